@@ -1,0 +1,28 @@
+// Game paths use "\" separators and DOS's case-insensitive names; here they
+// map onto the working folder, matching each component case-insensitively.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Folder that game paths are relative to (default: the working folder).
+void set_base_dir(const std::string& dir);
+const std::string& base_dir();
+
+// Host path for a game path: "\" and "/" both separate components; each
+// component that exists in any letter case is taken as it is on disk, the
+// rest are kept as written (so new files can be created).
+std::string resolve_path(std::string_view game_path);
+
+// True when a game path stays inside the base folder: relative, no ".."
+// component, no drive letter.
+bool is_contained_path(std::string_view game_path);
+
+FILE* open_file(const char* game_path, const char* mode);
+bool file_exists(const char* game_path);
+// Creates the folder (one level) when it is missing; true when it exists after.
+bool make_dir(const char* game_path);
+
+}  // namespace platform
