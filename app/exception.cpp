@@ -1,8 +1,11 @@
-// Minimal fatal-error path; the full logging and orderly shutdown live with
-// start-up and shutdown.
 #include "app/exception.h"
 
-#include "platform/process.h"
+#include <cstring>
+#include <ctime>
+
+#include "app/startup.h"
+#include "app/streams.h"
+#include "media/font.h"
 
 namespace {
 const char* g_hint = nullptr;
@@ -14,6 +17,10 @@ namespace kv {
 void set_fatal_handler(fatal_handler handler) { g_handler = handler; }
 fatal_handler get_fatal_handler() { return g_handler; }
 const char* exception_hint_text() { return g_hint; }
+void reset_exception_state() {
+  g_hint = nullptr;
+  g_in_exception = false;
+}
 }  // namespace kv
 
 void exception(int code, int /*flag*/) {
@@ -23,10 +30,37 @@ void exception(int code, int /*flag*/) {
   }
   if (g_in_exception) return;
   g_in_exception = true;
-  platform::process_exit(1);
+  if (g_hint) stream_printf(log_stream, "EXCEPTION hint: %s\n", g_hint);
+  stream_printf(log_stream, "EXCEPTION %d\n", code);
+  std::time_t now = std::time(nullptr);
+  char when[64] = {};
+  if (const char* text = std::ctime(&now)) std::strncpy(when, text, sizeof when - 1);
+  stream_printf(log_stream, "time = %s\n", when);
+  shutdown_game_after_fatal();
 }
 
 void exception_hint(int code, const char* text) {
   g_hint = text;
   exception(code, 1);
+}
+
+char debug_lines[kDebugLines][kDebugLineLength];
+int debug_line_count = 0;
+int debug_lines_enabled = 0;
+
+void debug_lines_reset() {
+  std::memset(debug_lines, 0, sizeof debug_lines);
+  debug_line_count = 0;
+}
+
+void debug_lines_clear() { debug_line_count = 0; }
+
+void debug_lines_draw(const viewport* screen) {
+  if (!debug_lines_enabled || !screen || !label_font) return;
+  int count = debug_line_count < kDebugLines ? debug_line_count : kDebugLines;
+  for (int i = 0; i < count; ++i) {
+    char line[kDebugLineLength + 1] = {};
+    std::memcpy(line, debug_lines[i], kDebugLineLength);
+    if (line[0]) draw_text(screen, 25, 30 + 11 * i, label_font, line, text_colour_table);
+  }
 }

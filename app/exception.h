@@ -1,6 +1,9 @@
-// Numbered fatal checks. A failed check calls exception() with its number;
-// the program logs it and shuts down in order (exit status 1).
+// Numbered fatal checks, trace sinks and the on-screen debug lines. A failed
+// check calls exception() with its number; the program logs it to
+// "log\kvdos.out" and shuts down in order (exit status 1).
 #pragma once
+
+struct viewport;
 
 // Fatal error with check number code (1..9999); flag is unused (callers pass 1).
 // Returns only when called while another exception is being handled.
@@ -23,4 +26,25 @@ void set_fatal_handler(fatal_handler handler);
 fatal_handler get_fatal_handler();
 // The hint text set by the last exception_hint (null when none).
 const char* exception_hint_text();
+// Clears the hint and the in-exception guard (tests).
+void reset_exception_state();
 }  // namespace kv
+
+// ---- Trace sinks: they keep nothing, and their formats are never evaluated.
+template <class... A>
+inline void debug_log(int, const char*, A&&...) {}
+template <class... A>
+inline void ai_log(const char*, A&&...) {}
+
+// ---- On-screen debug lines: 35 lines of 100 characters; nothing enables them.
+inline constexpr int kDebugLines = 35;
+inline constexpr int kDebugLineLength = 100;
+extern char debug_lines[kDebugLines][kDebugLineLength];
+extern int debug_line_count;
+extern int debug_lines_enabled;
+// Clears every line and the count.
+void debug_lines_reset();
+// Sets the count to 0.
+void debug_lines_clear();
+// Draws the lines into the full-screen viewport when enabled (screen refresh).
+void debug_lines_draw(const viewport* screen);

@@ -1,2 +1,4 @@
 // kvdos: the program's entry point. Arguments are ignored.
-int main(int, char**) { return 0; }
+#include "app/startup.h"
+
+int main(int, char**) { run_program(); }

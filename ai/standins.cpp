@@ -1,0 +1,3 @@
+#include "ai/standins.h"
+
+void ai_reset() {}

@@ -1,0 +1,24 @@
+// Sets of small positive numbers as plain arrays of 32-bit words. Bit
+// numbers start at 1: bit n is bit (n - 1) mod 32 of word (n - 1) / 32, so
+// hex h of a map is bit h + 1 and 0 can end a list of bit numbers. A set does
+// not know its own size; callers pass the number of bits.
+#pragma once
+#include <cstdint>
+
+using bitset_word = uint32_t;
+
+// Words needed for b bits: ceil(b / 32).
+int bitset_words(int bits);
+// A new zeroed set of bitset_words(bits) words from the tracked allocator;
+// free it with mem_free_sized(set, bitset_words(bits) * 4, code).
+bitset_word* bitset_alloc(int bits);
+void bitset_clear(bitset_word* set, int bits);
+// Note the order: bit number first for set, reset and test.
+void bitset_set(int n, bitset_word* set);
+void bitset_reset(int n, bitset_word* set);
+// -1 (all bits one) when bit n is set, else 0.
+int bitset_test(int n, const bitset_word* set);
+// Writes the numbers of all set bits in ascending order, then a 0; returns 0.
+// out must have room for bitset_count + 1 entries.
+int bitset_list(uint16_t* out, const bitset_word* set, int bits);
+int bitset_count(const bitset_word* set, int bits);

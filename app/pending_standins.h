@@ -1,0 +1,11 @@
+// Services of the world model that are not built yet. Each is removed here
+// when its real version arrives.
+#pragma once
+#include <cstdint>
+
+struct map_record;
+
+// Clears the world (units, maps, players) when a game ends.
+void reset_world();
+// Counts the unit types per race and class.
+void build_type_census();

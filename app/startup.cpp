@@ -1,0 +1,164 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ai/standins.h"
+#include "app/config.h"
+#include "app/exception.h"
+#include "app/game_state.h"
+#include "app/game_text.h"
+#include "app/main_loop.h"
+#include "app/pending_standins.h"
+#include "app/prefs.h"
+#include "app/random.h"
+#include "media/font.h"
+#include "media/standins.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "rules/relations.h"
+#include "rules/standins.h"
+#include "screens/standins.h"
+#include "ui/standins.h"
+#include "world/scenarios.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+char cd_drive_letter = '-';
+font* text_font = nullptr;
+font* panel_font = nullptr;
+font* label_font = nullptr;
+uint8_t text_colour_table[256];
+uint8_t plain_colour_table[256];
+uint8_t* experience_pip_shapes = nullptr;
+uint8_t* race_emblem_shapes = nullptr;
+shape_table* misc_shapes = nullptr;
+int32_t timers_on = 0;
+
+namespace kv {
+namespace {
+step_hook g_step_hook;
+}
+void set_step_hook(step_hook hook) { g_step_hook = std::move(hook); }
+bool run_step(const char* step) { return !g_step_hook || !g_step_hook(step); }
+
+void reset_startup_state() {
+  cd_drive_letter = '-';
+  text_font = panel_font = label_font = nullptr;
+  std::memset(text_colour_table, 0, sizeof text_colour_table);
+  std::memset(plain_colour_table, 0, sizeof plain_colour_table);
+  experience_pip_shapes = nullptr;
+  race_emblem_shapes = nullptr;
+  misc_shapes = nullptr;
+  timers_on = 0;
+}
+}  // namespace kv
+
+#define STEP(name, ...)                       \
+  do {                                        \
+    if (kv::run_step(name)) { __VA_ARGS__; }  \
+  } while (0)
+
+void open_logs() {
+  platform::make_dir("log");
+  std::freopen(platform::resolve_path("log\\stderr.out").c_str(), "w", stderr);
+  std::freopen(platform::resolve_path("log\\stdout.out").c_str(), "w", stdout);
+  log_stream = stream_open("log\\kvdos.out", "w");
+}
+
+void find_cdrom_drive() {
+  cd_drive_letter = '-';
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    if (is_cdrom_drive(letter - 'A')) {
+      cd_drive_letter = letter;
+      return;
+    }
+  }
+}
+
+void load_fonts() {
+  text_font = read_font_file("shapes\\kvfnt1.fnt");
+  panel_font = text_font;
+  label_font = read_font_file("shapes\\kvfnt3.fnt");
+  for (int i = 0; i < 256; ++i) {
+    text_colour_table[i] = static_cast<uint8_t>(i);
+    plain_colour_table[i] = static_cast<uint8_t>(i);
+  }
+  if (text_font && text_font->background >= 0 && text_font->background < 256)
+    text_colour_table[text_font->background] = 255;
+}
+
+int init_game_data() {
+  STEP("open_logs", open_logs());
+  STEP("debug_lines_reset", debug_lines_reset());
+  STEP("set_game_defaults", set_game_defaults());
+  STEP("war_setup_defaults", war_setup_defaults(game_state.war_setup));
+  STEP("ai_reset", ai_reset());
+  STEP("random_seed", random_seed(0));
+  STEP("clear_landing_mode", game_state.option_bits &= ~OPT_LANDING_MODE);
+  STEP("read_config", read_config());
+  STEP("select_game_text", select_game_text(game_state.language));
+  STEP("load_unit_definitions", load_unit_definitions());
+  STEP("load_hexcol_shapes", load_hexcol_shapes());
+  STEP("build_scenario_table", build_scenario_table());
+  STEP("load_misc_shapes", misc_shapes = load_shape_table("shapes\\misc.shp"));
+  STEP("clear_unit_serials", clear_unit_serials());
+  STEP("timer_table_clear", timer_table_clear());
+  STEP("build_unit_type_tables", build_unit_type_tables());
+  STEP("build_tech_ranges", build_tech_ranges());
+  STEP("purchase_init", purchase_init());
+  STEP("load_explosions", play_explosion(-1, nullptr, -1, -1));
+  STEP("load_ion_storm_shape", load_ion_storm_shape());
+  STEP("build_type_census", build_type_census());
+  STEP("load_cursors", load_cursors());
+  STEP("init_relations", init_relations());
+  STEP("read_battle_texts", if (game_state.language == 0) read_battle_texts("shapes\\ebattle.txt");
+       else if (game_state.language == 1) read_battle_texts("shapes\\gbattle.txt"));
+  return 0;
+}
+
+void init_game() {
+  STEP("load_fonts", load_fonts());
+  STEP("read_experience_pips", experience_pip_shapes = read_whole_file(kExperiencePipFile));
+  STEP("read_race_emblems", race_emblem_shapes = read_whole_file(kRaceEmblemFile));
+  STEP("graphics_start", if (graphics_start() != 0) exception(2007, 1));
+  STEP("load_palette_bmp", load_palette_bmp());
+  STEP("init_mouse", if (init_mouse() != 0) exception(2008, 1));
+  STEP("load_lk_tables", load_lk_tables());
+  STEP("clear_screen", clear_screen());
+  STEP("select_cursor", select_cursor(0));
+  STEP("create_screens", create_screens());
+  STEP("net_startup", net_startup());
+  STEP("read_prefs", read_prefs());
+  STEP("sound_fx_init", sound_fx_init());
+  STEP("music_init", music_init(&music));
+  STEP("movie_sound_start", movie_sound_start());
+  STEP("music_volume", music_volume(&music, game_state.music_volume));
+  STEP("raise_starting_rp", for (auto& rp : game_state.war_setup.RP) if (rp < 1) rp = 1);
+}
+
+namespace {
+[[noreturn]] void shutdown_with_status(int status) {
+  if ((game_state.option_bits & OPT_NETWORK) || (current_screen && current_screen == net_setup_screen))
+    STEP("net_close", net_close());
+  // The preferences are written only once they have been read in this run,
+  // so a fatal error early in start-up leaves the player's file alone.
+  if (prefs_were_read()) STEP("write_prefs", write_prefs());
+  STEP("movie_pane_close", movie_pane_close(&the_movie_pane));
+  STEP("sound_fx_shutdown", sound_fx_shutdown());
+  STEP("music_shutdown", music_shutdown(&music));
+  STEP("display_shutdown", display_shutdown());
+  platform::process_exit(status);
+}
+}  // namespace
+
+void shutdown_game() { shutdown_with_status(0); }
+void shutdown_game_after_fatal() { shutdown_with_status(1); }
+
+void run_program() {
+  init_game_data();
+  find_cdrom_drive();
+  init_game();
+  timers_on = 1;
+  main_loop(&next_state);
+}

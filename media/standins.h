@@ -1,0 +1,40 @@
+// Media services used by start-up, shutdown and the main loop before the
+// media platform provides them. Each is replaced in place when it arrives.
+#pragma once
+#include <cstdint>
+
+#include "media/display.h"
+#include "media/input.h"
+#include "media/media_files.h"
+
+struct shape_table;
+
+
+
+// Sound effects.
+void sound_fx_init();
+void sound_fx_shutdown();
+// wait: wait (at most 3000 ms) while channels play; then stop all channels.
+void stop_sounds(int wait, int pump, int redraw);
+
+// CD music.
+struct music_player {
+  int volume = 0;
+  bool usable = false;
+};
+extern music_player music;
+void music_init(music_player* player);
+void music_volume(music_player* player, int volume);
+void music_shutdown(music_player* player);
+
+// The game's one video slot: 24 frames a second, not playing, no video.
+struct movie_pane {
+  int frame_rate = 24;
+  bool playing = false;
+  void* video = nullptr;
+};
+extern movie_pane the_movie_pane;
+// Installs the video player's sound and clock back end.
+void movie_sound_start();
+// Stops the video's sounds and closes the open video.
+void movie_pane_close(movie_pane* pane);

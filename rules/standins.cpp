@@ -1,0 +1,15 @@
+#include "rules/standins.h"
+
+#include "world/map.h"
+
+unit_selection_record unit_selection;
+
+void turn_control_step() {}
+void end_ground_turn() {}
+void check_invasion_over(map_record*, int) {}
+
+// Without the turn engine, leaving a planet returns the view to space.
+void leave_ground_map(unit_selection_record*) { current_map = &space_map; }
+
+void play_explosion(int, unit*, int, int) {}
+void load_ion_storm_shape() {}

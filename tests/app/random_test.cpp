@@ -1,0 +1,69 @@
+#include "app/random.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/fatal.h"
+
+TEST(Random, SeedOneGivesTheLibrarySequence) {
+  EXPECT_EQ(1u, random_seed(1));
+  // state = state * 1103515245 + 12345; value = (state >> 16) & 0x7FFF
+  const int expected[] = {16838, 5758, 10113, 17515, 31051};
+  for (int v : expected) EXPECT_EQ(v, random_range(0, 32767));
+  EXPECT_EQ(5, random_draws);
+  EXPECT_EQ(31051, random_last);
+  EXPECT_EQ(static_cast<uint32_t>(16838 ^ 5758 ^ 10113 ^ 17515 ^ 31051), random_checksum);
+}
+
+TEST(Random, SameSeedRepeatsAndSeedingResetsStatistics) {
+  random_seed(4242);
+  std::vector<int> first;
+  for (int i = 0; i < 50; ++i) first.push_back(random_range(-10, 10));
+  random_seed(4242);
+  EXPECT_EQ(0, random_draws);
+  EXPECT_EQ(0u, random_checksum);
+  EXPECT_EQ(0, random_last);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(first[static_cast<size_t>(i)], random_range(-10, 10));
+}
+
+TEST(Random, RangeBounds) {
+  random_seed(1);
+  uint32_t before = random_state();
+  EXPECT_EQ(5, random_range(5, 5));
+  EXPECT_EQ(before, random_state());  // no draw
+  EXPECT_EQ(0, random_draws);
+  random_range(0, 1);
+  EXPECT_EQ(1, random_draws);
+  EXPECT_FATAL(3083, random_range(6, 5));
+  for (int i = 0; i < 1000; ++i) {
+    int v = random_range(-3, 4);
+    ASSERT_GE(v, -3);
+    ASSERT_LE(v, 4);
+  }
+}
+
+TEST(Random, UnitAndChance) {
+  // Find a seed state whose next draw is 32767: random_unit gives exactly 1.0.
+  random_seed(1);
+  int draws_to_max = -1;
+  for (int i = 0; i < 200000 && draws_to_max < 0; ++i)
+    if (random_raw() == 32767) draws_to_max = i;
+  ASSERT_GE(draws_to_max, 0);
+  random_seed(1);
+  for (int i = 0; i < draws_to_max; ++i) random_raw();
+  EXPECT_EQ(1.0, random_unit());
+  random_seed(1);
+  for (int i = 0; i < draws_to_max; ++i) random_raw();
+  EXPECT_EQ(0.0, random_chance(1.0));  // 1.0 is not below 1.0
+  random_seed(7);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(0.0, random_chance(0.0));
+  random_seed(1);
+  EXPECT_DOUBLE_EQ(16838 / 32767.0, random_unit());
+}
+
+TEST(Random, SeedZeroUsesTheClock) {
+  uint32_t seed = random_seed(0);
+  EXPECT_NE(0u, seed);
+  EXPECT_EQ(seed, random_state());
+}

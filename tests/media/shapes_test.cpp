@@ -1,0 +1,206 @@
+#include "media/shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "tests/media/draw_fixtures.h"
+#include "tests/support/fatal.h"
+
+using drawtest::Canvas;
+using drawtest::make_table;
+using drawtest::raw_shape;
+
+namespace {
+
+// A 4 x 3 shape with bounds -1..2 x 0..2: row 0 a run of 2 after a skip of
+// 1, row 1 a string 5 6 7 8, row 2 only the end token.
+std::vector<uint8_t> sample_shape() {
+  return raw_shape(-1, 0, 2, 2, {1, 1, 4, 9, 0, /**/ 9, 5, 6, 7, 8, 0, /**/ 0}, (3u << 16) | 2, 0);
+}
+
+}  // namespace
+
+TEST(Shapes, DrawsRunsStringsAndSkips) {
+  auto t = make_table(build_shape_file({sample_shape()}));
+  Canvas c(8, 5, 0);
+  EXPECT_EQ(0, draw_shape(&c.vp, t.get(), 0, 3, 1));
+  const std::vector<uint8_t> want = {
+      0, 0, 0, 0, 0, 0, 0, 0,  //
+      0, 0, 0, 9, 9, 0, 0, 0,  //
+      0, 0, 5, 6, 7, 8, 0, 0,  //
+      0, 0, 0, 0, 0, 0, 0, 0,  //
+      0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(want, c.pixels);
+}
+
+TEST(Shapes, ClippedDrawWritesExactlyTheInsidePart) {
+  auto t = make_table(build_shape_file({sample_shape()}));
+  Canvas whole(8, 5, 0);
+  draw_shape(&whole.vp, t.get(), 0, 3, 1);
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {{3, 0, 7, 4}, {0, 2, 7, 4}, {0, 0, 3, 1}, {4, 1, 4, 2}};
+  for (const Case& k : cases) {
+    Canvas part(8, 5, 0);
+    const viewport vp = part.view(k.x0, k.y0, k.x1, k.y1);
+    EXPECT_EQ(0, draw_shape(&vp, t.get(), 0, 3 - k.x0, 1 - k.y0));
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool in = x >= k.x0 && x <= k.x1 && y >= k.y0 && y <= k.y1;
+        EXPECT_EQ(in ? whole.at(x, y) : 0, part.at(x, y)) << x << "," << y;
+      }
+  }
+}
+
+TEST(Shapes, ReturnCodes) {
+  auto t = make_table(build_shape_file({sample_shape(), raw_shape(3, 0, 2, 5, {}), raw_shape(0, 0, 0, 0, {0})}));
+  Canvas c(8, 5, 0);
+  bitmap bad = c.bmp;
+  bad.y_max = -1;
+  const viewport invalid{&bad, 0, 0, 7, 4};
+  const viewport none = c.view(9, 0, 12, 4);
+  struct Case {
+    const viewport* vp;
+    int n, x, y, result;
+  };
+  const Case cases[] = {
+      {&c.vp, 0, 3, 1, 0},    {&invalid, 0, 3, 1, -1}, {&none, 0, 0, 0, -2},
+      {&c.vp, 0, -3, 1, -3},  // wholly left
+      {&c.vp, 0, 3, 5, -3},   // wholly below
+      {&c.vp, 1, 3, 1, -4},   // x_max < x_min
+      {&c.vp, 2, 3, 1, 0},    // a row of only the end token
+      {&c.vp, 3, 3, 1, DRAW_NO_SHAPE}, {&c.vp, -1, 3, 1, DRAW_NO_SHAPE},
+  };
+  for (const Case& k : cases) {
+    Canvas fresh(8, 5, 0);
+    const viewport* vp = k.vp == &c.vp ? &fresh.vp : k.vp;
+    EXPECT_EQ(k.result, draw_shape(vp, t.get(), k.n, k.x, k.y)) << k.n << " " << k.x;
+    if (k.result < 0) EXPECT_EQ(std::vector<uint8_t>(40, 0), fresh.pixels);
+  }
+}
+
+TEST(Shapes, LongTokensAndZeroSkip) {
+  std::vector<uint8_t> rows = {1, 0, 254, 4, 255};
+  for (int i = 0; i < 127; ++i) rows.push_back(static_cast<uint8_t>(i + 1));
+  rows.push_back(0);
+  auto t = make_table(build_shape_file({raw_shape(0, 0, 253, 0, rows)}));
+  Canvas c(260, 1, 0);
+  EXPECT_EQ(0, draw_shape(&c.vp, t.get(), 0, 0, 0));
+  for (int x = 0; x < 127; ++x) EXPECT_EQ(4, c.at(x, 0));
+  for (int x = 0; x < 127; ++x) EXPECT_EQ(x + 1, c.at(127 + x, 0));
+  EXPECT_EQ(0, c.at(254, 0));
+}
+
+TEST(Shapes, RemappedDrawAndInPlaceRemap) {
+  auto t = make_table(build_shape_file({sample_shape()}));
+  uint8_t table[256];
+  std::iota(table, table + 256, 0);
+  set_shape_remap(table);
+  Canvas a(8, 5, 0), b(8, 5, 0);
+  draw_shape(&a.vp, t.get(), 0, 3, 1);
+  draw_shape_remapped(&b.vp, t.get(), 0, 3, 1);
+  EXPECT_EQ(a.pixels, b.pixels);
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i + 100);
+  set_shape_remap(table);
+  Canvas r(8, 5, 0);
+  draw_shape_remapped(&r.vp, t.get(), 0, 3, 1);
+  EXPECT_EQ(109, r.at(3, 1));
+  EXPECT_EQ(105, r.at(2, 2));
+  EXPECT_EQ(0, r.at(0, 0));
+  EXPECT_EQ(0, remap_shape_colors(t.get(), 0));
+  Canvas after(8, 5, 0);
+  draw_shape(&after.vp, t.get(), 0, 3, 1);
+  EXPECT_EQ(r.pixels, after.pixels);
+}
+
+TEST(Shapes, LayoutQueries) {
+  auto t = make_table(build_shape_file({raw_shape(-3, 0, 4, 9, std::vector<uint8_t>(10, 0), 0x00070009, 0x00030004),
+                                        sample_shape(), sample_shape()}));
+  EXPECT_EQ(3, shape_count(t.get()));
+  EXPECT_EQ((8u << 16) | 10u, shape_bounds_size(t.get(), 0));
+  EXPECT_EQ(static_cast<uint32_t>(-3) << 16, shape_min_word(t.get(), 0));
+  EXPECT_EQ(0x00070009u, shape_extent_word(t.get(), 0));
+  EXPECT_EQ(7, shape_extent_width(t.get(), 0));
+  EXPECT_EQ(0x00030004u, shape_origin_word(t.get(), 0));
+  EXPECT_EQ(0u, shape_extent_word(t.get(), 3));
+  shape_rect r;
+  shape_drawn_rect(t.get(), 1, 10, 20, 0, &r);
+  EXPECT_EQ((shape_rect{9, 20, 13, 21}), r) << r.x0 << " " << r.x1;
+  shape_drawn_rect(t.get(), 1, 10, 20, 3, &r);
+  EXPECT_EQ((shape_rect{7, 19, 11, 20}), r);
+  shape_drawn_rect(t.get(), 0, 10, 20, 0, &r);  // rows but nothing drawn
+  EXPECT_EQ(INT32_MAX, r.x0);
+  EXPECT_EQ(INT32_MIN, r.y1);
+}
+
+bool operator==(const shape_rect& a, const shape_rect& b) {
+  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+TEST(Shapes, DistinctShapesAndColourLists) {
+  std::vector<uint8_t> file = build_shape_file({sample_shape(), sample_shape()}, {{{3, 10, 20, 30}}, {}});
+  // A third entry sharing shape 0's data and colour list.
+  const std::vector<uint8_t> entry0(file.begin() + 8, file.begin() + 16);
+  std::vector<uint8_t> three(file.begin(), file.begin() + 8);
+  three[4] = 3;
+  three.insert(three.end(), file.begin() + 8, file.begin() + 24);
+  three.insert(three.end(), entry0.begin(), entry0.end());
+  const uint32_t shift = 8;
+  three.insert(three.end(), file.begin() + 24, file.end());
+  for (int i = 0; i < 3; ++i)
+    for (int f = 0; f < 2; ++f) {
+      uint32_t v;
+      std::memcpy(&v, &three[8 + 8 * i + 4 * f], 4);
+      if (v) v += shift;
+      std::memcpy(&three[8 + 8 * i + 4 * f], &v, 4);
+    }
+  // Shapes 0 and 2 share their data.
+  auto t = make_table(three);
+  int32_t out[3] = {-1, -1, -1};
+  EXPECT_EQ(2, distinct_shapes(t.get(), out));
+  EXPECT_EQ(0, out[0]);
+  EXPECT_EQ(1, out[1]);
+  EXPECT_EQ(2, distinct_color_lists(t.get(), out));  // shape 1 has list offset 0
+
+  shape_color colours[1];
+  EXPECT_EQ(1, get_shape_colors(t.get(), 0, colours));
+  EXPECT_EQ(20, colours[0].green);
+  EXPECT_EQ(0, get_shape_colors(t.get(), 1, colours));
+  const shape_color changed[1] = {{5, 1, 2, 3}};
+  EXPECT_EQ(1, set_shape_colors(t.get(), 2, changed));
+  uint8_t palette[768] = {};
+  shape_colors_to_palette(t.get(), 0, palette);
+  EXPECT_EQ(1, palette[15]);
+  EXPECT_EQ(3, palette[17]);
+}
+
+TEST(Shapes, MalformedFilesAreFatalWithTheFileNamed) {
+  const std::vector<uint8_t> good = build_shape_file({sample_shape()});
+  auto corrupt = [&](size_t at, uint32_t v) {
+    std::vector<uint8_t> b = good;
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  std::vector<uint8_t> truncated(good.begin(), good.end() - 3);
+  std::vector<uint8_t> wide = good;
+  wide[16 + 24 + 5 + 0] = 11;  // row 1 becomes a string of 5 in a 4-wide shape
+  const std::vector<std::vector<uint8_t>> bad = {
+      {1, 2, 3},
+      corrupt(4, 1000),           // count past the end
+      corrupt(4, 0xFFFFFFFF),     // negative count
+      corrupt(8, 9999),           // shape offset outside the file
+      corrupt(12, 9999),          // colour list outside the file
+      truncated,                  // the last row has no end token
+      wide,
+      corrupt(16 + 16, 40000),    // bounds out of range
+  };
+  for (const auto& b : bad) {
+    EXPECT_FALSE(shape_file_problem(b.data(), b.size()).empty());
+    EXPECT_FATAL(kBadShapeFileCheck, make_table(b));
+    EXPECT_NE(nullptr, std::strstr(kv::exception_hint_text(), "test.shp"));
+  }
+  EXPECT_TRUE(shape_file_problem(good.data(), good.size()).empty());
+}

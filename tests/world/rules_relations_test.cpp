@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "app/bitset.h"
+#include "app/game_text.h"
+#include "app/memory.h"
+#include "app/random.h"
+#include "rules/relations.h"
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+using namespace worldtest;
+
+class RulesRelations : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    init_relations();
+    space_map.in_sight = bitset_alloc(MAX_HEXES);
+  }
+  void TearDown() override {
+    mem_free_sized(space_map.in_sight, bitset_words(MAX_HEXES) * 4, 1);
+    space_map.in_sight = nullptr;
+    clear_relations();
+    World::TearDown();
+  }
+  // Player kinds: 'h' human, 'c' computer, 'n' neutral computer.
+  void kinds(char a, char b) {
+    players[0].human = a == 'h';
+    players[0].neutral = a == 'n';
+    players[1].human = b == 'h';
+    players[1].neutral = b == 'n';
+  }
+  void explore(int hex, int race) { space_map.hexes[static_cast<size_t>(hex)].explored |= 1u << race; }
+  void in_sight(int hex) { bitset_set(hex + 1, space_map.in_sight); }
+};
+
+TEST_F(RulesRelations, AlliedAndHostileTable) {
+  struct Case {
+    char a, b;
+    int custom_war, diplomacy, no_human, allied_cell, at_war_cell;
+    int allied, hostile;
+  } cases[] = {
+      {'c', 'c', 1, 1, 0, 0, 1, 1, 0},  // computers: allied whatever the cell says
+      {'c', 'c', 1, 1, 1, 1, 0, 0, 1},  // no human player: all hostile
+      {'n', 'c', 1, 1, 0, 1, 0, 0, 1},  // a neutral is hostile to everybody
+      {'h', 'n', 1, 1, 0, 1, 0, 0, 1},
+      {'h', 'c', 0, 1, 0, 0, 0, 0, 1},  // predefined battle: always hostile
+      {'h', 'c', 1, 0, 0, 1, 0, 0, 1},  // diplomacy off: always hostile
+      {'h', 'c', 1, 1, 0, 1, 0, 1, 0},  // diplomacy: the cell decides
+      {'h', 'h', 1, 1, 0, 0, 1, 0, 1},
+      {'h', 'h', 1, 1, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    kinds(c.a, c.b);
+    game_state.custom_war = c.custom_war;
+    game_state.war_setup.diplomacy = c.diplomacy;
+    game_state.option_bits2 = c.no_human ? OPT2_NO_HUMAN : 0;
+    relation_cell(0, 1).allied = c.allied_cell;
+    relation_cell(0, 1).at_war = c.at_war_cell;
+    SCOPED_TRACE(testing::Message() << c.a << c.b << " war " << c.custom_war << " dipl " << c.diplomacy);
+    EXPECT_EQ(c.allied, the_rules.are_allied(0, 1));
+    EXPECT_EQ(c.hostile, the_rules.are_hostile(1, 0));
+    EXPECT_EQ(1, the_rules.are_allied(1, 1));
+    EXPECT_EQ(0, the_rules.are_hostile(0, 0));
+  }
+}
+
+TEST_F(RulesRelations, WarBreaksOutWithOneDrawPerCall) {
+  kinds('h', 'c');
+  game_state.custom_war = 1;
+  game_state.war_setup.diplomacy = 1;
+  int peace_seen = 0, war_seen = 0;
+  for (uint32_t seed = 1; seed < 60 && (peace_seen == 0 || war_seen == 0); ++seed) {
+    clear_relations();
+    init_relations();
+    relation_cell(0, 1).relation = -10;
+    random_seed(seed);
+    const int d = random_range(0, 100);
+    random_seed(seed);
+    EXPECT_EQ(0, the_rules.are_hostile(0, 1));  // even the declaring call answers peace
+    EXPECT_EQ(1, random_draws);
+    const bool war = d < 35;  // 25 - (-10)
+    EXPECT_EQ(war ? 1 : 0, relation_cell(0, 1).at_war);
+    if (war) {
+      ++war_seen;
+      EXPECT_EQ(1, the_rules.are_hostile(1, 0));
+      EXPECT_EQ(1, random_draws);  // no further draw once at war
+    } else {
+      ++peace_seen;
+    }
+  }
+  EXPECT_GT(peace_seen, 0);
+  EXPECT_GT(war_seen, 0);
+
+  clear_relations();
+  init_relations();
+  relation_cell(0, 1).relation = 0;
+  random_seed(5);
+  EXPECT_EQ(0, the_rules.are_hostile(0, 1));
+  EXPECT_EQ(0, random_draws);
+}
+
+TEST_F(RulesRelations, RaceHasEnemy) {
+  kinds('c', 'c');
+  game_state.war_setup.diplomacy = 1;
+  EXPECT_EQ(0, the_rules.are_hostile(0, 1)) << players[0].neutral << players[1].neutral << num_players;
+  EXPECT_EQ(0, the_rules.race_has_enemy(0));
+  players[0].neutral = 1;  // its own player being neutral counts too
+  EXPECT_EQ(1, the_rules.race_has_enemy(0));
+  players[0].neutral = 0;
+  players[1].neutral = 1;
+  players[1].out = 1;  // a player out of the game counts no more
+  EXPECT_EQ(0, the_rules.race_has_enemy(0));
+  game_state.war_setup.diplomacy = 0;
+  EXPECT_EQ(1, the_rules.race_has_enemy(0));
+}
+
+TEST_F(RulesRelations, PlanetMapsAreVisibleOnlyWhenShown) {
+  current_map = &planet_maps[0];
+  EXPECT_EQ(1, the_rules.can_see_hex(&planet_maps[0], 5));
+  EXPECT_EQ(0, the_rules.can_see_hex(&planet_maps[1], 5));
+  EXPECT_EQ(0, the_rules.hex_unexplored(5));
+}
+
+TEST_F(RulesRelations, SpaceSight) {
+  game_state.viewing_slot = 0;
+  game_state.option_bits = OPT_HIDE_AI_MOVES;
+  new_unit(&space_map, 23, T_FIGHTER);  // own ship, hex never explored
+  EXPECT_EQ(1, the_rules.can_see_hex(&space_map, 23));
+  EXPECT_EQ(1, the_rules.hex_unexplored(23));
+  EXPECT_EQ(0, the_rules.can_see_hex(&space_map, 30));  // unexplored
+  explore(30, 0);
+  EXPECT_EQ(0, the_rules.can_see_hex(&space_map, 30));  // explored, out of sight
+  game_state.option_bits = OPT_AI_TURN;                  // a computer turn shown
+  EXPECT_EQ(1, the_rules.can_see_hex(&space_map, 30));
+  game_state.option_bits = OPT_HIDE_AI_MOVES;
+  in_sight(30);
+  EXPECT_EQ(1, the_rules.can_see_hex(&space_map, 30));
+  the_rules.store_int(1);  // the saved sight set rules now
+  EXPECT_EQ(0, the_rules.can_see_hex(&space_map, 30));
+  the_rules.store_int(0);
+  EXPECT_FATAL(950, the_rules.can_see_hex(&space_map, 120));
+}
+
+TEST_F(RulesRelations, HiddenSubetherShip) {
+  types_[T_FIGHTER].race = 1;
+  types_[T_FIGHTER].unit_class = 15;  // an enemy Subether Ship
+  game_state.viewing_slot = 0;
+  unit* ship = new_unit(&space_map, 66, T_FIGHTER);
+  ASSERT_NE(nullptr, ship);
+  explore(66, 0);
+  in_sight(66);
+  EXPECT_EQ(0, the_rules.subether_ship_revealed(66, 0));
+  EXPECT_EQ(0, the_rules.can_see_hex(&space_map, 66));
+  EXPECT_EQ(-1, the_rules.hex_owner_race(66));
+
+  // Next to a planet of the viewer it is seen (planet 0 at hex 44 is race 0's).
+  types_[T_TRANSPORT].race = 0;
+  unit* near = new_unit(&space_map, 45, T_FIGHTER);
+  EXPECT_EQ(1, the_rules.subether_ship_revealed(45, 0));
+  (void)near;
+
+  // A viewer's ship next to the hidden one reveals it.
+  new_unit(&space_map, 67, T_TRANSPORT);
+  EXPECT_EQ(1, the_rules.subether_ship_revealed(66, 0));
+  EXPECT_EQ(1, the_rules.hex_owner_race(66));
+}
+
+TEST_F(RulesRelations, HexOwnerOnPlanets) {
+  current_map = &planet_maps[0];
+  game_state.viewing_slot = 0;
+  new_unit(&planet_maps[0], 23, T_INFANTRY_B);
+  EXPECT_EQ(1, the_rules.hex_owner_race(23));
+  EXPECT_EQ(-1, the_rules.hex_owner_race(24));
+  new_city(&planet_maps[0], 24, 0);
+  planet_maps[0].hexes[24].flags |= HEX_CITY;
+  EXPECT_EQ(0, the_rules.hex_owner_race(24));
+}
+
+TEST_F(RulesRelations, RaceHasPlanetInBattle) {
+  players[0].planets = &planet_maps[0];
+  EXPECT_EQ(0, the_rules.race_has_planet_in_battle(0));
+  planet_maps[0].flags |= MAP_INVASION_IN_PROGRESS;
+  EXPECT_EQ(1, the_rules.race_has_planet_in_battle(0));
+}
+
+}  // namespace

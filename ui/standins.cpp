@@ -1,0 +1,76 @@
+#include "ui/standins.h"
+
+#include "app/game_state.h"
+#include "app/startup.h"
+#include "media/standins.h"
+#include "platform/clock.h"
+
+void screen::screen_show() { current_screen = this; }
+
+screen* current_screen = nullptr;
+screen* intro_screen = nullptr;
+screen* title_screen = nullptr;
+screen* battle_select_screen = nullptr;
+screen* load_screen = nullptr;
+screen* war_setup_screen = nullptr;
+screen* briefing_screen = nullptr;
+screen* net_connect_screen = nullptr;
+screen* net_setup_screen = nullptr;
+screen* end_screen = nullptr;
+screen* status_report_screen = nullptr;
+screen* interstitial_screen = nullptr;
+message_box* one_button_box = nullptr;
+
+namespace {
+std::function<void()> g_pump_hook;
+
+screen** const g_screens[] = {&intro_screen,  &title_screen,         &battle_select_screen,
+                              &load_screen,   &war_setup_screen,     &briefing_screen,
+                              &net_connect_screen, &net_setup_screen, &end_screen,
+                              &status_report_screen, &interstitial_screen};
+}  // namespace
+
+void create_screens() {
+  free_screens();
+  for (screen** s : g_screens) *s = new screen();
+  one_button_box = new message_box();
+}
+
+void free_screens() {
+  for (screen** s : g_screens) {
+    delete *s;
+    *s = nullptr;
+  }
+  delete one_button_box;
+  one_button_box = nullptr;
+  current_screen = nullptr;
+}
+
+void set_pump_events_hook(std::function<void()> hook) { g_pump_hook = std::move(hook); }
+
+// Until the real screens exist: the intro ends at once and the title screen
+// chooses "Exit Game"; every other screen just waits.
+int pump_events() {
+  if (g_pump_hook) {
+    g_pump_hook();
+    return 0;
+  }
+  if (current_screen && current_screen == intro_screen) {
+    next_state = MS_TITLE;
+    state_changed = 1;
+  } else if (current_screen && current_screen == title_screen) {
+    shutdown_game();
+  } else {
+    platform::sleep_ms(10);
+  }
+  return 0;
+}
+
+int graphics_start() { return display_init(); }
+void load_hexcol_shapes() {}
+void timer_table_clear() {}
+void load_cursors() {}
+void select_cursor(int) {}
+void animation_timers_stop() {}
+void set_command_panel(int) {}
+void back_to_map() {}

@@ -1,0 +1,58 @@
+// Screen-framework services used by the frame before the screen framework
+// exists. Each is replaced in place when the framework arrives.
+#pragma once
+#include <functional>
+
+struct tactical_map;
+
+// A screen object. screen_show makes it the current screen and draws it.
+class screen {
+ public:
+  virtual ~screen() = default;
+  virtual void screen_show();
+};
+
+// The one-button message box: race picture (-1 none), text of up to 200
+// characters and the next action its button runs.
+class message_box : public screen {
+ public:
+  int race_picture = -1;
+  char text[200] = {};
+  int next_action = -1;
+};
+
+// The screen objects (created once by create_screens).
+extern screen* current_screen;
+extern screen* intro_screen;
+extern screen* title_screen;
+extern screen* battle_select_screen;
+extern screen* load_screen;
+extern screen* war_setup_screen;
+extern screen* briefing_screen;
+extern screen* net_connect_screen;
+extern screen* net_setup_screen;
+extern screen* end_screen;
+extern screen* status_report_screen;
+extern screen* interstitial_screen;
+extern message_box* one_button_box;
+// Constructs every screen object.
+void create_screens();
+// Frees the screen objects (tests).
+void free_screens();
+
+// One guarded pass of the event loop; returns 0.
+int pump_events();
+// Tests drive the event loop through this hook (empty: the built-in pass).
+void set_pump_events_hook(std::function<void()> hook);
+
+// Display start-up through the driver layer; 0 on success.
+int graphics_start();
+void load_hexcol_shapes();
+void timer_table_clear();
+void load_cursors();
+void select_cursor(int cursor_id);
+void animation_timers_stop();
+// Fills the map screen's command buttons (mode 1 the main panel).
+void set_command_panel(int mode);
+// Returns to the map screen.
+void back_to_map();

@@ -1,0 +1,99 @@
+// The map view's record: one cell per hex with the pictures the world puts
+// into it. This holds the cell data only; drawing belongs to the map screen.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr uint8_t NO_FRAME = 255;
+
+// A remembered scroll position of a view.
+struct tactical_scroll {
+  int32_t sub_x = 0;
+  int32_t sub_y = 0;
+  int32_t first_col = 1;
+  int32_t first_row = 1;
+};
+
+struct tactical_hex {
+  int terrain_class = 0;
+  int terrain_frame = -1;
+  std::string terrain_shapes;
+  int overlay_frame = -1;
+  std::string overlay_shapes;
+  bool animated = false;
+  bool phased = false;
+  bool cycling = false;
+  uint8_t unit_frame = NO_FRAME;
+  std::string unit_shapes;
+  uint8_t unit2_frame = NO_FRAME;
+  std::string unit2_shapes;
+  bool unit_mirror = false;
+  bool unit2_mirror = false;
+  int marker_frame = -1;
+  std::string marker_shapes;
+  std::string marker_alt_shapes;
+  bool units_visible = false;
+  bool blink = false;
+  int level = 0;
+  int icon1 = 0;
+  int icon2 = 0;
+  bool target = false;
+  bool tint = false;
+  bool range_tint = false;
+};
+
+struct tactical_map {
+  int columns = 0;
+  int rows = 0;
+  std::vector<tactical_hex> cells;
+  bool locked = false;
+  bool markers_shown = false;
+  bool hexsides = false;
+  int selected_hex = -1;
+  tactical_scroll scroll;
+  int pane_x = 0, pane_y = 0, pane_w = 0, pane_h = 0;
+};
+
+// The view the map screen shows (null when none).
+tactical_map* shown_view();
+void set_shown_view(tactical_map* view);
+
+tactical_map* tactical_map_create(int columns, int rows);
+void tactical_map_free(tactical_map* view);
+void tactical_map_lock(tactical_map* view, int on);
+int tactical_map_locked(const tactical_map* view);
+void tactical_map_show_markers(tactical_map* view, int on);
+int tactical_map_toggle_hexsides(tactical_map* view);
+void tactical_map_set_pane(tactical_map* view, int x, int y, int width, int height);
+// Fills the record (a new one when null) with the view's scroll position.
+tactical_scroll* tactical_map_get_scroll(tactical_map* view, tactical_scroll* record);
+// Applies the record (a new default {0, 0, 1, 1} when null) and returns it.
+tactical_scroll* tactical_map_set_scroll(tactical_map* view, tactical_scroll* record);
+void center_on_hex(tactical_map* view, int hex, int only_if_hidden);
+void draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1);
+void tactical_map_refresh(tactical_map* view);
+void redraw_tactical_hex(tactical_map* view, int hex, int refresh);
+
+// Cell setters; a locked view ignores them.
+void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes);
+void tactical_hex_set_overlay(tactical_map* view, int hex, int frame, const char* shapes);
+void tactical_hex_clear_overlay(tactical_map* view, int hex);
+void tactical_hex_set_animated(tactical_map* view, int hex, int on);
+void tactical_hex_set_phased(tactical_map* view, int hex, int on);
+void tactical_hex_set_cycling(tactical_map* view, int hex, int on);
+void tactical_hex_set_unit(tactical_map* view, int hex, int frame, const char* shapes);
+void tactical_hex_set_unit2(tactical_map* view, int hex, int frame, const char* shapes);
+void tactical_hex_clear_unit(tactical_map* view, int hex);
+void tactical_hex_clear_unit2(tactical_map* view, int hex);
+void tactical_hex_set_unit_mirror(tactical_map* view, int hex, int on);
+void tactical_hex_set_unit2_mirror(tactical_map* view, int hex, int on);
+void tactical_hex_set_units_visible(tactical_map* view, int hex, int on);
+void tactical_hex_set_blink(tactical_map* view, int hex, int on);
+void tactical_hex_set_icons(tactical_map* view, int hex, int first, int second);
+void tactical_hex_set_marker(tactical_map* view, int hex, int frame, const char* shapes, const char* alt_shapes);
+void tactical_hex_set_level(tactical_map* view, int hex, int level);
+void tactical_hex_add_level(tactical_map* view, int hex, int delta);
+void tactical_hex_set_target(tactical_map* view, int hex, int on);
+// Reads a cell (frames NO_FRAME when empty).
+void tactical_hex_get_units(const tactical_map* view, int hex, int* unit_frame, int* unit2_frame, int* visible);

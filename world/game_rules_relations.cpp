@@ -1,0 +1,229 @@
+// Rules object: relations between races, what the viewing player sees on the
+// space map, who holds a hex, and the concealment of Subether Ships.
+#include "app/bitset.h"
+#include "app/exception.h"
+#include "app/game_state.h"
+#include "app/random.h"
+#include "rules/relations.h"
+#include "world/cargo.h"
+#include "world/game_rules.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+#include "ui/tactical_map.h"
+
+namespace {
+
+constexpr int kRecon1 = 13, kRecon2 = 14, kSubether = 15;
+
+// The player of a race, or null for a race outside 0..6 or without a slot.
+const player* race_player(int race) {
+  if (race < 0 || race >= NUM_RACES) return nullptr;
+  const int slot = race_slot[race];
+  if (slot < 0 || slot >= MAX_PLAYERS) return nullptr;
+  return &players[slot];
+}
+
+int slot_of(int race) { return (race >= 0 && race < NUM_RACES) ? race_slot[race] : -1; }
+
+bool no_human_game() { return (game_state.option_bits2 & OPT2_NO_HUMAN) != 0; }
+
+int viewing_race() {
+  const int s = game_state.viewing_slot;
+  return (s >= 0 && s < MAX_PLAYERS) ? players[s].race : -1;
+}
+
+bool space_shown() { return current_map == &space_map; }
+
+int unit_race(const unit* u) { return u && u->type ? u->type->race : -1; }
+
+bool space_view_locked() { return space_map.view && tactical_map_locked(space_map.view); }
+
+// The view cell of the hex currently draws its units.
+bool hex_units_drawn(int hex) {
+  if (!space_map.view) return true;
+  int a = 0, b = 0, visible = 1;
+  tactical_hex_get_units(space_map.view, hex, &a, &b, &visible);
+  return visible != 0;
+}
+
+}  // namespace
+
+int game_rules::are_allied(int race_a, int race_b) {
+  if (slot_of(race_a) == slot_of(race_b)) return 1;
+  if (no_human_game()) return 0;
+  const player* a = race_player(race_a);
+  const player* b = race_player(race_b);
+  if (!a || !b) return 0;
+  if (a->neutral || b->neutral) return 0;
+  if (!a->human && !b->human) return 1;
+  if (!game_state.war_setup.diplomacy) return 0;
+  return relation_cell(race_a, race_b).allied ? 1 : 0;
+}
+
+int game_rules::are_hostile(int race_a, int race_b) {
+  if (slot_of(race_a) == slot_of(race_b)) return 0;
+  if (no_human_game()) return 1;
+  const player* a = race_player(race_a);
+  const player* b = race_player(race_b);
+  if (!a || !b) return 1;
+  if (a->neutral || b->neutral) return 1;
+  if (!a->human && !b->human) return 0;
+  if (!game_state.war_setup.diplomacy || !game_state.custom_war) return 1;
+  diplomacy_cell& c = relation_cell(race_a, race_b);
+  if (c.at_war) return 1;
+  if (c.relation >= 0) return 0;
+  const int d = random_range(0, 100);
+  if (d >= 25 - c.relation) return 0;
+  // War breaks out; this answer is still peace, every later one war.
+  c.at_war = 1;
+  c.low_attitude = 0;
+  c.allied = 0;
+  return 0;
+}
+
+int game_rules::race_has_enemy(int race) {
+  if (!game_state.war_setup.diplomacy || no_human_game()) return 1;
+  for (int i = 0; i < num_players && i < MAX_PLAYERS; ++i) {
+    const player& p = players[i];
+    if (p.out) continue;
+    if (p.neutral) return 1;
+    if (p.race != race && are_hostile(race, p.race)) return 1;
+  }
+  return 0;
+}
+
+int game_rules::race_has_planet_in_battle(int race) {
+  const player* p = race_player(race);
+  if (!p) return 0;
+  int guard = 0;
+  for (const map_record* m = p->planets; m && guard <= MAX_PLANETS; m = m->next_planet_of_owner, ++guard)
+    if (m->invasion_in_progress()) return 1;
+  return 0;
+}
+
+int game_rules::hex_unexplored(int hex) {
+  if (!space_shown()) return 0;
+  const int v = viewing_race();
+  if (v < 0 || !hex_on_map(&space_map, hex)) return 0;
+  return (space_map.hexes[static_cast<size_t>(hex)].explored & (1u << v)) ? 0 : 1;
+}
+
+int game_rules::can_see_hex(const map_record* map, int hex) {
+  if (!map) return 0;
+  if (!map->is_space()) return current_map == map ? 1 : 0;
+  KV_CHECK(hex_on_map(&space_map, hex), 950);
+  const HexState& s = space_map.hexes[static_cast<size_t>(hex)];
+  const int v = viewing_race();
+  if (s.ground && unit_race(s.ground) == v) return 1;
+  if (v < 0 || !(s.explored & (1u << v))) return 0;
+  if (!(game_state.option_bits & OPT_HIDE_AI_MOVES) && (game_state.option_bits & OPT_AI_TURN)) return 1;
+  const uint32_t* sight =
+      (use_saved_sight == 1 || space_view_locked()) ? game_state.saved_sight_set : space_map.in_sight;
+  if (!sight || !bitset_test(hex + 1, sight)) return 0;
+  if (s.ground && !subether_ship_revealed(hex, 0)) return 0;
+  return 1;
+}
+
+int game_rules::hex_owner_race(int hex) {
+  map_record* map = current_map;
+  if (!map || !hex_on_map(map, hex)) return -1;
+  const HexState& s = map->hexes[static_cast<size_t>(hex)];
+  int race = -1;
+  if (map->is_space()) {
+    if (s.flags & HEX_PLANET) {
+      if (!can_see_hex(map, hex) || !s.object) return -1;
+      race = static_cast<const map_record*>(s.object)->owner;
+    } else {
+      if (!s.ground || !can_see_hex(map, hex)) return -1;
+      race = unit_race(s.ground);
+    }
+  } else if ((s.flags & HEX_CITY) && s.object) {
+    race = static_cast<const city*>(s.object)->owner;
+  } else if (s.ground) {
+    race = unit_race(s.ground);
+  } else if (s.air) {
+    race = unit_race(s.air);
+  } else {
+    return -1;
+  }
+  KV_CHECK(race >= 0 && race < NUM_RACES, 3588);
+  return race;
+}
+
+int game_rules::in_spotting_range(const unit* u, int hex) {
+  KV_CHECK(u != nullptr, 3320);
+  KV_CHECK(u->live() && u->type, 3321);
+  KV_CHECK(!is_ground_type(u->type), 3319);
+  const int radius = u->type->spotting;
+  KV_CHECK(radius >= 0 && radius <= 24, 3322);
+  KV_CHECK(hex_on_map(&space_map, u->hex), 3323);
+  if (radius == 0) return 0;
+  // The shared radius list holds 100 hexes (radius 5); larger radii are
+  // answered by distance with the same limits as the walk.
+  if (radius <= 5) {
+    const int* list = nullptr;
+    const int n = hexes_in_radius(&space_map, u->hex, radius, &list);
+    for (int i = 0; i < n; ++i)
+      if (list[i] == hex) return 1;
+    return 0;
+  }
+  if (!hex_on_map(&space_map, hex) || hex == u->hex) return 0;
+  const int rows = space_map.rows, cols = space_map.columns;
+  const int c = hex / rows, r = hex % rows, cc = u->hex / rows;
+  if (c == cc) {
+    if (r < 1 || r > rows - 2) return 0;
+  } else if (c < 1 || c > cols - 2 || r < 1 || r > rows - 1) {
+    return 0;
+  }
+  return map_hex_distance(&space_map, u->hex, hex) <= radius ? 1 : 0;
+}
+
+int game_rules::spotted_by_recon(const unit* ship) {
+  KV_CHECK(ship != nullptr, 3324);
+  KV_CHECK(ship->live() && ship->type, 3325);
+  KV_CHECK(!is_ground_type(ship->type), 3326);
+  const int s = game_state.viewing_slot;
+  if (s < 0 || s >= MAX_PLAYERS) return 0;
+  int guard = 0;
+  for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard) {
+    if (!u->type || is_ground_type(u->type)) continue;
+    const int cls = u->type->unit_class;
+    if (cls != kRecon1 && cls != kRecon2) continue;
+    if (u->map != &space_map || !hex_on_map(&space_map, u->hex)) continue;
+    if (in_spotting_range(u, ship->hex)) return 1;
+  }
+  return 0;
+}
+
+int game_rules::subether_ship_revealed(int space_hex, int flag) {
+  if (!space_shown()) return 1;
+  KV_CHECK(hex_on_map(&space_map, space_hex), 943);
+  const unit* ship = space_map.hexes[static_cast<size_t>(space_hex)].ground;
+  if (!ship) return 1;
+  KV_CHECK(ship->live() && ship->type, 942);
+  const int v = viewing_race();
+  const int ship_race = ship->type->race;
+  if (is_ground_type(ship->type) || ship->type->unit_class != kSubether || ship_race == v) return 1;
+  if (spotted_by_recon(ship)) return 1;
+  int nb[6];
+  hex_neighbours(space_hex, nb, &space_map);
+  for (int k = 0; k < 6; ++k) {
+    if (nb[k] < 0) continue;
+    const HexState& s = space_map.hexes[static_cast<size_t>(nb[k])];
+    if ((s.flags & HEX_PLANET) && s.object && static_cast<const map_record*>(s.object)->owner == v) return 1;
+    const unit* other = s.ground;
+    if (!other || !other->type) continue;
+    const int r = other->type->race;
+    if (r == ship_race || r != v) continue;
+    if (flag == 1 && other == game_state.selected_unit && !hex_units_drawn(space_hex)) continue;
+    return 1;
+  }
+  return 0;
+}
+
+int game_rules::store_int(int value) {
+  use_saved_sight = value;
+  return value;
+}

@@ -1,0 +1,28 @@
+// Hex grid geometry: hex numbering, the six neighbour slots, distances and
+// the radius walk. The operations are members of the rules object
+// (world/game_rules.h); this header holds the shared constants and helpers.
+#pragma once
+
+struct map_record;
+struct unit;
+
+// Neighbour slots, always in this order.
+enum hex_slot : int {
+  SLOT_ABOVE = 0,
+  SLOT_BELOW = 1,
+  SLOT_LEFT_UPPER = 2,
+  SLOT_LEFT_LOWER = 3,
+  SLOT_RIGHT_UPPER = 4,
+  SLOT_RIGHT_LOWER = 5,
+};
+constexpr int NO_HEX = -1;
+constexpr int RADIUS_LIST_SIZE = 100;
+constexpr int MILITARY_COMPLEX_CLASS = 21;
+
+// True when hex lies in 0..the map's last hex.
+bool hex_on_map(const map_record* map, int hex);
+// The play area: columns 1..C-2, rows 1..R-2 (odd columns) or 1..R-3 (even).
+bool hex_in_play_area(const map_record* map, int hex);
+// The hexes a unit stands on: its hex, and for a Military Complex also the
+// slot 4 and slot 5 neighbours (NO_HEX when missing). Returns 1 or 3.
+int unit_footprint(const unit* u, int out[3]);

@@ -1,0 +1,51 @@
+#include "world/standins_world.h"
+
+#include "app/game_state.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+int supply_unit(unit_selection_record*, unit* u, int, int) {
+  if (u == nullptr || u->type == nullptr) return 0;
+  u->fuel = u->type->max_fuel;
+  u->ammo = u->type->max_ammo;
+  return 1;
+}
+
+unit* set_unit_experience(unit_selection_record*, unit* u, int total) {
+  if (u == nullptr) return u;
+  if (total < 0) total = 0;
+  u->experience_level = total / 100;
+  u->experience_points = total % 100;
+  return u;
+}
+
+void draw_unit_badge(unit*, int) {}
+void count_planet_units(map_record*) {}
+
+void compute_move_range(unit*, int) {}
+
+void deselect_unit(int) { game_state.selected_unit = nullptr; }
+void show_selected_unit_panel(int) {}
+void reselect_unit(unit* u) { game_state.selected_unit = u; }
+void select_and_center_unit(unit* u) { game_state.selected_unit = u; }
+
+int32_t go_to_running = 0;
+
+void set_space_sight_mode() {}
+void shade_sight() {}
+
+void show_rp_line(int, int) {}
+void map_drag_hover(tactical_map*) {}
+void animation_timers_start() {}
+
+screen* pending_screen = nullptr;
+std::string last_timed_message;
+
+void show_timed_message(const char* text, int, int) { last_timed_message = text ? text : ""; }
+
+screen* map_screen = nullptr;
+screen* transport_screen = nullptr;
+screen* purchase_screen = nullptr;
+screen* unit_info_screen = nullptr;
+

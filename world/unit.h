@@ -1,0 +1,124 @@
+// The unit record and its lifecycle: creation, the unit lists, the free list
+// of records and the serial counters.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/record_layout.h"
+
+struct unit_type;
+struct map_record;
+struct tactical_map;
+class stream;
+
+constexpr uint32_t UNIT_MAGIC = 0x89782319u;
+constexpr int32_t FREED_UNIT_HEX = 999999;
+constexpr int UNIT_RECORD_SIZE = 187;
+constexpr int NUM_SPACE_CLASSES = 29;
+constexpr int NUM_GROUND_CLASSES = 32;
+constexpr uint8_t SEEN_MARK = 'X';
+
+// Bits of unit::flags (byte A: bits 0-7, byte B: bits 8-15).
+enum unit_flag : uint32_t {
+  UNIT_MOVED = 1u << 2,              // may not move or attack any more this turn
+  UNIT_AIR = 1u << 3,                // stands in the air layer of its hex
+  UNIT_SHOWN = 1u << 4,              // its layer is the one drawn in its hex
+  UNIT_RESUPPLY_DEFERRED = 1u << 5,
+  UNIT_AI_MARK = 1u << 6,            // computer player's space play
+  UNIT_HAS_PATH = 1u << 7,           // has a go-to path
+  UNIT_WEAK = 1u << 8,               // computer player's rating
+  UNIT_IDLE_ROUND = 1u << 9,         // did not move during this ground round
+  UNIT_CAPTURED = 1u << 10,          // will be captured with a city
+  UNIT_VISITED = 1u << 11,           // visited by the city-capture search
+  UNIT_MIRRORED = 1u << 12,          // drawn facing left
+  UNIT_DEAD = 1u << 13,              // the record is free
+  UNIT_DEFENSIVE_FIRE = 1u << 14,    // gave defensive fire this turn
+  UNIT_INVASION_LOAD = 1u << 15,     // loaded for an invasion
+};
+
+struct unit {
+  uint32_t magic = 0;
+  int32_t id = 0;
+  const unit_type* type = nullptr;
+  map_record* map = nullptr;
+  tactical_map* view = nullptr;
+  int32_t hex = 0;           // -1 while carried; FREED_UNIT_HEX when free
+  int32_t previous_hex = 0;
+  int32_t earlier_hex = 0;
+  int32_t owner = 0;         // player slot
+  int32_t planet = 0;        // planet index of its map (-1 in space); Merchant: home system
+  std::string name;          // a typed name, empty when none
+  int32_t strength = 0;      // steps, 10 = full
+  int32_t lost_steps = 0;
+  int32_t damaged_steps = 0;
+  int32_t experience_level = 0;
+  int32_t experience_points = 0;
+  int32_t battles = 0;
+  int32_t kills = 0;
+  int32_t entrenchment = 0;
+  int32_t fuel = 0;
+  int32_t ammo = 0;
+  int32_t reserved84 = 0;
+  int32_t serial = 0;
+  int32_t reserved92 = 0;
+  unit* next_of_owner = nullptr;  // owner's list; next free record while free
+  unit* next_on_map = nullptr;
+  unit* next_in_cargo = nullptr;
+  unit* carrier = nullptr;
+  int32_t movement_used = 0;
+  int32_t ai_history[8] = {};
+  int32_t destination_stack[4] = {};
+  std::vector<uint16_t> path;  // go-to path hexes
+  int32_t path_length = 0;
+  uint8_t seen_by[7] = {};     // 'X' when race r has seen the unit
+  uint32_t range_stamp = 0;    // now_ms when its range was last computed
+  uint32_t flags = 0;
+
+  bool live() const { return magic == UNIT_MAGIC; }
+  bool has(uint32_t flag) const { return (flags & flag) != 0; }
+  void set(uint32_t flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); }
+};
+
+// Head of the free records, linked through next_of_owner.
+extern unit* unit_free_list;
+// Last serial given per race and class.
+extern int32_t space_serials[7][NUM_SPACE_CLASSES];
+extern int32_t ground_serials[7][NUM_GROUND_CLASSES];
+
+// Creates a unit of type index type_index at hex of map; it becomes the head
+// of the map's and of the owner's unit list (and is returned).
+unit* new_unit(map_record* map, int hex, int type_index);
+// Lowers the planet's tallies, takes the unit out of its map's list and hex.
+void unlink_unit_from_map(unit* u);
+// Takes the unit out of its owner's list (owner found from its type's race).
+void unlink_unit_from_player(unit* u);
+// Takes the unit out of that player's list.
+void remove_from_player_list(unit* u, int slot);
+// Spends the rest of the unit's movement this turn.
+void end_unit_moves(unit* u, int redraw);
+// Debug lines about a type or a unit.
+void dump_unit_type(stream* s, const unit_type* t);
+void dump_unit(const unit* u, stream* s);
+// Trace sinks: they discard their arguments.
+void log_unit_action(const char* format, ...);
+void log_control(const char* format, ...);
+
+// Returns a record (already unlinked) to the free list: all fields cleared,
+// hex FREED_UNIT_HEX, the dead flag set.
+void release_unit_record(unit* u);
+// Clears the serial counters (start-up and world reset).
+void clear_unit_serials();
+
+// Small type helpers used throughout the world code.
+bool is_ground_type(const unit_type* t);
+bool is_installation_type(const unit_type* t);
+int type_class(const unit_type* t);
+int type_race(const unit_type* t);
+inline bool is_ground_unit(const unit* u) { return is_ground_type(u->type); }
+inline bool is_installation(const unit* u) { return is_installation_type(u->type); }
+// A ground Military Complex (class 21), which occupies three hexes.
+bool is_military_complex(const unit* u);
+
+// File layout of the unit record (187 bytes, pointers as 32-bit ids).
+const kv::Layout<unit>& unit_layout();
