@@ -6,7 +6,8 @@
 
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "app/services.h"
+#include "media/standins.h"
+#include "ui/standins.h"
 #include "media/bitmap.h"
 #include "media/font.h"
 #include "media/media_files.h"
@@ -129,7 +130,7 @@ char* upper_text(char* text) {
 }
 
 void refresh_screen() {
-  refresh_rect(0, 0, 639, 479);
+  refresh_rect(screen_viewport.x0, screen_viewport.y0, screen_viewport.x1, screen_viewport.y1);
 }
 
 int shape_file_count(const shape_table* shapes) { return shape_count(shapes); }

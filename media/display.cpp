@@ -11,18 +11,16 @@
 #include "media/media_files.h"
 #include "media/palette_fade.h"
 
-#define KV_WEAK __attribute__((weak))
-
 bitmap back_buffer;
 viewport screen_viewport;
 cursor_rect drawn_cursor_rect;
 
-// Least stand-ins for the screen framework's cursor and key-help overlay;
-// the real ones replace them when linked.
-KV_WEAK int32_t key_help_on = 0;
-KV_WEAK void draw_key_help() {}
-KV_WEAK int redraw_cursor(cursor_rect*, clip_rect*) { return 0; }
-KV_WEAK void cursor_restore_under() {}
+namespace {
+// The palette being shown, 256 x {blue, green, red, 0}, as set last.
+uint8_t g_shown_palette[1024];
+}  // namespace
+
+const uint8_t* current_palette() { return g_shown_palette; }
 
 namespace {
 
@@ -213,8 +211,10 @@ int display_refresh_rect(int x0, int y0, int x1, int y1) {
   if (r.x0 > r.x1 || r.y0 > r.y1) return 1;
   if (!back_buffer.data) return 0;
   const int64_t w = g.scrn_width, h = g.scrn_height;
-  const int32_t sx0 = static_cast<int32_t>(r.x0 * w / 640), sy0 = static_cast<int32_t>(r.y0 * h / 480);
-  const int32_t sx1 = static_cast<int32_t>(r.x1 * w / 640), sy1 = static_cast<int32_t>(r.y1 * h / 480);
+  const int32_t sx0 = static_cast<int32_t>(r.x0 * w / 640),
+                sy0 = static_cast<int32_t>(r.y0 * h / 480);
+  const int32_t sx1 = static_cast<int32_t>(r.x1 * w / 640),
+                sy1 = static_cast<int32_t>(r.y1 * h / 480);
   if (cfg_wvblank) display_driver_table.drv_wait_vblank_edge();
   const viewport vp{&back_buffer, r.x0, r.y0, r.x1, r.y1};
   display_driver_table.drv_refresh_viewport(&vp, sx0, sy0, sx1, sy1);
@@ -239,6 +239,13 @@ void clear_screen() {
 }
 
 void set_palette_entry(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index >= 0 && index < 256) {
+    uint8_t* e = g_shown_palette + 4 * index;
+    e[0] = blue;
+    e[1] = green;
+    e[2] = red;
+    e[3] = 0;
+  }
   const int shift = 8 - g.dac_width;
   const uint8_t rgb[3] = {static_cast<uint8_t>(red >> shift), static_cast<uint8_t>(green >> shift),
                           static_cast<uint8_t>(blue >> shift)};

@@ -12,11 +12,11 @@
 // Results of display_init.
 enum : int {
   DISPLAY_OK = 0,
-  DISPLAY_NO_DETECTOR_FILE = 1,   // "VFXSCAN.DLL" unreadable
-  DISPLAY_BAD_DETECTOR = 2,       // detection module not loadable (or named no driver)
-  DISPLAY_NO_DRIVER_FILE = 3,     // driver file unreadable
-  DISPLAY_BAD_DRIVER = 4,         // driver not loadable
-  DISPLAY_NOT_8_BIT = 5,          // the driver's mode is not one byte per pixel
+  DISPLAY_NO_DETECTOR_FILE = 1,  // "VFXSCAN.DLL" unreadable
+  DISPLAY_BAD_DETECTOR = 2,      // detection module not loadable (or named no driver)
+  DISPLAY_NO_DRIVER_FILE = 3,    // driver file unreadable
+  DISPLAY_BAD_DRIVER = 4,        // driver not loadable
+  DISPLAY_NOT_8_BIT = 5,         // the driver's mode is not one byte per pixel
 };
 
 // Loads the driver named by GRAPHICS ("vesa480.dll" when unset, the
@@ -37,6 +37,8 @@ void refresh_viewport(const viewport* vp);
 // Fills the screen with colour 0 and shows it.
 void clear_screen();
 
+// The palette being shown: 256 x {blue, green, red, 0}.
+const uint8_t* current_palette();
 // Sets one palette entry from 8-bit components.
 void set_palette_entry(int index, uint8_t red, uint8_t green, uint8_t blue);
 

@@ -242,6 +242,10 @@ dll_image dll_read_file(const char* path, uint8_t* buffer, size_t capacity) {
     return {};
   }
   const size_t size = static_cast<size_t>(n);
+  if (!buffer && size > MAX_IMAGE_BYTES) {  // no driver is near this; nor is a folder
+    g_file_error = FILE_NO_MEMORY;
+    return {};
+  }
   uint8_t* block = buffer;
   if (!block) {
     block = static_cast<uint8_t*>(std::malloc(size ? size : 1));
@@ -303,23 +307,23 @@ int append_file(const char* path, const void* buffer, size_t n) {
 
 // ---------------------------------------------------------------------------
 
-std::vector<uint8_t> lx_module_bytes(const lx_module_spec& spec) {
+std::vector<uint8_t> lx_module_bytes(const lx_module_plan& plan) {
   auto put32 = [](std::vector<uint8_t>& v, size_t at, uint32_t x) {
     if (v.size() < at + 4) v.resize(at + 4);
     put_u32(v.data() + at, x);
   };
   uint32_t num_pages = 0;
-  for (const lx_object& o : spec.objects) num_pages += static_cast<uint32_t>(o.pages.size());
+  for (const lx_object& o : plan.objects) num_pages += static_cast<uint32_t>(o.pages.size());
 
-  const uint32_t h = spec.header_offset;
+  const uint32_t h = plan.header_offset;
   const uint32_t object_table = LX_HEADER_BYTES;  // counted from h
-  const uint32_t page_table = object_table + 24 * static_cast<uint32_t>(spec.objects.size());
+  const uint32_t page_table = object_table + 24 * static_cast<uint32_t>(plan.objects.size());
   const uint32_t fixup_pages = page_table + 8 * num_pages;
   const uint32_t fixup_records = fixup_pages + 4 * (num_pages + 1);
 
   std::vector<uint8_t> records;
   std::vector<uint32_t> record_starts;
-  for (const lx_object& o : spec.objects)
+  for (const lx_object& o : plan.objects)
     for (const lx_page& p : o.pages) {
       record_starts.push_back(static_cast<uint32_t>(records.size()));
       for (const lx_fixup& f : p.fixups) {
@@ -333,7 +337,8 @@ std::vector<uint8_t> lx_module_bytes(const lx_module_spec& spec) {
       }
     }
   record_starts.push_back(static_cast<uint32_t>(records.size()));
-  const uint32_t data_pages = (h + fixup_records + static_cast<uint32_t>(records.size()) + 15) & ~15u;
+  const uint32_t data_pages =
+      (h + fixup_records + static_cast<uint32_t>(records.size()) + 15) & ~15u;
 
   std::vector<uint8_t> out(h, 0);
   out[0] = 'M';
@@ -342,22 +347,22 @@ std::vector<uint8_t> lx_module_bytes(const lx_module_spec& spec) {
   out.resize(h + LX_HEADER_BYTES, 0);
   out[h] = 'L';
   out[h + 1] = 'X';
-  put32(out, h + 0x08, 2);  // cpu: 386
-  put32(out, h + 0x0C, 1);  // os
+  put32(out, h + 0x08, 2);           // cpu: 386
+  put32(out, h + 0x0C, 1);           // os
   put32(out, h + 0x10, 0x00038000);  // library module
   put32(out, h + 0x14, num_pages);
-  put32(out, h + 0x28, spec.page_size);
+  put32(out, h + 0x28, plan.page_size);
   put32(out, h + 0x2C, 0);  // page shift
   put32(out, h + 0x40, object_table);
-  put32(out, h + 0x44, static_cast<uint32_t>(spec.objects.size()));
+  put32(out, h + 0x44, static_cast<uint32_t>(plan.objects.size()));
   put32(out, h + 0x48, page_table);
   put32(out, h + 0x68, fixup_pages);
   put32(out, h + 0x6C, fixup_records);
   put32(out, h + 0x80, data_pages);
 
   uint32_t page_index = 1, data_offset = 0;
-  for (size_t i = 0; i < spec.objects.size(); ++i) {
-    const lx_object& o = spec.objects[i];
+  for (size_t i = 0; i < plan.objects.size(); ++i) {
+    const lx_object& o = plan.objects[i];
     const size_t e = h + object_table + 24 * i;
     put32(out, e, o.virtual_size);
     put32(out, e + 4, 0x10000);
@@ -373,19 +378,18 @@ std::vector<uint8_t> lx_module_bytes(const lx_module_spec& spec) {
       ++page_index;
     }
   }
-  for (uint32_t p = 0; p <= num_pages; ++p)
-    put32(out, h + fixup_pages + 4 * p, record_starts[p]);
+  for (uint32_t p = 0; p <= num_pages; ++p) put32(out, h + fixup_pages + 4 * p, record_starts[p]);
   out.insert(out.end(), records.begin(), records.end());
   out.resize(data_pages, 0);
-  for (const lx_object& o : spec.objects)
+  for (const lx_object& o : plan.objects)
     for (const lx_page& p : o.pages) out.insert(out.end(), p.data.begin(), p.data.end());
   return out;
 }
 
-lx_module_spec lx_table_module(const std::vector<uint16_t>& targets,
+lx_module_plan lx_table_module(const std::vector<uint16_t>& targets,
                                const std::vector<uint8_t>& code,
                                const std::vector<lx_code_pointer>& pointers) {
-  lx_module_spec spec;
+  lx_module_plan plan;
   const uint32_t table_bytes = 4 * static_cast<uint32_t>(targets.size());
   std::vector<uint8_t> bytes(table_bytes, 0);
   bytes.insert(bytes.end(), code.begin(), code.end());
@@ -398,7 +402,7 @@ lx_module_spec lx_table_module(const std::vector<uint16_t>& targets,
 
   lx_object object;
   object.virtual_size = static_cast<uint32_t>(bytes.size());
-  const uint32_t ps = spec.page_size;
+  const uint32_t ps = plan.page_size;
   for (uint32_t start = 0; start < bytes.size() || start == 0; start += ps) {
     lx_page page;
     const uint32_t end = std::min<uint32_t>(start + ps, static_cast<uint32_t>(bytes.size()));
@@ -415,6 +419,6 @@ lx_module_spec lx_table_module(const std::vector<uint16_t>& targets,
     object.pages.push_back(std::move(page));
     if (end == bytes.size()) break;
   }
-  spec.objects.push_back(std::move(object));
-  return spec;
+  plan.objects.push_back(std::move(object));
+  return plan;
 }

@@ -96,14 +96,14 @@ struct lx_object {
   std::vector<lx_page> pages;
 };
 
-struct lx_module_spec {
+struct lx_module_plan {
   uint32_t page_size = 4096;
   uint32_t header_offset = 0x80;  // where "LX" starts
   std::vector<lx_object> objects;
 };
 
 // The bytes of an LX file holding the objects, their pages and fixups.
-std::vector<uint8_t> lx_module_bytes(const lx_module_spec& spec);
+std::vector<uint8_t> lx_module_bytes(const lx_module_plan& plan);
 
 // A 32-bit address inside the code of a table module: the word at `at`
 // (offset into the code) is fixed up to point at `target` (offset into the code).
@@ -116,6 +116,6 @@ struct lx_code_pointer {
 // start, each fixed up to point at the given offset within `code`, which is
 // placed right after the table; `pointers` are further addresses in the code.
 // Used for the display drivers and the detection module.
-lx_module_spec lx_table_module(const std::vector<uint16_t>& targets,
+lx_module_plan lx_table_module(const std::vector<uint16_t>& targets,
                                const std::vector<uint8_t>& code,
                                const std::vector<lx_code_pointer>& pointers = {});

@@ -28,9 +28,8 @@ void none_line(int32_t, int32_t, uint8_t** address, int32_t* left) {
   *left = 0;
 }
 constexpr display_driver_entries kNoDriver = {
-    none_describe, none_void,    none_void,    none_fill,     none_void,
-    none_void,     none_bitmap,  none_read,    none_get_dac,  none_set_dac,
-    none_void,     none_viewport, none_line,
+    none_describe, none_void,    none_void,    none_fill, none_void,     none_void, none_bitmap,
+    none_read,     none_get_dac, none_set_dac, none_void, none_viewport, none_line,
 };
 
 // ---- The window driver --------------------------------------------------------
@@ -120,9 +119,10 @@ void window_line_address(int32_t x, int32_t y, uint8_t** address, int32_t* left)
 }
 
 constexpr display_driver_entries kWindowDriver = {
-    window_describe,       window_init,           window_shutdown,    window_fill,
-    window_wait_vblank,    window_wait_vblank_edge, window_refresh_bitmap, window_read_screen,
-    window_get_dac,        window_set_dac,        none_void,          window_refresh_viewport,
+    window_describe,       window_init,        window_shutdown,
+    window_fill,           window_wait_vblank, window_wait_vblank_edge,
+    window_refresh_bitmap, window_read_screen, window_get_dac,
+    window_set_dac,        none_void,          window_refresh_viewport,
     window_line_address,
 };
 

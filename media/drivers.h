@@ -41,8 +41,7 @@ struct display_driver_entries {
   void (*drv_get_dac)(int index, uint8_t* rgb);
   void (*drv_set_dac)(int index, const uint8_t* rgb);
   void (*drv_reset_bank)();
-  void (*drv_refresh_viewport)(const viewport* vp, int32_t x0, int32_t y0, int32_t x1,
-                               int32_t y1);
+  void (*drv_refresh_viewport)(const viewport* vp, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
   void (*drv_line_address)(int32_t x, int32_t y, uint8_t** address, int32_t* bytes_left);
 };
 

@@ -1,6 +1,7 @@
 #include "media/input.h"
 
 #include <new>
+#include <utility>
 
 #include "app/codepage.h"
 #include "app/startup.h"
@@ -28,42 +29,46 @@ struct installer {
 };
 installer g_installer;
 
+// Scan codes of the cursor keys.
+constexpr std::pair<int, uint8_t> kCursorScans[] = {
+    {71, CURSOR_KEY_HOME},   {72, CURSOR_KEY_UP},        {73, CURSOR_KEY_PAGE_UP},
+    {75, CURSOR_KEY_LEFT},   {77, CURSOR_KEY_RIGHT},     {79, CURSOR_KEY_END},
+    {80, CURSOR_KEY_DOWN},   {81, CURSOR_KEY_PAGE_DOWN}, {82, CURSOR_KEY_INSERT},
+    {83, CURSOR_KEY_DELETE},
+};
+
 // The extended key with scan code s: fills kind and code; false for a key
 // that none of the rules names (ignored).
 bool extended_key(int s, input_event* ev) {
-  ev->key.kind = KEY_CURSOR;
+  ev->key.kind = KEY_KIND_CURSOR;
   ev->key.code = 0;
   // Shift, Ctrl and Alt forms of F1..F10 fold onto F1..F10.
-  if (s >= 84 && s <= 93) s -= 25;
-  else if (s >= 94 && s <= 103) s -= 35;
-  else if (s >= 104 && s <= 113) s -= 45;
+  if (s >= 84 && s <= 93)
+    s -= 25;
+  else if (s >= 94 && s <= 103)
+    s -= 35;
+  else if (s >= 104 && s <= 113)
+    s -= 45;
   if (s >= 59 && s <= 70) {
-    ev->key.kind = KEY_FUNCTION;
+    ev->key.kind = KEY_KIND_FUNCTION;
     ev->key.code = static_cast<uint8_t>(s - 58);
   } else if (s >= 133 && s <= 140) {
-    ev->key.kind = KEY_FUNCTION;
+    ev->key.kind = KEY_KIND_FUNCTION;
     ev->key.code = (s & 1) ? 11 : 12;
   }
-  if (ev->key.kind == KEY_FUNCTION) {
+  if (ev->key.kind == KEY_KIND_FUNCTION) {
     const uint8_t f = g.last_shift_state;
     if (f & 0x03) ev->key.code |= FKEY_SHIFT;
     if (f & 0x0C) ev->key.code |= FKEY_CTRL;
     if (f & 0x30) ev->key.code |= FKEY_ALT;
     return true;
   }
-  switch (s) {
-    case 71: ev->key.code = CURSOR_HOME; return true;
-    case 72: ev->key.code = CURSOR_UP; return true;
-    case 73: ev->key.code = CURSOR_PAGE_UP; return true;
-    case 75: ev->key.code = CURSOR_LEFT; return true;
-    case 77: ev->key.code = CURSOR_RIGHT; return true;
-    case 79: ev->key.code = CURSOR_END; return true;
-    case 80: ev->key.code = CURSOR_DOWN; return true;
-    case 81: ev->key.code = CURSOR_PAGE_DOWN; return true;
-    case 82: ev->key.code = CURSOR_INSERT; return true;
-    case 83: ev->key.code = CURSOR_DELETE; return true;
-    default: return false;
-  }
+  for (const auto& [scan, code] : kCursorScans)
+    if (scan == s) {
+      ev->key.code = code;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -77,9 +82,7 @@ void smk_free(void* block) {
 
 int is_cdrom_drive(int) { return 0; }
 
-int init_mouse() {
-  return platform::mouse_start(physical_width(), physical_height()) ? 0 : -1;
-}
+int init_mouse() { return platform::mouse_start(physical_width(), physical_height()) ? 0 : -1; }
 
 void read_mouse(int32_t* x, int32_t* y, uint8_t* buttons) {
   int cx = 0, cy = 0, bx = 0;
@@ -89,9 +92,9 @@ void read_mouse(int32_t* x, int32_t* y, uint8_t* buttons) {
   *x = static_cast<int32_t>(cx * 640 / w);
   *y = static_cast<int32_t>(cy * 480 / h);
   uint8_t b = 0;
-  if (bx & platform::MOUSE_LEFT) b |= BUTTON_LEFT;
-  if (bx & platform::MOUSE_MIDDLE) b |= BUTTON_MIDDLE;
-  if (bx & platform::MOUSE_RIGHT) b |= BUTTON_RIGHT;
+  if (bx & platform::MOUSE_LEFT) b |= MOUSE_BUTTON_LEFT;
+  if (bx & platform::MOUSE_MIDDLE) b |= MOUSE_BUTTON_MIDDLE;
+  if (bx & platform::MOUSE_RIGHT) b |= MOUSE_BUTTON_RIGHT;
   *buttons = b;
 }
 
@@ -102,10 +105,10 @@ void poll_input(input_event* event) {
   // 1. Shift state.
   const uint8_t al = platform::kbd_shift_flags();
   uint8_t flags = 0;
-  if (al & platform::KBD_LEFT_SHIFT) flags |= SHIFT_LEFT;
-  if (al & platform::KBD_RIGHT_SHIFT) flags |= SHIFT_RIGHT;
-  if (al & platform::KBD_CTRL) flags |= SHIFT_CTRL;
-  if (al & platform::KBD_ALT) flags |= SHIFT_ALT;
+  if (al & platform::KBD_LEFT_SHIFT) flags |= SHIFT_FLAG_LEFT;
+  if (al & platform::KBD_RIGHT_SHIFT) flags |= SHIFT_FLAG_RIGHT;
+  if (al & platform::KBD_CTRL) flags |= SHIFT_FLAG_CTRL;
+  if (al & platform::KBD_ALT) flags |= SHIFT_FLAG_ALT;
   if (flags != g.last_shift_state) {
     event->type = INPUT_SHIFT;
     event->shift.flags = flags;
@@ -119,7 +122,7 @@ void poll_input(input_event* event) {
     const int c = platform::kbd_read();
     if (c != 0) {
       event->type = INPUT_KEY;
-      event->key.kind = KEY_CHAR;
+      event->key.kind = KEY_KIND_CHAR;
       event->key.code = static_cast<uint8_t>(c);
       return;
     }

@@ -8,18 +8,36 @@
 // Event types.
 enum : uint8_t { INPUT_NONE = 0, INPUT_SHIFT = 1, INPUT_KEY = 2, INPUT_MOUSE = 3 };
 // Shift flags of a shift-state event.
-enum : uint8_t { SHIFT_LEFT = 0x01, SHIFT_RIGHT = 0x02, SHIFT_CTRL = 0x04, SHIFT_ALT = 0x10 };
+enum : uint8_t {
+  SHIFT_FLAG_LEFT = 0x01,
+  SHIFT_FLAG_RIGHT = 0x02,
+  SHIFT_FLAG_CTRL = 0x04,
+  SHIFT_FLAG_ALT = 0x10
+};
 // Key kinds.
-enum : uint8_t { KEY_CHAR = 0, KEY_FUNCTION = 1, KEY_CURSOR = 2 };
+enum : uint8_t { KEY_KIND_CHAR = 0, KEY_KIND_FUNCTION = 1, KEY_KIND_CURSOR = 2 };
 // Modifier bits of a function-key code (1..12).
 enum : uint8_t { FKEY_SHIFT = 0x10, FKEY_CTRL = 0x20, FKEY_ALT = 0x40 };
 // Cursor-key codes.
 enum : uint8_t {
-  CURSOR_UP = 0, CURSOR_DOWN = 1, CURSOR_LEFT = 2, CURSOR_RIGHT = 3, CURSOR_PAGE_UP = 4,
-  CURSOR_PAGE_DOWN = 5, CURSOR_HOME = 6, CURSOR_END = 7, CURSOR_INSERT = 8, CURSOR_DELETE = 9,
+  CURSOR_KEY_UP = 0,
+  CURSOR_KEY_DOWN = 1,
+  CURSOR_KEY_LEFT = 2,
+  CURSOR_KEY_RIGHT = 3,
+  CURSOR_KEY_PAGE_UP = 4,
+  CURSOR_KEY_PAGE_DOWN = 5,
+  CURSOR_KEY_HOME = 6,
+  CURSOR_KEY_END = 7,
+  CURSOR_KEY_INSERT = 8,
+  CURSOR_KEY_DELETE = 9,
 };
 // Mouse buttons of an event, and the position bit of its changed field.
-enum : uint8_t { BUTTON_LEFT = 0x01, BUTTON_MIDDLE = 0x02, BUTTON_RIGHT = 0x04, MOUSE_MOVED = 0x08 };
+enum : uint8_t {
+  MOUSE_BUTTON_LEFT = 0x01,
+  MOUSE_BUTTON_MIDDLE = 0x02,
+  MOUSE_BUTTON_RIGHT = 0x04,
+  MOUSE_MOVED = 0x08
+};
 
 // One input event (memory only).
 struct input_event {
@@ -34,7 +52,7 @@ struct input_event {
       uint8_t code;
     } key;
     struct {
-      int32_t x, y;     // logical 640 x 480
+      int32_t x, y;  // logical 640 x 480
       uint8_t buttons;
       uint8_t changed;  // buttons that changed, plus MOUSE_MOVED
     } mouse;

@@ -9,6 +9,7 @@
 #include "app/exception.h"
 #include "app/memory.h"
 #include "app/streams.h"
+#include "platform/paths.h"
 #include "world/map.h"
 
 // ---- Whole files ------------------------------------------------------------
@@ -171,6 +172,8 @@ void load_shape_cache(stream* s) {
     KV_CHECK(s->read(path.data(), n, 1) == 1, kBadShapeCacheBlockCheck);
     KV_CHECK(path[n - 1] == '\0' && path.find('\0') == n - 1, kBadShapeCacheBlockCheck);
     path.resize(n - 1);
+    // A saved game names only files inside the game folder.
+    KV_CHECK(platform::is_contained_path(path), kBadShapeCacheBlockCheck);
     uint32_t id = 0;
     KV_CHECK(s->read(&id, 4, 1) == 1, kBadShapeCacheBlockCheck);
     g_saved_names.push_back(saved_name{path, id});

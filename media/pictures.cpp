@@ -25,7 +25,7 @@ bool read_bmhd(const uint8_t* image, size_t size, bmhd* out) {
   uint32_t len = 0;
   const uint8_t* p = find_iff_chunk("BMHD", image, size, &len);
   if (!p || len < 20) return false;
-  *out = bmhd{be16(p), be16(p + 2), p[8], p[10], p[13]};
+  *out = bmhd{be16(p), be16(p + 2), p[9], p[10], p[13]};
   return true;
 }
 

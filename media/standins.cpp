@@ -17,8 +17,10 @@ void music_volume(music_player* player, int volume) {
   if (player) player->volume = volume;
 }
 void music_shutdown(music_player*) {}
+void music_poll(music_player*) {}
 
 movie_pane the_movie_pane;
+void movie_pane_service(movie_pane*) {}
 void movie_sound_start() {}
 void movie_pane_close(movie_pane* pane) {
   if (pane) pane->playing = false;

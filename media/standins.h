@@ -9,8 +9,6 @@
 
 struct shape_table;
 
-
-
 // Sound effects.
 void sound_fx_init();
 void sound_fx_shutdown();
@@ -26,6 +24,8 @@ extern music_player music;
 void music_init(music_player* player);
 void music_volume(music_player* player, int volume);
 void music_shutdown(music_player* player);
+// Starts the next CD track when the current one ended.
+void music_poll(music_player* player);
 
 // The game's one video slot: 24 frames a second, not playing, no video.
 struct movie_pane {
@@ -38,3 +38,5 @@ extern movie_pane the_movie_pane;
 void movie_sound_start();
 // Stops the video's sounds and closes the open video.
 void movie_pane_close(movie_pane* pane);
+// Shows the next frame of a playing video when it is due.
+void movie_pane_service(movie_pane* pane);

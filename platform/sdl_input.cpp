@@ -47,11 +47,11 @@ struct cursor_key {
   uint8_t plain, ctrl;
 };
 constexpr cursor_key kCursorKeys[] = {
-    {SDLK_HOME, SDLK_KP_7, 71, 119},     {SDLK_UP, SDLK_KP_8, 72, 141},
-    {SDLK_PAGEUP, SDLK_KP_9, 73, 132},   {SDLK_LEFT, SDLK_KP_4, 75, 115},
-    {SDLK_RIGHT, SDLK_KP_6, 77, 116},    {SDLK_END, SDLK_KP_1, 79, 117},
-    {SDLK_DOWN, SDLK_KP_2, 80, 145},     {SDLK_PAGEDOWN, SDLK_KP_3, 81, 118},
-    {SDLK_INSERT, SDLK_KP_0, 82, 146},   {SDLK_DELETE, SDLK_KP_PERIOD, 83, 147},
+    {SDLK_HOME, SDLK_KP_7, 71, 119},   {SDLK_UP, SDLK_KP_8, 72, 141},
+    {SDLK_PAGEUP, SDLK_KP_9, 73, 132}, {SDLK_LEFT, SDLK_KP_4, 75, 115},
+    {SDLK_RIGHT, SDLK_KP_6, 77, 116},  {SDLK_END, SDLK_KP_1, 79, 117},
+    {SDLK_DOWN, SDLK_KP_2, 80, 145},   {SDLK_PAGEDOWN, SDLK_KP_3, 81, 118},
+    {SDLK_INSERT, SDLK_KP_0, 82, 146}, {SDLK_DELETE, SDLK_KP_PERIOD, 83, 147},
 };
 
 // The console codes of a key press that types no text of its own (text
@@ -74,8 +74,10 @@ bool key_down(const SDL_Keysym& ks) {
   } else if (k == SDLK_BACKSPACE) {
     g.codes.push_back(ctrl ? 127 : 8);
   } else if (k == SDLK_TAB) {
-    if (shift) push_extended(15);
-    else g.codes.push_back(9);
+    if (shift)
+      push_extended(15);
+    else
+      g.codes.push_back(9);
   } else if (ctrl && !alt && k >= SDLK_a && k <= SDLK_z) {
     g.codes.push_back(static_cast<uint8_t>(k - SDLK_a + 1));
   } else if (alt && !ctrl && k >= SDLK_a && k <= SDLK_z) {
@@ -119,10 +121,14 @@ bool text_input(const char* utf8) {
 
 int mouse_button_bit(uint8_t button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return MOUSE_LEFT;
-    case SDL_BUTTON_RIGHT: return MOUSE_RIGHT;
-    case SDL_BUTTON_MIDDLE: return MOUSE_MIDDLE;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return MOUSE_LEFT;
+    case SDL_BUTTON_RIGHT:
+      return MOUSE_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+      return MOUSE_MIDDLE;
+    default:
+      return 0;
   }
 }
 
@@ -173,8 +179,10 @@ bool handle(const SDL_Event& e) {
       mouse_moved_to(e.button.x, e.button.y);
       const int bit = mouse_button_bit(e.button.button);
       const int before = g.buttons;
-      if (e.type == SDL_MOUSEBUTTONDOWN) g.buttons |= bit;
-      else g.buttons &= ~bit;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        g.buttons |= bit;
+      else
+        g.buttons &= ~bit;
       return g.buttons != before;
     }
     default:

@@ -17,8 +17,8 @@ struct video_state {
   SDL_Texture* texture = nullptr;
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;   // the 8-bit screen
-  std::vector<uint32_t> shown;   // the screen through the palette, 0xRRGGBB
+  std::vector<uint8_t> pixels;  // the 8-bit screen
+  std::vector<uint32_t> shown;  // the screen through the palette, 0xRRGGBB
   uint32_t palette[256] = {};
   bool palette_pending = false;  // a palette change not shown yet
   bool open = false;
@@ -63,14 +63,21 @@ void destroy_window() {
 bool create_window(const char* title) {
   if (!sdl_start(SDL_INIT_VIDEO)) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  g.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g.width,
-                              g.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Twice the screen's size when the desktop has room for it.
+  int scale = 1;
+  SDL_Rect desk;
+  if (SDL_GetDisplayUsableBounds(0, &desk) == 0 && desk.w * 9 / 10 >= 2 * g.width &&
+      desk.h * 9 / 10 >= 2 * g.height)
+    scale = 2;
+  g.window =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * g.width,
+                       scale * g.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!g.window) return false;
   g.renderer = SDL_CreateRenderer(g.window, -1, 0);
   if (!g.renderer) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
   if (!g.renderer) return false;
-  g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                SDL_TEXTUREACCESS_STREAMING, g.width, g.height);
+  g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                g.width, g.height);
   if (!g.texture) return false;
   SDL_ShowCursor(SDL_DISABLE);
   return true;
@@ -168,8 +175,8 @@ video_placement video_place(int window_w, int window_h, int screen_w, int screen
   return {(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
-void video_window_to_screen(int wx, int wy, int window_w, int window_h, int screen_w,
-                            int screen_h, int* sx, int* sy) {
+void video_window_to_screen(int wx, int wy, int window_w, int window_h, int screen_w, int screen_h,
+                            int* sx, int* sy) {
   const video_placement p = video_place(window_w, window_h, screen_w, screen_h);
   int x = 0, y = 0;
   if (p.w > 0 && p.h > 0) {

@@ -38,8 +38,8 @@ struct video_placement {
 };
 video_placement video_place(int window_w, int window_h, int screen_w, int screen_h);
 // A window position to a screen pixel, clamped to the screen.
-void video_window_to_screen(int wx, int wy, int window_w, int window_h, int screen_w,
-                            int screen_h, int* sx, int* sy);
+void video_window_to_screen(int wx, int wy, int window_w, int window_h, int screen_w, int screen_h,
+                            int* sx, int* sy);
 // The same for the open window (its current size).
 void video_map_mouse(int wx, int wy, int* sx, int* sy);
 

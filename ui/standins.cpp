@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "media/standins.h"
 #include "platform/clock.h"
+#include "ui/tactical_map.h"
 
 void screen::screen_show() { current_screen = this; }
 
@@ -74,3 +75,19 @@ void select_cursor(int) {}
 void animation_timers_stop() {}
 void set_command_panel(int) {}
 void back_to_map() {}
+
+// Until the event dispatcher exists, one input event is taken and dropped, so
+// that closing the window still reaches its quit handler during waits.
+int poll_event() {
+  input_event event;
+  return get_input_event(&event);
+}
+int cursor_dirty() { return 0; }
+tactical_map* shown_map_view() { return shown_view(); }
+int animate_tactical_map(tactical_map*) { return 0; }
+
+// The mouse cursor and the map screen's key-help overlay drawn into a copy.
+int32_t key_help_on = 0;
+void draw_key_help() {}
+int redraw_cursor(cursor_rect*, clip_rect*) { return 0; }
+void cursor_restore_under() {}

@@ -45,6 +45,15 @@ int pump_events();
 // Tests drive the event loop through this hook (empty: the built-in pass).
 void set_pump_events_hook(std::function<void()> hook);
 
+// Polls one input event and dispatches it; 1 when there was one.
+int poll_event();
+// 1 when the mouse cursor moved or changed since the last screen copy.
+int cursor_dirty();
+// The map view shown on the map screen, or null.
+tactical_map* shown_map_view();
+// Advances the shown view's animations; 1 when a cell changed.
+int animate_tactical_map(tactical_map* view);
+
 // Display start-up through the driver layer; 0 on success.
 int graphics_start();
 void load_hexcol_shapes();

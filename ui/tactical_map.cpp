@@ -207,3 +207,7 @@ void tactical_hex_get_units(const tactical_map* view, int hex, int* unit_frame, 
   if (unit2_frame) *unit2_frame = c.unit2_frame;
   if (visible) *visible = c.units_visible ? 1 : 0;
 }
+
+void tactical_map_set_geometry(tactical_map*, int, int, int, int, int, int) {}
+void tactical_map_set_grid_shapes(tactical_map*, const char*) {}
+void tactical_map_set_grid_frames(tactical_map*, int, int, int) {}

@@ -97,3 +97,10 @@ void tactical_hex_add_level(tactical_map* view, int hex, int delta);
 void tactical_hex_set_target(tactical_map* view, int hex, int on);
 // Reads a cell (frames NO_FRAME when empty).
 void tactical_hex_get_units(const tactical_map* view, int hex, int* unit_frame, int* unit2_frame, int* visible);
+
+// Cell geometry and the grid's shape file and frames (drawing settings; the
+// view keeps nothing of them until it draws).
+void tactical_map_set_geometry(tactical_map* view, int cell_width, int cell_height, int centre_x, int centre_y,
+                               int column_a, int column_b);
+void tactical_map_set_grid_shapes(tactical_map* view, const char* shapes);
+void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int selected_frame, int hexsides);

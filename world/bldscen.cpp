@@ -19,7 +19,9 @@
 #include "world/unit_types.h"
 #include "world/views.h"
 #include "ai/standins.h"
+#include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "app/memory.h"
 
 const char* const spare_planet_names[kSparePlanetNames] = {
     "ARDENNE", "BELISAR", "CALDERA", "DRAVIK",  "ESKARA",  "FENNOR",  "GALTRIS", "HALCYON",
@@ -166,6 +168,7 @@ void build_scenario(const char* folder) {
   // the end of the previous game left behind.
   clear_relations();
   init_relations();
+  if (interstitial_screen) interstitial_screen->screen_show();
   ai_reset();
   game_state.option_bits |= OPT_BUILDING_SCENARIO;
   game_state.game_over = 0;
@@ -236,6 +239,7 @@ void start_battle() {
   }
   rename_duplicate_planets();
   init_view_positions();
+  refresh_screen();
 }
 
 void start_custom_war(const char* folder) {

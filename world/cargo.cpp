@@ -216,7 +216,7 @@ unit* next_transport_at_planet(unit* u, map_record* planet) {
 
 city* new_city(map_record* map, int hex, int race) {
   KV_CHECK(map != nullptr && hex_on_map(map, hex) && static_cast<size_t>(hex) < map->hexes.size(), 3169);
-  player* owner = player_of_race(race, 242);
+  KV_CHECK(race >= 0 && race < NUM_RACES, 585);
   city* c = new city();
   KV_CHECK(c != nullptr, 5);
   c->map = map;
@@ -225,8 +225,13 @@ city* new_city(map_record* map, int hex, int race) {
   c->owner = race;
   c->next_on_map = map->cities;
   map->cities = c;
-  c->next_of_owner = owner->cities;
-  owner->cities = c;
+  // While a random war is dealt no player exists yet: the city then joins
+  // only its planet's list, and the generator rebuilds the owner lists.
+  const int slot = race_slot[race];
+  if (slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race) {
+    c->next_of_owner = players[slot].cities;
+    players[slot].cities = c;
+  }
   map->hexes[static_cast<size_t>(hex)].object = c;
   return c;
 }

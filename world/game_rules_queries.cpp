@@ -140,12 +140,14 @@ int game_rules::planet_battle_unwatched(const map_record* planet) {
   return 1;
 }
 
-map_record* game_rules::nearest_system(int space_hex) {
-  KV_CHECK(num_planet_maps > 0, 3364);
+namespace {
+
+// The first planet with the smallest distance from the hex; best_d starts at
+// the caller's "far" value and receives the distance.
+map_record* nearest_planet_from(int space_hex, int& best_d) {
   map_record* best = nullptr;
-  int best_d = 99999;
   for (int i = 0; i < num_planet_maps; ++i) {
-    const int d = map_hex_distance(&space_map, space_hex, planet_maps[i].planet_hex);
+    const int d = the_rules.map_hex_distance(&space_map, space_hex, planet_maps[i].planet_hex);
     if (d < best_d) {
       best_d = d;
       best = &planet_maps[i];
@@ -154,18 +156,19 @@ map_record* game_rules::nearest_system(int space_hex) {
   return best;
 }
 
+}  // namespace
+
+map_record* game_rules::nearest_system(int space_hex) {
+  KV_CHECK(num_planet_maps > 0, 3364);
+  int best_d = 99999;
+  return nearest_planet_from(space_hex, best_d);
+}
+
 map_record* game_rules::nearest_planet(int space_hex, int* distance) {
   KV_CHECK(space_hex >= 0, 4151);
   KV_CHECK(num_planet_maps > 0, 4147);
-  map_record* best = nullptr;
   int best_d = 999999;
-  for (int i = 0; i < num_planet_maps; ++i) {
-    const int d = map_hex_distance(&space_map, space_hex, planet_maps[i].planet_hex);
-    if (d < best_d) {
-      best_d = d;
-      best = &planet_maps[i];
-    }
-  }
+  map_record* best = nearest_planet_from(space_hex, best_d);
   if (distance) *distance = best_d;
   return best;
 }

@@ -158,6 +158,16 @@ void swap_hex_states(int hex_a, int hex_b) {
   KV_CHECK(hex_on_map(&space_map, hex_a) && hex_on_map(&space_map, hex_b), 3651);
   if (hex_a == hex_b) return;
   std::swap(space_map.hexes[static_cast<size_t>(hex_a)], space_map.hexes[static_cast<size_t>(hex_b)]);
+  // The pictures go with the things: overlay and terrain class of the cells.
+  tactical_map* view = space_map.view;
+  if (view && static_cast<size_t>(std::max(hex_a, hex_b)) < view->cells.size()) {
+    tactical_hex& a = view->cells[static_cast<size_t>(hex_a)];
+    tactical_hex& b = view->cells[static_cast<size_t>(hex_b)];
+    std::swap(a.terrain_class, b.terrain_class);
+    std::swap(a.overlay_frame, b.overlay_frame);
+    std::swap(a.overlay_shapes, b.overlay_shapes);
+    std::swap(a.animated, b.animated);
+  }
   for (int h : {hex_a, hex_b})
     if (holds_planet(h)) planet_at(h)->planet_hex = h;
   for (int i = 0; i < num_asteroid_hexes && i < MAX_ASTEROIDS; ++i) {

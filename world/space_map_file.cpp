@@ -22,6 +22,7 @@
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "world/views.h"
 
 int32_t last_game_result = 0;
 
@@ -181,6 +182,7 @@ void place_space_unit(int hex, int32_t shape, int owner) {
 
 int load_space_map(const char* path, const char* folder) {
   last_game_result = 0;
+  if (!map_name_is_plain(folder) || !platform::is_contained_path(path)) map_file_hint(kMapPathOutside, path);
   MapFile file(platform::open_file(path, "rb"));
   FILE* f = file.get();
 
@@ -287,6 +289,7 @@ void free_loaded_maps() {
     for (unit* u = m.units; u; u = u->next_on_map) units.push_back(u);
     for (unit* u : units) release_unit_record(u);
     m.units = nullptr;
+    clear_view_slots(&m);
     if (m.view) tactical_map_free(m.view);
     m.view = nullptr;
     while (m.landing_zones) {

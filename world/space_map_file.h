@@ -57,6 +57,7 @@ void map_file_hint(int code, const char* path);
 // failure is fatal. Returns 0.
 int load_space_map(const char* path, const char* folder);
 
-// Frees everything the map readers created (views, landing-zone nodes,
-// asteroid event records, units, cities) and clears the world tables.
+// Frees everything the map readers created (views with their remembered
+// scroll positions, landing-zone nodes, asteroid event records, units,
+// cities) and clears the world tables.
 void free_loaded_maps();

@@ -1,15 +1,18 @@
 // The display layer: choosing and loading the driver, its log lines, the
 // scaled copies, the palette and the back-buffer helpers.
+#include "media/display.h"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/config.h"
 #include "app/streams.h"
-#include "media/display.h"
 #include "media/drivers.h"
 #include "platform/paths.h"
 #include "platform/sdl_video.h"
@@ -49,9 +52,9 @@ void t_line(int32_t, int32_t, uint8_t** a, int32_t* l) {
   *a = nullptr;
   *l = 0;
 }
-const display_driver_entries kTestDriver = {t_describe, t_init,   t_shutdown, t_fill,   t_wait,
-                                            t_wait_edge, t_bitmap, t_read,    t_get_dac, t_set_dac,
-                                            t_void,     t_viewport, t_line};
+const display_driver_entries kTestDriver = {
+    t_describe, t_init,    t_shutdown, t_fill, t_wait,     t_wait_edge, t_bitmap,
+    t_read,     t_get_dac, t_set_dac,  t_void, t_viewport, t_line};
 
 std::vector<call> calls_named(const std::string& what) {
   std::vector<call> out;
@@ -90,8 +93,10 @@ class Display : public ::testing::Test {
   }
   std::string log() const { return dir_.read("kvdos.out"); }
   int start(const char* graphics) {
-    if (graphics) graphics_driver_name = graphics;
-    else graphics_driver_name.reset();
+    if (graphics)
+      graphics_driver_name = graphics;
+    else
+      graphics_driver_name.reset();
     return display_init();
   }
 
@@ -134,17 +139,32 @@ TEST_F(Display, ResultsAndLogLinesOfEveryFailure) {
   const std::vector<uint8_t> junk = {'M', 'Z', 0, 0};
   const failure_case cases[] = {
       {"GUESS", {}, DISPLAY_NO_DETECTOR_FILE, "KVVFX: Failed to read VFXSCAN.DLL\n"},
-      {"GUESS", {{"drv/vfxscan.dll", junk}}, DISPLAY_BAD_DETECTOR,
+      {"GUESS",
+       {{"drv/vfxscan.dll", junk}},
+       DISPLAY_BAD_DETECTOR,
        "KVVFX: Failed to load DLL VFXSCAN.DLL\n"},
-      {"GUESS", {{"drv/VFXSCAN.DLL", detection_module("toolongname.dll")}}, DISPLAY_BAD_DETECTOR,
+      {"GUESS",
+       {{"drv/VFXSCAN.DLL", detection_module("toolongname.dll")}},
+       DISPLAY_BAD_DETECTOR,
        "KVVFX: VFXSCAN.DLL named no usable driver\n"},
-      {"GUESS", {{"drv/VFXSCAN.DLL", detection_module("gone.dll")}}, DISPLAY_NO_DRIVER_FILE,
+      {"GUESS",
+       {{"drv/VFXSCAN.DLL", detection_module("gone.dll")}},
+       DISPLAY_NO_DRIVER_FILE,
        "KVVFX: picked driver gone.dll\nKVVFX: Failed to read gone.dll\n"},
-      {"nothere.dll", {}, DISPLAY_NO_DRIVER_FILE,
+      {"",  // an empty GRAPHICS names the folder itself
+       {},
+       DISPLAY_NO_DRIVER_FILE,
+       "KVVFX: using specified driver \nKVVFX: Failed to read \n"},
+      {"nothere.dll",
+       {},
+       DISPLAY_NO_DRIVER_FILE,
        "KVVFX: using specified driver nothere.dll\nKVVFX: Failed to read nothere.dll\n"},
-      {"junk.dll", {{"drv/junk.dll", junk}}, DISPLAY_BAD_DRIVER,
+      {"junk.dll",
+       {{"drv/junk.dll", junk}},
+       DISPLAY_BAD_DRIVER,
        "KVVFX: using specified driver junk.dll\nKVVFX: Failed to load DLL junk.dll\n"},
-      {"other.dll", {{"drv/other.dll", display_driver_module("no code for it")}},
+      {"other.dll",
+       {{"drv/other.dll", display_driver_module("no code for it")}},
        DISPLAY_BAD_DRIVER,
        "KVVFX: using specified driver other.dll\nKVVFX: Failed to load DLL other.dll\n"},
   };
@@ -187,8 +207,8 @@ TEST_F(Display, ADriverOfTwoBytesPerPixelIsRefused) {
   EXPECT_EQ(nullptr, display_mode());
   g_calls.clear();
   display_shutdown();
-  EXPECT_TRUE(g_calls.empty());          // no driver shutdown
-  EXPECT_EQ(0x13, video_bios().mode);    // and no mode restored
+  EXPECT_TRUE(g_calls.empty());        // no driver shutdown
+  EXPECT_EQ(0x13, video_bios().mode);  // and no mode restored
 }
 
 TEST_F(Display, VideoModeSavedAndRestoredWithSaveVMode) {
@@ -219,8 +239,7 @@ TEST_F(Display, PaletteWidthThroughTheVesaBios) {
   };
   const vesa_case cases[] = {
       {0x004F, 6, 0x004F, 8, "KVVFX: Successfully set palette width to 8\n"},
-      {0x004F, 6, 0x014F, 6,
-       "KVVFX: Palette width set failed; using reported width of 6 bits\n"},
+      {0x004F, 6, 0x014F, 6, "KVVFX: Palette width set failed; using reported width of 6 bits\n"},
       {0x004F, 6, 0x0000, 6,
        "KVVFX: Palette width set failed; using reported width of 6 bits\n"
        "KVVFX: Palette width set not supported by BIOS\n"},
@@ -384,7 +403,7 @@ TEST_F(Display, ScrollRectMovesTheBackBuffer) {
   EXPECT_EQ(static_cast<uint8_t>(10 + 7 * 10), at(13, 12));
   EXPECT_EQ(static_cast<uint8_t>(26 + 7 * 27), at(29, 29));
   EXPECT_EQ(static_cast<uint8_t>(10 + 7 * 10), at(10, 10));  // the uncovered strip keeps its pixels
-  scroll_rect(&vp, -3, -2);  // back
+  scroll_rect(&vp, -3, -2);                                  // back
   EXPECT_EQ(static_cast<uint8_t>(10 + 7 * 10), at(10, 10));
   EXPECT_EQ(static_cast<uint8_t>(20 + 7 * 20), at(20, 20));
   scroll_rect(&vp, 5, 0);  // along the rows
@@ -397,6 +416,51 @@ TEST_F(Display, BuilderDriversLoadThroughTheGamesReaders) {
   ASSERT_EQ(DISPLAY_OK, start("GUESS"));
   EXPECT_NE(std::string::npos, log().find("KVVFX: picked driver vesa480.dll\n"));
   EXPECT_EQ(640, physical_width());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the program headless in a copy of the builder's folder with the
+// configuration text; its exit status.
+int run_program_with(const kvtest::TempDir& dir, const std::string& config) {
+  std::filesystem::copy(
+      kvtest::shared_data_dir(), dir.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  if (!config.empty()) dir.write("log/kvdos.cfg", config);
+  const std::string cmd = "cd '" + dir.path() +
+                          "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + KV_KVDOS_BIN +
+                          "' >/dev/null 2>&1";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(DisplayProgram, StartsHeadlessWithTheBuildersDrivers) {
+  struct run_case {
+    const char* config;
+    int status;  // -1: not checked
+    const char* log_has;
+  } cases[] = {
+      {"", 0,
+       "KVVFX: using specified driver vesa480.dll\n"
+       "KVVFX: info scrn_width=640 scrn_height=480\n"},
+      {"GRAPHICS=GUESS\nVESA=yes\n", 0,
+       "KVVFX: picked driver vesa480.dll\n"
+       "KVVFX: info scrn_width=640 scrn_height=480\n"
+       "KVVFX: info bytes_per_pixel=1 ncolors=256 npages=1\n"
+       "KVVFX: info flags=0x0\n"
+       "KVVFX: Successfully set palette width to 8\n"},
+      // a fatal error: its status belongs to the fatal-error path
+      {"GRAPHICS=absent.dll\n", -1, "KVVFX: Failed to read absent.dll\nEXCEPTION 2007\n"},
+  };
+  for (const run_case& c : cases) {
+    kvtest::TempDir dir;
+    const int status = run_program_with(dir, c.config);
+    if (c.status >= 0) EXPECT_EQ(c.status, status) << c.config;
+    const std::string log = dir.read("log/kvdos.out");
+    EXPECT_NE(std::string::npos, log.find(c.log_has)) << log;
+  }
 }
 
 }  // namespace

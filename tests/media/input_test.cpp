@@ -1,7 +1,8 @@
 // The clock, the video player's memory callbacks and the CD-ROM query.
+#include "media/input.h"
+
 #include <gtest/gtest.h>
 
-#include "media/input.h"
 #include "platform/clock.h"
 
 namespace {

@@ -27,8 +27,8 @@ size_t size_of(const std::vector<uint8_t>& bytes) {
 }
 
 // One object of `size` bytes (pattern i & 0xFF) in pages of 4096.
-lx_module_spec pattern_module(uint32_t size) {
-  lx_module_spec spec;
+lx_module_plan pattern_module(uint32_t size) {
+  lx_module_plan plan;
   lx_object o;
   o.virtual_size = size;
   for (uint32_t at = 0; at < size; at += 4096) {
@@ -36,8 +36,8 @@ lx_module_spec pattern_module(uint32_t size) {
     for (uint32_t i = at; i < std::min(size, at + 4096); ++i) p.data.push_back(i & 0xFF);
     o.pages.push_back(p);
   }
-  spec.objects.push_back(o);
-  return spec;
+  plan.objects.push_back(o);
+  return plan;
 }
 
 TEST(LxLoader, RefusesAFileWithoutLX) {
@@ -80,8 +80,8 @@ TEST(LxLoader, LoadsFromAFileAndIntoTheCallersBlock) {
   std::vector<uint8_t> block(n, 0xEE);
   dll_image im = load_driver_dll(src, 0, block.data(), block.size());
   EXPECT_EQ(block.data(), im.data);
-  EXPECT_EQ(0x87, block[4999]);  // 4999 & 0xFF
-  EXPECT_EQ(0, block[5000]);     // cleared beyond the data
+  EXPECT_EQ(0x87, block[4999]);                                           // 4999 & 0xFF
+  EXPECT_EQ(0, block[5000]);                                              // cleared beyond the data
   EXPECT_EQ(nullptr, load_driver_dll(src, 0, block.data(), n - 1).data);  // too small
   EXPECT_EQ(nullptr, load_driver_dll({nullptr, 0, "drv\\missing.dll"}, DLL_ALLOCATE).data);
   EXPECT_EQ(0u, driver_dll_size({nullptr, 0, "drv\\missing.dll"}, 0));
@@ -90,7 +90,7 @@ TEST(LxLoader, LoadsFromAFileAndIntoTheCallersBlock) {
 
 TEST(LxLoader, FixupsPointIntoTheImageFromBaseZero) {
   // Object 1: code, object 2: data (readable and writable, so 16-aligned).
-  lx_module_spec spec;
+  lx_module_plan plan;
   lx_object code;
   code.virtual_size = 21;
   lx_page p;
@@ -102,8 +102,8 @@ TEST(LxLoader, FixupsPointIntoTheImageFromBaseZero) {
   data.virtual_size = 8;
   data.flags = 0x0003;
   data.pages.push_back(lx_page{{1, 2, 3, 4, 5, 6, 7, 8}, {}});
-  spec.objects = {code, data};
-  const std::vector<uint8_t> bytes = lx_module_bytes(spec);
+  plan.objects = {code, data};
+  const std::vector<uint8_t> bytes = lx_module_bytes(plan);
   EXPECT_EQ(21u + 8u + 30u, size_of(bytes));
   dll_image im = load(bytes);
   ASSERT_NE(nullptr, im.data);
@@ -116,11 +116,11 @@ TEST(LxLoader, FixupsPointIntoTheImageFromBaseZero) {
 TEST(LxLoader, AFixupAcrossAPageBoundaryIsWrittenOnce) {
   std::vector<uint8_t> code(5000, 0x90);
   // a pointer at 4094..4097 (code offset 4094 - 4, after the 1-entry table)
-  lx_module_spec spec = lx_table_module({0}, code, {{4090, 4999}});
-  ASSERT_EQ(2u, spec.objects[0].pages.size());
-  ASSERT_EQ(1u, spec.objects[0].pages[1].fixups.size());
-  EXPECT_EQ(0xFFFE, spec.objects[0].pages[1].fixups[0].source_offset);
-  dll_image im = load(lx_module_bytes(spec));
+  lx_module_plan plan = lx_table_module({0}, code, {{4090, 4999}});
+  ASSERT_EQ(2u, plan.objects[0].pages.size());
+  ASSERT_EQ(1u, plan.objects[0].pages[1].fixups.size());
+  EXPECT_EQ(0xFFFE, plan.objects[0].pages[1].fixups[0].source_offset);
+  dll_image im = load(lx_module_bytes(plan));
   ASSERT_NE(nullptr, im.data);
   EXPECT_EQ(4u, word(im, 0));
   EXPECT_EQ(4u + 4999u, word(im, 4094));
@@ -147,21 +147,21 @@ TEST(LxLoader, RefusesUnsupportedFixups) {
       {"write beyond the object", {7, 0, 30, 1, 0}},
   };
   for (const refused_case& c : cases) {
-    lx_module_spec spec = pattern_module(32);
-    spec.objects[0].pages[0].fixups.push_back(c.fixup);
-    EXPECT_EQ(nullptr, load(lx_module_bytes(spec)).data) << c.what;
+    lx_module_plan plan = pattern_module(32);
+    plan.objects[0].pages[0].fixups.push_back(c.fixup);
+    EXPECT_EQ(nullptr, load(lx_module_bytes(plan)).data) << c.what;
   }
   // The supported form, at the last place it fits.
-  lx_module_spec spec = pattern_module(32);
-  spec.objects[0].pages[0].fixups.push_back({7, 0, 28, 1, 5});
-  dll_image im = load(lx_module_bytes(spec));
+  lx_module_plan plan = pattern_module(32);
+  plan.objects[0].pages[0].fixups.push_back({7, 0, 28, 1, 5});
+  dll_image im = load(lx_module_bytes(plan));
   ASSERT_NE(nullptr, im.data);
   EXPECT_EQ(5u, word(im, 28));
   dll_free(im);
 }
 
 TEST(LxLoader, RefusesModulesBeyondItsLimitsOrCutShort) {
-  lx_module_spec many;
+  lx_module_plan many;
   for (int i = 0; i < 10; ++i) many.objects.push_back(pattern_module(16).objects[0]);
   EXPECT_EQ(nullptr, load(lx_module_bytes(many)).data);
   many.objects.pop_back();
@@ -173,7 +173,7 @@ TEST(LxLoader, RefusesModulesBeyondItsLimitsOrCutShort) {
   cut.resize(cut.size() - 1);  // the last page's data is one byte short
   EXPECT_EQ(nullptr, load(cut).data);
 
-  lx_module_spec with_fixup = pattern_module(64);
+  lx_module_plan with_fixup = pattern_module(64);
   with_fixup.objects[0].pages[0].fixups.push_back({7, 0, 0, 1, 0});
   std::vector<uint8_t> far_records = lx_module_bytes(with_fixup);
   ASSERT_NE(0u, size_of(far_records));
@@ -185,7 +185,9 @@ TEST(LxLoader, DetectionModuleNameAtMostTwelveCharacters) {
   struct name_case {
     std::string name;
     bool usable;
-  } cases[] = {{"vesa480.dll", true}, {"abcdefgh.dll", true}, {"abcdefghi.dll", false},
+  } cases[] = {{"vesa480.dll", true},
+               {"abcdefgh.dll", true},
+               {"abcdefghi.dll", false},
                {std::string(300, 'x'), false}};
   for (const name_case& c : cases) {
     std::strcpy(driver_name_buffer, "MCGA.DLL");

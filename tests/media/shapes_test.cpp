@@ -78,7 +78,9 @@ TEST(Shapes, ReturnCodes) {
     Canvas fresh(8, 5, 0);
     const viewport* vp = k.vp == &c.vp ? &fresh.vp : k.vp;
     EXPECT_EQ(k.result, draw_shape(vp, t.get(), k.n, k.x, k.y)) << k.n << " " << k.x;
-    if (k.result < 0) EXPECT_EQ(std::vector<uint8_t>(40, 0), fresh.pixels);
+    if (k.result < 0) {
+      EXPECT_EQ(std::vector<uint8_t>(40, 0), fresh.pixels);
+    }
   }
 }
 
@@ -116,6 +118,10 @@ TEST(Shapes, RemappedDrawAndInPlaceRemap) {
   EXPECT_EQ(r.pixels, after.pixels);
 }
 
+bool operator==(const shape_rect& a, const shape_rect& b) {
+  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
 TEST(Shapes, LayoutQueries) {
   auto t = make_table(build_shape_file({raw_shape(-3, 0, 4, 9, std::vector<uint8_t>(10, 0), 0x00070009, 0x00030004),
                                         sample_shape(), sample_shape()}));
@@ -136,27 +142,16 @@ TEST(Shapes, LayoutQueries) {
   EXPECT_EQ(INT32_MIN, r.y1);
 }
 
-bool operator==(const shape_rect& a, const shape_rect& b) {
-  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
-}
-
 TEST(Shapes, DistinctShapesAndColourLists) {
-  std::vector<uint8_t> file = build_shape_file({sample_shape(), sample_shape()}, {{{3, 10, 20, 30}}, {}});
-  // A third entry sharing shape 0's data and colour list.
-  const std::vector<uint8_t> entry0(file.begin() + 8, file.begin() + 16);
-  std::vector<uint8_t> three(file.begin(), file.begin() + 8);
-  three[4] = 3;
-  three.insert(three.end(), file.begin() + 8, file.begin() + 24);
-  three.insert(three.end(), entry0.begin(), entry0.end());
-  const uint32_t shift = 8;
-  three.insert(three.end(), file.begin() + 24, file.end());
-  for (int i = 0; i < 3; ++i)
-    for (int f = 0; f < 2; ++f) {
-      uint32_t v;
-      std::memcpy(&v, &three[8 + 8 * i + 4 * f], 4);
-      if (v) v += shift;
-      std::memcpy(&three[8 + 8 * i + 4 * f], &v, 4);
-    }
+  // Three entries; 0 and 2 share their data and their colour list.
+  const std::vector<uint8_t> shape = sample_shape();
+  std::vector<uint8_t> three;
+  const uint32_t a = 8 + 24, b = a + static_cast<uint32_t>(shape.size());
+  const uint32_t list = b + static_cast<uint32_t>(shape.size());
+  for (uint32_t v : {0u, 3u, a, list, b, 0u, a, list}) drawtest::put32(three, v);
+  three.insert(three.end(), shape.begin(), shape.end());
+  three.insert(three.end(), shape.begin(), shape.end());
+  for (uint32_t v : {1u, 0x1E14'0A03u}) drawtest::put32(three, v);
   // Shapes 0 and 2 share their data.
   auto t = make_table(three);
   int32_t out[3] = {-1, -1, -1};

@@ -1,5 +1,7 @@
 // Keys and mouse from synthetic window events, through the console codes
 // of the platform layer to the program's input events.
+#include "platform/sdl_input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include "media/display.h"
 #include "media/input.h"
 #include "platform/paths.h"
-#include "platform/sdl_input.h"
 #include "tests/support/fatal.h"
 
 namespace {
@@ -19,8 +20,8 @@ namespace {
 // ---- Synthetic events ------------------------------------------------------------
 struct step {
   enum { KEY_DOWN, KEY_UP, TEXT, MOVE, PRESS, RELEASE, QUIT } kind;
-  int a = 0;        // key code, x, or button
-  int b = 0;        // modifiers or y
+  int a = 0;  // key code, x, or button
+  int b = 0;  // modifiers or y
   const char* text = nullptr;
 };
 step down(SDL_Keycode k, int mod = 0) { return {step::KEY_DOWN, k, mod}; }
@@ -74,7 +75,9 @@ std::string describe(const input_event& ev) {
       break;
     case INPUT_KEY:
       std::snprintf(buf, sizeof buf, "%s %02x",
-                    ev.key.kind == KEY_CHAR ? "char" : ev.key.kind == KEY_FUNCTION ? "fkey" : "cursor",
+                    ev.key.kind == KEY_KIND_CHAR       ? "char"
+                    : ev.key.kind == KEY_KIND_FUNCTION ? "fkey"
+                                                       : "cursor",
                     ev.key.code);
       break;
     case INPUT_MOUSE:
@@ -126,22 +129,28 @@ struct key_case {
 TEST_F(Input, KeysBecomeTheGamesKeyCodes) {
   const key_case cases[] = {
       {"typed letter", {down(SDLK_a), text("a"), up(SDLK_a)}, {"char 61"}},
-      {"typed capital", {down(SDLK_LSHIFT, KMOD_LSHIFT), text("Q"), up(SDLK_LSHIFT)},
+      {"typed capital",
+       {down(SDLK_LSHIFT, KMOD_LSHIFT), text("Q"), up(SDLK_LSHIFT)},
        {"shift 01/01", "char 51", "shift 00/01"}},
       {"code page", {text("\xC3\xA9\xE2\x82\xAC\xC3\x9F")}, {"char 82", "char e1"}},  // é € ß
-      {"Shift+F8", {down(SDLK_LSHIFT, KMOD_LSHIFT), down(SDLK_F8, KMOD_LSHIFT)},
+      {"Shift+F8",
+       {down(SDLK_LSHIFT, KMOD_LSHIFT), down(SDLK_F8, KMOD_LSHIFT)},
        {"shift 01/01", "fkey 18"}},
-      {"right Shift+F12", {down(SDLK_RSHIFT, KMOD_RSHIFT), down(SDLK_F12, KMOD_RSHIFT)},
+      {"right Shift+F12",
+       {down(SDLK_RSHIFT, KMOD_RSHIFT), down(SDLK_F12, KMOD_RSHIFT)},
        {"shift 02/02", "fkey 1c"}},
-      {"Ctrl+F3", {down(SDLK_LCTRL, KMOD_LCTRL), down(SDLK_F3, KMOD_LCTRL)},
+      {"Ctrl+F3",
+       {down(SDLK_LCTRL, KMOD_LCTRL), down(SDLK_F3, KMOD_LCTRL)},
        {"shift 04/04", "fkey 23"}},
-      {"Alt+F10", {down(SDLK_LALT, KMOD_LALT), down(SDLK_F10, KMOD_LALT)},
+      {"Alt+F10",
+       {down(SDLK_LALT, KMOD_LALT), down(SDLK_F10, KMOD_LALT)},
        {"shift 10/10", "fkey 4a"}},
       {"Shift+Ctrl+F7",
        {down(SDLK_LSHIFT, KMOD_LSHIFT), down(SDLK_RCTRL, KMOD_LSHIFT | KMOD_RCTRL),
         down(SDLK_F7, KMOD_LSHIFT | KMOD_RCTRL)},
        {"shift 01/01", "shift 05/04", "fkey 37"}},
-      {"F1 F11 F12", {down(SDLK_F1), down(SDLK_F11), down(SDLK_F12)},
+      {"F1 F11 F12",
+       {down(SDLK_F1), down(SDLK_F11), down(SDLK_F12)},
        {"fkey 01", "fkey 0b", "fkey 0c"}},
       {"Enter, keypad Enter, Esc, Backspace, Tab",
        {down(SDLK_RETURN), down(SDLK_KP_ENTER), down(SDLK_ESCAPE), down(SDLK_BACKSPACE),
@@ -149,13 +158,13 @@ TEST_F(Input, KeysBecomeTheGamesKeyCodes) {
        {"char 0d", "char 0d", "char 1b", "char 08", "char 09"}},
       {"cursor keys",
        {down(SDLK_UP), down(SDLK_DOWN), down(SDLK_LEFT), down(SDLK_RIGHT), down(SDLK_PAGEUP),
-        down(SDLK_PAGEDOWN), down(SDLK_HOME), down(SDLK_END), down(SDLK_INSERT),
-        down(SDLK_DELETE)},
+        down(SDLK_PAGEDOWN), down(SDLK_HOME), down(SDLK_END), down(SDLK_INSERT), down(SDLK_DELETE)},
        {"cursor 00", "cursor 01", "cursor 02", "cursor 03", "cursor 04", "cursor 05", "cursor 06",
         "cursor 07", "cursor 08", "cursor 09"}},
       {"keypad without Num Lock", {down(SDLK_KP_8), down(SDLK_KP_3)}, {"cursor 00", "cursor 05"}},
       {"keypad with Num Lock types", {down(SDLK_KP_8, KMOD_NUM), text("8")}, {"char 38"}},
-      {"Ctrl+A and its text", {down(SDLK_LCTRL, KMOD_LCTRL), down(SDLK_a, KMOD_LCTRL), text("a")},
+      {"Ctrl+A and its text",
+       {down(SDLK_LCTRL, KMOD_LCTRL), down(SDLK_a, KMOD_LCTRL), text("a")},
        {"shift 04/04", "char 01"}},
       {"Ctrl+Enter", {down(SDLK_RETURN, KMOD_LCTRL)}, {"shift 04/04", "char 0a"}},
       {"Alt+X and Ctrl+Left are passed over",
@@ -205,7 +214,7 @@ TEST_F(Input, MouseEvents) {
                "mouse 101,50 b6 c01"}),
             run({press(SDL_BUTTON_LEFT, 100, 50), press(SDL_BUTTON_RIGHT, 100, 50), move(120, 60),
                  press(SDL_BUTTON_MIDDLE, 101, 50), release(SDL_BUTTON_LEFT, 101, 50)}));
-  EXPECT_EQ((V{}), run({move(101, 50)}));  // back where it was: nothing
+  EXPECT_EQ((V{}), run({move(101, 50)}));                           // back where it was: nothing
   EXPECT_EQ((V{"mouse 639,479 b6 c08"}), run({move(5000, 9000)}));  // held to the screen
   input_event ev;
   EXPECT_EQ(INPUT_NONE, peek_input_event(&ev));

@@ -1,10 +1,11 @@
 // The window: placement of the picture, mouse mapping, and what is shown.
+#include "platform/sdl_video.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "platform/clock.h"
-#include "platform/sdl_video.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ TEST(VideoPlacement, AspectKeptAndCentred) {
     int ww, wh, sw, sh;
     platform::video_placement want;
   } cases[] = {
-      {640, 480, 640, 480, {0, 0, 640, 480}},
-      {1280, 960, 640, 480, {0, 0, 1280, 960}},
+      {640, 480, 640, 480, {0, 0, 640, 480}},    {1280, 960, 640, 480, {0, 0, 1280, 960}},
       {1000, 480, 640, 480, {180, 0, 640, 480}},  // bars left and right
       {640, 800, 640, 400, {0, 200, 640, 400}},   // bars above and below
       {0, 480, 640, 480, {0, 0, 0, 0}},
@@ -35,7 +35,7 @@ TEST(VideoPlacement, WindowPositionsMapBackToScreenPixels) {
       {640, 480, 1280, 960, 640, 480, 320, 240},
       {1279, 959, 1280, 960, 640, 480, 639, 479},
       {180, 0, 1000, 480, 640, 480, 0, 0},
-      {100, 10, 1000, 480, 640, 480, 0, 10},     // on the bar: held to the edge
+      {100, 10, 1000, 480, 640, 480, 0, 10},  // on the bar: held to the edge
       {819, 479, 1000, 480, 640, 480, 639, 479},
       {950, 500, 1000, 480, 640, 480, 639, 479},
       {320, 399, 640, 400, 640, 400, 320, 399},

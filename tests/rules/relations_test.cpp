@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/game_text.h"
 #include "app/random.h"
@@ -190,6 +191,27 @@ TEST_F(Relations, RecomputeSeesWarshipsNearPlanets) {
   EXPECT_EQ(-20, cell().relation);
   recompute_relation(0, 1);
   EXPECT_EQ(-25, cell().relation);
+}
+
+TEST_F(Relations, LargeWarsRecomputeWithoutHittingALimit) {
+  // 60000 enemy ships checked against one planet: more steps than any
+  // fixed cap a long war would stay below.
+  players[0].human = 0;
+  planet_maps[0].owner = 0;
+  players[0].planets = &planet_maps[0];
+  types_[worldtest::T_FIGHTER].race = 1;
+  std::vector<unit> fleet(60000);
+  for (size_t i = 0; i < fleet.size(); ++i) {
+    fleet[i].magic = UNIT_MAGIC;
+    fleet[i].type = &types_[worldtest::T_FIGHTER];
+    fleet[i].map = &space_map;
+    fleet[i].hex = 119;
+    fleet[i].owner = 1;
+    fleet[i].next_of_owner = i + 1 < fleet.size() ? &fleet[i + 1] : nullptr;
+  }
+  players[1].units = fleet.data();
+  EXPECT_NO_FATAL(recompute_relation(0, 1));
+  players[1].units = nullptr;
 }
 
 TEST_F(Relations, MeetAllPlayersNeedsAPlayerInTheGame) {

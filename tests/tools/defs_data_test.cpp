@@ -2,7 +2,10 @@
 // through the game's own readers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "app/game_state.h"
@@ -22,7 +25,9 @@ class DefsData : public ::testing::Test {
     reset_unit_types();
     reset_battle_texts();
     select_game_text(0);
-    build_scenario_table();
+    std::memset(scenario_table, 0, sizeof scenario_table);
+    scenario_count = 0;
+    game_state.scenario_index = 0;
     platform::set_base_dir(".");
   }
   void load_units() {
@@ -124,7 +129,6 @@ TEST_F(DefsData, BriefingsCoverEveryBattle) {
     char page[1024];
     EXPECT_EQ(0, briefing_page(2, 0, page, sizeof page, 50, 12));
     EXPECT_NE(std::string(" "), page);
-    game_state.scenario_index = 0;
   }
 }
 
@@ -133,4 +137,17 @@ TEST_F(DefsData, CityNamesPassTheirChecks) {
   EXPECT_NO_FATAL(read_city_names(lists));
   for (int r = 0; r < 7; ++r)
     for (const std::string& name : lists[r]) EXPECT_LE(name.size(), 30u);
+}
+
+TEST(DefsDataBuild, OutputIsTheSameEveryRun) {
+  kvtest::TempDir again;
+  ASSERT_TRUE(kvtest::run_mkdata(again.path()));
+  for (const char* file : {"shapes/kv_units.dat", "shapes/citynam.txt", "shapes/ebattle.txt",
+                           "shapes/gbattle.txt"}) {
+    std::ifstream a(kvtest::shared_data_dir() + "/" + file, std::ios::binary);
+    std::stringstream first;
+    first << a.rdbuf();
+    EXPECT_FALSE(first.str().empty()) << file;
+    EXPECT_EQ(first.str(), again.read(file)) << file;
+  }
 }

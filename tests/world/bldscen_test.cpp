@@ -71,6 +71,7 @@ TEST_F(BuildScenario, ScenarioZero) {
   game_state.scenario_index = 0;
   game_state.ai_rp_percent = 50;
   const scenario_info& s = scenario_table[0];
+  clear_relations();  // what the end of an earlier game leaves
   ASSERT_NO_FATAL(start_battle());
 
   EXPECT_EQ(2, num_players);
@@ -98,7 +99,10 @@ TEST_F(BuildScenario, ScenarioZero) {
   }
   EXPECT_EQ((std::set<int>{s.first_race, s.second_race}), races);
   EXPECT_EQ(1, relation_cell(s.first_race, s.second_race).at_war);
-  EXPECT_EQ(50, relation_cell(s.first_race, s.second_race).attitude);
+  EXPECT_EQ(0, relation_cell(s.first_race, s.second_race).allied);
+  // Every game starts from the starting relations.
+  for (int b = 0; b < NUM_RACES; ++b)
+    for (int a = 0; a < b; ++a) EXPECT_EQ(50, relation_cell(a, b).attitude);
 
   EXPECT_EQ(&space_map, current_map);
   EXPECT_EQ(space_map.hexes.data(), current_hexes);
@@ -169,6 +173,45 @@ TEST_F(BuildScenario, FindUnitTypeFollowsFallbacks) {
   EXPECT_FATAL(3314, find_unit_type(1, 7, 5, 2));
   EXPECT_FATAL(3315, find_unit_type(1, 4, 5, 7));
   EXPECT_FATAL(3316, find_unit_type(1, 4, -1, 2));
+}
+
+TEST_F(BuildScenario, ThirdRaceUnitsJoinTheComputerSide) {
+  game_state.scenario_index = 0;
+  scenario_info& s = scenario_table[0];
+  int third = -1;
+  for (int i = 0; i < num_unit_types && third < 0; ++i) {
+    const unit_type& t = unit_types[i];
+    if (t.race != s.first_race && t.race != s.second_race && t.race >= 0 && t.tech_level >= 1 &&
+        t.tech_level <= 6 && !t.installation)
+      third = i;
+  }
+  ASSERT_GE(third, 0);
+  for (int computer : {s.first_race, s.second_race}) {
+    s.human[s.first_race] = computer != s.first_race;
+    s.human[s.second_race] = computer != s.second_race;
+    int type = third;
+    remap_unit_type_to_battle(&type);
+    if (type >= 0) {
+      EXPECT_EQ(computer, unit_types[type].race);
+      EXPECT_EQ(unit_types[third].ground, unit_types[type].ground);
+    }
+  }
+  // A battle race's own type stays; impossible tech levels are dropped.
+  int own = ground_type_table[s.first_race][5][1];
+  if (own >= 0) {
+    int type = own;
+    remap_unit_type_to_battle(&type);
+    EXPECT_EQ(own, type);
+  }
+  const int level = unit_types[third].tech_level;
+  for (int bad : {0, 7}) {
+    unit_types[third].tech_level = bad;
+    int type = third;
+    remap_unit_type_to_battle(&type);
+    EXPECT_EQ(-1, type);
+  }
+  unit_types[third].tech_level = level;
+  build_scenario_table();
 }
 
 TEST_F(BuildScenario, DuplicatePlanetNamesNeverSurvive) {

@@ -172,6 +172,7 @@ TEST_F(Cities, CaptureMessages) {
   named_city(46, 1, "Second");
   named_city(48, 0, "Own");
   set_shown_view(planet().view);
+  game_state.current_planet = 0;
   one_button_box = new message_box();
   capture_city(&planet(), 48, 0, 0);  // already held: nothing
   EXPECT_EQ(nullptr, pending_screen);
@@ -180,6 +181,7 @@ TEST_F(Cities, CaptureMessages) {
   EXPECT_STREQ("You have captured Target", one_button_box->text);
   EXPECT_EQ(6, one_button_box->next_action);
   EXPECT_EQ(0, one_button_box->race_picture);
+  EXPECT_NE(nullptr, planet().view_slots[0].records[0]);  // the view position was kept
   pending_screen = nullptr;
   players[0].human = 0;  // a computer player captures
   last_timed_message.clear();
@@ -236,6 +238,22 @@ TEST_F(Cities, InvaderRaceAndOwnerChange) {
   EXPECT_FATAL(3278, change_unit_owner(nullptr, 0));
   unit* inf = new_unit(&planet(), 61, T_INFANTRY_B);
   EXPECT_FATAL(3285, change_unit_owner(inf, 0));  // race 0's type of that class is no installation
+}
+
+}  // namespace
+
+namespace {
+
+class CitiesWithoutPlayers : public worldtest::World {};
+
+TEST_F(CitiesWithoutPlayers, CityOfARaceWithoutPlayerJoinsOnlyItsPlanet) {
+  race_slot[4] = -1;
+  city* c = new_city(&planet_maps[0], 33, 4);
+  EXPECT_EQ(c, planet_maps[0].cities);
+  EXPECT_EQ(nullptr, c->next_of_owner);
+  for (const player& p : players) EXPECT_EQ(nullptr, p.cities);
+  EXPECT_FATAL(585, new_city(&planet_maps[0], 34, 7));
+  EXPECT_FATAL(3169, new_city(&planet_maps[0], 120, 0));
 }
 
 }  // namespace

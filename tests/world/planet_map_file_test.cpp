@@ -153,7 +153,9 @@ TEST_F(PlanetMapFileTest, TerrainLayersByTerrainSet) {
     hexes[3] = hex_of(c.flags, 5);
     ASSERT_EQ(0, load_planet(3, 3, c.set, hexes)) << c.terrain;
     EXPECT_EQ(c.terrain, cell(3).terrain_shapes) << c.set << " " << c.flags;
-    if (c.frame != -2) EXPECT_EQ(c.frame, cell(3).terrain_frame) << c.terrain;
+    if (c.frame != -2) {
+      EXPECT_EQ(c.frame, cell(3).terrain_frame) << c.terrain;
+    }
     EXPECT_EQ(c.overlay, cell(3).overlay_shapes) << c.terrain;
     if (*c.overlay) {
       EXPECT_EQ(5, cell(3).overlay_frame);
@@ -191,6 +193,23 @@ TEST_F(PlanetMapFileTest, ErrorsAreNumbered) {
   }
   write("maps/t/kv_space.dat", space_file(3, 3, {{}, {}, {}, {}, planet_hex(2, "none.dat", "ROCK")}));
   EXPECT_EQ(498, fatal_of_load());
+}
+
+TEST_F(PlanetMapFileTest, FatalHintNamesTheFile) {
+  write("maps/t/kv_space.dat", space_file(3, 3, {{}, {}, {}, {}, planet_hex(2, "p.dat", "ROCK")}));
+  write("maps/t/p.dat", planet_file(2, 2, 1, {}).substr(0, 20));
+  EXPECT_EQ(kPlanetMapTruncated, fatal_of_load());
+  ASSERT_NE(nullptr, kv::exception_hint_text());
+  EXPECT_NE(std::string::npos, std::string(kv::exception_hint_text()).find("maps\\t\\p.dat"));
+}
+
+TEST_F(PlanetMapFileTest, PlanetOfNoRaceStaysOutOfThePlanetLists) {
+  std::vector<PlanetHex> hexes(9);
+  hexes[4] = hex_of(kCity, 0, 0, 3);
+  ASSERT_EQ(0, load_planet(3, 3, 2, hexes, 7));
+  EXPECT_EQ(7, planet().owner);
+  for (int slot = 0; slot < MAX_PLAYERS; ++slot) EXPECT_EQ(nullptr, players[slot].planets) << slot;
+  EXPECT_EQ((std::vector<int>{4}), cities());
 }
 
 TEST_F(PlanetMapFileTest, TechFacilityOnOwnedHexBecomesTheFactory) {

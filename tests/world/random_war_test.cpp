@@ -17,6 +17,7 @@
 #include "world/scenarios.h"
 #include "world/space_map_file.h"
 #include "world/unit_types.h"
+#include "ui/tactical_map.h"
 
 namespace {
 
@@ -154,8 +155,13 @@ TEST_F(RandomWar, DensityFiveKeepsEveryPlanet) {
   ASSERT_EQ(0, kvtest::fatal_code_of([] { make_random_war(); }));
   EXPECT_EQ(before, num_planet_maps);
   EXPECT_EQ(asteroids, num_asteroid_hexes);
-  for (int i = 0; i < num_asteroid_hexes; ++i)
+  // The pictures moved with the asteroids and planets.
+  for (int i = 0; i < num_asteroid_hexes; ++i) {
     EXPECT_TRUE(space_map.hexes[static_cast<size_t>(asteroid_hexes[i])].flags & HEX_ASTEROID);
+    EXPECT_EQ(TERRAIN_ASTEROID, space_map.view->cells[static_cast<size_t>(asteroid_hexes[i])].terrain_class);
+  }
+  for (int i = 0; i < num_planet_maps; ++i)
+    EXPECT_EQ(TERRAIN_ORBIT, space_map.view->cells[static_cast<size_t>(planet_maps[i].planet_hex)].terrain_class);
 }
 
 TEST_F(RandomWar, ExpansionRaceFromTheChosenRacesWhenNoneIsAbsent) {

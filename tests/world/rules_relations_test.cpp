@@ -167,6 +167,31 @@ TEST_F(RulesRelations, HiddenSubetherShip) {
   EXPECT_EQ(1, the_rules.hex_owner_race(66));
 }
 
+TEST_F(RulesRelations, ReconShipsSpotWithinTheirRadius) {
+  types_[T_FIGHTER].race = 1;
+  types_[T_FIGHTER].unit_class = 15;
+  types_[T_TRANSPORT].unit_class = 13;  // the viewer's Recon ship
+  game_state.viewing_slot = 0;
+  unit* sub = new_unit(&space_map, 66, T_FIGHTER);
+  unit* recon = new_unit(&space_map, 26, T_TRANSPORT);  // four columns away
+  types_[T_TRANSPORT].spotting = 3;
+  EXPECT_EQ(0, the_rules.in_spotting_range(recon, 66));
+  EXPECT_EQ(0, the_rules.spotted_by_recon(sub));
+  EXPECT_EQ(0, the_rules.subether_ship_revealed(66, 0));
+  types_[T_TRANSPORT].spotting = 4;
+  EXPECT_EQ(1, the_rules.in_spotting_range(recon, 66));
+  EXPECT_EQ(0, the_rules.in_spotting_range(recon, 26));  // its own hex is not in the walk
+  EXPECT_EQ(1, the_rules.spotted_by_recon(sub));
+  EXPECT_EQ(1, the_rules.subether_ship_revealed(66, 0));
+  types_[T_TRANSPORT].spotting = 24;  // beyond the radius list: measured by distance
+  EXPECT_EQ(1, the_rules.in_spotting_range(recon, 108));
+  EXPECT_EQ(0, the_rules.in_spotting_range(recon, 0));  // outside the walk's limits
+  types_[T_TRANSPORT].spotting = 25;
+  EXPECT_FATAL(3322, the_rules.in_spotting_range(recon, 66));
+  unit* inf = new_unit(&planet_maps[0], 5, T_INFANTRY);
+  EXPECT_FATAL(3319, the_rules.in_spotting_range(inf, 66));
+}
+
 TEST_F(RulesRelations, HexOwnerOnPlanets) {
   current_map = &planet_maps[0];
   game_state.viewing_slot = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/game_state.h"
@@ -44,9 +45,22 @@ std::string page(int side, int first, int width, int lines, int* shown = nullptr
   return buffer;
 }
 
+// Leaves the scenario table empty again, as other tests expect it.
+class Scenarios : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    select_game_text(0);
+    std::memset(scenario_table, 0, sizeof scenario_table);
+    scenario_count = 0;
+    game_state.custom_war = 0;
+    game_state.scenario_index = 0;
+    space_map.round_counter = 0;
+  }
+};
+
 }  // namespace
 
-TEST(Scenarios, TableHoldsTheTwentyFourBattles) {
+TEST_F(Scenarios, TableHoldsTheTwentyFourBattles) {
   select_game_text(0);
   build_scenario_table();
   EXPECT_EQ(24, scenario_count);
@@ -76,7 +90,7 @@ TEST(Scenarios, TableHoldsTheTwentyFourBattles) {
   }
 }
 
-TEST(Scenarios, GermanTitlesComeFromTheSecondVariant) {
+TEST_F(Scenarios, GermanTitlesComeFromTheSecondVariant) {
   select_game_text(1);
   build_scenario_table();
   EXPECT_STREQ("BugHunt", scenario_table[2].title);
@@ -85,7 +99,7 @@ TEST(Scenarios, GermanTitlesComeFromTheSecondVariant) {
   EXPECT_STREQ("Crossroads", scenario_table[2].title);
 }
 
-TEST(Scenarios, TurnBonusAddsNothingWithTheBuiltTable) {
+TEST_F(Scenarios, TurnBonusAddsNothingWithTheBuiltTable) {
   select_game_text(0);
   build_scenario_table();
   num_players = 2;
@@ -101,6 +115,10 @@ TEST(Scenarios, TurnBonusAddsNothingWithTheBuiltTable) {
   EXPECT_EQ(107, players[0].rp);
   EXPECT_EQ(50, players[1].rp);
   build_scenario_table();
+  scenario_turn_bonus();
+  EXPECT_EQ(107, players[0].rp);
+  game_state.custom_war = 1;  // never in a random war
+  scenario_table[0].rp_bonus[2][0] = 7;
   scenario_turn_bonus();
   EXPECT_EQ(107, players[0].rp);
   num_players = 0;

@@ -215,7 +215,7 @@ TEST_F(SpaceMapFileTest, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(kMapPathOutside, fatal_of_load()) << name;
     maptest::free_world();
   }
-  write("maps/t/kv_space.dat", space_file(3, 3, {}));
+  EXPECT_EQ(kMapPathOutside, kvtest::fatal_code_of([] { load_space_map("maps\\..\\kv_space.dat", ".."); }));
   EXPECT_EQ(kMapPathOutside, kvtest::fatal_code_of([] { map_folder_path("..", "kv_space.dat"); }));
 }
 

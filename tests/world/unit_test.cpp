@@ -203,3 +203,42 @@ TEST_F(UnitLifecycle, CarriedUnitLeavesOnlyTallies) {
 }
 
 }  // namespace
+
+#include "app/streams.h"
+#include "platform/paths.h"
+
+namespace {
+
+using namespace worldtest;
+
+class UnitDump : public World {};
+
+TEST_F(UnitDump, DebugLines) {
+  kvtest::TempDir dir;
+  const std::string old_base = platform::base_dir();
+  platform::set_base_dir(dir.path());
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  unit* inf = new_unit(&planet(), 23, T_INFANTRY);
+  unit* ship = new_unit(&space_map, 33, T_FIGHTER);
+  file_stream* s = stream_open("dump.txt", "w");
+  ASSERT_NE(nullptr, s);
+  dump_unit_type(s, &unit_types[T_FIGHTER]);
+  dump_unit(inf, s);
+  dump_unit(ship, s);
+  inf->carrier = ship;
+  dump_unit(inf, s);
+  inf->carrier = nullptr;
+  dump_unit(nullptr, s);
+  s->close();
+  const std::string text = dir.read("dump.txt");
+  platform::set_base_dir(old_base);
+  const std::string expected =
+      std::string("Unit Type: SPACE ") + race_adjectives[0] + " " + space_class_names[0] + " " + space_unit_names[0] +
+      " (1)\n" + "\nName:\t     " + ground_class_names[3] + " at hex 23 [2,3]\nGround:    1\nRace:      " +
+      race_adjectives[0] + "\n\n" + "\nName:\t " + space_unit_names[0] + " at hex 33 [3,3] \nGround:    0\nRace:      " +
+      race_adjectives[0] + "\n\n" + "\nName:\t     " + ground_class_names[3] + " on transport\nGround:    1\nRace:      " +
+      race_adjectives[0] + "\n\n";
+  EXPECT_EQ(expected, text);
+}
+
+}  // namespace

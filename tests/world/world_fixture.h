@@ -7,6 +7,7 @@
 
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "app/memory.h"
 #include "tests/support/fatal.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
@@ -14,6 +15,7 @@
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/map.h"
+#include "world/scenarios.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -69,6 +71,9 @@ class World : public ::testing::Test {
     game_state.next_unit_id = 1;
     game_state.current_planet = -1;
     select_game_text(0);
+    saved_scenario_ = scenario_table[0];
+    scenario_table[0].tech_level = 0;
+    scenario_table[0].experience = 0;
     build_types();
     num_players = 2;
     for (int r = 0; r < NUM_RACES; ++r) race_slot[r] = -1;
@@ -113,17 +118,27 @@ class World : public ::testing::Test {
       players[s].units = nullptr;
     }
     free_all_cities();
-    clear_view_slots(&space_map);
-    tactical_map_free(space_map.view);
-    for (map_record& m : planet_maps) {
+    auto release_map = [](map_record& m) {
       clear_view_slots(&m);
       tactical_map_free(m.view);
-    }
+      for (uint32_t* set : {m.in_sight, m.deploy_set})
+        if (set != nullptr) mem_free_sized(set, HEX_SET_WORDS * 4, 1);
+      for (landing_zone* z = m.landing_zones; z != nullptr;) {
+        landing_zone* next = z->next;
+        delete z;
+        z = next;
+      }
+      m.landing_zones = nullptr;
+    };
+    release_map(space_map);
+    for (map_record& m : planet_maps) release_map(m);
+    if (game_state.saved_sight_set != nullptr) mem_free_sized(game_state.saved_sight_set, HEX_SET_WORDS * 4, 1);
     clear_world_tables();
     clear_unit_serials();
     game_state = game_state_record{};
     unit_types = nullptr;
     num_unit_types = 0;
+    scenario_table[0] = saved_scenario_;
   }
 
   static void make_map(map_record& m, int index, int cols, int rows) {
@@ -198,6 +213,7 @@ class World : public ::testing::Test {
   const tactical_hex& cell(map_record& m, int hex) { return m.view->cells[static_cast<size_t>(hex)]; }
 
   std::vector<unit_type> types_;
+  scenario_info saved_scenario_{};
 };
 
 }  // namespace worldtest

@@ -14,7 +14,7 @@ struct Rgb {
 namespace pal {
 constexpr int kBlack = 0;
 constexpr int kTextInk = 1;          // drawing colour of glyph strokes
-constexpr int kGrey = 1;             // 1..15 grey ramp, 15 white
+constexpr int kGrey = 0;             // grey ramp: kGrey + 0 black .. kGrey + 15 white
 constexpr int kMars = 16;            // 8 each from here on
 constexpr int kVenus = 24;
 constexpr int kEarth = 32;

@@ -1,6 +1,7 @@
 // The display driver files of "drv\": the detection module, which names the
 // window driver, and the window driver itself.
 #include "media/drivers.h"
+
 #include "tools/builder/mkdata.h"
 
 namespace {

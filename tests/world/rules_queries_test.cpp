@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "app/game_text.h"
+#include "app/random.h"
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+using namespace worldtest;
+
+class Queries : public World {
+ protected:
+  unit* at(int hex, int type, map_record* map = nullptr) {
+    unit* u = new_unit(map ? map : &planet(), hex, type);
+    u->set(UNIT_MOVED, false);
+    u->movement_used = 0;
+    return u;
+  }
+};
+
+TEST_F(Queries, ViewingPlayer) {
+  players[0].human = 0;
+  players[1].human = 0;
+  game_state.option_bits = OPT_HIDE_AI_MOVES;
+  EXPECT_EQ(0, the_rules.viewing_player());
+  EXPECT_EQ(0u, game_state.option_bits & OPT_HIDE_AI_MOVES);  // no local human: moves shown
+  players[1].human = 1;
+  game_state.option_bits = OPT_HIDE_AI_MOVES;
+  EXPECT_EQ(1, the_rules.viewing_player());
+  game_state.option_bits = 0;
+  EXPECT_EQ(0, the_rules.viewing_player());
+}
+
+TEST_F(Queries, AvailableTechLevels) {
+  struct Case {
+    int facilities, ground, space;
+  } cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 2, 2}, {3, 2, 3}, {5, 3, 4}, {6, 4, 4}, {7, 4, 5}, {8, 4, 6}};
+  for (const Case& c : cases) {
+    players[0].tech_facilities = c.facilities;
+    EXPECT_EQ(c.ground, the_rules.available_tech_level(0, 1)) << c.facilities;
+    EXPECT_EQ(c.space, the_rules.available_tech_level(0, 0)) << c.facilities;
+  }
+  game_state.ground_tech_base = 1;
+  EXPECT_EQ(5, the_rules.available_tech_level(0, 1));
+}
+
+TEST_F(Queries, NearestPlanetTakesTheLowerIndexOnTies) {
+  planet_maps[1].planet_hex = 46;  // 44 and 46 lie two hexes from 45... and from 25
+  int d = 0;
+  EXPECT_EQ(&planet_maps[0], the_rules.nearest_planet(45, &d));
+  EXPECT_EQ(1, d);
+  EXPECT_EQ(&planet_maps[0], the_rules.nearest_system(65));
+  EXPECT_FATAL(4151, the_rules.nearest_planet(-1, &d));
+  EXPECT_EQ(&planet_maps[0], the_rules.planet_adjacent_to_hex(45));
+  EXPECT_EQ(nullptr, the_rules.planet_adjacent_to_hex(11));
+}
+
+TEST_F(Queries, RacesOnPlanetAndBattles) {
+  int a = -2, b = -2;
+  the_rules.races_on_planet(&planet(), &a, &b);
+  EXPECT_EQ(-1, a);
+  EXPECT_EQ(-1, b);
+  EXPECT_EQ(0, the_rules.planet_held_by_owner(&planet()));  // empty planet
+  at(33, T_INFANTRY);
+  planet().round_counter = 4;
+  EXPECT_EQ(1, the_rules.planet_held_by_owner(&planet()));
+  EXPECT_EQ(0, planet().round_counter);
+  at(50, T_MINE_B);
+  the_rules.races_on_planet(&planet(), &a, &b);
+  EXPECT_EQ(1, a);  // newest unit first in the map's list
+  EXPECT_EQ(0, b);
+  the_rules.combat_races_on_planet(&planet(), &a, &b);
+  EXPECT_EQ(0, a);
+  EXPECT_EQ(-1, b);
+  EXPECT_EQ(1, the_rules.planet_battle_starting(&planet()));
+  planet().flags |= MAP_INVASION_IN_PROGRESS;
+  game_state.ground_rounds = 10;
+  planet().round_counter = 9;
+  EXPECT_EQ(1, the_rules.planet_battle_continues(&planet()));
+  planet().round_counter = 10;
+  EXPECT_EQ(0, the_rules.planet_battle_continues(&planet()));
+  int held = 0, attacking = 0, defending = 0;
+  planet().invader = 1;
+  the_rules.count_planets_of_race(0, &held, &attacking, &defending);
+  EXPECT_EQ(1, held);  // Luna
+  EXPECT_EQ(0, attacking);
+  EXPECT_EQ(1, defending);
+  EXPECT_FATAL(4134, the_rules.races_on_planet(&space_map, &a, &b));
+}
+
+TEST_F(Queries, UnitEstimates) {
+  types_[T_FIGHTER].race = 1;
+  for (int h : {11, 12, 13, 14}) at(h, T_FIGHTER, &space_map);
+  current_map = &space_map;  // side to move: slot 0, race 0
+  random_seed(9);
+  EXPECT_EQ(0, the_rules.estimate_space_units(100, 1));  // none seen: no draw
+  EXPECT_EQ(0, random_draws);
+  players[1].units->seen_by[0] = SEEN_MARK;
+  for (uint32_t seed = 1; seed < 30; ++seed) {
+    random_seed(seed);
+    const int e = the_rules.estimate_space_units(100, 1);
+    EXPECT_EQ(2, random_draws);
+    EXPECT_GE(e, 1);
+    EXPECT_LE(e, 4);
+  }
+}
+
+TEST_F(Queries, SystemsEstimateMinimumInExpansionWars) {
+  current_map = &space_map;
+  game_state.custom_war = 1;
+  game_state.war_setup.expansion = 1;
+  space_map.round_counter = 4;
+  EXPECT_EQ(5, the_rules.estimate_race_systems(100, 1));
+  space_map.round_counter = 8;
+  EXPECT_EQ(0, the_rules.estimate_race_systems(100, 1));
+}
+
+TEST_F(Queries, Counts) {
+  new_city(&planet(), 22, 0);
+  new_city(&planet_maps[1], 22, 0);
+  new_city(&planet_maps[1], 55, 1);
+  EXPECT_EQ(2, the_rules.count_cities_of_race(0, 0, nullptr));
+  EXPECT_EQ(1, the_rules.count_cities_of_race(0, 2, "Luna"));
+  EXPECT_EQ(2, the_rules.count_cities_of_race(-1, 2, "Luna"));
+  at(33, T_INFANTRY);
+  at(34, T_MINE);
+  at(35, T_MILITIA);
+  at(11, T_FIGHTER, &space_map);
+  EXPECT_EQ(2, the_rules.count_units_of_race(0, 0, 0, 1, -1, nullptr));
+  EXPECT_EQ(4, the_rules.count_units_of_race(0, 1, 1, 1, -1, nullptr));
+  EXPECT_EQ(1, the_rules.count_units_of_race(0, 1, 1, 0, -1, nullptr));
+  EXPECT_EQ(0, the_rules.count_units_of_race(0, 1, 0, 2, -1, "Luna"));
+  EXPECT_EQ(1, the_rules.count_militia_on_map(&planet(), 0));
+  int counts[30];
+  the_rules.count_classes_on_map(&planet(), 0, counts, 30);
+  EXPECT_EQ(1, counts[3]);
+  EXPECT_EQ(1, counts[18]);
+  EXPECT_EQ(2, the_rules.count_planets_owned(0));
+}
+
+TEST_F(Queries, StepsThroughUnitsAndPicks) {
+  unit* only = at(33, T_INFANTRY);
+  EXPECT_EQ(only, the_rules.next_unit_on_map(only, 1));
+  EXPECT_EQ(only, the_rules.previous_unit_on_map(only, 1));
+  unit* second = at(40, T_INFANTRY);
+  at(50, T_MINE);
+  EXPECT_EQ(only, the_rules.next_unit_on_map(second, 1));
+  EXPECT_EQ(second, the_rules.next_unit_on_map(only, 1));
+
+  current_map = &planet();
+  planet().turn_order[0] = 0;
+  unit* air = at(33, T_AIR);
+  planet().hexes[33].flags &= ~HEX_AIR_SHOWN;
+  EXPECT_EQ(only, the_rules.pick_unit_at_hex(33, 0, 0, 0));
+  planet().hexes[33].flags |= HEX_AIR_SHOWN;
+  EXPECT_EQ(air, the_rules.pick_unit_at_hex(33, 0, 0, 0));
+  EXPECT_EQ(nullptr, the_rules.pick_unit_at_hex(50, 0, 0, 0));  // an installation
+  unit* enemy = at(60, T_INFANTRY_B);
+  EXPECT_EQ(nullptr, the_rules.pick_unit_at_hex(60, 0, 0, 0));
+  EXPECT_EQ(enemy, the_rules.pick_unit_at_hex(60, 0, 0, 1));
+}
+
+}  // namespace
