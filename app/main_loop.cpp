@@ -5,7 +5,7 @@
 #include "app/exception.h"
 #include "app/game_text.h"
 #include "app/memory.h"
-#include "app/pending_standins.h"
+#include "world/standins_reset.h"
 #include "app/startup.h"
 #include "media/standins.h"
 #include "rules/standins.h"

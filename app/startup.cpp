@@ -9,10 +9,11 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/main_loop.h"
-#include "app/pending_standins.h"
+#include "world/standins_reset.h"
 #include "app/prefs.h"
 #include "app/random.h"
 #include "media/font.h"
+#include "media/shapes.h"
 #include "media/standins.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -30,8 +31,8 @@ font* panel_font = nullptr;
 font* label_font = nullptr;
 uint8_t text_colour_table[256];
 uint8_t plain_colour_table[256];
-uint8_t* experience_pip_shapes = nullptr;
-uint8_t* race_emblem_shapes = nullptr;
+shape_table* experience_pip_shapes = nullptr;
+shape_table* race_emblem_shapes = nullptr;
 shape_table* misc_shapes = nullptr;
 int32_t timers_on = 0;
 
@@ -119,8 +120,8 @@ int init_game_data() {
 
 void init_game() {
   STEP("load_fonts", load_fonts());
-  STEP("read_experience_pips", experience_pip_shapes = read_whole_file(kExperiencePipFile));
-  STEP("read_race_emblems", race_emblem_shapes = read_whole_file(kRaceEmblemFile));
+  STEP("read_experience_pips", experience_pip_shapes = read_shape_file(kExperiencePipFile));
+  STEP("read_race_emblems", race_emblem_shapes = read_shape_file(kRaceEmblemFile));
   STEP("graphics_start", if (graphics_start() != 0) exception(2007, 1));
   STEP("load_palette_bmp", load_palette_bmp());
   STEP("init_mouse", if (init_mouse() != 0) exception(2008, 1));

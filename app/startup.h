@@ -14,9 +14,9 @@ extern font* panel_font;
 extern font* label_font;      // kvfnt3
 extern uint8_t text_colour_table[256];   // identity; kvfnt1's background -> 255
 extern uint8_t plain_colour_table[256];  // identity
-extern uint8_t* experience_pip_shapes;   // whole file
-extern uint8_t* race_emblem_shapes;      // whole file
 struct shape_table;
+extern shape_table* experience_pip_shapes;  // checked whole file
+extern shape_table* race_emblem_shapes;     // checked whole file
 extern shape_table* misc_shapes;         // "shapes\misc.shp"
 extern int32_t timers_on;                // 1 once start-up is complete
 

@@ -178,9 +178,9 @@ struct PlanetPlan {
   int min_cities = 1;
 };
 
-std::vector<uint8_t> generate_planet(const MapSpec& spec, const PlanetPlan& plan, int index, Rng& rng,
+std::vector<uint8_t> generate_planet(const MapSpec& desc, const PlanetPlan& plan, int index, Rng& rng,
                                      const MapUnitCatalog& units, int terrain_set) {
-  const int size_class = std::clamp(spec.columns / 20, 1, 5);
+  const int size_class = std::clamp(desc.columns / 20, 1, 5);
   Grid g{rng.range(14, 18) + size_class * 2, rng.range(12, 14) + size_class * 2};
   std::vector<PlanetHex> hexes(g.size());
   for (PlanetHex& h : hexes) h.picture = rng.range(0, 7);
@@ -240,7 +240,7 @@ std::vector<uint8_t> generate_planet(const MapSpec& spec, const PlanetPlan& plan
     zone_hexes.push_back(h);
   }
 
-  if (!spec.war && !units.empty()) {
+  if (!desc.war && !units.empty()) {
     // Defenders around the cities, a few installations, and invaders at
     // the landing zones of a contested planet.
     auto place_near = [&](int centre, int shape) {
@@ -282,9 +282,9 @@ std::vector<uint8_t> generate_planet(const MapSpec& spec, const PlanetPlan& plan
 
 }  // namespace
 
-std::vector<MapFile> generate_map_folder(const MapSpec& spec, const MapUnitCatalog& units) {
-  Rng rng(spec.seed);
-  Grid g{spec.columns, spec.rows};
+std::vector<MapFile> generate_map_folder(const MapSpec& desc, const MapUnitCatalog& units) {
+  Rng rng(desc.seed);
+  Grid g{desc.columns, desc.rows};
   std::vector<SpaceHex> hexes(g.size());
   std::vector<bool> taken(g.size(), false);
   std::vector<MapFile> files;
@@ -308,33 +308,33 @@ std::vector<MapFile> generate_map_folder(const MapSpec& spec, const MapUnitCatal
   // B the east.
   std::vector<int> planet_hexes;
   std::vector<PlanetPlan> plans;
-  for (int i = 0; i < spec.planets; ++i) {
+  for (int i = 0; i < desc.planets; ++i) {
     int h = pick(3, planet_hexes, 4);
     if (h < 0) break;
     taken[h] = true;
     planet_hexes.push_back(h);
     PlanetPlan p{h, 0};
-    if (spec.war) {
+    if (desc.war) {
       // Cities need an owner race; the random war deals every planet anew.
       p.owner = i % 7;
       p.min_cities = (i % 3 == 2) ? 1 : 3;
     } else {
-      p.owner = (g.col(h) < g.cols / 2) ? spec.race_a : spec.race_b;
+      p.owner = (g.col(h) < g.cols / 2) ? desc.race_a : desc.race_b;
     }
     plans.push_back(p);
   }
-  if (!spec.war && plans.size() >= 2) {
+  if (!desc.war && plans.size() >= 2) {
     // Both races hold at least one planet; the battle starts with one
     // planet already invaded.
-    plans.front().owner = spec.race_a;
-    plans.back().owner = spec.race_b;
+    plans.front().owner = desc.race_a;
+    plans.back().owner = desc.race_b;
     if (plans.size() >= 4) plans[plans.size() / 2].invader =
-        (plans[plans.size() / 2].owner == spec.race_a) ? spec.race_b : spec.race_a;
+        (plans[plans.size() / 2].owner == desc.race_a) ? desc.race_b : desc.race_a;
   }
 
   // Black holes keep their distance from planets and from each other.
   std::vector<int> holes;
-  for (int i = 0; i < spec.black_holes; ++i) {
+  for (int i = 0; i < desc.black_holes; ++i) {
     std::vector<int> avoid = planet_hexes;
     avoid.insert(avoid.end(), holes.begin(), holes.end());
     int h = pick(2, avoid, 3);
@@ -343,7 +343,7 @@ std::vector<MapFile> generate_map_folder(const MapSpec& spec, const MapUnitCatal
     holes.push_back(h);
     hexes[h].flags |= kBlackHole;
   }
-  for (int i = 0; i < spec.asteroids; ++i) {
+  for (int i = 0; i < desc.asteroids; ++i) {
     int h = pick(1, planet_hexes, 2);
     if (h < 0) break;
     taken[h] = true;
@@ -358,9 +358,9 @@ std::vector<MapFile> generate_map_folder(const MapSpec& spec, const MapUnitCatal
       });
   };
   int patch_len = 6 + g.size() / 400;
-  patches(spec.nebulae, kNebula, patch_len);
-  patches(spec.clouds, kCloud, patch_len);
-  patches(spec.rifts, kRift, patch_len / 2 + 2);
+  patches(desc.nebulae, kNebula, patch_len);
+  patches(desc.clouds, kCloud, patch_len);
+  patches(desc.rifts, kRift, patch_len / 2 + 2);
 
   // Planet hexes and their maps.
   for (size_t i = 0; i < plans.size(); ++i) {
@@ -372,13 +372,13 @@ std::vector<MapFile> generate_map_folder(const MapSpec& spec, const MapUnitCatal
     std::snprintf(file, sizeof file, "pl%02d.dat", static_cast<int>(i));
     sh.text1 = file;
     sh.text2 = planet_name(rng);
-    files.push_back({file, generate_planet(spec, plans[i], static_cast<int>(i), rng, units, terrain_set)});
+    files.push_back({file, generate_planet(desc, plans[i], static_cast<int>(i), rng, units, terrain_set)});
   }
 
   // Fleets of the two battle races near their first planet, and a Space
   // Dock beside it.
-  if (!spec.war && !units.empty()) {
-    for (int race : {spec.race_a, spec.race_b}) {
+  if (!desc.war && !units.empty()) {
+    for (int race : {desc.race_a, desc.race_b}) {
       auto home = std::find_if(plans.begin(), plans.end(), [&](const PlanetPlan& p) { return p.owner == race; });
       if (home == plans.end()) continue;
       std::vector<int> ring = g.neighbours(home->space_hex);

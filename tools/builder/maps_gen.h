@@ -33,6 +33,6 @@ struct MapFile {
 
 // Every file of the folder, the space map first. units may be empty: the
 // maps then carry no pre-placed units.
-std::vector<MapFile> generate_map_folder(const MapSpec& spec, const MapUnitCatalog& units);
+std::vector<MapFile> generate_map_folder(const MapSpec& desc, const MapUnitCatalog& units);
 
 }  // namespace mkdata

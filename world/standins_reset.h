@@ -1,5 +1,5 @@
-// Services of the world model that are not built yet. Each is removed here
-// when its real version arrives.
+// Services of the world model that are not built yet (the world reset of
+// saved games, the unit census). Each is replaced here when it arrives.
 #pragma once
 #include <cstdint>
 

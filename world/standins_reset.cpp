@@ -1,4 +1,4 @@
-#include "app/pending_standins.h"
+#include "world/standins_reset.h"
 
 #include "app/game_state.h"
 #include "world/map.h"
