@@ -10,6 +10,7 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "platform/paths.h"
+#include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "ui/tactical_map.h"
 #include "world/cargo.h"
@@ -26,17 +27,11 @@ class BuiltMapsTest : public ::testing::Test {
   void SetUp() override {
     platform::set_base_dir(kvtest::shared_data_dir());
     free_loaded_maps();
-    select_game_text(0);
-    build_scenario_table();
-    ASSERT_EQ(0, kvtest::fatal_code_of([] {
-      load_unit_definitions();
-      build_unit_type_tables();
-    }));
+    ASSERT_EQ(0, kvtest::load_built_definitions());
   }
   void TearDown() override {
     free_loaded_maps();
-    reset_unit_types();
-    platform::set_base_dir(".");
+    kvtest::unload_built_definitions();
   }
   // Loads one folder as a fresh game would; returns the fatal check or 0.
   int load(const std::string& folder, bool war, int scenario) {

@@ -12,6 +12,7 @@
 #include "app/random.h"
 #include "platform/paths.h"
 #include "rules/relations.h"
+#include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "tests/world/map_file_fixture.h"
 #include "world/cargo.h"
@@ -37,20 +38,16 @@ std::string slurp(const std::string& path) {
 class BuildScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::set_base_dir(kvtest::shared_data_dir());
     ASSERT_NO_FATAL(free_loaded_maps());
     set_game_defaults();
     game_state.ai_rp_percent = 100;
-    select_game_text(0);
-    build_scenario_table();
     random_seed(4321);
-    ASSERT_NO_FATAL(load_unit_definitions(); build_unit_type_tables());
+    ASSERT_EQ(0, kvtest::load_built_definitions());
   }
   void TearDown() override {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     clear_relations();
-    reset_unit_types();
-    platform::set_base_dir(".");
+    kvtest::unload_built_definitions();
   }
 };
 

@@ -10,6 +10,7 @@
 #include "app/random.h"
 #include "platform/paths.h"
 #include "rules/relations.h"
+#include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "world/bldscen.h"
 #include "world/cargo.h"
@@ -26,22 +27,15 @@ const char* const kStems[5] = {"warsmal", "warmed", "warbig", "warlg", "warhuge"
 class RandomWar : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::set_base_dir(kvtest::shared_data_dir());
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     set_game_defaults();
     war_setup_defaults(game_state.war_setup);
-    select_game_text(0);
-    build_scenario_table();
-    ASSERT_EQ(0, kvtest::fatal_code_of([] {
-                load_unit_definitions();
-                build_unit_type_tables();
-              }));
+    ASSERT_EQ(0, kvtest::load_built_definitions());
   }
   void TearDown() override {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     clear_relations();
-    reset_unit_types();
-    platform::set_base_dir(".");
+    kvtest::unload_built_definitions();
   }
 
   // Races present: a human race 0 and computer races 1..computers.
