@@ -1,5 +1,6 @@
 #include "app/exception.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -8,6 +9,9 @@
 #include "media/font.h"
 
 namespace {
+// The hint is copied: callers may build it in a buffer that is gone by the
+// time the log lines are written (or, in tests, when the check is observed).
+char g_hint_text[256];
 const char* g_hint = nullptr;
 bool g_in_exception = false;
 kv::fatal_handler g_handler = nullptr;
@@ -40,7 +44,12 @@ void exception(int code, int /*flag*/) {
 }
 
 void exception_hint(int code, const char* text) {
-  g_hint = text;
+  if (text) {
+    std::snprintf(g_hint_text, sizeof g_hint_text, "%s", text);
+    g_hint = g_hint_text;
+  } else {
+    g_hint = nullptr;
+  }
   exception(code, 1);
 }
 

@@ -136,6 +136,6 @@ void refresh_screen() {
 int shape_file_count(const shape_table* shapes) { return shape_count(shapes); }
 
 void dump_screen_pcx(const char* file_name) {
-  pcx_write(file_name, back_buffer.data, current_palette(), back_buffer.x_max + 1,
+  pcx_write(file_name, back_buffer.data, palette_bmp_buffer(), back_buffer.x_max + 1,
             back_buffer.y_max + 1);
 }

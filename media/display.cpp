@@ -1,5 +1,6 @@
 #include "media/display.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,6 @@ bitmap back_buffer;
 viewport screen_viewport;
 cursor_rect drawn_cursor_rect;
 
-namespace {
-// The palette being shown, 256 x {blue, green, red, 0}, as set last.
-uint8_t g_shown_palette[1024];
-}  // namespace
-
-const uint8_t* current_palette() { return g_shown_palette; }
 
 namespace {
 
@@ -239,13 +234,6 @@ void clear_screen() {
 }
 
 void set_palette_entry(int index, uint8_t red, uint8_t green, uint8_t blue) {
-  if (index >= 0 && index < 256) {
-    uint8_t* e = g_shown_palette + 4 * index;
-    e[0] = blue;
-    e[1] = green;
-    e[2] = red;
-    e[3] = 0;
-  }
   const int shift = 8 - g.dac_width;
   const uint8_t rgb[3] = {static_cast<uint8_t>(red >> shift), static_cast<uint8_t>(green >> shift),
                           static_cast<uint8_t>(blue >> shift)};
@@ -266,16 +254,25 @@ void fill_viewport_rect(const viewport* vp, int colour) {
 void scroll_rect(const viewport* vp, int dx, int dy) {
   KV_CHECK(vp != nullptr, 3181);
   // Source and target spans of the columns and the rows.
-  const int sx0 = dx > 0 ? vp->x0 : vp->x0 - dx, sx1 = dx > 0 ? vp->x1 - dx : vp->x1;
-  const int tx0 = dx > 0 ? vp->x0 + dx : vp->x0, tx1 = dx > 0 ? vp->x1 : vp->x1 + dx;
-  const int sy0 = dy > 0 ? vp->y0 : vp->y0 - dy, sy1 = dy > 0 ? vp->y1 - dy : vp->y1;
-  const int ty0 = dy > 0 ? vp->y0 + dy : vp->y0, ty1 = dy > 0 ? vp->y1 : vp->y1 + dy;
+  int sx0 = dx > 0 ? vp->x0 : vp->x0 - dx, sx1 = dx > 0 ? vp->x1 - dx : vp->x1;
+  int tx0 = dx > 0 ? vp->x0 + dx : vp->x0, tx1 = dx > 0 ? vp->x1 : vp->x1 + dx;
+  int sy0 = dy > 0 ? vp->y0 : vp->y0 - dy, sy1 = dy > 0 ? vp->y1 - dy : vp->y1;
+  int ty0 = dy > 0 ? vp->y0 + dy : vp->y0, ty1 = dy > 0 ? vp->y1 : vp->y1 + dy;
   KV_CHECK(sy1 - sy0 == ty1 - ty0, 983);
   KV_CHECK(sx1 - sx0 == tx1 - tx0, 984);
   if (!back_buffer.data || sx1 < sx0 || sy1 < sy0) return;
-  // The rows always have 640 bytes; spans outside the back buffer are not moved.
-  if (sx0 < 0 || tx0 < 0 || sx1 > 639 || tx1 > 639 || sy0 < 0 || ty0 < 0 || sy1 > 479 || ty1 > 479)
-    return;
+  // The rows always have 640 bytes: cut both spans, source and target alike,
+  // to the back buffer; a span that leaves nothing copies nothing.
+  auto cut = [](int* s0, int* s1, int* t0, int* t1, int limit) {
+    const int lo = std::max({0, -*s0, -*t0});
+    const int hi = std::min({*s1 - *s0, limit - *s0, limit - *t0});
+    *s1 = *s0 + hi;
+    *t1 = *t0 + hi;
+    *s0 += lo;
+    *t0 += lo;
+    return lo <= hi;
+  };
+  if (!cut(&sx0, &sx1, &tx0, &tx1, 639) || !cut(&sy0, &sy1, &ty0, &ty1, 479)) return;
   const size_t width = static_cast<size_t>(sx1 - sx0 + 1);
   const int rows = sy1 - sy0 + 1;
   auto row = [](int y, int x) { return back_buffer.data + static_cast<size_t>(y) * 640 + x; };

@@ -37,8 +37,6 @@ void refresh_viewport(const viewport* vp);
 // Fills the screen with colour 0 and shows it.
 void clear_screen();
 
-// The palette being shown: 256 x {blue, green, red, 0}.
-const uint8_t* current_palette();
 // Sets one palette entry from 8-bit components.
 void set_palette_entry(int index, uint8_t red, uint8_t green, uint8_t blue);
 

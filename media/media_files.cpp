@@ -14,6 +14,16 @@
 
 // ---- Whole files ------------------------------------------------------------
 
+namespace {
+
+// A mandatory file that cannot be had: the numbered fatal error, with a hint
+// that names the file.
+void file_fatal(int code, const char* what, const char* path) {
+  exception_hint(code, (std::string(what) + "\n" + (path ? path : "")).c_str());
+}
+
+}  // namespace
+
 uint8_t* read_file_into(const char* path, uint8_t* buffer, size_t capacity) {
   file_stream* probe = stream_open(path, "rb");
   long size = -1;
@@ -22,23 +32,23 @@ uint8_t* read_file_into(const char* path, uint8_t* buffer, size_t capacity) {
     probe->close();
   }
   if (size < 0) {
-    exception(498, 1);
+    file_fatal(498, "Failed to open", path);
     return nullptr;
   }
   if (capacity < static_cast<size_t>(size)) {
-    exception(500, 1);
+    file_fatal(500, "File too large", path);
     return nullptr;
   }
   file_stream* s = stream_open(path, "rb");
   if (!s) {
     stream_printf(log_stream, "Failed to open %s\n", path);
-    exception(3448, 1);
+    file_fatal(3448, "Failed to open", path);
     return nullptr;
   }
   const size_t got = size > 0 ? s->read(buffer, static_cast<size_t>(size), 1) : 1;
   s->close();
   if (got != 1) {
-    exception(3768, 1);
+    file_fatal(3768, "Failed to read", path);
     return nullptr;
   }
   return buffer;
@@ -48,7 +58,7 @@ uint8_t* read_whole_file(const char* path, uint32_t* size_out) {
   file_stream* s = stream_open(path, "rb");
   if (!s) {
     stream_printf(log_stream, "Failed to open %s\n", path);
-    exception(3449, 1);
+    file_fatal(3449, "Failed to open", path);
     return nullptr;
   }
   s->seek(0, 2);
@@ -56,7 +66,7 @@ uint8_t* read_whole_file(const char* path, uint32_t* size_out) {
   s->seek(0, 0);
   if (size < 0 || size >= 0x7FFFFFFF) {
     s->close();
-    exception(3393, 1);
+    file_fatal(3393, "Failed to read", path);
     return nullptr;
   }
   const auto n = static_cast<size_t>(size);
@@ -65,7 +75,7 @@ uint8_t* read_whole_file(const char* path, uint32_t* size_out) {
   s->close();
   if (got != 1) {
     mem_free_sized(block, n + 1, 3393);
-    exception(3393, 1);
+    file_fatal(3393, "Failed to read", path);
     return nullptr;
   }
   if (size_out) *size_out = static_cast<uint32_t>(n);
@@ -203,7 +213,7 @@ file_stream* find_palette_bmp() {
   // leave the game folder, so the parent folder is not searched.
   for (const char* path : {"PALETTE.BMP", "Shapes\\PALETTE.BMP"})
     if (file_stream* s = stream_open(path, "rb")) return s;
-  exception(2000, 1);
+  file_fatal(2000, "Failed to open", "PALETTE.BMP");
   return nullptr;
 }
 
@@ -283,7 +293,7 @@ void load_lk_tables() {
   for (int i = 0; i < 8; ++i) {
     file_stream* s = stream_open(kFiles[i], "rb");
     if (!s) {
-      exception(2009 + i, 1);
+      file_fatal(2009 + i, "Failed to open", kFiles[i]);
       continue;
     }
     s->read(g_lk_files[i], 256, 1);  // a short table is not detected
@@ -338,7 +348,7 @@ void pcx_write(const char* file_name, const uint8_t* pixels, const uint8_t* pale
                int32_t height) {
   file_stream* s = stream_open(file_name, "wb");
   if (!s) {
-    exception(2018, 1);
+    file_fatal(2018, "Failed to create", file_name);
     return;
   }
   uint8_t header[128] = {};
@@ -385,7 +395,7 @@ bool pcx_unpack_row(stream* s, uint8_t* row, int32_t width) {
 uint8_t* pcx_read(const char* file_name, uint8_t* palette, int32_t* width, int32_t* height) {
   file_stream* s = stream_open(file_name, "rb");
   if (!s) {
-    exception(2017, 1);
+    file_fatal(2017, "Failed to open", file_name);
     return nullptr;
   }
   s->seek(0, 2);

@@ -168,8 +168,10 @@ void build_scenario(const char* folder) {
   // the end of the previous game left behind.
   clear_relations();
   init_relations();
+  hide_mouse_cursor();
   if (interstitial_screen) interstitial_screen->screen_show();
   ai_reset();
+  show_no_button_box(game_text_entry(38), -1, -1);
   game_state.option_bits |= OPT_BUILDING_SCENARIO;
   game_state.game_over = 0;
   std::fill(std::begin(race_has_player), std::end(race_has_player), 0);
@@ -216,6 +218,7 @@ void build_scenario(const char* folder) {
 
   game_state.option_bits &= ~(OPT_BUILDING_SCENARIO | OPT_WORLD_EMPTY);
   KV_CHECK(num_planet_maps > 0, 4152);
+  close_no_button_box();
 }
 
 void start_battle() {
@@ -231,6 +234,8 @@ void start_battle() {
     const int race = players[slot].race;
     if (race >= 0 && race < NUM_RACES) players[slot].human = s.human[race];
   }
+  tactical_map_check_cycling(space_map.view);
+  for (int i = 0; i < num_planet_maps; ++i) tactical_map_check_cycling(planet_maps[i].view);
   num_players = 2;
   game_state.option_bits2 &= ~OPT2_NO_HUMAN;
   if (!players[0].human && !players[1].human) {
@@ -239,6 +244,7 @@ void start_battle() {
   }
   rename_duplicate_planets();
   init_view_positions();
+  select_cursor(0);
   refresh_screen();
 }
 

@@ -129,3 +129,6 @@ class game_rules {
 
 // The one rules object.
 extern game_rules the_rules;
+
+// A game_text entry of the chosen variant, or "" when the table has none.
+const char* game_text_entry(int entry);

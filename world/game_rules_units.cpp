@@ -28,10 +28,7 @@ constexpr int kUnitWalkGuard = 1000000;
 // Indices of count_player_installations' counts.
 enum { CNT_BIODOME, CNT_MINE, CNT_FACTORY, CNT_PLANT, CNT_MILITARY_COMPLEX, CNT_TECH_FACILITY };
 
-const char* text(int entry) {
-  const int size = game_text ? game_text_size().game_text : 0;
-  return (entry >= 0 && entry < size && game_text[entry]) ? game_text[entry] : "";
-}
+const char* text(int entry) { return game_text_entry(entry); }
 
 bool is_biodome(int cls) { return cls >= kBioDomeFirst && cls <= kBioDomeLast; }
 
@@ -53,6 +50,11 @@ int economic_row(int cls) {
 bool on_map_with_hex(const unit* u, const map_record* map) { return u->hex != -1 && u->map == map; }
 
 }  // namespace
+
+const char* game_text_entry(int entry) {
+  const int size = game_text ? game_text_size().game_text : 0;
+  return (entry >= 0 && entry < size && game_text[entry]) ? game_text[entry] : "";
+}
 
 int game_rules::is_economic_type(int type_index) {
   if (type_index < 0 || type_index >= num_unit_types || !unit_types) return 0;

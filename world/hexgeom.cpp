@@ -104,8 +104,9 @@ void game_rules::hex_neighbours_full(int hex, int out[6], const map_record* map)
 
 int game_rules::hexes_adjacent(const map_record* map, int hex_a, int hex_b) const {
   KV_CHECK(map != nullptr, 3965);
-  KV_CHECK(hex_a >= 0 && hex_a <= map->last_hex, 864);
-  if (hex_b < 0) return 0;
+  KV_CHECK(hex_a <= map->last_hex, 864);
+  // A unit without a hex (carried, hex -1) touches nothing.
+  if (hex_a < 0 || hex_b < 0) return 0;
   int n[6];
   hex_neighbours(hex_a, n, map);
   for (int k = 0; k < 6; ++k)
@@ -115,8 +116,8 @@ int game_rules::hexes_adjacent(const map_record* map, int hex_a, int hex_b) cons
 
 int game_rules::hex_same_or_adjacent(const map_record* map, int hex_a, int hex_b) const {
   KV_CHECK(map != nullptr, 3965);
-  KV_CHECK(hex_a >= 0 && hex_a <= map->last_hex, 864);
-  return hex_a == hex_b ? 1 : hexes_adjacent(map, hex_a, hex_b);
+  KV_CHECK(hex_a <= map->last_hex, 864);
+  return (hex_a == hex_b && hex_a >= 0) ? 1 : hexes_adjacent(map, hex_a, hex_b);
 }
 
 namespace {

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kTechFacilityClass = 22;
 constexpr int kFactoryClass = 19;
-constexpr int kMaxOverlayFrame = 200;
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -81,7 +80,10 @@ void set_grid_frames(tactical_map* view, int terrain_set) {
 
 // The terrain layer of a hex by the planet's terrain set.
 void set_terrain_layer(tactical_map* view, int terrain_set, int hex, uint32_t f, int cls, int picture) {
-  auto terrain = [&](const char* shapes) { tactical_hex_set_terrain(view, hex, cls, picture, shapes); };
+  auto terrain = [&](const char* shapes) {
+    map_check(picture >= 0 && picture < kMaxMapFrame, kBadMapFrame);
+    tactical_hex_set_terrain(view, hex, cls, picture, shapes);
+  };
   switch (terrain_set) {
     case TERRAIN_SET_MARS:
       if (f & PLANET_FILE_CRATER) {
@@ -90,7 +92,7 @@ void set_terrain_layer(tactical_map* view, int terrain_set, int hex, uint32_t f,
         terrain("shapes\\marsmnt1.shp");
       } else if (f & PLANET_FILE_RIVER) {
         tactical_hex_set_terrain(view, hex, cls, random_range(0, 30), "shapes\\marshex.shp");
-        KV_CHECK(picture >= 0 && picture < kMaxOverlayFrame, 3667);
+        map_check(picture >= 0 && picture < kMaxMapFrame, 3667);
         tactical_hex_set_overlay(view, hex, picture, "shapes\\mrsriv1.shp");
         tactical_hex_set_cycling(view, hex, 1);
       } else {
@@ -124,15 +126,15 @@ void set_terrain_layer(tactical_map* view, int terrain_set, int hex, uint32_t f,
 void place_ground_unit(map_record& planet, int hex, int32_t shape, int hex_owner, const char* path) {
   if (shape >= num_unit_types) map_file_hint(241, path);
   int type = G_ShapeToUnit[shape];
-  KV_CHECK(type >= 0 && type < num_unit_types, 241);
+  map_check(type >= 0 && type < num_unit_types, 241);
   const unit_type* t = &unit_types[type];
   if (t->installation) {
-    KV_CHECK(t->ground, 328);
+    map_check(t->ground != 0, 328);
     if (hex_owner >= 0 && hex_owner < NUM_RACES) {
       const int cls = t->unit_class == kTechFacilityClass ? kFactoryClass : t->unit_class;
       type = ground_type_table[hex_owner][cls][1];
       // A race without a level-1 building of that class has no replacement.
-      KV_CHECK(type >= 0 && type < num_unit_types && unit_types[type].ground, 328);
+      map_check(type >= 0 && type < num_unit_types && unit_types[type].ground, 328);
     }
   }
   remap_unit_type_to_battle(&type);
@@ -189,6 +191,7 @@ uint32_t planet_hex_terrain_flags(uint32_t f) { return hex_bits_by_rules(f, kPla
 
 int load_planet_map(int index, const char* path, const char* display_name, int space_hex, int owner) {
   KV_CHECK(index >= 0 && index < MAX_PLANETS, kTooManyPlanets);
+  map_file_scope reading(path);
   const std::vector<uint8_t> data = read_planet_file(path);
   Cursor in(data, path);
 
@@ -249,7 +252,7 @@ int load_planet_map(int index, const char* path, const char* display_name, int s
     if (hex_owner >= 0 && hex_owner < NUM_RACES && !race_has_player[hex_owner]) add_player_for_race(hex_owner);
 
     if (city_hex) {
-      KV_CHECK(hex_owner >= 0 && hex_owner < NUM_RACES, 585);
+      map_check(hex_owner >= 0 && hex_owner < NUM_RACES, 585);
       if (predefined)
         new_city(&planet, hex, hex_owner);
       else
@@ -264,13 +267,13 @@ int load_planet_map(int index, const char* path, const char* display_name, int s
     if (is_zone) {
       if (extra >= 0) {
         const int64_t frame = int64_t{extra} * 4;
-        KV_CHECK(frame < kMaxOverlayFrame, 3666);
+        map_check(frame < kMaxMapFrame, 3666);
         tactical_hex_set_overlay(view, hex, static_cast<int>(frame), "shapes\\lzone.shp");
         tactical_hex_set_cycling(view, hex, 1);
         tactical_hex_set_phased(view, hex, 1);
       }
     } else if (city_hex) {
-      KV_CHECK(extra >= 0 && extra < kMaxOverlayFrame, 3665);
+      map_check(extra >= 0 && extra < kMaxMapFrame, 3665);
       tactical_hex_set_overlay(view, hex, extra, "shapes\\ctytile.shp");
       tactical_hex_set_level(view, hex, hex_owner + 1);
       tactical_hex_set_cycling(view, hex, 1);

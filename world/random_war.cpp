@@ -14,6 +14,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/views.h"
 #include "ui/tactical_map.h"
 
 namespace {
@@ -214,9 +215,12 @@ void remove_planet(int hex) {
     c = next;
   }
   p->cities = nullptr;
-  if (p->deploy_set) mem_free_sized(p->deploy_set, bitset_words(MAX_HEXES) * 4, 3652);
-  p->deploy_set = nullptr;
+  for (uint32_t** set : {&p->deploy_set, &p->in_sight}) {
+    if (*set) mem_free_sized(*set, bitset_words(MAX_HEXES) * 4, 3652);
+    *set = nullptr;
+  }
   p->hexes.clear();
+  clear_view_slots(p);
   if (p->view) tactical_map_free(p->view);
   p->view = nullptr;
 

@@ -1,14 +1,17 @@
 #include "world/space_map_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
 
+#include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "app/memory.h"
 #include "app/random.h"
 #include "app/record_layout.h"
 #include "platform/paths.h"
@@ -108,6 +111,21 @@ void map_file_hint(int code, const char* path) {
   exception_hint(code, hint);
 }
 
+namespace {
+const char* g_map_file = nullptr;  // the map file being read
+}  // namespace
+
+map_file_scope::map_file_scope(const char* path) : previous_(g_map_file) { g_map_file = path; }
+map_file_scope::~map_file_scope() { g_map_file = previous_; }
+
+void map_check(bool ok, int code) {
+  if (ok) return;
+  if (g_map_file != nullptr)
+    map_file_hint(code, g_map_file);
+  else
+    exception(code, 1);
+}
+
 std::string map_folder_path(const char* folder, const char* name) {
   std::string path = std::string("maps\\") + folder + "\\" + name;
   if (!map_name_is_plain(folder) || !map_name_is_plain(name) || !platform::is_contained_path(path))
@@ -144,23 +162,23 @@ void read_planet_hex(FILE* f, const char* path, const char* folder, int hex, int
 }
 
 void append_object_hex(int hex, int code) {
-  KV_CHECK(num_object_hexes < MAX_OBJECT_HEXES - 1, code);
+  map_check(num_object_hexes < MAX_OBJECT_HEXES - 1, code);
   object_hexes[num_object_hexes++] = static_cast<uint16_t>(hex);
 }
 
 // Places a pre-placed space unit of a predefined battle.
 void place_space_unit(int hex, int32_t shape, int owner) {
-  KV_CHECK(shape < space_shape_limit(), 155);
+  map_check(shape < space_shape_limit(), 155);
   int type = space_shape_to_unit[shape];
-  KV_CHECK(type >= 0 && type < num_unit_types, 156);
+  map_check(type >= 0 && type < num_unit_types, 156);
   const unit_type* t = &unit_types[type];
   if (t->installation) {
-    KV_CHECK(!t->ground, 329);
+    map_check(!t->ground, 329);
     if (owner >= 0 && owner < NUM_RACES) {
       type = space_type_table[owner][t->unit_class][1];
       // A race without a level-1 type of the class has no replacement.
-      KV_CHECK(type >= 0 && type < num_unit_types && !unit_types[type].ground, 3266);
-      KV_CHECK(unit_types[type].race == owner, 3267);
+      map_check(type >= 0 && type < num_unit_types && !unit_types[type].ground, 3266);
+      map_check(unit_types[type].race == owner, 3267);
     }
   }
   remap_unit_type_to_battle(&type);
@@ -182,6 +200,7 @@ void place_space_unit(int hex, int32_t shape, int owner) {
 
 int load_space_map(const char* path, const char* folder) {
   last_game_result = 0;
+  map_file_scope reading(path);
   if (!map_name_is_plain(folder) || !platform::is_contained_path(path)) map_file_hint(kMapPathOutside, path);
   MapFile file(platform::open_file(path, "rb"));
   FILE* f = file.get();
@@ -221,11 +240,11 @@ int load_space_map(const char* path, const char* folder) {
     const int cls = space_terrain_class(flags);
     h.flags = space_hex_flags(flags);
     if (flags & SPACE_FILE_ASTEROID) {
-      KV_CHECK(num_asteroid_hexes < MAX_ASTEROIDS - 1, 792);
+      map_check(num_asteroid_hexes < MAX_ASTEROIDS - 1, 792);
       asteroid_hexes[num_asteroid_hexes++] = hex;
     }
     if (flags & SPACE_FILE_BLACK_HOLE) {
-      KV_CHECK(num_black_hole_hexes < MAX_BLACK_HOLES - 1, 543);
+      map_check(num_black_hole_hexes < MAX_BLACK_HOLES - 1, 543);
       black_hole_hexes[num_black_hole_hexes++] = hex;
     }
     if (cls != TERRAIN_SPACE) append_object_hex(hex, 311);
@@ -234,6 +253,7 @@ int load_space_map(const char* path, const char* folder) {
     if (owner < NUM_RACES && !race_has_player[owner]) add_player_for_race(owner);
 
     tactical_hex_set_terrain(view, hex, cls, random_range(0, 59), "shapes\\stars.shp");
+    if (flags & (SPACE_FILE_NEBULA | SPACE_FILE_RIFT)) map_check(picture >= 0 && picture < kMaxMapFrame, kBadMapFrame);
     if (flags & SPACE_FILE_NEBULA)
       tactical_hex_set_overlay(view, hex, picture, "shapes\\neb1.shp");
     else if (flags & SPACE_FILE_RIFT)
@@ -269,12 +289,12 @@ int load_space_map(const char* path, const char* folder) {
   for (unit* u = space_map.units; u; u = u->next_on_map) {
     if (u->type->ground || u->type->unit_class != kSpaceClassSpaceDock) continue;
     map_record* planet = the_rules.planet_adjacent_to_hex(u->hex);
-    KV_CHECK(planet != nullptr, 327);
+    map_check(planet != nullptr, 327);
     ++planet->space_docks;
   }
   for (int i = 0; i < num_black_hole_hexes; ++i) {
     const int hole = black_hole_hexes[i];
-    KV_CHECK(hole >= 0 && hole <= space_map.last_hex, 850);
+    map_check(hole >= 0 && hole <= space_map.last_hex, 850);
     int around[6];
     the_rules.hex_neighbours(hole, around, &space_map);
     for (int n : around)
@@ -284,11 +304,25 @@ int load_space_map(const char* path, const char* folder) {
 }
 
 void free_loaded_maps() {
-  auto free_map = [](map_record& m) {
-    std::vector<unit*> units;
-    for (unit* u = m.units; u; u = u->next_on_map) units.push_back(u);
-    for (unit* u : units) release_unit_record(u);
+  // Every live unit goes back to the free list once: those on a map and
+  // those carried in transports (which are only in their owner's list).
+  std::vector<unit*> units;
+  auto collect = [&units](unit* u, unit* unit::*next) {
+    for (; u != nullptr; u = u->*next)
+      if (u->live() && std::find(units.begin(), units.end(), u) == units.end()) units.push_back(u);
+  };
+  collect(space_map.units, &unit::next_on_map);
+  for (map_record& p : planet_maps) collect(p.units, &unit::next_on_map);
+  for (player& p : players) collect(p.units, &unit::next_of_owner);
+  for (unit* u : units) release_unit_record(u);
+  auto free_set = [](uint32_t*& set) {
+    if (set != nullptr) mem_free_sized(set, static_cast<size_t>(bitset_words(MAX_HEXES)) * 4, 3652);
+    set = nullptr;
+  };
+  auto free_map = [&free_set](map_record& m) {
     m.units = nullptr;
+    free_set(m.in_sight);
+    free_set(m.deploy_set);
     clear_view_slots(&m);
     if (m.view) tactical_map_free(m.view);
     m.view = nullptr;

@@ -22,6 +22,9 @@ constexpr int MAP_FILE_NAME_SIZE = 16;  // char[16] name fields, NUL padded
 constexpr int kBadSpaceMapSize = 3443;   // columns, rows or columns x rows out of range
 constexpr int kTooManyPlanets = 3447;    // the 121st planet
 constexpr int kMapPathOutside = 3450;    // a name that leads outside the data folder
+constexpr int kBadMapFrame = 3454;       // a hex picture drawn as a frame lies outside 0..199
+// Frames taken from map files are below this.
+constexpr int kMaxMapFrame = 200;
 
 // One terrain flag of a map file: the HexState bit it sets and the terrain
 // class it gives. Flags are tested in table order and the last match wins.
@@ -50,8 +53,21 @@ bool map_name_is_plain(const char* name);
 // "maps\" + folder + "\" + name; fatal (kMapPathOutside) when either is not a
 // plain name.
 std::string map_folder_path(const char* folder, const char* name);
-// Sets the hint of the next fatal check to name the map file.
+// Fails check code with a hint that names the map file.
 void map_file_hint(int code, const char* path);
+// While a map file is read, a failed map_check names that file in its hint.
+class map_file_scope {
+ public:
+  explicit map_file_scope(const char* path);
+  ~map_file_scope();
+  map_file_scope(const map_file_scope&) = delete;
+  map_file_scope& operator=(const map_file_scope&) = delete;
+
+ private:
+  const char* previous_;
+};
+// A numbered check on the contents of the map file being read.
+void map_check(bool ok, int code);
 
 // Reads the space map into space_map and every planet map it names; every
 // failure is fatal. Returns 0.

@@ -1,16 +1,39 @@
 #include "world/standins_reset.h"
 
+#include <algorithm>
+
 #include "app/game_state.h"
+#include "rules/relations.h"
+#include "world/game_rules.h"
 #include "world/map.h"
+#include "world/space_map_file.h"
+#include "world/unit.h"
+#include "rules/standins.h"
 
 void reset_world() {
   if (game_state.option_bits & OPT_WORLD_EMPTY) return;
-  game_state.option_bits &= ~(OPT_BUILDING_SCENARIO | OPT_PLANET_TERRAIN_VIEW | OPT_MESSAGE_LINE |
-                              OPT_LANDING_MODE | OPT_UNUSED_11 | OPT_STRATEGIC_MAP);
-  game_state.option_bits |= OPT_WORLD_EMPTY;
+  // Every record of the world: units, cities, landing zones, asteroid
+  // events, hex arrays and sets, views and the static tables.
+  free_loaded_maps();
+  clear_unit_serials();
+  game_state.ground_phase_planet = nullptr;
   game_state.selected_unit = nullptr;
   game_state.planet_view_unit = nullptr;
   game_state.marked_unit = nullptr;
+  game_state.option_bits &= ~(OPT_BUILDING_SCENARIO | OPT_PLANET_TERRAIN_VIEW | OPT_MESSAGE_LINE |
+                              OPT_LANDING_MODE | OPT_UNUSED_11 | OPT_STRATEGIC_MAP);
+  game_state.current_planet = -1;
+  game_state.next_unit_id = 0;
+  unit_selection = unit_selection_record{};
+  // Nothing of the relations of this game reaches the next one: it starts
+  // from the starting attitudes, not from zeros or from this war's grudges.
+  clear_relations();
+  init_relations();
+  the_rules.store_int(0);
+  game_state.set_aside_race = -1;
+  std::fill(std::begin(race_has_player), std::end(race_has_player), 0);
+  std::fill(std::begin(race_slot), std::end(race_slot), 0);
+  game_state.option_bits |= OPT_WORLD_EMPTY;
 }
 
 void build_type_census() {}

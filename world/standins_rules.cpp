@@ -1,9 +1,11 @@
 #include "world/standins_rules.h"
 
 #include "app/bitset.h"
+#include "app/exception.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "ui/tactical_map.h"
 
 int unit_may_act(const unit* u) { return u && !u->has(UNIT_MOVED); }
 
@@ -55,9 +57,18 @@ int list_set_hexes(const uint32_t* set, uint16_t* out) {
   if (!set) return 0;
   for (int h = 0; h < MAX_HEXES; ++h)
     if (bitset_test(h + 1, set)) out[n++] = static_cast<uint16_t>(h);
-  out[n] = 0;
   return n;
 }
 
 void deal_space_events() {}
 void sight_sets_reset() {}
+
+void show_no_button_box(const char*, int, int) {}
+void close_no_button_box() {}
+void hide_mouse_cursor() {}
+
+void tactical_map_check_cycling(const tactical_map* view) {
+  if (!view) return;
+  for (const tactical_hex& cell : view->cells)
+    if (cell.cycling) KV_CHECK(cell.overlay_frame < 200, 3670);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct map_record;
+struct tactical_map;
 struct unit;
 struct unit_type;
 
@@ -16,9 +17,18 @@ void mark_deploy_hexes(int slot, const unit_type* type, map_record* map);
 int mark_deploy_area(map_record* map, int centre, const unit_type* type, int radius, int tint, int skip_centre,
                      int strict_terrain, int count_only);
 int count_deploy_area(map_record* map, int centre, int radius, int skip_centre, int strict_terrain);
-// The 0-based hexes of a 15625-bit set, ascending; returns how many.
+// The 0-based hexes of a 15625-bit set, ascending, into out (room for up to
+// 15625 entries; nothing is written past the last hex listed); returns how many.
 int list_set_hexes(const uint32_t* set, uint16_t* out);
 // Fills the asteroid events of a new battle.
 void deal_space_events();
 // Clears the races' sight sets of a new battle.
 void sight_sets_reset();
+// The no-button message box: shows a text (race picture -1 none, next action
+// -1 none) until it is closed.
+void show_no_button_box(const char* text, int race_picture, int next_action);
+void close_no_button_box();
+// Hides the mouse cursor (a new battle selects the default one again).
+void hide_mouse_cursor();
+// Every cycling cell of a view must show an overlay frame below 200.
+void tactical_map_check_cycling(const tactical_map* view);

@@ -155,7 +155,7 @@ void load_unit_definitions() {
 }
 
 void build_unit_type_tables() {
-  KV_CHECK(unit_types != nullptr, 3795);
+  KV_CHECK(unit_types != nullptr, 3792);  // the file is read first
   num_unit_types = 0;
   while (unit_types[num_unit_types].race != -1) ++num_unit_types;
   build_shape_to_unit();

@@ -41,4 +41,16 @@ TEST(Program, AnEarlyFatalErrorLeavesThePreferencesFileAlone) {
   EXPECT_EQ(0u, dir.read("log/kvdos.out").find("EXCEPTION hint: "));  // emptied at start
 }
 
+TEST(Program, InABuiltFolderStartsInEitherLanguageAndQuitsInOrder) {
+  for (const char* config : {"", "LANGUAGE=GERMAN\n"}) {
+    kvtest::TempDir dir;
+    std::filesystem::copy(kvtest::shared_data_dir(), dir.path(), std::filesystem::copy_options::recursive);
+    if (*config) dir.write("log/kvdos.cfg", config);
+    EXPECT_EQ(0, run_kvdos(dir)) << config;
+    EXPECT_EQ(std::string::npos, dir.read("log/kvdos.out").find("EXCEPTION")) << config;
+    // The preferences did not exist: they are written at the orderly end.
+    EXPECT_EQ(156u, dir.read("log/prefdos.dat").size()) << config;
+  }
+}
+
 }  // namespace

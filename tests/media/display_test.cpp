@@ -411,6 +411,33 @@ TEST_F(Display, ScrollRectMovesTheBackBuffer) {
   EXPECT_EQ(static_cast<uint8_t>(11 + 7 * 15), at(16, 15));
 }
 
+// A rectangle that reaches past the back buffer moves only what lies inside
+// it; one wholly outside, or moved by more than its size, copies nothing.
+TEST_F(Display, ScrollRectClipsToTheBackBuffer) {
+  ASSERT_EQ(DISPLAY_OK, start("test400.dll"));
+  auto at = [](int x, int y) -> uint8_t& { return back_buffer.data[y * 640 + x]; };
+  auto picture = [](int x, int y) { return static_cast<uint8_t>(x + 7 * y); };
+  struct scroll_case {
+    viewport vp;
+    int dx, dy;
+    int tx, ty, sx, sy;  // target pixel and where its pixel came from (sx < 0: unchanged)
+  } cases[] = {
+      {{&back_buffer, 630, 470, 659, 489}, 3, 2, 633, 472, 630, 470},
+      {{&back_buffer, 630, 470, 659, 489}, 3, 2, 639, 479, 636, 477},
+      {{&back_buffer, -5, -5, 10, 10}, -3, -2, 0, 0, 3, 2},
+      {{&back_buffer, -5, -5, 10, 10}, -3, -2, 7, 8, 10, 10},
+      {{&back_buffer, 700, 10, 720, 30}, -10, 0, 630, 10, -1, -1},
+      {{&back_buffer, 10, 10, 19, 19}, 10, 0, 15, 15, -1, -1},
+  };
+  for (const scroll_case& c : cases) {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) at(x, y) = picture(x, y);
+    scroll_rect(&c.vp, c.dx, c.dy);
+    const uint8_t want = c.sx < 0 ? picture(c.tx, c.ty) : picture(c.sx, c.sy);
+    EXPECT_EQ(want, at(c.tx, c.ty)) << c.vp.x0 << "," << c.vp.y0 << " by " << c.dx << "," << c.dy;
+  }
+}
+
 TEST_F(Display, BuilderDriversLoadThroughTheGamesReaders) {
   platform::set_base_dir(kvtest::shared_data_dir());
   ASSERT_EQ(DISPLAY_OK, start("GUESS"));
@@ -457,7 +484,9 @@ TEST(DisplayProgram, StartsHeadlessWithTheBuildersDrivers) {
   for (const run_case& c : cases) {
     kvtest::TempDir dir;
     const int status = run_program_with(dir, c.config);
-    if (c.status >= 0) EXPECT_EQ(c.status, status) << c.config;
+    if (c.status >= 0) {
+      EXPECT_EQ(c.status, status) << c.config;
+    }
     const std::string log = dir.read("log/kvdos.out");
     EXPECT_NE(std::string::npos, log.find(c.log_has)) << log;
   }

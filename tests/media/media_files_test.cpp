@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exception.h"
 #include "app/streams.h"
 #include "media/shape_xform.h"
 #include "platform/paths.h"
@@ -65,6 +66,7 @@ TEST_F(MediaFiles, WholeFileReadsAndTheirErrors) {
   free_whole_file(data, size);
   EXPECT_FATAL(3449, read_whole_file("missing.bin"));
   EXPECT_NE(std::string::npos, log_text().find("Failed to open missing.bin\n"));
+  EXPECT_STREQ("Failed to open\nmissing.bin", kv::exception_hint_text());
 
   uint8_t buf[8] = {};
   EXPECT_EQ(buf, read_file_into("a.bin", buf, sizeof buf));
@@ -248,6 +250,7 @@ TEST_F(MediaFiles, ColourTables) {
 
   std::remove(dir.file("shapes/venus_p.lk").c_str());
   EXPECT_FATAL(2016, load_lk_tables());
+  EXPECT_STREQ("Failed to open\nshapes\\venus_p.lk", kv::exception_hint_text());
   std::remove(dir.file("shapes/mars_m.lk").c_str());
   EXPECT_FATAL(2009, load_lk_tables());
 }

@@ -110,7 +110,9 @@ TEST_F(BuiltMapsTest, EveryWarMapLoadsNeutralAndSizedForItsClass) {
       }
       EXPECT_GE(big, 7) << folder;
       for (int h = 0; h <= space_map.last_hex; ++h) {
-        if (!(space_map.hexes[h].flags & HEX_PLANET)) ASSERT_EQ(7, space_map.hexes[h].owner()) << folder;
+        if (!(space_map.hexes[h].flags & HEX_PLANET)) {
+          ASSERT_EQ(7, space_map.hexes[h].owner()) << folder;
+        }
       }
     }
     EXPECT_GT(class_size, last_size) << stem;

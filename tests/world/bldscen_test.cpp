@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,6 +21,9 @@
 #include "world/map.h"
 #include "world/scenarios.h"
 #include "world/space_map_file.h"
+#include "world/standins_reset.h"
+#include "world/standins_rules.h"
+#include "ui/tactical_map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -92,7 +96,9 @@ TEST_F(BuildScenario, ScenarioZero) {
     EXPECT_EQ(rp, p.rp);
     EXPECT_EQ(PLAYER_MARKERS, p.display_flags);
     EXPECT_EQ(0, p.out);
-    if (p.planets) EXPECT_EQ(p.planets->planet_index, p.home_planet);
+    if (p.planets) {
+      EXPECT_EQ(p.planets->planet_index, p.home_planet);
+    }
   }
   EXPECT_EQ((std::set<int>{s.first_race, s.second_race}), races);
   EXPECT_EQ(1, relation_cell(s.first_race, s.second_race).at_war);
@@ -119,6 +125,64 @@ TEST_F(BuildScenario, ScenarioZero) {
       EXPECT_GE(u->type->tech_level, 1);
       EXPECT_LE(u->type->tech_level, 6);
     }
+}
+
+TEST_F(BuildScenario, NextGameStartsFromStartingRelations) {
+  game_state.scenario_index = 0;
+  const scenario_info& s = scenario_table[0];
+  ASSERT_NO_FATAL(start_battle());
+  // This game's grudges and the scenario's war...
+  declare_war(2, 5);
+  the_rules.store_int(1);
+  game_state.set_aside_race = 3;
+  ASSERT_NO_FATAL(reset_world());
+  // ...are gone once the world is reset: the matrix is the starting one.
+  EXPECT_EQ(0, the_rules.use_saved_sight);
+  EXPECT_EQ(-1, game_state.set_aside_race);
+  EXPECT_EQ(50, relation_cell(2, 5).attitude);
+  diplomacy_cell after_reset[8][8];
+  std::memcpy(after_reset, diplomacy_matrix, sizeof after_reset);
+  clear_relations();
+  init_relations();
+  EXPECT_EQ(0, std::memcmp(after_reset, diplomacy_matrix, sizeof after_reset));
+  ASSERT_NO_FATAL(free_loaded_maps());
+  ASSERT_NO_FATAL(start_battle());
+  EXPECT_EQ(1, relation_cell(s.first_race, s.second_race).at_war);
+  const bool battle_pair = std::min(s.first_race, s.second_race) == 2 && std::max(s.first_race, s.second_race) == 5;
+  EXPECT_EQ(battle_pair ? 1 : 0, relation_cell(2, 5).at_war);
+}
+
+TEST_F(BuildScenario, WorldResetLeavesNothingOfTheGameBehind) {
+  game_state.scenario_index = 0;
+  ASSERT_NO_FATAL(start_battle());
+  ASSERT_GT(num_planet_maps, 0);
+  ASSERT_NE(nullptr, space_map.units);
+  ASSERT_NO_FATAL(reset_world());
+  EXPECT_NE(0u, game_state.option_bits & OPT_WORLD_EMPTY);
+  EXPECT_EQ(0, num_planet_maps);
+  EXPECT_EQ(0, num_players);
+  EXPECT_EQ(nullptr, space_map.units);
+  EXPECT_EQ(nullptr, space_map.view);
+  EXPECT_EQ(nullptr, current_map);
+  EXPECT_EQ(0, game_state.next_unit_id);
+  EXPECT_EQ(-1, game_state.current_planet);
+  for (const auto& row : space_serials)
+    for (int32_t s : row) EXPECT_EQ(0, s);
+  // A second reset of an empty world does nothing, and the next battle builds.
+  ASSERT_NO_FATAL(reset_world());
+  ASSERT_NO_FATAL(start_battle());
+  EXPECT_GT(num_planet_maps, 0);
+}
+
+TEST_F(BuildScenario, CyclingOverlaysStayBelowFrame200) {
+  game_state.scenario_index = 0;
+  ASSERT_NO_FATAL(start_battle());
+  tactical_hex& cell = space_map.view->cells[0];
+  cell.cycling = true;
+  cell.overlay_frame = 199;
+  ASSERT_NO_FATAL(tactical_map_check_cycling(space_map.view));
+  cell.overlay_frame = 200;
+  EXPECT_FATAL(3670, tactical_map_check_cycling(space_map.view));
 }
 
 TEST_F(BuildScenario, RpOnlyStartsWithoutUnits) {
@@ -149,7 +213,9 @@ TEST_F(BuildScenario, EveryBattleBuilds) {
       int a = -1, b = -1;
       the_rules.races_on_planet(&m, &a, &b);
       EXPECT_EQ(a >= 0 && b >= 0, m.invasion_in_progress());
-      if (m.invasion_in_progress()) EXPECT_EQ(m.owner == a ? b : a, m.invader);
+      if (m.invasion_in_progress()) {
+        EXPECT_EQ(m.owner == a ? b : a, m.invader);
+      }
     }
     ASSERT_NO_FATAL(free_loaded_maps());
   }

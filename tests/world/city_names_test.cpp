@@ -158,3 +158,19 @@ TEST_F(CityNames, NamesDoNotRepeatWhileAnyAreLeft) {
   random_seed(99);
   assign_city_names(-12345);  // any start position stays inside the lists
 }
+
+TEST_F(CityNames, TenThousandStepsEndTheProgram) {
+  platform::set_base_dir(kvtest::shared_data_dir());
+  // Every city counts a step, named or not.
+  std::deque<city> cities(10000);
+  for (size_t i = 0; i < cities.size(); ++i) {
+    cities[i].owner = 7;
+    cities[i].next_on_map = i + 1 < cities.size() ? &cities[i + 1] : nullptr;
+  }
+  num_planet_maps = 1;
+  planet_maps[0].cities = &cities[0];
+  EXPECT_FATAL(3684, assign_city_names(0));
+  cities.pop_back();
+  cities.back().next_on_map = nullptr;
+  EXPECT_NO_FATAL(assign_city_names(0));
+}

@@ -167,6 +167,9 @@ TEST(HexGeometry, AdjacencyIsTestedOneWay) {
   EXPECT_EQ(0, the_rules.hexes_adjacent(&m, 11, 0));
   EXPECT_EQ(1, the_rules.hex_same_or_adjacent(&m, 44, 44));
   EXPECT_EQ(0, the_rules.hexes_adjacent(&m, 44, -1));
+  // A hex of -1 (a carried unit) touches nothing, not even itself.
+  EXPECT_EQ(0, the_rules.hexes_adjacent(&m, -1, 0));
+  EXPECT_EQ(0, the_rules.hex_same_or_adjacent(&m, -1, -1));
 }
 
 class UnitGeometry : public worldtest::World {};

@@ -177,6 +177,8 @@ TEST_F(PlanetMapFileTest, ErrorsAreNumbered) {
       {planet_file(2, 2, 1, {hex_of(kCity, 0, 200)}), 2, 3665},
       {planet_file(2, 2, 1, {hex_of(kCity), hex_of(kZone, 0, 50)}), 2, 3666},
       {planet_file(2, 2, 1, {hex_of(kCity), hex_of(kRiver, 200)}), 2, 3667},
+      {planet_file(2, 2, 3, {hex_of(kCity), hex_of(kForest, 200)}), 2, kBadMapFrame},  // a terrain frame
+      {planet_file(2, 2, 4, {hex_of(kCity), hex_of(0, -3)}), 2, kBadMapFrame},
       {good.substr(0, 8), 2, kPlanetMapTruncated},
       {good.substr(0, 12 + 12), 2, kPlanetMapTruncated},  // the city's extra word is missing
       {good.substr(0, good.size() - 3), 2, kPlanetMapTruncated},

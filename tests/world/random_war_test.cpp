@@ -120,6 +120,53 @@ TEST_F(RandomWar, ManySeedsOnTheSmallMap) {
   }
 }
 
+// An expansion war whose kept planets all have two cities or fewer: no player
+// finds a home in the search, yet every player still gets a planet.
+TEST_F(RandomWar, ExpansionWithoutLargePlanetsStillHomesEveryPlayer) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    setup(3, 1, 0, 1);
+    ASSERT_EQ(0, kvtest::fatal_code_of([] {
+      free_loaded_maps();
+      start_custom_war("warmed1");
+    }));
+    // Set the third and later cities of every planet aside (kept alive for the
+    // hexes that point at them, and linked back before the maps are freed).
+    std::vector<std::pair<city*, city*>> cut;  // second city, the rest
+    for (int i = 0; i < num_planet_maps; ++i) {
+      city* second = planet_maps[i].cities ? planet_maps[i].cities->next_on_map : nullptr;
+      if (!second || !second->next_on_map) continue;
+      cut.emplace_back(second, second->next_on_map);
+      second->next_on_map = nullptr;
+    }
+    ASSERT_FALSE(cut.empty());
+    random_seed(seed);
+    const int code = kvtest::fatal_code_of([] { make_random_war(); });
+    const int players_in_war = num_players;
+    std::vector<bool> has_planet(static_cast<size_t>(num_players));
+    for (int s = 0; s < num_players; ++s) has_planet[static_cast<size_t>(s)] = players[s].planets != nullptr;
+    // The cut cities' planets may have been removed by the density draw
+    // (their cities freed with them): link back only what survives.
+    for (auto& [second, rest] : cut) {
+      bool relinked = false;
+      for (int i = 0; i < num_planet_maps && !relinked; ++i)
+        for (city* c = planet_maps[i].cities; c && !relinked; c = c->next_on_map)
+          if (c == second) {
+            c->next_on_map = rest;
+            relinked = true;
+          }
+      for (city* c = relinked ? nullptr : rest; c;) {
+        city* next = c->next_on_map;
+        delete c;
+        c = next;
+      }
+    }
+    ASSERT_EQ(0, code);
+    ASSERT_EQ(5, players_in_war);  // four races and the neutral expansion race
+    for (int s = 0; s < players_in_war; ++s) EXPECT_TRUE(has_planet[static_cast<size_t>(s)]) << "slot " << s;
+  }
+}
+
 TEST_F(RandomWar, SameSeedSameWar) {
   setup(3, 3, 2, 0);
   ASSERT_EQ(0, build("warmed2", 99));
@@ -183,8 +230,9 @@ TEST_F(RandomWar, EveryPatternDealsEveryPlanet) {
       clear_planet_ownership();
       const int result = pattern(hexes.data(), static_cast<int>(hexes.size()));
       for (int i = 0; i < num_planet_maps; ++i) EXPECT_GE(planet_maps[i].owner, 0) << players_in_war;
-      if (result == 0)
+      if (result == 0) {
         for (int s = 0; s < num_players; ++s) EXPECT_NE(nullptr, players[s].planets) << players_in_war;
+      }
     }
     free_loaded_maps();
   }

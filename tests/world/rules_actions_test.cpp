@@ -130,6 +130,29 @@ TEST_F(Actions, AttackTests) {
   EXPECT_EQ(0, the_rules.can_attack_hex(60));
 }
 
+TEST_F(Actions, AirAttackersByClassAndTargetLayer) {
+  unit* flyer = at(33, T_AIR);
+  armed(flyer);
+  ASSERT_TRUE(flyer->has(UNIT_AIR));
+  unit* ground_below = at(33, T_INFANTRY_B);
+  unit* ground_next = at(34, T_INFANTRY_B);
+  unit* air_next = at(34, T_AIR_B);
+  struct Case {
+    int cls;
+    const unit* target;
+    int expected;
+  } cases[] = {
+      {23, air_next, 0},      {24, ground_below, 0},  {28, air_next, 0},      // spotters, support, Awacs never attack
+      {25, air_next, 1},      {25, ground_next, 0},   {25, ground_below, 1},  // a ground target only right below
+      {27, ground_below, 1},  {27, ground_next, 0},   {30, air_next, 1},
+  };
+  for (const Case& c : cases) {
+    types_[T_AIR].unit_class = c.cls;
+    EXPECT_EQ(c.expected, the_rules.can_attack_unit(flyer, c.target)) << "class " << c.cls << " target hex "
+                                                                       << c.target->hex;
+  }
+}
+
 TEST_F(Actions, FighterSeesAirUnitsOnlyWhenShownOrAlone) {
   types_[T_AIR].unit_class = 25;
   unit* fighter = at(33, T_AIR);

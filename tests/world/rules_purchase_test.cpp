@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/game_text.h"
 #include "tests/world/world_fixture.h"
@@ -146,6 +147,30 @@ TEST_F(Purchase, SpaceDocks) {
   EXPECT_TRUE(planet().flags & (1u << 2));
   planet().space_docks = 1;
   EXPECT_EQ("A planet can only support one space dock", check(T_DOCK, 0, &space_map));
+}
+
+TEST_F(Purchase, PriceTechCapAndBlockedPlacement) {
+  players[0].rp = 10;  // a Mine costs 20 on Earth
+  EXPECT_EQ("Need more RPs to purchase", check(T_MINE, 0));
+  players[0].rp = 10000;
+
+  space_map.round_counter = 9;
+  players[0].tech_facility_turn = 6;
+  game_state.ground_tech_base = 3;  // ground level 4 and space level 6
+  game_state.space_tech_base = 5;
+  EXPECT_EQ("Cannot build more than 8 tech facilities", check(T_TECH, 0));
+
+  // Every space hex within 2 of the planet is taken by asteroids.
+  const int* ring = nullptr;
+  const int n = the_rules.hexes_in_radius(&space_map, planet().planet_hex, 2, &ring);
+  const std::vector<int> blocked(ring, ring + n);
+  for (int hex : blocked) hs(space_map, hex).flags |= HEX_ASTEROID;
+  planet().space_docks = 1;
+  EXPECT_EQ("No valid hexes exist for placement", check(T_FIGHTER, 0, &space_map));
+  planet().space_docks = 0;
+  four_kinds();
+  EXPECT_EQ("No valid hexes exist for placement", check(T_DOCK, 0, &space_map));
+  EXPECT_TRUE(planet().flags & (1u << 2)) << "the planet stays marked for the placement";
 }
 
 TEST_F(Purchase, NeutroniumBombNeedsABattleshipInOrbit) {

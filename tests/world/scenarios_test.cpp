@@ -162,6 +162,7 @@ TEST_F(Briefings, FirstLineIsAlwaysSkippedAndEmptyFieldsStay) {
 
 TEST_F(Briefings, MissingFileIsFatal) {
   EXPECT_FATAL(3814, read_battle_texts("shapes\\gbattle.txt"));
+  EXPECT_STREQ("Failed to open\nshapes\\gbattle.txt", kv::exception_hint_text());
 }
 
 TEST_F(Briefings, RecordsBeyondTheTablesAreDropped) {

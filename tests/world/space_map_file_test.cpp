@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bitset.h"
 #include "app/game_state.h"
 #include "tests/world/map_file_fixture.h"
 #include "ui/tactical_map.h"
@@ -164,6 +165,9 @@ TEST_F(SpaceMapFileTest, ReadErrorsAreNumbered) {
       {space_file(0, 5, {}), kBadSpaceMapSize},
       {space_file(3, -2, {}), kBadSpaceMapSize},
       {space_file(126, 125, {}), kBadSpaceMapSize},
+      // A nebula or rift picture is an overlay frame.
+      {space_file(2, 2, {{200, -1, kNebula | owner_flags(7), 0, "", ""}}), kBadMapFrame},
+      {space_file(2, 2, {{-1, -1, kRift | owner_flags(7), 0, "", ""}}), kBadMapFrame},
   };
   for (const Case& c : cases) {
     write("maps/t/kv_space.dat", c.bytes);
@@ -197,7 +201,12 @@ TEST_F(SpaceMapFileTest, AsteroidAndBlackHoleLimits) {
       h.text1 = "Ast_1.shp";
     }
     write("maps/t/kv_space.dat", space_file(20, 20, hexes));
+    kv::reset_exception_state();
     EXPECT_EQ(c.code, fatal_of_load()) << c.count;
+    if (c.code != 0) {  // the hint names the file
+      ASSERT_NE(nullptr, kv::exception_hint_text());
+      EXPECT_NE(std::string::npos, std::string(kv::exception_hint_text()).find("kv_space.dat"));
+    }
     maptest::free_world();
   }
 }
@@ -304,3 +313,27 @@ TEST_F(SpaceUnitsTest, UnitErrorsAreNumbered) {
 }
 
 }  // namespace
+
+// Freeing the maps also frees the units that no map lists (carried in a
+// transport) and the maps' hex sets.
+TEST_F(SpaceUnitsTest, FreeingTheWorldReleasesCarriedUnitsAndHexSets) {
+  std::vector<SpaceHex> hexes(25);
+  hexes[12] = unit_at(maptest::kCruiser3);
+  write_map(hexes);
+  ASSERT_EQ(0, load());
+  unit* carried = space_map.hexes[12].ground;
+  ASSERT_NE(nullptr, carried);
+  unlink_unit_from_map(carried);
+  carried->map = nullptr;
+  carried->hex = -1;
+  space_map.in_sight = bitset_alloc(MAX_HEXES);
+  planet_maps[0].deploy_set = bitset_alloc(MAX_HEXES);
+  maptest::free_world();
+  EXPECT_EQ(0u, carried->magic);
+  EXPECT_EQ(FREED_UNIT_HEX, carried->hex);
+  bool on_free_list = false;
+  for (unit* u = unit_free_list; u != nullptr && !on_free_list; u = u->next_of_owner) on_free_list = u == carried;
+  EXPECT_TRUE(on_free_list);
+  EXPECT_EQ(nullptr, space_map.in_sight);
+  EXPECT_EQ(nullptr, planet_maps[0].deploy_set);
+}
