@@ -271,7 +271,7 @@ std::vector<uint8_t> display_driver_module(const std::string& description) {
 std::vector<uint8_t> detection_module(const std::string& name) {
   // mov eax, offset name ; ret ; name
   std::vector<uint8_t> code = {DETECT_MOV_EAX, 0, 0, 0, 0, DETECT_RET};
-  code.insert(code.end(), name.begin(), name.end());
+  for (char c : name) code.push_back(static_cast<uint8_t>(c));
   code.push_back(0);
   return lx_module_bytes(lx_table_module({0}, code, {{1, 6}}));
 }

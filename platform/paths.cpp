@@ -51,7 +51,9 @@ std::string resolve_path(std::string_view game_path) {
   std::string path = g_base;
   for (const std::string& comp : split_components(game_path)) {
     if (comp == ".") continue;
-    path += "/" + match_component(path, comp);
+    const std::string name = match_component(path, comp);
+    path += '/';
+    path += name;
   }
   return path;
 }

@@ -54,7 +54,10 @@ void city_name_check_line(city_name_check& check, char letter, const std::string
 void read_city_names(std::vector<std::string> lists[7]) {
   for (int r = 0; r < 7; ++r) lists[r].clear();
   FILE* f = platform::open_file(kCityNameFile, "r");
-  if (!f) exception_hint(728, "Failed to open\nshapes\\citynam.txt");
+  if (!f) {
+    exception_hint(728, "Failed to open\nshapes\\citynam.txt");
+    return;
+  }
   city_name_check check = city_name_check_start();
   char line[kCityNameLineMax + 2];
   while (std::fgets(line, sizeof line, f)) {
@@ -62,6 +65,7 @@ void read_city_names(std::vector<std::string> lists[7]) {
     if (len == 0 || line[len - 1] != '\n') {
       std::fclose(f);
       exception_hint(723, "Bad line\nshapes\\citynam.txt");
+      return;
     }
     line[--len] = '\0';
     // A DOS text-mode read drops the carriage return of CRLF lines.

@@ -166,7 +166,7 @@ int game_rules::unit_adjacent_to_hex(const unit* u, int hex) const {
   if (u->map == nullptr || !hex_on_map(u->map, u->hex)) return 0;  // carried
   KV_CHECK(hex_on_map(u->map, hex), 3292);
   if (!is_military_complex(u)) return hexes_adjacent(u->map, u->hex, hex);
-  int f[3];
+  int f[3] = {-1, -1, -1};
   complex_footprint(u, f, 3299, 3300);
   for (int i = 0; i < 3; ++i)
     if (hexes_adjacent(u->map, f[i], hex)) return 1;
@@ -181,7 +181,7 @@ int game_rules::unit_distance(const unit* a, const unit* b) const {
     // A unit without a hex is two steps from a Military Complex, as from any unit.
     if (!hex_on_map(map, a->hex)) return 2;
     KV_CHECK(b->hex >= 0 && b->hex <= b->map->last_hex, 863);
-    int f[3];
+    int f[3] = {-1, -1, -1};
     complex_footprint(b, f, 697, 698);
     int best = 0x7fffffff;
     for (int i = 0; i < 3; ++i) best = std::min(best, map_hex_distance(map, a->hex, f[i]));
