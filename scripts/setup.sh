@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev
       libbenchmark-dev libcairo2-dev libfreetype-dev fonts-dejavu-core python3
-      imagemagick)
+      imagemagick xvfb xdotool)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
