@@ -12,7 +12,8 @@ int32_t random_last = 0;
 namespace {
 
 uint32_t generator_state = 1;
-
+std::function<int()> scripted_source;
+std::function<void(const random_draw_info&)> draw_observer;
 
 // The C library's generator of the original program: a linear congruential
 // step, 15 bits of output.
@@ -21,9 +22,13 @@ int next_value() {
   return static_cast<int>((generator_state >> 16) & 0x7FFF);
 }
 
-int counted_draw() {
+int counted_draw(random_draw_info info) {
   ++random_draws;
-  int v = next_value();
+  int v = scripted_source ? (scripted_source() & 0x7FFF) : next_value();
+  if (draw_observer) {
+    info.value = v;
+    draw_observer(info);
+  }
   random_last = v;
   random_checksum ^= static_cast<uint32_t>(v);
   return v;
@@ -34,15 +39,17 @@ int counted_draw() {
 int random_range(int low, int high) {
   if (low == high) return low;
   KV_CHECK(low < high, 3083);
-  int v = counted_draw();
+  int v = counted_draw({random_draw_info::RANGE, low, high, 0.0, 0});
   // The width can exceed int for extreme bounds; take it in 64 bits.
   int64_t width = static_cast<int64_t>(high) - low + 1;
   return static_cast<int>(low + v % width);
 }
 
-double random_unit() { return counted_draw() / 32767.0; }
+double random_unit() { return counted_draw({random_draw_info::UNIT, 0, 0, 0.0, 0}) / 32767.0; }
 
-double random_chance(double p) { return random_unit() < p ? 1.0 : 0.0; }
+double random_chance(double p) {
+  return counted_draw({random_draw_info::CHANCE, 0, 0, p, 0}) / 32767.0 < p ? 1.0 : 0.0;
+}
 
 uint32_t random_seed(uint32_t seed) {
   if (seed == 0) {
@@ -61,3 +68,9 @@ uint32_t random_seed(uint32_t seed) {
 int random_raw() { return next_value(); }
 
 uint32_t random_state() { return generator_state; }
+
+void random_set_source(std::function<int()> source) { scripted_source = std::move(source); }
+
+void random_set_observer(std::function<void(const random_draw_info&)> observer) {
+  draw_observer = std::move(observer);
+}

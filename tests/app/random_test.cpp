@@ -67,3 +67,27 @@ TEST(Random, SeedZeroUsesTheClock) {
   EXPECT_NE(0u, seed);
   EXPECT_EQ(seed, random_state());
 }
+
+TEST(Random, ScriptedSourceAndObserverSeeEveryDraw) {
+  std::vector<random_draw_info> seen;
+  int next = 0;
+  const int script[] = {7, 32767, 16384};
+  random_set_source([&] { return script[next++]; });
+  random_set_observer([&](const random_draw_info& d) { seen.push_back(d); });
+  uint32_t state = random_state();
+  EXPECT_EQ(4, random_range(2, 6));          // 2 + 7 % 5
+  EXPECT_DOUBLE_EQ(1.0, random_unit());
+  EXPECT_DOUBLE_EQ(1.0, random_chance(0.6));  // 16384 / 32767 < 0.6
+  EXPECT_EQ(4, random_range(4, 4));          // no draw
+  random_set_source({});
+  random_set_observer({});
+  EXPECT_EQ(state, random_state());
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_EQ(random_draw_info::RANGE, seen[0].kind);
+  EXPECT_EQ(2, seen[0].low);
+  EXPECT_EQ(6, seen[0].high);
+  EXPECT_EQ(7, seen[0].value);
+  EXPECT_EQ(random_draw_info::UNIT, seen[1].kind);
+  EXPECT_EQ(random_draw_info::CHANCE, seen[2].kind);
+  EXPECT_DOUBLE_EQ(0.6, seen[2].p);
+}
