@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "media/standins.h"
 #include "rules/standins.h"
+#include "rules/turn_control.h"
 #include "screens/standins.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ai/ai_turns.h"
 #include "ai/standins.h"
 #include "app/config.h"
 #include "app/exception.h"
@@ -95,6 +96,7 @@ int init_game_data() {
   STEP("set_game_defaults", set_game_defaults());
   STEP("war_setup_defaults", war_setup_defaults(game_state.war_setup));
   STEP("ai_reset", ai_reset());
+  STEP("register_computer_players", register_computer_players());
   STEP("random_seed", random_seed(0));
   STEP("clear_landing_mode", game_state.option_bits &= ~OPT_LANDING_MODE);
   STEP("read_config", read_config());

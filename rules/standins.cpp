@@ -1,10 +1,11 @@
 #include "rules/standins.h"
 
+#include "app/game_state.h"
 #include "world/map.h"
+#include "world/unit.h"
 
 unit_selection_record unit_selection;
 
-void turn_control_step() {}
 void end_ground_turn() {}
 void check_invasion_over(map_record*, int) {}
 
@@ -13,3 +14,28 @@ void leave_ground_map(unit_selection_record*) { current_map = &space_map; }
 
 void play_explosion(int, unit*, int, int) {}
 void load_ion_storm_shape() {}
+
+void ground_turn_control() { game_state.player_state = TC_BACK_FROM_GROUND; }
+void continue_go_to_orders(int, map_record*) {}
+void black_hole_drain(int) {}
+void ion_storm_events() {}
+
+int kill_unit(unit_selection_record* selection, unit* u, int disband) {
+  if (u == nullptr || u->has(UNIT_DEAD) || !u->live()) return 0;
+  if (selection != nullptr && selection->selected == u) selection->selected = nullptr;
+  unit* cargo = u->next_in_cargo;
+  u->next_in_cargo = nullptr;
+  while (cargo != nullptr) {
+    unit* next = cargo->next_in_cargo;
+    kill_unit(selection, cargo, disband);
+    cargo = next;
+  }
+  unlink_unit_from_player(u);
+  unlink_unit_from_map(u);
+  if (game_state.selected_unit == u) game_state.selected_unit = nullptr;
+  release_unit_record(u);
+  return 0;
+}
+
+int plan_go_to_path(unit*, int, int, map_record*, int) { return -1; }
+void store_go_to_path(unit*) {}

@@ -1,13 +1,12 @@
-// Turn-engine services used by the main loop and start-up before the turn
-// engine exists. Each is replaced in place when the turn engine arrives.
+// Turn-engine services used by the main loop, the world model and the turns
+// before the turn engine has them. Each is replaced in place when its part of
+// the turn engine arrives.
 #pragma once
 #include <cstdint>
 
 struct map_record;
 struct unit;
 
-// One step of the game-turn machine (main loop, play state).
-void turn_control_step();
 // Ends the ground turn of the side to move on the current map.
 void end_ground_turn();
 // Decides whether the invasion of a planet is over.
@@ -26,3 +25,19 @@ void leave_ground_map(unit_selection_record* selection);
 void play_explosion(int hex, unit* target, int race, int other_race);
 // Loads the ion-storm shape.
 void load_ion_storm_shape();
+
+// Stands for the ground-round machine: a ground phase ends at once.
+void ground_turn_control();
+// Stands for carrying out a player's go-to orders at the end of its turn.
+void continue_go_to_orders(int slot, map_record* map);
+// Stands for the fuel drain of black holes at the end of a player's turn.
+void black_hole_drain(int slot);
+// Stands for the random ion storms at the end of a player's turn.
+void ion_storm_events();
+// Stands for unit destruction: the unit and its cargo leave their lists and
+// go back to the free list, without statistics, pictures or consequences.
+int kill_unit(unit_selection_record* selection, unit* u, int disband);
+// Stands for the go-to route planner: no route is ever found (-1).
+int plan_go_to_path(unit* u, int from_hex, int to_hex, map_record* map, int race);
+// Stands for storing the planned route in a unit: nothing to store.
+void store_go_to_path(unit* u);

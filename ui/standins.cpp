@@ -91,3 +91,6 @@ int32_t key_help_on = 0;
 void draw_key_help() {}
 int redraw_cursor(cursor_rect*, clip_rect*) { return 0; }
 void cursor_restore_under() {}
+
+void message_line_show(const char*, int) {}
+void message_timer_stop() {}

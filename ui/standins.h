@@ -65,3 +65,7 @@ void animation_timers_stop();
 void set_command_panel(int mode);
 // Returns to the map screen.
 void back_to_map();
+// Stands for the map screen's message line: a text shown for 3500 ms.
+void message_line_show(const char* text, int flag);
+// Stands for stopping the message line's timer and clearing the line.
+void message_timer_stop();

@@ -211,3 +211,29 @@ void tactical_hex_get_units(const tactical_map* view, int hex, int* unit_frame, 
 void tactical_map_set_geometry(tactical_map*, int, int, int, int, int, int) {}
 void tactical_map_set_grid_shapes(tactical_map*, const char*) {}
 void tactical_map_set_grid_frames(tactical_map*, int, int, int) {}
+
+// ---- Whole-view sweeps ----------------------------------------------------
+
+void tactical_map_clear_marks(tactical_map* view) {
+  KV_CHECK(view != nullptr, 4020);
+  for (tactical_hex& c : view->cells) {
+    c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.cycling = false;
+    c.icon1 = c.icon2 = 0;
+  }
+}
+
+void tactical_map_clear_tints(tactical_map* view) {
+  if (view == nullptr) return;
+  for (tactical_hex& c : view->cells) c.tint = c.range_tint = c.units_visible = false;
+}
+
+void tactical_map_clear_range_tints(tactical_map* view) {
+  KV_CHECK(view != nullptr, 3722);
+  for (tactical_hex& c : view->cells) c.range_tint = false;
+}
+
+void tactical_map_unselect(tactical_map* view) {
+  if (view) view->selected_hex = -1;
+}
+
+int tactical_map_selected_hex(const tactical_map* view) { return view ? view->selected_hex : -1; }

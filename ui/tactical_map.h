@@ -75,6 +75,16 @@ void draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1);
 void tactical_map_refresh(tactical_map* view);
 void redraw_tactical_hex(tactical_map* view, int hex, int refresh);
 
+// Sweeps over every cell. Marks: the phase, blink, tint, range tint, units
+// drawn, overlay animation and both icons (the selection stays). Tints: tint,
+// range tint and units drawn.
+void tactical_map_clear_marks(tactical_map* view);
+void tactical_map_clear_tints(tactical_map* view);
+void tactical_map_clear_range_tints(tactical_map* view);
+// The view's selected cell (-1 none) and dropping it.
+void tactical_map_unselect(tactical_map* view);
+int tactical_map_selected_hex(const tactical_map* view);
+
 // Cell setters; a locked view ignores them.
 void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes);
 void tactical_hex_set_overlay(tactical_map* view, int hex, int frame, const char* shapes);

@@ -11,6 +11,7 @@
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
+#include "world/planet_state.h"
 #include "world/record_ids.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kMaxCaptureList = 299;
-constexpr int kBattleIcon = 1;
 
 bool is_transport(const unit* u) {
   return u != nullptr && !is_ground_unit(u) && u->type->capacity > 0;
@@ -33,13 +33,6 @@ void show_cargo_badge(unit* transport) {
   tactical_hex_add_level(space_map.view, transport->hex, -7);
   if (transport->owner == game_state.viewing_slot)
     tactical_hex_add_level(space_map.view, transport->hex, the_rules.cargo_count(transport));
-}
-
-// Battle flag of a planet and the battle icon of its cell on the space map.
-void show_battle_state(map_record* planet, bool battle) {
-  planet->flags = battle ? (planet->flags | MAP_INVASION_IN_PROGRESS) : (planet->flags & ~MAP_INVASION_IN_PROGRESS);
-  if (space_map.view != nullptr && hex_on_map(&space_map, planet->planet_hex))
-    tactical_hex_set_icons(space_map.view, planet->planet_hex, 0, battle ? kBattleIcon : 0);
 }
 
 player* player_of_race(int race, int check) {
@@ -132,7 +125,7 @@ void load_unit(unit* u, unit* transport) {
   if (!old_map->is_space()) {
     int a = -1, b = -1;
     the_rules.races_on_planet(old_map, &a, &b);
-    show_battle_state(old_map, a >= 0 && b >= 0);
+    set_planet_battle_flag(old_map, a >= 0 && b >= 0);
   }
 }
 
@@ -165,10 +158,10 @@ void unload_unit(map_record* map, int hex, unit* u, unit* transport) {
   the_rules.races_on_planet(map, &a, &b);
   if (a >= 0 && b >= 0) {
     map->invader = (a == map->owner) ? b : a;
-    show_battle_state(map, true);
+    set_planet_battle_flag(map, true);
   } else {
     map->invader = -1;
-    show_battle_state(map, false);
+    set_planet_battle_flag(map, false);
   }
   u->set(UNIT_MOVED, false);
   u->movement_used = 0;

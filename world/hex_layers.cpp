@@ -7,6 +7,7 @@
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
+#include "world/planet_state.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

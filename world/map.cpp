@@ -1,5 +1,8 @@
 #include "world/map.h"
 
+#include <algorithm>
+
+#include "app/game_state.h"
 #include "world/record_ids.h"
 
 map_record space_map;
@@ -36,11 +39,16 @@ void clear_world_tables() {
   num_asteroid_hexes = 0;
   for (int32_t& h : black_hole_hexes) h = 0;
   num_black_hole_hexes = 0;
+  turn_order_count = 0;
 }
 
 int map_current_player(const map_record* map) {
-  if (map == nullptr || map->turn_index < 0 || map->turn_index >= MAX_PLAYERS) return -1;
-  return map->turn_order[map->turn_index];
+  if (map == nullptr) return -1;
+  // The space map lists the game's turn order; a planet its two sides.
+  const int entries = map == &space_map ? std::clamp(turn_order_count, 0, MAX_PLAYERS) : 2;
+  if (map->turn_index < 0 || map->turn_index >= entries) return -1;
+  const int slot = map->turn_order[map->turn_index];
+  return (slot >= 0 && slot < MAX_PLAYERS) ? slot : -1;
 }
 
 map_record* map_by_planet_index(int planet_index) {

@@ -219,12 +219,15 @@ extern int32_t num_asteroid_hexes;
 extern int32_t black_hole_hexes[MAX_BLACK_HOLES];
 extern int32_t num_black_hole_hexes;
 
-// Zeroes every world table above (records, counts, current map). Frees
-// nothing: callers release units, views and hex sets first.
+// Zeroes every world table above (records, counts, current map) and the
+// space map's turn order count. Frees nothing: callers release units, views
+// and hex sets first.
 void clear_world_tables();
 
-// The player slot to move on a map: its turn order at its turn index
-// (-1 when the index lies outside the table).
+// The player slot to move on a map: its turn order at its turn index. -1,
+// "no side to move", when the index lies outside the map's turn order (the
+// space map's turn_order_count entries, a planet's two sides) or the entry
+// is no player slot.
 int map_current_player(const map_record* map);
 // The map record at a planet index, or the space map for -1.
 map_record* map_by_planet_index(int planet_index);

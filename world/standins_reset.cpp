@@ -37,3 +37,21 @@ void reset_world() {
 }
 
 void build_type_census() {}
+
+int32_t auto_saves_asked = 0;
+void auto_save() { ++auto_saves_asked; }
+
+void remove_player_units(int slot, int kill) {
+  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  player& p = players[slot];
+  while (kill && p.units != nullptr) {
+    unit* u = p.units;
+    p.units = u->next_of_owner;
+    unlink_unit_from_map(u);
+    release_unit_record(u);
+  }
+  for (std::string& line : p.messages) line.clear();
+  p.message_count = 0;
+}
+
+void rebuild_occupancy() {}

@@ -9,3 +9,11 @@ struct map_record;
 void reset_world();
 // Counts the unit types per race and class.
 void build_type_census();
+// Stands for the automatic save at the end of a human's turn (slots 7 and 8
+// in turn); it only counts the saves asked for.
+void auto_save();
+extern int32_t auto_saves_asked;
+// Stands for freeing a player's units (kill set) and message lines.
+void remove_player_units(int slot, int kill);
+// Stands for rebuilding every list and hex slot of the world from the records.
+void rebuild_occupancy();

@@ -20,9 +20,6 @@ unit* set_unit_experience(unit_selection_record*, unit* u, int total) {
   return u;
 }
 
-void draw_unit_badge(unit*, int) {}
-void count_planet_units(map_record*) {}
-
 void compute_move_range(unit*, int) {}
 
 void deselect_unit(int) { game_state.selected_unit = nullptr; }
@@ -34,6 +31,12 @@ int32_t go_to_running = 0;
 
 void set_space_sight_mode() {}
 void shade_sight() {}
+void race_spot_all(int) {}
+void unshade_space_sight() {}
+void unshade_hex_set(const uint32_t*) {}
+void show_hex_selection(int, int) {}
+void show_hex_info(int, int) {}
+void pacing_wait(int) {}
 
 void show_rp_line(int, int) {}
 void map_drag_hover(tactical_map*) {}

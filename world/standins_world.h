@@ -14,10 +14,6 @@ class screen;
 // Unit services.
 int supply_unit(unit_selection_record* selection, unit* u, int allow_enemy, int automatic);
 unit* set_unit_experience(unit_selection_record* selection, unit* u, int total);
-// Badge marker of the unit's cell (value -1: its current strength).
-void draw_unit_badge(unit* u, int value);
-// Recounts a planet's tallies.
-void count_planet_units(map_record* map);
 // Movement range of a unit into the move map.
 void compute_move_range(unit* u, int refresh_sight);
 // Selection on the map screen.
@@ -30,6 +26,20 @@ extern int32_t go_to_running;
 // Sight shading of the space view.
 void set_space_sight_mode();
 void shade_sight();
+// Stands for rebuilding the in-sight set for a player's race.
+void race_spot_all(int slot);
+// Stands for clearing the sight tint of the in-sight set on the space view.
+void unshade_space_sight();
+// Stands for clearing the sight tint of every hex of a hex set.
+void unshade_hex_set(const uint32_t* set);
+// Stands for the unit panels of the map screen: the selected unit (hex 0 or
+// more) or nothing (hex -1).
+void show_hex_selection(int hex, int redraw);
+// Stands for the hex information panel (hex -1: cleared).
+void show_hex_info(int hex, int refresh);
+// Stands for the pacing of staged computer moves (waits until a quarter of
+// ms has passed since the pacing clock was started).
+void pacing_wait(int ms);
 // Map screen.
 void show_rp_line(int slot, int refresh);
 void map_drag_hover(struct tactical_map* view);

@@ -11,6 +11,7 @@
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
+#include "world/planet_state.h"
 #include "world/record_ids.h"
 #include "world/scenarios.h"
 #include "world/standins_world.h"

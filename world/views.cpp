@@ -49,14 +49,16 @@ int set_current_map(map_record* map) {
   current_hexes = map->hexes.empty() ? nullptr : map->hexes.data();
   set_space_sight_mode();
   if (map->is_space()) shade_sight();
-  const int slot = map_current_player(map);
-  if (map->view != nullptr && slot >= 0 && slot < MAX_PLAYERS) {
-    const bool want = (players[slot].display_flags & PLAYER_HEXSIDES) != 0;
-    const bool before = tactical_map_toggle_hexsides(map->view) != 0;
-    if (!before != want) tactical_map_toggle_hexsides(map->view);
-  }
+  hexsides_follow_player(map->view, map_current_player(map));
   if (!landing_mode()) set_command_panel(1);
   return 0;
+}
+
+void hexsides_follow_player(tactical_map* view, int slot) {
+  if (view == nullptr || slot < 0 || slot >= MAX_PLAYERS) return;
+  const bool want = (players[slot].display_flags & PLAYER_HEXSIDES) != 0;
+  const bool before = tactical_map_toggle_hexsides(view) != 0;
+  if (!before != want) tactical_map_toggle_hexsides(view);
 }
 
 int go_to_space_view(int redraw) {

@@ -4,8 +4,12 @@
 #include <cstdint>
 
 struct map_record;
+struct tactical_map;
 
 int set_current_map(map_record* map);
+// The view's hex grid follows the player's display flag (toggled once when
+// they differ); nothing for a slot outside the table.
+void hexsides_follow_player(tactical_map* view, int slot);
 int go_to_space_view(int redraw);
 int go_to_space_view_redraw();
 void ensure_space_map_current();

@@ -64,6 +64,8 @@ class MainLoop : public ::testing::Test {
     planet->planet_index = 0;
     planet->name = "Ares";
     planet->turn_order[0] = 1;
+    space_map.turn_order[0] = 0;
+    turn_order_count = 1;
     players[0].race = space_race;
     players[1].race = planet_race;
     num_players = 2;

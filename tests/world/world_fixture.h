@@ -100,6 +100,7 @@ class World : public ::testing::Test {
     num_planet_maps = 2;
     space_map.turn_order[0] = 0;
     space_map.turn_order[1] = 1;
+    turn_order_count = 2;
     current_map = &space_map;
     current_hexes = space_map.hexes.data();
     current_view = space_map.view;

@@ -1,0 +1,32 @@
+#include "ai/ai_turns.h"
+
+#include "app/game_state.h"
+#include "rules/turn_control.h"
+
+namespace {
+// The planet position ai_goto_ground goes on from; 0 at the start of each
+// computer space turn.
+int g_ground_phase_position = 0;
+}  // namespace
+
+void ai_space_turn() {
+  g_ground_phase_position = 0;
+  next_state = MS_PLAY;
+  game_state.player_state = TC_GOTO_GROUND;
+}
+
+void ai_goto_ground() {
+  g_ground_phase_position = 0;
+  game_state.player_state = TC_SPACE_PLAYER_DONE;
+  next_state = MS_PLAY;
+}
+
+void ai_ground_turn() {}
+
+void register_computer_players() {
+  computer_player_drivers drivers;
+  drivers.space_turn = ai_space_turn;
+  drivers.goto_ground = ai_goto_ground;
+  drivers.ground_turn = ai_ground_turn;
+  set_computer_player_drivers(drivers);
+}
