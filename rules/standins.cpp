@@ -37,5 +37,9 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   return 0;
 }
 
-int plan_go_to_path(unit*, int, int, map_record*, int) { return -1; }
+int32_t last_go_to_destination = -1;
+int plan_go_to_path(unit*, int, int to_hex, map_record*, int) {
+  last_go_to_destination = to_hex;
+  return -1;
+}
 void store_go_to_path(unit*) {}

@@ -37,7 +37,9 @@ void ion_storm_events();
 // Stands for unit destruction: the unit and its cargo leave their lists and
 // go back to the free list, without statistics, pictures or consequences.
 int kill_unit(unit_selection_record* selection, unit* u, int disband);
-// Stands for the go-to route planner: no route is ever found (-1).
+// Stands for the go-to route planner: no route is ever found (-1). It keeps
+// the destination asked for last (-1 before the first request).
 int plan_go_to_path(unit* u, int from_hex, int to_hex, map_record* map, int race);
+extern int32_t last_go_to_destination;
 // Stands for storing the planned route in a unit: nothing to store.
 void store_go_to_path(unit* u);

@@ -1,0 +1,148 @@
+// Computer-only games driven through the main loop's play state from their
+// first game turn to their end, headless and in fast mode.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ai/ai_turns.h"
+#include "app/game_state.h"
+#include "app/main_loop.h"
+#include "app/random.h"
+#include "rules/relations.h"
+#include "rules/turn_control.h"
+#include "tests/support/built_data.h"
+#include "tests/support/computer_war.h"
+#include "tests/support/fatal.h"
+#include "ui/standins.h"
+#include "ui/tactical_map.h"
+#include "world/bldscen.h"
+#include "world/map.h"
+#include "world/scenarios.h"
+#include "world/space_map_file.h"
+
+namespace {
+
+class HeadlessGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::fatal_code_of([] { free_loaded_maps(); });
+    set_game_defaults();
+    war_setup_defaults(game_state.war_setup);
+    ASSERT_EQ(0, kvtest::load_built_definitions());
+    create_screens();
+    register_computer_players();
+    game_state.ai_rp_percent = 100;
+    random_seed(2024);
+  }
+  void TearDown() override {
+    set_pump_events_hook(nullptr);
+    set_computer_player_drivers({});
+    set_shown_view(nullptr);
+    kvtest::fatal_code_of([] { free_loaded_maps(); });
+    free_screens();
+    clear_relations();
+    kvtest::unload_built_definitions();
+    next_state = MS_INTRO;
+    state_changed = 0;
+  }
+
+  // What the battle selection or war setup does when play starts: the map
+  // screen shows the space map and the turn control starts a game turn.
+  void start_play() {
+    game_state.option_bits2 |= OPT2_FAST_MODE;
+    set_shown_view(space_map.view);
+    game_state.space_state = TC_SPACE_INIT;
+    next_state = MS_PLAY;
+    state_changed = 0;
+  }
+
+  // Passes of the main loop while it stays in the play state; fails after
+  // max passes. Records the game-turn number at every pass.
+  int run_play_state(int max_passes) {
+    int passes = 0;
+    while (next_state == MS_PLAY && passes < max_passes) {
+      main_loop_step(&next_state);
+      turns_seen.insert(space_map.round_counter);
+      ++passes;
+    }
+    EXPECT_LT(passes, max_passes) << "the play state did not end";
+    return passes;
+  }
+
+  bool some_race_owns_every_planet() const {
+    for (int s = 0; s < num_players; ++s) {
+      int owned = 0;
+      for (int i = 0; i < num_planet_maps; ++i) owned += planet_maps[i].owner == players[s].race;
+      if (owned == num_planet_maps) return true;
+    }
+    return false;
+  }
+
+  std::set<int> turns_seen;
+};
+
+constexpr int kBattleWithLimit30 = 7;
+
+TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
+  scenario_info& s = scenario_table[kBattleWithLimit30];
+  ASSERT_EQ(30, s.turn_limit);
+  for (int& h : s.human) h = 0;
+  game_state.scenario_index = kBattleWithLimit30;
+  ASSERT_EQ(0, kvtest::fatal_code_of([] { start_battle(); }));
+  ASSERT_FALSE(some_race_owns_every_planet());
+  ASSERT_NE(0u, game_state.option_bits2 & OPT2_NO_HUMAN);
+  const int rp_before = players[0].rp + players[1].rp;
+
+  start_play();
+  int passes = 0;
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(10000); }));
+
+  EXPECT_EQ(MS_NO_VICTORY, next_state);
+  EXPECT_STREQ("Game over, no victories achieved", one_button_box->text);
+  EXPECT_EQ(one_button_box, current_screen);
+  EXPECT_EQ(1, game_state.game_over);
+  EXPECT_EQ(30, space_map.round_counter);  // game turn 29 was the last
+  EXPECT_EQ(31u, turns_seen.size());
+  EXPECT_GT(players[0].rp + players[1].rp, rp_before);  // income every game turn
+  // TC_SPACE_INIT, four steps for each player and TC_SPACE_CONCLUDE per game turn.
+  EXPECT_EQ(30 * 10, passes);
+
+  // The box is answered: back to the title through an empty world.
+  set_pump_events_hook([] { state_changed = 1; });
+  main_loop_step(&next_state);
+  EXPECT_EQ(MS_BACK_TO_TITLE, next_state);
+  main_loop_step(&next_state);
+  EXPECT_EQ(MS_TITLE, next_state);
+  EXPECT_NE(0u, game_state.option_bits & OPT_WORLD_EMPTY);
+  EXPECT_EQ(0, game_state.game_over);
+}
+
+TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
+  ASSERT_EQ(0, kvtest::fatal_code_of([] { kvtest::start_computer_war("warhuge1"); }));
+  ASSERT_EQ(7, num_players);
+  ASSERT_EQ(125 * 125, space_map.columns * space_map.rows);
+  constexpr int kLimit = 6;
+  game_state.turn_limit = kLimit;
+  std::vector<int> rp_before;
+  for (int s = 0; s < num_players; ++s) rp_before.push_back(players[s].rp);
+
+  start_play();
+  int passes = 0;
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(10000); }));
+
+  EXPECT_EQ(MS_NO_VICTORY, next_state);
+  EXPECT_STREQ("Game over, no victories achieved", one_button_box->text);
+  EXPECT_EQ(kLimit, space_map.round_counter);
+  EXPECT_EQ(kLimit * (2 + 4 * 7), passes);
+  EXPECT_EQ(7, turn_order_count);
+  for (int s = 0; s < num_players; ++s) {
+    EXPECT_EQ(0, players[s].out) << s;
+    // Income is paid at the end of every game turn but the last.
+    EXPECT_EQ(rp_before[static_cast<size_t>(s)] + (kLimit - 1) * players[s].income, players[s].rp) << s;
+    EXPECT_GT(players[s].income, 0) << s;
+  }
+}
+
+}  // namespace
