@@ -34,12 +34,11 @@ void continue_go_to_orders(int slot, map_record* map);
 void black_hole_drain(int slot);
 // Stands for the random ion storms at the end of a player's turn.
 void ion_storm_events();
-// Stands for unit destruction: the unit and its cargo leave their lists and
-// go back to the free list, without statistics, pictures or consequences.
+// Stands for unit destruction: unit and cargo only leave their lists (no statistics or consequences).
 int kill_unit(unit_selection_record* selection, unit* u, int disband);
-// Stands for the go-to route planner: no route is ever found (-1). It keeps
-// the destination asked for last (-1 before the first request).
+// Stands for the go-to route planner: never finds a route (-1).
 int plan_go_to_path(unit* u, int from_hex, int to_hex, map_record* map, int race);
+// The destination of the last route asked for, -1 before any (tests).
 extern int32_t last_go_to_destination;
 // Stands for storing the planned route in a unit: nothing to store.
 void store_go_to_path(unit* u);

@@ -9,9 +9,9 @@ struct map_record;
 void reset_world();
 // Counts the unit types per race and class.
 void build_type_census();
-// Stands for the automatic save at the end of a human's turn (slots 7 and 8
-// in turn); it only counts the saves asked for.
+// Stands for the automatic save of slots 7 and 8 in turn: only counts the saves asked for.
 void auto_save();
+// Automatic saves asked for so far (tests).
 extern int32_t auto_saves_asked;
 // Stands for freeing a player's units (kill set) and message lines.
 void remove_player_units(int slot, int kill);

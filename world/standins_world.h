@@ -32,13 +32,11 @@ void race_spot_all(int slot);
 void unshade_space_sight();
 // Stands for clearing the sight tint of every hex of a hex set.
 void unshade_hex_set(const uint32_t* set);
-// Stands for the unit panels of the map screen: the selected unit (hex 0 or
-// more) or nothing (hex -1).
+// Stands for the map screen's unit panels: the selected unit (hex >= 0) or none (-1).
 void show_hex_selection(int hex, int redraw);
 // Stands for the hex information panel (hex -1: cleared).
 void show_hex_info(int hex, int refresh);
-// Stands for the pacing of staged computer moves (waits until a quarter of
-// ms has passed since the pacing clock was started).
+// Stands for the pacing of staged computer moves (a quarter of ms since the pacing start).
 void pacing_wait(int ms);
 // Map screen.
 void show_rp_line(int slot, int refresh);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/rules/turn_fixture.h"
+#include "tests/support/scripted_random.h"
 
 namespace {
 
@@ -208,6 +209,24 @@ TEST_F(TurnSequence, TheEndOfASpaceTurnMarksUnmovedShipsForSupply) {
   end_game_turn();
   EXPECT_EQ(30, idle->fuel);
   EXPECT_EQ(1, moved->fuel);
+}
+
+// The end of a game turn draws only the drift of the relations: two draws
+// for each of the 21 pairs of races, in pair order. A game turn that ends the
+// game draws nothing.
+TEST_F(TurnSequence, TheEndOfAGameTurnDrawsOnlyTheDriftOfRelations) {
+  kvtest::ScriptedRandom script({0}, true);
+  end_game_turn();
+  ASSERT_EQ(42u, script.draws().size());
+  for (size_t i = 0; i < script.draws().size(); ++i) {
+    EXPECT_EQ(random_draw_info::RANGE, script.draws()[i].kind);
+    EXPECT_EQ(0, script.draws()[i].low);
+    EXPECT_EQ(i % 2 == 0 ? 10 : 20, script.draws()[i].high) << i;
+  }
+  space_map.round_counter = game_state.turn_limit - 1;
+  end_game_turn();
+  EXPECT_EQ(42u, script.draws().size());
+  EXPECT_EQ(MS_NO_VICTORY, next_state);
 }
 
 }  // namespace
