@@ -15,7 +15,7 @@ namespace {
 
 struct list_init {
   int length;
-  int tracks[6];
+  int tracks[MUSIC_LIST_CAPACITY];
 };
 // Mars, Moon, Earth, Venus, menus and space, lost game, won game.
 constexpr list_init kLists[MUSIC_LISTS] = {
@@ -129,7 +129,7 @@ void music_stop(music_player* player) {
 }
 
 void music_resume(music_player* player) {
-  if (!music_on()) return;
+  if (!music_on() || !player->cd_usable) return;
   guarded(player, [&] {
     if (cd_busy(&player->cd)) return;
     player->current_list = -1;

@@ -59,6 +59,7 @@ bool audio_open(int rate, int channels, audio_mixer mixer, void* user) {
     g_mixer = nullptr;
     g_user = nullptr;
     g_channels = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   g_rate = have.freq;
@@ -68,7 +69,12 @@ bool audio_open(int rate, int channels, audio_mixer mixer, void* user) {
 
 void audio_close() {
   // Closing waits for the audio thread: the mixer has returned for good.
-  if (g_device) SDL_CloseAudioDevice(g_device);
+  // The audio subsystem goes with the device, so that the next open starts
+  // afresh (with the driver SDL_AUDIODRIVER names then).
+  if (g_device) {
+    SDL_CloseAudioDevice(g_device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   g_device = 0;
   g_rate = 0;
   g_channels = 0;
