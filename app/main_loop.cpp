@@ -7,6 +7,7 @@
 #include "app/memory.h"
 #include "world/standins_reset.h"
 #include "app/startup.h"
+#include "media/sound_fx.h"
 #include "media/standins.h"
 #include "rules/standins.h"
 #include "rules/turn_control.h"

@@ -15,6 +15,8 @@
 #include "app/random.h"
 #include "media/font.h"
 #include "media/shapes.h"
+#include "media/music.h"
+#include "media/sound_fx.h"
 #include "media/standins.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -26,7 +28,6 @@
 #include "world/unit.h"
 #include "world/unit_types.h"
 
-char cd_drive_letter = '-';
 font* text_font = nullptr;
 font* panel_font = nullptr;
 font* label_font = nullptr;

@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "app/streams.h"
+#include "media/input.h"  // cd_drive_letter
 
 struct font;
 
 // ---- Globals created once at start-up and kept until exit ----------------
-extern char cd_drive_letter;  // 'C'..'Z', '-' while none is known
 extern font* text_font;       // both point to the one copy of kvfnt1
 extern font* panel_font;
 extern font* label_font;      // kvfnt3

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "media/display.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/sdl_input.h"
 
 namespace {
@@ -80,7 +81,11 @@ void smk_free(void* block) {
   if (block) ::operator delete(block);
 }
 
-int is_cdrom_drive(int) { return 0; }
+char cd_drive_letter = '-';
+
+int is_cdrom_drive(int drive) {
+  return drive == platform::kCdDriveLetter - 'A' && platform::dir_exists(platform::kCdFolder) ? 1 : 0;
+}
 
 int init_mouse() { return platform::mouse_start(physical_width(), physical_height()) ? 0 : -1; }
 

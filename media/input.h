@@ -69,9 +69,11 @@ uint32_t now_ms();
 void* smk_alloc(size_t size);
 void smk_free(void* block);
 
-// 1 when the drive (0 = A:) is a CD-ROM drive. There is no CD-ROM
-// extension here: always 0.
+// 1 when the drive (0 = A:) is a CD-ROM drive: D: while the disc folder
+// "cd" exists.
 int is_cdrom_drive(int drive);
+// The CD-ROM drive's letter, '-' while none is known.
+extern char cd_drive_letter;
 
 // Starts the mouse with the physical mode's ranges: 0, or -1 when there is none.
 int init_mouse();

@@ -9,24 +9,6 @@
 
 struct shape_table;
 
-// Sound effects.
-void sound_fx_init();
-void sound_fx_shutdown();
-// wait: wait (at most 3000 ms) while channels play; then stop all channels.
-void stop_sounds(int wait, int pump, int redraw);
-
-// CD music.
-struct music_player {
-  int volume = 0;
-  bool usable = false;
-};
-extern music_player music;
-void music_init(music_player* player);
-void music_volume(music_player* player, int volume);
-void music_shutdown(music_player* player);
-// Starts the next CD track when the current one ended.
-void music_poll(music_player* player);
-
 // The game's one video slot: 24 frames a second, not playing, no video.
 struct movie_pane {
   int frame_rate = 24;
@@ -34,8 +16,10 @@ struct movie_pane {
   void* video = nullptr;
 };
 extern movie_pane the_movie_pane;
-// Installs the video player's sound and clock back end.
-void movie_sound_start();
+// The video player's sound and clock back end: fills its hooks with the
+// sound kit's streaming (clock rate in Hz, the effects' output); 1 when
+// installed.
+int smk_sound_install(int clock_rate, int driver);
 // Stops the video's sounds and closes the open video.
 void movie_pane_close(movie_pane* pane);
 // Shows the next frame of a playing video when it is due.

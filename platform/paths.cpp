@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <vector>
 
 namespace platform {
@@ -49,6 +50,12 @@ const std::string& base_dir() { return g_base; }
 
 std::string resolve_path(std::string_view game_path) {
   std::string path = g_base;
+  if (game_path.size() >= 2 && game_path[1] == ':') {
+    if (std::toupper(static_cast<unsigned char>(game_path[0])) != kCdDriveLetter) return std::string();
+    path += '/';
+    path += match_component(g_base, kCdFolder);
+    game_path.remove_prefix(2);
+  }
   for (const std::string& comp : split_components(game_path)) {
     if (comp == ".") continue;
     const std::string name = match_component(path, comp);
@@ -75,6 +82,11 @@ FILE* open_file(const char* game_path, const char* mode) {
 bool file_exists(const char* game_path) {
   struct stat st;
   return game_path && stat(resolve_path(game_path).c_str(), &st) == 0;
+}
+
+bool dir_exists(const char* game_path) {
+  struct stat st;
+  return game_path && stat(resolve_path(game_path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool make_dir(const char* game_path) {

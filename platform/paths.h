@@ -11,9 +11,15 @@ namespace platform {
 void set_base_dir(const std::string& dir);
 const std::string& base_dir();
 
+// The CD-ROM drive is the folder "cd" of the base folder, as drive D:.
+inline constexpr char kCdDriveLetter = 'D';
+inline constexpr const char* kCdFolder = "cd";
+
 // Host path for a game path: "\" and "/" both separate components; each
 // component that exists in any letter case is taken as it is on disk, the
-// rest are kept as written (so new files can be created).
+// rest are kept as written (so new files can be created). "D:\..." lies in
+// the CD folder; a path on any other drive is refused (empty result, which
+// no file operation opens).
 std::string resolve_path(std::string_view game_path);
 
 // True when a game path stays inside the base folder: relative, no ".."
@@ -22,6 +28,7 @@ bool is_contained_path(std::string_view game_path);
 
 FILE* open_file(const char* game_path, const char* mode);
 bool file_exists(const char* game_path);
+bool dir_exists(const char* game_path);
 // Creates the folder (one level) when it is missing; true when it exists after.
 bool make_dir(const char* game_path);
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds with the sanitizers and runs every test.
+# Sets up, builds with the sanitizers and runs every test; then builds the
+# stress tests alone under ThreadSanitizer and runs them.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -7,5 +8,13 @@ build="${KV_TEST_BUILD_DIR:-$here/build-test}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 cmake --build "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+
+# ThreadSanitizer: only the stress tests (the sound kit's mixer thread).
+tsan="$build-tsan"
+cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON -DKV_BENCH=OFF
+stress_targets=$(cd "$here/tests" && ls */*_stress_test.cpp | sed -E 's#.*/(.*)_stress_test\.cpp#test_\1_stress#')
+for target in $stress_targets; do
+  cmake --build "$tsan" --target "$target"
+  TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/$target"
+done

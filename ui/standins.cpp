@@ -2,6 +2,8 @@
 
 #include "app/game_state.h"
 #include "app/startup.h"
+#include "media/music.h"
+#include "media/sound_fx.h"
 #include "media/standins.h"
 #include "platform/clock.h"
 #include "ui/tactical_map.h"
@@ -20,6 +22,7 @@ screen* net_setup_screen = nullptr;
 screen* end_screen = nullptr;
 screen* status_report_screen = nullptr;
 screen* interstitial_screen = nullptr;
+screen* credits_screen = nullptr;
 message_box* one_button_box = nullptr;
 
 namespace {
@@ -28,13 +31,23 @@ std::function<void()> g_pump_hook;
 screen** const g_screens[] = {&intro_screen,  &title_screen,         &battle_select_screen,
                               &load_screen,   &war_setup_screen,     &briefing_screen,
                               &net_connect_screen, &net_setup_screen, &end_screen,
-                              &status_report_screen, &interstitial_screen};
+                              &status_report_screen, &interstitial_screen, &credits_screen};
+
+// The screens that play the menu music.
+int menu_music_screen() {
+  screen* const s = current_screen;
+  return s && (s == battle_select_screen || s == war_setup_screen || s == credits_screen ||
+               s == net_connect_screen || s == net_setup_screen || s == briefing_screen)
+             ? 1
+             : 0;
+}
 }  // namespace
 
 void create_screens() {
   free_screens();
   for (screen** s : g_screens) *s = new screen();
   one_button_box = new message_box();
+  music_set_menu_screen_test(menu_music_screen);
 }
 
 void free_screens() {
@@ -56,6 +69,8 @@ int pump_events() {
     g_pump_hook();
     return 0;
   }
+  sound_fx_service();
+  music_poll(&music);
   if (current_screen && current_screen == intro_screen) {
     next_state = MS_TITLE;
     state_changed = 1;

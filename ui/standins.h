@@ -34,6 +34,7 @@ extern screen* net_setup_screen;
 extern screen* end_screen;
 extern screen* status_report_screen;
 extern screen* interstitial_screen;
+extern screen* credits_screen;
 extern message_box* one_button_box;
 // Constructs every screen object.
 void create_screens();

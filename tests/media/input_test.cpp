@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/paths.h"
+#include "tests/support/fatal.h"
 
 namespace {
 
@@ -29,8 +31,13 @@ TEST(InputMemory, SmkAllocBehavesAsNew) {
   smk_free(big);
 }
 
-TEST(InputCdrom, NoDriveAnswers) {
+TEST(InputCdrom, OnlyDAnswersAndOnlyWithTheDiscFolder) {
+  kvtest::TempDir dir;
+  platform::set_base_dir(dir.path());
   for (int drive = 0; drive < 26; ++drive) EXPECT_EQ(0, is_cdrom_drive(drive));
+  dir.write("cd/track02.wav", "");
+  for (int drive = 0; drive < 26; ++drive) EXPECT_EQ(drive == 3 ? 1 : 0, is_cdrom_drive(drive)) << drive;
+  platform::set_base_dir(".");
 }
 
 }  // namespace

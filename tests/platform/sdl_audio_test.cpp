@@ -18,7 +18,7 @@ void count_frames(int16_t* out, int frames, void* user) {
 
 TEST(Audio, OpensAndRunsTheMixer) {
   std::atomic<bool> called{false};
-  if (!platform::audio_open(22050, count_frames, &called)) GTEST_SKIP() << "no sound device";
+  if (!platform::audio_open(22050, 2, count_frames, &called)) GTEST_SKIP() << "no sound device";
   EXPECT_TRUE(platform::audio_is_open());
   EXPECT_GT(platform::audio_rate(), 0);
   for (int i = 0; i < 200 && !called; ++i)
