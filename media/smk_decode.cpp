@@ -93,59 +93,74 @@ class frame_decoder {
   void runs() {
     for (;;) {
       const uint32_t type = value(trees_[SMK_TREE_TYPE]);
-      uint32_t run = smk_run_lengths[type >> 2 & 63];
+      const uint32_t run = smk_run_lengths[type >> 2 & 63];
+      bool more;
       switch (type & 3) {
-        case 0:
-          mark_written(run);
-          do {
-            const uint32_t pair = value(trees_[SMK_TREE_COLOURS]);
-            const uint32_t mask = value(trees_[SMK_TREE_MASK]);
-            const uint8_t low = static_cast<uint8_t>(pair), high = static_cast<uint8_t>(pair >> 8);
-            const uint64_t top = smk_expand_pattern(static_cast<uint8_t>(mask), low, high);
-            const uint64_t bottom = smk_expand_pattern(static_cast<uint8_t>(mask >> 8), low, high);
-            put_row(0, static_cast<uint32_t>(top));
-            put_row(1, static_cast<uint32_t>(top >> 32));
-            put_row(2, static_cast<uint32_t>(bottom));
-            put_row(3, static_cast<uint32_t>(bottom >> 32));
-            if (!next_block()) return;
-          } while (--run);
-          break;
-        case 1:
-          mark_written(run);
-          do {
-            for (int r = 0; r < 4; ++r) {
-              const uint32_t right = value(trees_[SMK_TREE_PIXELS]);
-              const uint32_t left = value(trees_[SMK_TREE_PIXELS]);
-              put_row(r, left | right << 16);
-            }
-            if (!next_block()) return;
-          } while (--run);
-          break;
-        case 2:
-          mark_skipped(run);
-          while (run) {
-            const uint32_t n = std::min<uint32_t>(run, static_cast<uint32_t>(left_));
-            cursor_ += 4 * n;
-            run -= n;
-            left_ -= static_cast<int32_t>(n);
-            if (left_ == 0 && !next_row()) return;
-          }
-          break;
-        default: {
-          mark_written(run);
-          const int colour = static_cast<int>(type >> 8 & 0xFF);
-          while (run) {
-            const uint32_t n = std::min<uint32_t>(run, static_cast<uint32_t>(left_));
-            for (int line = 0; line < kLines; ++line) std::memset(cursor_ + line * row_step_, colour, 4 * n);
-            cursor_ += 4 * n;
-            run -= n;
-            left_ -= static_cast<int32_t>(n);
-            if (left_ == 0 && !next_row()) return;
-          }
-          break;
-        }
+        case 0: more = smk_run_two_colour(run); break;
+        case 1: more = smk_run_full(run); break;
+        case 2: more = smk_run_skip(run); break;
+        default: more = smk_run_fill(run, static_cast<int>(type >> 8 & 0xFF)); break;
       }
+      if (!more) return;
     }
+  }
+
+  // The run routines: false when the frame ended inside the run.
+  bool smk_run_two_colour(uint32_t run) {
+    mark_written(run);
+    do {
+      const uint32_t pair = value(trees_[SMK_TREE_COLOURS]);
+      const uint32_t mask = value(trees_[SMK_TREE_MASK]);
+      const uint8_t low = static_cast<uint8_t>(pair), high = static_cast<uint8_t>(pair >> 8);
+      const uint64_t top = smk_expand_pattern(static_cast<uint8_t>(mask), low, high);
+      const uint64_t bottom = smk_expand_pattern(static_cast<uint8_t>(mask >> 8), low, high);
+      put_row(0, static_cast<uint32_t>(top));
+      put_row(1, static_cast<uint32_t>(top >> 32));
+      put_row(2, static_cast<uint32_t>(bottom));
+      put_row(3, static_cast<uint32_t>(bottom >> 32));
+      if (!next_block()) return false;
+    } while (--run);
+    return true;
+  }
+
+  bool smk_run_full(uint32_t run) {
+    mark_written(run);
+    do {
+      for (int r = 0; r < 4; ++r) {
+        const uint32_t right = value(trees_[SMK_TREE_PIXELS]);
+        const uint32_t left = value(trees_[SMK_TREE_PIXELS]);
+        put_row(r, left | right << 16);
+      }
+      if (!next_block()) return false;
+    } while (--run);
+    return true;
+  }
+
+  // Moves over the run's blocks, a block row's worth at a time.
+  bool smk_run_skip(uint32_t run) {
+    mark_skipped(run);
+    while (run) {
+      const uint32_t n = std::min<uint32_t>(run, static_cast<uint32_t>(left_));
+      cursor_ += 4 * n;
+      run -= n;
+      left_ -= static_cast<int32_t>(n);
+      if (left_ == 0 && !next_row()) return false;
+    }
+    return true;
+  }
+
+  // One span a line for the run's blocks in each block row.
+  bool smk_run_fill(uint32_t run, int colour) {
+    mark_written(run);
+    while (run) {
+      const uint32_t n = std::min<uint32_t>(run, static_cast<uint32_t>(left_));
+      for (int line = 0; line < kLines; ++line) std::memset(cursor_ + line * row_step_, colour, 4 * n);
+      cursor_ += 4 * n;
+      run -= n;
+      left_ -= static_cast<int32_t>(n);
+      if (left_ == 0 && !next_row()) return false;
+    }
+    return true;
   }
 
   // One value of a tree: the output value of the leaf reached; the three

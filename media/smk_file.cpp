@@ -210,7 +210,7 @@ video* smk_open(int32_t read_ahead, uint32_t flags, const void* file) {
   // The tables, the trees and the frames must lie inside the file.
   const uint64_t m = uint64_t{h.frame_count} + (h.flags & SMK_HAS_RING_FRAME);
   const uint64_t head = kSmkHeaderSize + 5 * m + h.tree_bytes;
-  if (head > present) return fail();
+  if (head > present || 5 * m + 4 > 0xFFFFFFFFu) return fail();
   v->table_frames = static_cast<uint32_t>(m);
   auto* tables = static_cast<uint8_t*>(smk_alloc_counted(v, 5 * m + 4));
   if (!tables) return fail();

@@ -28,21 +28,21 @@ struct tree_reader {
 
 // Fills the lookup entries of every index whose low `depth` bits are
 // `prefix`, walking down from the node at byte offset node_off.
-void fill_lookup(const uint32_t* work, uint32_t* lookup, unsigned lookup_bits, uint32_t node_off,
-                 unsigned depth, uint32_t prefix) {
+void smk_build_lookup(const uint32_t* work, uint32_t* lookup, unsigned lookup_bits, uint32_t node_off,
+                      unsigned depth, uint32_t prefix) {
   const uint32_t entry = work[node_off / 4];
   if (!building_inner(entry) || depth == lookup_bits) {
     const uint32_t value = node_off * 256 + depth;
     for (uint32_t j = 0; j < (1u << (lookup_bits - depth)); ++j) lookup[prefix | j << depth] = value;
     return;
   }
-  fill_lookup(work, lookup, lookup_bits, node_off + 4, depth + 1, prefix);
-  fill_lookup(work, lookup, lookup_bits, node_off + 8 * (entry >> 16), depth + 1, prefix | 1u << depth);
+  smk_build_lookup(work, lookup, lookup_bits, node_off + 4, depth + 1, prefix);
+  smk_build_lookup(work, lookup, lookup_bits, node_off + 8 * (entry >> 16), depth + 1, prefix | 1u << depth);
 }
 
 // The three escape values and the 16-bit tree of one tree, into storage of
 // `size` bytes at byte offset `start`.
-bool read_big_tree(tree_reader& r, int t, uint32_t start, uint32_t size) {
+bool smk_read_big_tree(tree_reader& r, int t, uint32_t start, uint32_t size) {
   smk_tree_header& h = smk_tree_headers(r.work)[t];
   uint32_t escape[3];
   for (uint32_t& e : escape) {
@@ -114,7 +114,7 @@ bool read_big_tree(tree_reader& r, int t, uint32_t start, uint32_t size) {
   return true;
 }
 
-bool read_tree(tree_reader& r, int t) {
+bool smk_read_tree(tree_reader& r, int t) {
   smk_tree_header& h = smk_tree_headers(r.work)[t];
   const smk_tree_info& info = kSmkTreeInfo[t];
   uint32_t* lookup = r.work + info.lookup_offset / 4;
@@ -137,9 +137,27 @@ bool read_tree(tree_reader& r, int t) {
     r.high_given = true;
   }
   if (!r.low_given || !r.high_given) return false;
-  if (!read_big_tree(r, t, r.storage[t], r.work[t])) return false;
-  fill_lookup(r.work, lookup, info.lookup_bits, r.storage[t], 0, 0);
+  if (!smk_read_big_tree(r, t, r.storage[t], r.work[t])) return false;
+  smk_build_lookup(r.work, lookup, info.lookup_bits, r.storage[t], 0, 0);
   return true;
+}
+
+// Sets the bit of every leaf's value in a map of 65536 bits.
+void smk_mark_leaf_values(const uint32_t* entries, uint32_t count, uint8_t* seen) {
+  for (uint32_t k = 0; k < count; ++k)
+    if (!building_inner(entries[k])) {
+      const uint32_t v = entries[k] >> 16;
+      seen[v / 8] |= static_cast<uint8_t>(1u << (v % 8));
+    }
+}
+
+// From building form to the decoder's: inner nodes carry the marker, leaves
+// their value in both halves.
+void smk_mark_nodes(uint32_t* entries, uint32_t count, uint16_t marker) {
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t e = entries[k];
+    entries[k] = building_inner(e) ? (e & 0xFFFF0000u) | marker : (e & 0xFFFF0000u) | e >> 16;
+  }
 }
 
 }  // namespace
@@ -196,35 +214,23 @@ bool smk_build_trees(uint8_t* buffer, uint32_t tree_bytes, uint32_t* work, const
   std::memset(work + kSmkWorkFixedSize / 4, 0, offset - kSmkWorkFixedSize);
   std::memset(work + kSmkAbsentCellsOffset / 4, 0, kSmkWorkFixedSize - kSmkAbsentCellsOffset);
   for (int t = 0; t < 4; ++t)
-    if (!read_tree(r, t)) return false;
+    if (!smk_read_tree(r, t)) return false;
 
   // The node marker: the lowest value that no leaf has (slot leaves and the
   // cells of absent trees hold 0).
   uint8_t* seen = buffer;
   std::memset(seen, 0, kSmkTreeScratch);
   for (int t = 0; t < 4; ++t) {
-    if (!r.present[t]) {
+    if (r.present[t])
+      smk_mark_leaf_values(work + r.storage[t] / 4, r.used[t], seen);
+    else
       seen[0] |= 1;
-      continue;
-    }
-    const uint32_t* entries = work + r.storage[t] / 4;
-    for (uint32_t k = 0; k < r.used[t]; ++k)
-      if (!building_inner(entries[k])) {
-        const uint32_t v = entries[k] >> 16;
-        seen[v / 8] |= static_cast<uint8_t>(1u << (v % 8));
-      }
   }
   uint32_t marker = 0;
   while (marker < 65536 && (seen[marker / 8] >> (marker % 8) & 1)) ++marker;
   if (marker == 65536) return false;
   work[kSmkMarkerOffset / 4] = marker;
-  for (int t = 0; t < 4; ++t) {
-    uint32_t* entries = work + r.storage[t] / 4;
-    for (uint32_t k = 0; k < r.used[t]; ++k) {
-      const uint32_t e = entries[k];
-      entries[k] = building_inner(e) ? (e & 0xFFFF0000u) | marker : (e & 0xFFFF0000u) | e >> 16;
-    }
-  }
+  for (int t = 0; t < 4; ++t) smk_mark_nodes(work + r.storage[t] / 4, r.used[t], static_cast<uint16_t>(marker));
   return true;
 }
 

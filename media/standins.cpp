@@ -28,15 +28,15 @@ void movie_pane_close(movie_pane* pane) {
 }
 
 namespace {
-uint32_t platform_clock_ms() { return platform::now_ms(); }
-void no_clock_stop() {}
+uint32_t smk_platform_clock_read() { return platform::now_ms(); }
+void smk_no_clock_stop() {}
 }  // namespace
 
 smk_hook_table smk_hooks = {smk_default_clock_start, nullptr, nullptr};
 
 void smk_default_clock_start() {
-  if (!smk_hooks.clock_read) smk_hooks.clock_read = platform_clock_ms;
-  if (!smk_hooks.clock_stop) smk_hooks.clock_stop = no_clock_stop;
+  if (!smk_hooks.clock_read) smk_hooks.clock_read = smk_platform_clock_read;
+  if (!smk_hooks.clock_stop) smk_hooks.clock_stop = smk_no_clock_stop;
 }
 
 int smk_open_track(video*, int) { return 0; }
