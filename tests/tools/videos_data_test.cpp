@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
+#include "tools/builder/smk_encoder.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -58,6 +59,47 @@ bool plays_in_back_buffer(const std::string& path, int x, int y, size_t frames) 
   smk_close(v);
   smk_close(same);
   return ok;
+}
+
+std::vector<uint8_t> file_bytes(const std::string& rel) {
+  std::ifstream f(kvtest::shared_data_dir() + "/" + rel, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Plays the whole video and codes the pictures and palettes it showed again
+// with the builder's encoder.
+std::vector<uint8_t> decoded_and_coded_again(const std::string& game_path) {
+  video* v = smk_open(0, 0, game_path.c_str());
+  if (!v) return {};
+  mkdata::SmkOptions o;
+  o.width = v->header.width;
+  o.height = v->header.height;
+  o.frame_rate = v->header.frame_rate;
+  o.ring_frame = v->header.flags & SMK_HAS_RING_FRAME;
+  o.line_mode = v->header.flags & SMK_LINE_MODE_MASK;
+  std::vector<mkdata::SmkFrame> frames(v->header.frame_count);
+  std::vector<uint8_t> screen(size_t{o.width} * o.height);
+  smk_set_target(0, screen.data(), static_cast<int32_t>(o.height), static_cast<int32_t>(o.width), 0, 0, v);
+  for (mkdata::SmkFrame& f : frames) {
+    smk_decode_frame(v);
+    f.pixels = screen;
+    for (size_t i = 0; i < 256; ++i) f.palette[i] = {v->palette[3 * i], v->palette[3 * i + 1], v->palette[3 * i + 2]};
+    smk_advance(v);
+  }
+  smk_close(v);
+  return mkdata::encode_smk(o, frames);
+}
+
+TEST_F(VideosData, PlayedVideosCodeAgainToTheSameBytes) {
+  // The encoder is lossless and always makes the same file of the same
+  // pictures: the player showed exactly the pictures the builder drew.
+  std::vector<std::string> names = {"shapes/x.smk", "sinfo/intro.smk", "sinfo/credits.smk", "sinfo/end5.smk",
+                                    "sinfo/sinfo1.smk", "sinfo/sinfo60.smk", "sinfo/sinfo150.smk"};
+  for (const std::string& name : names) {
+    const std::vector<uint8_t> original = file_bytes(name);
+    ASSERT_GT(original.size(), 104u) << name;
+    EXPECT_TRUE(original == decoded_and_coded_again(name)) << name;
+  }
 }
 
 TEST_F(VideosData, PaletteSourceHoldsTheGamePalette) {

@@ -213,17 +213,19 @@ bool write_videos(const Output& out) {
   if (!out.write("sinfo\\credits.smk", credits_video())) return false;
   for (int r = 0; r < 7; ++r)
     if (!out.write("sinfo\\end" + std::to_string(r) + ".smk", end_video(r))) return false;
-  // One video per information video number; a number that is a space
-  // unit's picture shows that ship.
+  // One video per information video number. A number that is a space
+  // unit's picture shows that ship; the others (pictures of ground units,
+  // which the ship information screen never shows) share one video.
   const std::vector<UnitFrame> space = space_unit_frames();
   std::set<int> numbers;
   for (const unit_type& t : unit_definitions()) numbers.insert(t.info_video);
+  const std::vector<uint8_t> shared = ship_video(3, 5, 299);
   for (int n : numbers) {
     if (n <= 0) continue;
     const size_t k = static_cast<size_t>(n - 1);
     const bool ship = k < space.size() && space[k].race >= 0;
-    const int race = ship ? space[k].race : n % 7, cls = ship ? space[k].unit_class : n % 26;
-    if (!out.write("sinfo\\sinfo" + std::to_string(n) + ".smk", ship_video(race, cls, 300 + static_cast<uint32_t>(n))))
+    const std::string path = "sinfo\\sinfo" + std::to_string(n) + ".smk";
+    if (!out.write(path, ship ? ship_video(space[k].race, space[k].unit_class, 300 + static_cast<uint32_t>(n)) : shared))
       return false;
   }
   return true;
