@@ -262,7 +262,8 @@ video* smk_open(int32_t read_ahead, uint32_t flags, const void* file) {
       ring = v->period ? v->peak_second_bytes : kAutoRingFloor;
       ring = std::max<uint64_t>(std::min<uint64_t>(ring, total / 4), kAutoRingFloor);
     }
-    ring = std::max<uint64_t>(round_up(std::min<uint64_t>(ring, 0x7FFF0000u), kPiece), kMinRing);
+    // A ring never needs to be larger than all the frames.
+    ring = std::max<uint64_t>(round_up(std::min<uint64_t>(ring, total), kPiece), kMinRing);
     if (total * 4 / 5 <= ring) {
       whole = true;
       v->flags |= SMK_WHOLE_FILE;
