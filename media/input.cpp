@@ -76,10 +76,21 @@ bool extended_key(int s, input_event* ev) {
 
 uint32_t now_ms() { return platform::now_ms(); }
 
-void* smk_alloc(size_t size) { return ::operator new(size ? size : 1); }
-void smk_free(void* block) {
-  if (block) ::operator delete(block);
+namespace {
+int g_smk_blocks = 0;
+}  // namespace
+
+void* smk_alloc(size_t size) {
+  void* block = ::operator new(size ? size : 1, std::nothrow);
+  if (block) ++g_smk_blocks;
+  return block;
 }
+void smk_free(void* block) {
+  if (!block) return;
+  ::operator delete(block);
+  --g_smk_blocks;
+}
+int smk_blocks_in_use() { return g_smk_blocks; }
 
 char cd_drive_letter = '-';
 

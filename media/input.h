@@ -64,10 +64,12 @@ struct input_event {
 // unsigned subtraction.
 uint32_t now_ms();
 
-// The video player's memory callbacks: new/delete semantics (a size of 0
-// gives a 1-byte block; null is ignored).
+// The video player's memory callbacks: a size of 0 gives a 1-byte block;
+// null when there is no memory; null is ignored when freed.
 void* smk_alloc(size_t size);
 void smk_free(void* block);
+// Blocks taken with smk_alloc and not freed yet.
+int smk_blocks_in_use();
 
 // 1 when the drive (0 = A:) is a CD-ROM drive: D: while the disc folder
 // "cd" exists.

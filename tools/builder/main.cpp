@@ -4,6 +4,13 @@
 
 #include "tools/builder/mkdata.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The builder allocates and frees many large pictures: under the address
+// sanitizer, reuse freed memory soon and do not fill new blocks, so that
+// writing the data set stays quick in the test build.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8:max_malloc_fill_size=0"; }
+#endif
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: mkdata DIR\n");
