@@ -25,3 +25,6 @@ void movie_sound_start() {}
 void movie_pane_close(movie_pane* pane) {
   if (pane) pane->playing = false;
 }
+
+int sound_unit_move(const unit*) { return -1; }
+void sound_stop_channel(int) {}

@@ -8,6 +8,7 @@
 #include "media/media_files.h"
 
 struct shape_table;
+struct unit;
 
 // Sound effects.
 void sound_fx_init();
@@ -40,3 +41,8 @@ void movie_sound_start();
 void movie_pane_close(movie_pane* pane);
 // Shows the next frame of a playing video when it is due.
 void movie_pane_service(movie_pane* pane);
+
+// Stands for the looping move sound of a unit on the shown map: no channel (-1).
+int sound_unit_move(const unit* u);
+// Stands for stopping one sound channel (a negative channel does nothing).
+void sound_stop_channel(int channel);
