@@ -16,7 +16,6 @@ void play_explosion(int, unit*, int, int) {}
 void load_ion_storm_shape() {}
 
 void ground_turn_control() { game_state.player_state = TC_BACK_FROM_GROUND; }
-void continue_go_to_orders(int, map_record*) {}
 void black_hole_drain(int) {}
 void ion_storm_events() {}
 
@@ -37,9 +36,3 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   return 0;
 }
 
-int32_t last_go_to_destination = -1;
-int plan_go_to_path(unit*, int, int to_hex, map_record*, int) {
-  last_go_to_destination = to_hex;
-  return -1;
-}
-void store_go_to_path(unit*) {}

@@ -28,17 +28,9 @@ void load_ion_storm_shape();
 
 // Stands for the ground-round machine: a ground phase ends at once.
 void ground_turn_control();
-// Stands for carrying out a player's go-to orders at the end of its turn.
-void continue_go_to_orders(int slot, map_record* map);
 // Stands for the fuel drain of black holes at the end of a player's turn.
 void black_hole_drain(int slot);
 // Stands for the random ion storms at the end of a player's turn.
 void ion_storm_events();
 // Stands for unit destruction: unit and cargo only leave their lists (no statistics or consequences).
 int kill_unit(unit_selection_record* selection, unit* u, int disband);
-// Stands for the go-to route planner: never finds a route (-1).
-int plan_go_to_path(unit* u, int from_hex, int to_hex, map_record* map, int race);
-// The destination of the last route asked for, -1 before any (tests).
-extern int32_t last_go_to_destination;
-// Stands for storing the planned route in a unit: nothing to store.
-void store_go_to_path(unit* u);

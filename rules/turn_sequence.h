@@ -27,5 +27,6 @@ void end_game_turn();
 int player_income(int race);
 // The planet marks of the space view for the viewing player.
 void refresh_planet_marks();
-// Allocates the space map's in-sight set when it is missing.
+// Allocates the space map's in-sight set when it is missing (the newly-seen
+// set of the sight code is static storage and always there).
 void ensure_sight_sets();

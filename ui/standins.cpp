@@ -107,5 +107,10 @@ void draw_key_help() {}
 int redraw_cursor(cursor_rect*, clip_rect*) { return 0; }
 void cursor_restore_under() {}
 
-void message_line_show(const char*, int) {}
+std::string last_message_line;
+void message_line_show(const char* text, int) { last_message_line = text ? text : ""; }
 void message_timer_stop() {}
+void message_line_clear() {}
+void show_unit_status(int, int, int, int) {}
+int tactical_hex_on_screen(const tactical_map*, int) { return 1; }
+int bring_hex_into_view(tactical_map*, int) { return 0; }

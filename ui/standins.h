@@ -2,6 +2,7 @@
 // exists. Each is replaced in place when the framework arrives.
 #pragma once
 #include <functional>
+#include <string>
 
 struct tactical_map;
 
@@ -70,3 +71,13 @@ void back_to_map();
 void message_line_show(const char* text, int flag);
 // Stands for stopping the message line's timer and clearing the line.
 void message_timer_stop();
+// Stands for clearing the message line at once.
+void message_line_clear();
+// The last text given to the message line, kept after it is cleared (tests).
+extern std::string last_message_line;
+// Stands for the selected unit's status panel (-1 values: an empty panel).
+void show_unit_status(int fuel, int ammo, int experience, int refresh);
+// Stands for the view geometry: every cell counts as wholly inside the pane.
+int tactical_hex_on_screen(const tactical_map* view, int hex);
+// Stands for scrolling the least amount that shows a hex: the view never moves (0).
+int bring_hex_into_view(tactical_map* view, int hex);

@@ -200,6 +200,102 @@ void tactical_hex_set_target(tactical_map* view, int hex, int on) {
   if (tactical_hex* c = cell_for_change(view, hex)) c->target = on != 0;
 }
 
+namespace {
+
+// The view is the one shown or the space map's.
+bool shown_or_space(const tactical_map* view) { return view == g_shown_view || view == space_map.view; }
+
+}  // namespace
+
+void tactical_hex_set_tint(tactical_map* view, int hex, int on) {
+  if (view == nullptr) return;
+  if (g_shown_view != current_view && view != space_map.view) return;
+  if (tactical_hex* c = cell_for_change(view, hex, 750)) c->tint = on != 0;
+}
+
+void tactical_hex_set_range_tint(tactical_map* view, int hex, int on) {
+  if (!shown_or_space(view)) return;
+  if (tactical_hex* c = cell_for_change(view, hex)) c->range_tint = on != 0;
+}
+
+void tactical_map_set_tint_mode(tactical_map* view, int mode) {
+  if (view == nullptr || view->locked || !shown_or_space(view)) return;
+  view->tint_mode = mode;
+}
+
+void tactical_map_select_hex(tactical_map* view, int hex, int on) {
+  if (view == nullptr) return;
+  if (on)
+    view->selected_hex = in_view(view, hex) ? hex : -1;
+  else if (view->selected_hex == hex)
+    view->selected_hex = -1;
+}
+
+void tactical_hex_move_unit(tactical_map* view, int from, int to) {
+  tactical_hex* a = cell_for_change(view, from);
+  tactical_hex* b = cell_for_change(view, to);
+  if (a == nullptr || b == nullptr || a == b) return;
+  const int from_col = view->rows > 0 ? from / view->rows : 0;
+  const int to_col = view->rows > 0 ? to / view->rows : 0;
+  b->unit_frame = a->unit_frame;
+  b->unit_shapes = a->unit_shapes;
+  b->unit_mirror = to_col < from_col ? true : to_col > from_col ? false : a->unit_mirror;
+  b->marker_frame = a->marker_frame;
+  b->marker_shapes = a->marker_shapes;
+  b->marker_alt_shapes = a->marker_alt_shapes;
+  b->blink = a->blink;
+  b->icon1 = a->icon1;
+  b->icon2 = a->icon2;
+  a->unit_frame = NO_FRAME;
+  a->unit_shapes.clear();
+  a->unit_mirror = false;
+  a->marker_frame = -1;
+  a->marker_shapes.clear();
+  a->marker_alt_shapes.clear();
+  a->blink = false;
+  a->icon1 = a->icon2 = 0;
+  if (view->selected_hex == from) view->selected_hex = to;
+}
+
+namespace {
+
+struct stashed_cell {
+  tactical_map* view = nullptr;
+  int hex = -1;
+  tactical_hex cell;
+};
+stashed_cell stash[3];
+
+}  // namespace
+
+void tactical_hex_stash_unit(tactical_map* view, int hex, int mode) {
+  if (mode < 0) {
+    for (stashed_cell& s : stash) s = stashed_cell{};
+    return;
+  }
+  if (!in_view(view, hex)) return;
+  tactical_hex& cell = view->cells[static_cast<size_t>(hex)];
+  if (mode == 0) {
+    for (stashed_cell& s : stash)
+      if (s.view == view && s.hex == hex) {
+        if (!view->locked) cell = s.cell;
+        s = stashed_cell{};
+      }
+    return;
+  }
+  for (stashed_cell& s : stash)
+    if (s.view == nullptr || (s.view == view && s.hex == hex)) {
+      s.view = view;
+      s.hex = hex;
+      s.cell = cell;
+      return;
+    }
+}
+
+int tactical_hex_unit_mirrored(const tactical_map* view, int hex) {
+  return in_view(view, hex) && view->cells[static_cast<size_t>(hex)].unit_mirror ? 1 : 0;
+}
+
 void tactical_hex_get_units(const tactical_map* view, int hex, int* unit_frame, int* unit2_frame, int* visible) {
   KV_CHECK(in_view(view, hex), 758);
   const tactical_hex& c = view->cells[static_cast<size_t>(hex)];

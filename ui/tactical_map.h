@@ -50,6 +50,7 @@ struct tactical_map {
   bool locked = false;
   bool markers_shown = false;
   bool hexsides = false;
+  int tint_mode = 1;  // which mark asks for tinted drawing: 1 sight tint, 2 range tint
   int selected_hex = -1;
   tactical_scroll scroll;
   int pane_x = 0, pane_y = 0, pane_w = 0, pane_h = 0;
@@ -84,6 +85,12 @@ void tactical_map_clear_range_tints(tactical_map* view);
 // The view's selected cell (-1 none) and dropping it.
 void tactical_map_unselect(tactical_map* view);
 int tactical_map_selected_hex(const tactical_map* view);
+// Selects one cell (the previous selection goes) or unselects it.
+void tactical_map_select_hex(tactical_map* view, int hex, int on);
+// Which cell mark is drawn tinted: 1 the sight tint (fog, placement), 2 the
+// movement-range tint. Ignored for a locked view and for a view that is
+// neither the shown one nor the space map's.
+void tactical_map_set_tint_mode(tactical_map* view, int mode);
 
 // Cell setters; a locked view ignores them.
 void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes);
@@ -105,6 +112,23 @@ void tactical_hex_set_marker(tactical_map* view, int hex, int frame, const char*
 void tactical_hex_set_level(tactical_map* view, int hex, int level);
 void tactical_hex_add_level(tactical_map* view, int hex, int delta);
 void tactical_hex_set_target(tactical_map* view, int hex, int on);
+// The sight tint: ignored for a locked view and while the shown view is not
+// the current map's, unless the view is the space map's (a hex outside the
+// view fails check 750).
+void tactical_hex_set_tint(tactical_map* view, int hex, int on);
+// The movement-range tint: ignored for a locked view, for a view that is
+// neither the shown one nor the space map's, and for a hex outside the view.
+void tactical_hex_set_range_tint(tactical_map* view, int hex, int on);
+// Moves a cell's unit picture, marker, blink, selection and icons to another
+// cell; the picture faces left when it moves to a lower column and right
+// when it moves to a higher one.
+void tactical_hex_move_unit(tactical_map* view, int from, int to);
+// Mode 1 saves a cell's unit picture state before a moving unit is drawn
+// over it, 0 restores it (nothing when it was not saved), -1 forgets every
+// saved cell; up to three cells are kept at a time.
+void tactical_hex_stash_unit(tactical_map* view, int hex, int mode);
+// Whether a cell draws its unit picture facing left.
+int tactical_hex_unit_mirrored(const tactical_map* view, int hex);
 // Reads a cell (frames NO_FRAME when empty).
 void tactical_hex_get_units(const tactical_map* view, int hex, int* unit_frame, int* unit2_frame, int* visible);
 

@@ -14,6 +14,7 @@
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/scenarios.h"
+#include "world/sight.h"
 #include "world/space_map_file.h"
 #include "world/standins_rules.h"
 #include "world/unit_types.h"

@@ -5,6 +5,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "rules/go_to_orders.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"

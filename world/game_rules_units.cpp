@@ -9,6 +9,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "rules/movement.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"

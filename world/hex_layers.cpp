@@ -3,6 +3,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/streams.h"
+#include "rules/move_map.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"

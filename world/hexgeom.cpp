@@ -190,14 +190,12 @@ int game_rules::unit_distance(const unit* a, const unit* b) const {
   return map_hex_distance(map, a->hex, b->hex);
 }
 
-int game_rules::hexes_in_radius(const map_record* map, int centre, int radius, const int** list) {
-  KV_CHECK(map != nullptr && map->rows > 0, 3965);
-  KV_CHECK(centre >= 0 && centre <= map->last_hex, 3870);
+int radius_walk(const map_record* map, int centre, int radius, int* out, int capacity) {
   const int R = map->rows, C = map->columns, L = map->last_hex;
   const int c = centre / R, r = centre % R;
   int count = 0;
   auto add = [&](int h) {
-    if (count < RADIUS_LIST_SIZE) radius_list_[count++] = h;
+    if (count < capacity) out[count++] = h;
   };
   for (int l = 1; l <= radius; ++l) {
     if (r + l <= R - 2 && centre + l <= L) add(centre + l);
@@ -220,6 +218,13 @@ int game_rules::hexes_in_radius(const map_record* map, int centre, int radius, c
       }
     }
   }
+  return count;
+}
+
+int game_rules::hexes_in_radius(const map_record* map, int centre, int radius, const int** list) {
+  KV_CHECK(map != nullptr && map->rows > 0, 3965);
+  KV_CHECK(centre >= 0 && centre <= map->last_hex, 3870);
+  const int count = radius_walk(map, centre, radius, radius_list_, RADIUS_LIST_SIZE);
   if (list) *list = radius_list_;
   return count;
 }

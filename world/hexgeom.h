@@ -26,3 +26,7 @@ bool hex_in_play_area(const map_record* map, int hex);
 // The hexes a unit stands on: its hex, and for a Military Complex also the
 // slot 4 and slot 5 neighbours (NO_HEX when missing). Returns 1 or 3.
 int unit_footprint(const unit* u, int out[3]);
+// The radius walk around a centre (the centre itself left out): the hexes at
+// distance 1..radius in walk order, within the walk's limits, written into
+// out (at most capacity of them); returns how many were written.
+int radius_walk(const map_record* map, int centre, int radius, int* out, int capacity);

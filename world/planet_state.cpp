@@ -7,6 +7,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "rules/go_to_planner.h"
 #include "rules/relations.h"
 #include "rules/standins.h"
 #include "ui/standins.h"

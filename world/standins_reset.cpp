@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game_state.h"
+#include "rules/move_map.h"
 #include "rules/relations.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -25,6 +26,7 @@ void reset_world() {
   game_state.current_planet = -1;
   game_state.next_unit_id = 0;
   unit_selection = unit_selection_record{};
+  reset_movement_state();
   // Nothing of the relations of this game reaches the next one: it starts
   // from the starting attitudes, not from zeros or from this war's grudges.
   clear_relations();

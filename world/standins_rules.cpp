@@ -7,8 +7,6 @@
 #include "world/unit.h"
 #include "ui/tactical_map.h"
 
-int unit_may_act(const unit* u) { return u && !u->has(UNIT_MOVED); }
-
 void mark_deploy_hexes(int, const unit_type*, map_record* map) {
   if (map && map->deploy_set) bitset_clear(map->deploy_set, MAX_HEXES);
 }
@@ -61,7 +59,6 @@ int list_set_hexes(const uint32_t* set, uint16_t* out) {
 }
 
 void deal_space_events() {}
-void sight_sets_reset() {}
 
 void show_no_button_box(const char*, int, int) {}
 void close_no_button_box() {}

@@ -9,8 +9,6 @@ struct tactical_map;
 struct unit;
 struct unit_type;
 
-// A unit may still act this turn.
-int unit_may_act(const unit* u);
 // Placement hexes of a player's type on a map, into the map's deploy set.
 void mark_deploy_hexes(int slot, const unit_type* type, map_record* map);
 // Tests (and unless count_only marks) the free hexes within radius of centre.
@@ -22,8 +20,6 @@ int count_deploy_area(map_record* map, int centre, int radius, int skip_centre, 
 int list_set_hexes(const uint32_t* set, uint16_t* out);
 // Fills the asteroid events of a new battle.
 void deal_space_events();
-// Clears the races' sight sets of a new battle.
-void sight_sets_reset();
 // The no-button message box: shows a text (race picture -1 none, next action
 // -1 none) until it is closed.
 void show_no_button_box(const char* text, int race_picture, int next_action);

@@ -1,6 +1,8 @@
 #include "world/standins_world.h"
 
 #include "app/game_state.h"
+#include "platform/clock.h"
+#include "rules/move_map.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -20,23 +22,17 @@ unit* set_unit_experience(unit_selection_record*, unit* u, int total) {
   return u;
 }
 
-void compute_move_range(unit*, int) {}
-
-void deselect_unit(int) { game_state.selected_unit = nullptr; }
+void deselect_unit(int) {
+  if (game_state.selected_unit != nullptr) clear_move_range();
+}
 void show_selected_unit_panel(int) {}
 void reselect_unit(unit* u) { game_state.selected_unit = u; }
 void select_and_center_unit(unit* u) { game_state.selected_unit = u; }
 
-int32_t go_to_running = 0;
-
-void set_space_sight_mode() {}
-void shade_sight() {}
-void race_spot_all(int) {}
-void unshade_space_sight() {}
-void unshade_hex_set(const uint32_t*) {}
 void show_hex_selection(int, int) {}
 void show_hex_info(int, int) {}
 void pacing_wait(int) {}
+uint32_t pacing_start() { return platform::now_ms(); }
 
 void show_rp_line(int, int) {}
 void map_drag_hover(tactical_map*) {}

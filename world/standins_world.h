@@ -14,30 +14,19 @@ class screen;
 // Unit services.
 int supply_unit(unit_selection_record* selection, unit* u, int allow_enemy, int automatic);
 unit* set_unit_experience(unit_selection_record* selection, unit* u, int total);
-// Movement range of a unit into the move map.
-void compute_move_range(unit* u, int refresh_sight);
-// Selection on the map screen.
+// Selection on the map screen; deselecting clears the movement range.
 void deselect_unit(int redraw);
 void show_selected_unit_panel(int redraw);
 void reselect_unit(unit* u);
 void select_and_center_unit(unit* u);
-// Set while a go-to order is carried out.
-extern int32_t go_to_running;
-// Sight shading of the space view.
-void set_space_sight_mode();
-void shade_sight();
-// Stands for rebuilding the in-sight set for a player's race.
-void race_spot_all(int slot);
-// Stands for clearing the sight tint of the in-sight set on the space view.
-void unshade_space_sight();
-// Stands for clearing the sight tint of every hex of a hex set.
-void unshade_hex_set(const uint32_t* set);
 // Stands for the map screen's unit panels: the selected unit (hex >= 0) or none (-1).
 void show_hex_selection(int hex, int redraw);
 // Stands for the hex information panel (hex -1: cleared).
 void show_hex_info(int hex, int refresh);
 // Stands for the pacing of staged computer moves (a quarter of ms since the pacing start).
 void pacing_wait(int ms);
+// Stands for restarting the pacing clock of staged computer moves (returns the time).
+uint32_t pacing_start();
 // Map screen.
 void show_rp_line(int slot, int refresh);
 void map_drag_hover(struct tactical_map* view);

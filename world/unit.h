@@ -117,6 +117,8 @@ int type_class(const unit_type* t);
 int type_race(const unit_type* t);
 inline bool is_ground_unit(const unit* u) { return is_ground_type(u->type); }
 inline bool is_installation(const unit* u) { return is_installation_type(u->type); }
+// A ground unit standing in the air layer of its hex.
+inline bool in_air_layer(const unit* u) { return is_ground_unit(u) && u->has(UNIT_AIR); }
 // A ground Military Complex (class 21), which occupies three hexes.
 bool is_military_complex(const unit* u);
 

@@ -9,6 +9,7 @@
 #include "ui/tactical_map.h"
 #include "world/cargo.h"
 #include "world/map.h"
+#include "world/sight.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 

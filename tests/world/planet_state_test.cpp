@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rules/relations.h"
-#include "rules/standins.h"
+#include "rules/go_to_planner.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
 
@@ -59,9 +59,12 @@ class MerchantTrade : public PlanetState {
 };
 
 TEST_F(MerchantTrade, TradesAtAnotherPlanetOfItsRace) {
-  last_go_to_destination = -1;
+  go_to_destination = -1;
   merchant_trade_income(merchant);
-  EXPECT_EQ(home_hex(), last_go_to_destination);  // sent back toward its old home
+  EXPECT_EQ(home_hex(), go_to_destination);  // sent back toward its old home
+  ASSERT_TRUE(merchant->has(UNIT_HAS_PATH));
+  EXPECT_EQ(beside_target, merchant->path.front());
+  EXPECT_EQ(home_hex(), merchant->path.back());
   EXPECT_EQ(108, players[0].rp);  // 3 installations + 10 x 50 / 100
   EXPECT_EQ(8, players[0].space_rp_gained);
   EXPECT_EQ(1, merchant->planet);
@@ -106,10 +109,10 @@ TEST_F(MerchantTrade, PathEndingAtThePlanetTrades) {
 TEST_F(MerchantTrade, AComputerMerchantTradesOnlyAwayFromItsHome) {
   game_state.option_bits |= OPT_AI_TURN;
   players[0].human = 0;
-  last_go_to_destination = -1;
+  go_to_destination = -1;
   merchant_trade_income(merchant);
   EXPECT_EQ(108, players[0].rp);
-  EXPECT_EQ(-1, last_go_to_destination);  // the computer routes its merchants itself
+  EXPECT_EQ(-1, go_to_destination);  // the computer routes its merchants itself
   EXPECT_STREQ("", merchant_trade_text());  // no message for a computer player
   merchant->planet = 0;
   planet_maps[0].planet_hex = beside_target + 1;  // its home is now next door

@@ -1,0 +1,397 @@
+#include "rules/move_map.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/bitset.h"
+#include "app/exception.h"
+#include "app/game_state.h"
+#include "app/memory.h"
+#include "media/media_files.h"
+#include "platform/clock.h"
+#include "rules/go_to_planner.h"
+#include "rules/movement.h"
+#include "ui/tactical_map.h"
+#include "world/game_rules.h"
+#include "world/hex_layers.h"
+#include "world/hexgeom.h"
+#include "world/planet_state.h"
+#include "world/sight.h"
+#include "world/standins_world.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+move_map_entry move_map[MAX_HEXES];
+
+namespace {
+
+constexpr int kStackSize = 1000;
+constexpr int kImpassableFuel = 99999;
+constexpr int kImpassablePoints = 100;
+constexpr int kBlackHoleFactor = 10;
+constexpr int kComputerRangeMs = 700;
+constexpr int kComputerRangePause = 1400;
+constexpr int kRangeTable = 2;
+
+int32_t highlight_list[MAX_HEXES];
+int highlight_count = 0;
+tactical_map* highlight_view = nullptr;
+unit* the_range_unit = nullptr;
+int32_t reachable_list[MAX_HEXES];
+const int32_t empty_list[2] = {0, 0};
+int32_t stack[kStackSize];
+
+int remaining_points(const unit* u) { return std::max(u->type->movement - u->movement_used, 1); }
+
+// A unit stands in the hex that the moving unit may pass but not stop on.
+bool taken_for(bool air, const move_map_entry& e) {
+  return air ? (e.unit_marks & MM_AIR_UNIT) != 0
+             : (e.unit_marks & (MM_SURFACE_UNIT | MM_BLOCKING)) == (MM_SURFACE_UNIT | MM_BLOCKING);
+}
+
+// A foreign unit of the moving unit's layer that blocks stands in the hex.
+bool blocked_for(bool air, const move_map_entry& e) {
+  if (air) return (e.unit_marks & (MM_FOREIGN_AIR | MM_AIR_UNIT)) == (MM_FOREIGN_AIR | MM_AIR_UNIT);
+  const uint8_t m = MM_BLOCKING | MM_FOREIGN_SURFACE | MM_SURFACE_UNIT;
+  return (e.unit_marks & m) == m;
+}
+
+void tint(int hex) {
+  tactical_hex_set_range_tint(highlight_view, hex, 1);
+  move_map[hex].search_marks |= MS_TINTED;
+  highlight_list[highlight_count++] = hex;
+}
+
+void untint_list() {
+  for (int i = 0; i < highlight_count; ++i) tactical_hex_set_range_tint(highlight_view, highlight_list[i], 0);
+}
+
+// The two extra hexes of a Military Complex: its neighbours in slots 4 and 5
+// (missing ones come back as NO_HEX).
+void complex_extra(const unit* u, const map_record* map, int out[2]) {
+  int n[6];
+  the_rules.hex_neighbours(u->hex, n, map);
+  out[0] = n[SLOT_RIGHT_UPPER];
+  out[1] = n[SLOT_RIGHT_LOWER];
+}
+
+bool explored_by(const HexState& s, int race) { return race >= 0 && race < 8 && (s.explored & (1u << race)) != 0; }
+
+int space_move_cost(const unit* u, const HexState& s, int hex, int* fuel, bool force) {
+  const int race = u->type->race;
+  const bool explored = explored_by(s, race);
+  int m = 1;
+  bool black_hole_known = false;
+  if (s.flags & HEX_NEXT_TO_BLACK_HOLE) {
+    if (explored) {
+      int n[6];
+      the_rules.hex_neighbours(hex, n, u->map);
+      for (int k = 0; k < 6; ++k) {
+        if (n[k] < 0) continue;
+        const HexState& b = u->map->hexes[static_cast<size_t>(n[k])];
+        if (!(b.flags & HEX_BLACK_HOLE)) continue;
+        if (explored_by(b, race)) {
+          m = kBlackHoleFactor;
+          black_hole_known = true;
+        }
+        break;
+      }
+    }
+    if (force) m = kBlackHoleFactor;
+  }
+  if (!force && !explored) {
+    *fuel = m;
+    return 1;
+  }
+  const int allowance = u->type->movement;
+  if ((s.flags & HEX_RIFT) || ((s.flags & HEX_NEXT_TO_BLACK_HOLE) && (black_hole_known || force))) {
+    *fuel = std::min(3 * m, 10);
+    return remaining_points(u);
+  }
+  if (s.flags & (HEX_NEBULA | HEX_CLOUD)) {
+    *fuel = std::min(2 * m, 10);
+    return std::min(allowance, 2);
+  }
+  if (s.flags & (HEX_BLACK_HOLE | HEX_PLANET | HEX_ASTEROID)) {
+    *fuel = kImpassableFuel;
+    return kImpassablePoints;
+  }
+  *fuel = m;
+  return 1;
+}
+
+int planet_move_cost(const unit* u, const HexState& s, int* fuel) {
+  const int allowance = u->type->movement;
+  if (in_air_layer(u)) {
+    *fuel = 1;
+    return 1;
+  }
+  if (s.flags & HEX_FOREST) {
+    *fuel = 2;
+    return std::min(allowance, 2);
+  }
+  if (s.flags & (HEX_MOUNTAIN | HEX_RIVER)) {
+    *fuel = 3;
+    return remaining_points(u);
+  }
+  if (s.flags & HEX_CRATER) {
+    *fuel = 3;
+    return std::min(allowance, 3);
+  }
+  *fuel = 1;
+  return 1;
+}
+
+}  // namespace
+
+int move_cost(const unit* u, int hex, int* fuel, int force) {
+  const map_record* map = u->map;
+  const HexState& s = map->hexes[static_cast<size_t>(hex)];
+  const bool forced = force != 0 || (game_state.option_bits & OPT_AI_TURN) != 0;
+  int f = 0;
+  const int points = map->is_space() ? space_move_cost(u, s, hex, &f, forced) : planet_move_cost(u, s, &f);
+  if (fuel != nullptr) *fuel = f;
+  return points;
+}
+
+void mark_zones_of_control(const unit* mover) {
+  map_record* map = current_map;
+  KV_CHECK(mover->map == map && map != nullptr, 4032);
+  KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
+  std::memset(move_map, 0, sizeof move_map);
+  move_map[mover->hex].search_marks = MS_START;
+  int guard = 0;
+  for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) {
+    KV_CHECK(u->live(), 952);
+    KV_CHECK(u->hex >= 0 && u->hex < MAX_HEXES, 91);
+    KV_CHECK(u->hex <= map->last_hex, 617);
+    const int hex = u->hex;
+    const bool ground = is_ground_unit(u);
+    const bool air = in_air_layer(u);
+    int extra[2] = {NO_HEX, NO_HEX};
+    if (is_military_complex(u)) complex_extra(u, map, extra);
+    auto mark_footprint = [&](uint8_t bits) {
+      for (int h : extra)
+        if (h >= 0) move_map[h].unit_marks |= bits;
+    };
+    move_map_entry& here = move_map[hex];
+    here.unit_marks |= air ? MM_AIR_UNIT : MM_SURFACE_UNIT;
+    if (ground) {
+      if (is_installation(u)) here.unit_marks |= MM_BUILDING;
+      mark_footprint(MM_SURFACE_UNIT | MM_BUILDING);
+    }
+    if (u->owner == mover->owner) {
+      here.unit_marks |= MM_BLOCKING;
+      mark_footprint(MM_BLOCKING);
+      continue;
+    }
+    here.unit_marks |= air ? MM_FOREIGN_AIR : MM_FOREIGN_SURFACE;
+    if (ground) {
+      here.unit_marks |= MM_BLOCKING;
+      mark_footprint(MM_BLOCKING);
+    } else if (map->is_space() && map->in_sight != nullptr && bitset_test(hex + 1, map->in_sight) &&
+               !hex_newly_seen(hex) && the_rules.subether_ship_revealed(hex, 0)) {
+      here.unit_marks |= MM_BLOCKING;
+    }
+    if (is_installation(u)) continue;
+    const bool blocking = (here.unit_marks & MM_BLOCKING) != 0;
+    int n[6];
+    the_rules.hex_neighbours(hex, n, map);
+    for (int h : n) {
+      if (h < 0) continue;
+      move_map_entry& e = move_map[h];
+      e.unit_marks |= MM_NEXT_TO_FOREIGN;
+      if (!air) e.unit_marks |= MM_NEXT_TO_FOREIGN_SURFACE;
+      if (air) e.search_marks |= MS_NEXT_TO_FOREIGN_AIR;
+      e.search_marks |= blocking ? MS_NEXT_TO_BLOCKING : MS_NEXT_TO_HIDDEN;
+    }
+  }
+}
+
+int compute_move_range(unit* u, int refresh_sight) {
+  KV_CHECK(u != nullptr, 3847);
+  KV_CHECK(u->live(), 98);
+  KV_CHECK(u->hex >= 0, 181);
+  if (refresh_sight) {
+    update_side_sight();
+    clear_last_moved_unit();
+    if (game_state.selected_unit != nullptr) merchant_trade_income(game_state.selected_unit);
+    clear_move_range();
+    u->range_stamp = platform::now_ms();
+  }
+  KV_CHECK(highlight_count == 0, 3570);
+  KV_CHECK(u->view != nullptr, 3717);
+  highlight_view = u->view;
+  mark_zones_of_control(u);
+  const map_record* map = u->map;
+  const bool air = in_air_layer(u);
+  const bool space = map->is_space();
+  const int race = u->type->race;
+  const int allowance = u->type->movement;
+  const uint8_t points_budget =
+      static_cast<uint8_t>(allowance > 0 ? std::max(allowance - u->movement_used, 0) : allowance);
+  const uint8_t fuel_budget = static_cast<uint8_t>(u->fuel);
+  const bool info_open = (game_state.option_bits2 & OPT2_UNIT_INFO_OPEN) != 0;
+  const bool ai_turn = (game_state.option_bits & OPT_AI_TURN) != 0;
+  const int start = u->hex;
+
+  tint(start);
+  if (is_military_complex(u)) {
+    int extra[2];
+    complex_extra(u, map, extra);
+    KV_CHECK(extra[0] >= 0, 3067);
+    KV_CHECK(extra[1] >= 0, 3068);
+    tint(extra[0]);
+    tint(extra[1]);
+  }
+
+  int depth = 0;
+  stack[depth++] = start;
+  while (depth > 0) {
+    if (ai_turn) idle_tick();
+    const int h = stack[--depth];
+    const move_map_entry& here = move_map[h];
+    if (h != start) {
+      if (air) {
+        if (blocked_for(true, here)) continue;
+        if ((here.search_marks & MS_NEXT_TO_FOREIGN_AIR) && (here.unit_marks & MM_NEXT_TO_FOREIGN)) continue;
+      } else {
+        if (blocked_for(false, here)) continue;
+        if ((here.search_marks & MS_NEXT_TO_BLOCKING) &&
+            (here.unit_marks & (MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN)) ==
+                (MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN))
+          continue;
+      }
+    }
+    int n[6];
+    the_rules.hex_neighbours(h, n, map);
+    for (int k = 0; k < 6; ++k) {
+      const int nh = n[k];
+      if (nh < 0 || nh == start) continue;
+      move_map_entry& e = move_map[nh];
+      if (blocked_for(air, e)) continue;
+      const HexState& s = map->hexes[static_cast<size_t>(nh)];
+      if (!space) {
+        if (!air && ((s.flags & HEX_LAKE) || (e.unit_marks & MM_BUILDING))) continue;
+        if (s.flags & HEX_LANDING_ZONE) continue;
+      } else if ((s.flags & (HEX_PLANET | HEX_ASTEROID)) && explored_by(s, race)) {
+        continue;
+      }
+      if (e.cost == 0) e.cost = 255;
+      int fuel = 0;
+      int points = move_cost(u, nh, &fuel, 0);
+      if (info_open) points = kImpassableFuel;
+      // 8-bit sums: an amount above 255 adds its low byte.
+      const uint8_t cost = static_cast<uint8_t>(move_map[h].cost + points);
+      const uint8_t fuel_sum = static_cast<uint8_t>(move_map[h].fuel + fuel);
+      if (cost >= e.cost) continue;
+      e.cost = cost;
+      e.fuel = fuel_sum;
+      e.predecessor = static_cast<int16_t>(h);
+      if (cost > points_budget || fuel_sum > fuel_budget) continue;
+      e.search_marks |= MS_REACHABLE;
+      if (!(e.search_marks & MS_TINTED) && !taken_for(air, e)) tint(nh);
+      KV_CHECK(depth < kStackSize - 1, 104);
+      stack[depth++] = nh;
+    }
+  }
+  the_range_unit = u;
+  return 0;
+}
+
+void clear_move_range() {
+  unit* selected = game_state.selected_unit;
+  if (selected != nullptr && selected->has(UNIT_HAS_PATH)) unhighlight_go_to_path(selected);
+  untint_list();
+  highlight_count = 0;
+  highlight_view = nullptr;
+  game_state.selected_unit = nullptr;
+  the_range_unit = nullptr;
+}
+
+void end_range_display() {
+  unit* selected = game_state.selected_unit;
+  if (selected != nullptr && selected->has(UNIT_HAS_PATH)) unhighlight_go_to_path(selected);
+  if (highlight_view != nullptr) {
+    untint_list();
+    if (selected != nullptr && selected->owner >= 0 && selected->owner < MAX_PLAYERS &&
+        players[selected->owner].human == 0) {
+      const int elapsed = static_cast<int>(platform::now_ms() - selected->range_stamp);
+      if (elapsed < kComputerRangeMs && the_rules.can_see_hex(selected->map, selected->hex)) {
+        pacing_start();
+        pacing_wait(kComputerRangePause - elapsed);
+      }
+    }
+  }
+  highlight_count = 0;
+  highlight_view = nullptr;
+}
+
+void recompute_move_range() {
+  unit* u = game_state.selected_unit;
+  KV_CHECK(u != nullptr, 3431);
+  clear_move_range();
+  compute_move_range(u, 0);
+  game_state.selected_unit = u;
+}
+
+void reset_move_highlights() {
+  highlight_count = 0;
+  highlight_view = nullptr;
+  clear_last_moved_unit();
+}
+
+void set_map_view_normal() {
+  select_lk_table(current_map, kRangeTable);
+  tactical_map_set_tint_mode(current_view, kRangeTable);
+}
+
+int hex_reachable(int hex) {
+  const unit* u = game_state.selected_unit;
+  if (u == nullptr || hex < 0 || hex >= MAX_HEXES) return 0;
+  const move_map_entry& e = move_map[hex];
+  if (!(e.search_marks & MS_REACHABLE) || (e.search_marks & MS_START)) return 0;
+  return taken_for(in_air_layer(u), e) ? 0 : 1;
+}
+
+int hex_free_for_unit(const unit* u, int hex) {
+  const map_record* map = u->map;
+  if (map == nullptr || !hex_on_map(map, hex)) return 0;
+  const HexState& s = map->hexes[static_cast<size_t>(hex)];
+  if (!is_ground_unit(u)) return s.ground == nullptr ? 1 : 0;
+  const bool air_type = the_rules.is_air_unit(u->type) != 0;
+  if (u->has(UNIT_AIR)) KV_CHECK(air_type, 3384);
+  if (!u->has(UNIT_AIR)) KV_CHECK(!air_type, 3385);
+  if (s.flags & HEX_LANDING_ZONE) return 0;
+  if (u->has(UNIT_AIR)) return s.air == nullptr ? 1 : 0;
+  return !(s.flags & HEX_LAKE) && s.ground == nullptr ? 1 : 0;
+}
+
+int list_reachable_hexes(const unit* u, const int32_t** out) {
+  int count = 0;
+  if (u != nullptr && u == the_range_unit && u == game_state.selected_unit) {
+    for (int i = 0; i < highlight_count; ++i) {
+      const int hex = highlight_list[i];
+      if (hex_free_for_unit(u, hex) && hex_reachable(hex)) reachable_list[count++] = hex;
+    }
+  }
+  if (out != nullptr) *out = count > 0 ? reachable_list : empty_list;
+  return count;
+}
+
+void mark_hex_blocking(int hex) {
+  if (hex >= 0 && hex < MAX_HEXES) move_map[hex].unit_marks |= MM_BLOCKING;
+}
+
+unit* range_unit() { return the_range_unit; }
+int range_highlight_count() { return highlight_count; }
+const int32_t* range_highlight_hexes() { return highlight_list; }
+tactical_map* range_view() { return highlight_view; }
+
+void reset_movement_state() {
+  highlight_count = 0;
+  highlight_view = nullptr;
+  the_range_unit = nullptr;
+  clear_last_moved_unit();
+  reset_go_to_planner();
+}

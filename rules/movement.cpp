@@ -1,0 +1,428 @@
+#include "rules/movement.h"
+
+#include <algorithm>
+
+#include "app/exception.h"
+#include "app/game_state.h"
+#include "app/memory.h"
+#include "media/sound_cues.h"
+#include "media/sound_fx.h"
+#include "rules/move_map.h"
+#include "rules/standins.h"
+#include "rules/turn_control.h"
+#include "ui/standins.h"
+#include "ui/tactical_map.h"
+#include "world/cargo.h"
+#include "world/game_rules.h"
+#include "world/hex_layers.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/planet_state.h"
+#include "world/sight.h"
+#include "world/standins_world.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+namespace {
+
+constexpr int kMaxPathSteps = 511;
+constexpr int kClassArtillery = 3, kClassMilArtillery = 4;
+constexpr int kSightChangePause = 500;
+constexpr int kKeptInViewDelay = 100;
+
+struct last_move_record {
+  unit* moved_unit = nullptr;
+  int previous_hex = -1;
+  int points = 0;
+  int fuel = 0;
+  bool faces_left = false;
+  bool moved = false;
+};
+last_move_record last_move;
+
+// The path of a move, target first.
+int path[kMaxPathSteps + 1];
+
+bool is_artillery(const unit* u) {
+  return is_ground_unit(u) && (u->type->unit_class == kClassArtillery || u->type->unit_class == kClassMilArtillery);
+}
+
+bool ai_turn() { return (game_state.option_bits & OPT_AI_TURN) != 0; }
+
+bool supply_rules() { return (game_state.option_bits & OPT_SUPPLY) != 0; }
+
+// A move ending in the hex pays all its remaining points: next to a foreign
+// air unit for a unit in the air, next to a foreign surface unit otherwise.
+bool next_to_foreign(bool air, const move_map_entry& e) {
+  if (!(e.unit_marks & MM_NEXT_TO_FOREIGN)) return false;
+  return air ? (e.search_marks & MS_NEXT_TO_FOREIGN_AIR) != 0 : (e.unit_marks & MM_NEXT_TO_FOREIGN_SURFACE) != 0;
+}
+
+// Walks the move map's predecessors from the target back to the start; the
+// number of steps, or 0 when the target cannot be traced back.
+int trace_path(int start, int target) {
+  int n = 0;
+  for (int h = target; h != start;) {
+    KV_CHECK(n < kMaxPathSteps, 108);
+    const int from = move_map[h].predecessor;
+    if (from == 0) return 0;
+    path[n++] = h;
+    h = from;
+  }
+  return n;
+}
+
+void wait_step(int ms) {
+  if (ms > 0) delay_ms(ms);
+}
+
+void redraw_shown_map() {
+  if (tactical_map* view = shown_view()) draw_tactical_map(view, 0, 0, 0, 0);
+}
+
+// The unit that the other layer's unit left behind in a planet hex is shown
+// again as the hex's top picture.
+void promote_left_behind(map_record* map, int hex, unit* other) {
+  if (other == nullptr || is_installation(other)) return;
+  tactical_hex_clear_unit2(map->view, hex);
+  show_unit_alone(map, hex, other);
+  other->set(UNIT_SHOWN, true);
+  draw_unit_badge(other, -1);
+}
+
+void set_record(unit* u, int previous_hex, int points, int fuel, bool moved) {
+  last_move.moved_unit = u;
+  last_move.previous_hex = previous_hex;
+  last_move.points = points;
+  last_move.fuel = fuel;
+  last_move.faces_left = u->has(UNIT_MIRRORED);
+  last_move.moved = moved;
+}
+
+}  // namespace
+
+void move_unit_picture(unit* u, int from, int to) {
+  // A cell passed over keeps the picture of the unit that stands there.
+  const HexState& there = u->map->hexes[static_cast<size_t>(to)];
+  if ((there.ground != nullptr && there.ground != u) || (there.air != nullptr && there.air != u))
+    tactical_hex_stash_unit(u->view, to, 1);
+  tactical_hex_move_unit(u->view, from, to);
+  u->set(UNIT_MIRRORED, tactical_hex_unit_mirrored(u->view, to) != 0);
+  tactical_hex_stash_unit(u->view, from, 0);
+}
+
+void enter_city_hex(map_record* map, int hex, int race) {
+  capture_city(map, hex, race, 0);
+  transfer_planet_cities(map, race);
+  check_invasion_over(map, 0);
+}
+
+void relocate_unit_layer(unit* u, int from, int to) {
+  KV_CHECK(u != nullptr && u->live() && u->map != nullptr, 3882);
+  map_record* map = u->map;
+  KV_CHECK(hex_on_map(map, from) && hex_on_map(map, to), 3883);
+  HexState& a = map->hexes[static_cast<size_t>(from)];
+  HexState& b = map->hexes[static_cast<size_t>(to)];
+  if (a.ground == u) {
+    KV_CHECK(b.ground == nullptr || b.ground == u, 280);
+    a.ground = nullptr;
+    b.ground = u;
+    if (!map->is_space()) promote_left_behind(map, from, a.air);
+  } else if (a.air == u) {
+    KV_CHECK(is_ground_unit(u), 281);
+    KV_CHECK(b.air == nullptr || b.air == u, 282);
+    a.air = nullptr;
+    b.air = u;
+    promote_left_behind(map, from, a.ground);
+  } else {
+    exception(283, 1);
+  }
+  u->hex = to;
+}
+
+int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
+  unit* u = game_state.selected_unit;
+  KV_CHECK(u != nullptr, 4250);
+  KV_CHECK(u->live(), 243);
+  KV_CHECK(u->map == current_map, 3619);
+  map_record* map = u->map;
+  KV_CHECK(hex_on_map(map, target), 128);
+  const int start = u->hex;
+  // The path first, so that a move without one changes nothing.
+  const int steps = target == start ? 0 : trace_path(start, target);
+  if (steps == 0) return 0;
+
+  const bool space = map->is_space();
+  const bool air = in_air_layer(u);
+  const int race = u->type->race;
+  tactical_map* view = u->view;
+  bool at_visible = the_rules.can_see_hex(map, start) != 0;
+  int channel = at_visible ? sound_unit_move(u) : -1;
+  if (keep_in_view && !tactical_hex_on_screen(view, start)) center_on_hex(view, start, 0);
+  if (!space) KV_CHECK(!(map->hexes[static_cast<size_t>(target)].flags & HEX_LANDING_ZONE), 3332);
+  demote_other_layer(u, target);
+  u->set(UNIT_SHOWN, true);
+
+  const int remaining = u->type->movement - u->movement_used;
+  const bool frozen = space && map_current_player(map) != game_state.viewing_slot;
+  const int viewer = game_state.viewing_slot;
+  const int viewer_race = viewer >= 0 && viewer < MAX_PLAYERS ? players[viewer].race : -1;
+  bool shown_to_viewer = at_visible;
+  int at = start;
+  int sum_points = 0, sum_fuel = 0;
+  int last_valid = start, valid_fuel = 0;
+  int final_hex = -1, final_fuel = 0;
+  bool no_undo = false;
+
+  for (int i = steps - 1; i >= 0 && final_hex < 0; --i) {
+    const int h = path[i];
+    if (ai_turn())
+      idle_tick();
+    else
+      animate_tactical_map(shown_view());
+    if (at_visible) wait_step(step_delay_ms / 4);
+    int fuel = 0;
+    sum_points += move_cost(u, h, &fuel, 1);
+    sum_fuel += fuel;
+    const HexState& s = map->hexes[static_cast<size_t>(h)];
+    if (space && (s.ground == nullptr || s.ground == u) && !(s.flags & (HEX_ASTEROID | HEX_PLANET)) &&
+        sum_points <= remaining && sum_fuel <= u->fuel) {
+      last_valid = h;
+      valid_fuel = sum_fuel;
+    }
+    const unit* g = s.ground;
+    if (g != nullptr && is_installation(g) && g->type->race != race && (space || !air)) {
+      no_undo = true;
+      final_hex = last_valid;
+      final_fuel = valid_fuel;
+      break;
+    }
+    if (sum_points > remaining) {
+      final_hex = last_valid;
+      final_fuel = valid_fuel;
+      break;
+    }
+    if (sum_fuel > u->fuel) {
+      KV_CHECK(space, 4034);
+      final_hex = last_valid;
+      final_fuel = valid_fuel;
+      break;
+    }
+    // The step.
+    move_unit_picture(u, at, h);
+    const bool hex_visible = the_rules.can_see_hex(map, h) != 0;
+    if (keep_in_view && view == shown_view() && hex_visible) {
+      bring_hex_into_view(view, h);
+      if (step_delay_ms == 0) step_delay_ms = kKeptInViewDelay;
+    }
+    if (frozen && viewer_race >= 0) {
+      if (hex_visible) {
+        u->seen_by[viewer_race] = SEEN_MARK;
+        game_state.races_met[viewer_race][race] = 1;
+        tactical_hex_set_units_visible(view, h, 1);
+        tactical_map_select_hex(view, h, 1);
+        if (!ai_turn()) show_hex_selection(h, 0);
+        if (!shown_to_viewer) {
+          redraw_shown_map();
+          if (channel < 0) channel = sound_unit_move(u);
+          wait_step(kSightChangePause);
+        }
+      } else {
+        tactical_hex_set_units_visible(view, h, 0);
+        if (!ai_turn()) show_hex_selection(-1, 0);
+        if (shown_to_viewer) {
+          redraw_shown_map();
+          wait_step(kSightChangePause);
+          sound_stop_channel(channel);
+          channel = -1;
+        }
+      }
+      shown_to_viewer = hex_visible;
+    }
+    u->hex = h;
+    at = h;
+    at_visible = hex_visible;
+    unit_spot(u, 1, 1, 0, 0);
+    redraw_shown_map();
+    if (next_to_foreign(air, move_map[h])) {
+      final_hex = space ? last_valid : h;
+      final_fuel = space ? valid_fuel : sum_fuel;
+      if (move_map[final_hex].search_marks & MS_NEXT_TO_HIDDEN) no_undo = true;
+      break;
+    }
+  }
+  if (final_hex < 0) {
+    final_hex = at;
+    final_fuel = sum_fuel;
+    // A ship the range did not know of (unseen, next to the start) holds the
+    // target: the move ends at the last valid stop, never on another ship.
+    const unit* there = map->hexes[static_cast<size_t>(at)].ground;
+    if (space && there != nullptr && there != u) {
+      final_hex = last_valid;
+      final_fuel = valid_fuel;
+    }
+  }
+  if (at != final_hex) {
+    move_unit_picture(u, at, final_hex);
+    u->hex = final_hex;
+  }
+  tactical_hex_stash_unit(view, -1, -1);
+
+  // Registration in the final hex, and a city taken there.
+  if (final_hex != start) relocate_unit_layer(u, start, final_hex);
+  const HexState& end = map->hexes[static_cast<size_t>(final_hex)];
+  if (!space && !the_rules.is_air_unit(u->type) && (end.flags & HEX_CITY)) {
+    KV_CHECK(end.object != nullptr, 4138);
+    if (static_cast<const city*>(end.object)->owner != race) {
+      no_undo = true;
+      enter_city_hex(map, final_hex, race);
+    }
+  }
+
+  // The charge.
+  const move_map_entry final_entry = move_map[final_hex];
+  clear_move_range();
+  const int allowance = u->type->movement;
+  const int used_before = u->movement_used;
+  const int fuel_before = u->fuel;
+  const bool moved_before = u->has(UNIT_MOVED);
+  if (next_to_foreign(air, final_entry))
+    u->movement_used = allowance;
+  else
+    u->movement_used += final_entry.cost;
+  if (supply_rules()) u->fuel -= final_fuel;
+  u->fuel = std::min(u->fuel, u->type->max_fuel);
+  u->movement_used = std::min(u->movement_used, allowance);
+  const int points_charged = u->movement_used - used_before;
+  const int fuel_charged = fuel_before - u->fuel;
+
+  if (is_artillery(u)) tactical_hex_set_icons(view, final_hex, 0, u->damaged_steps > 0 ? 1 : 0);
+  compute_move_range(u, 0);
+  game_state.selected_unit = u;
+  unit_spot(u, 1, 1, 0, 0);
+
+  int result = 1;
+  if (no_undo || (move_map[final_hex].search_marks & MS_NEXT_TO_HIDDEN)) {
+    // The sight of a move that cannot be taken back is applied at once, for
+    // the unit that made it.
+    set_record(u, start, points_charged, fuel_charged, moved_before);
+    update_side_sight();
+    clear_last_moved_unit();
+    merchant_trade_income(u);
+    result = 0;
+  } else {
+    set_record(u, start, points_charged, fuel_charged, moved_before);
+  }
+
+  show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
+  show_hex_info(final_hex, 0);
+  if (ai_turn()) update_side_sight();
+  redraw_shown_map();
+  if (is_artillery(u) && final_hex != start) {
+    u->set(UNIT_MOVED, true);
+    tactical_hex_set_icons(view, final_hex, 0, u->damaged_steps > 0 ? 1 : 0);
+  }
+  if (final_hex == start) result = 0;
+  sound_stop_channel(channel);
+  refresh_screen();
+  return result;
+}
+
+void undo_last_move() {
+  unit* u = last_move.moved_unit;
+  if (u == nullptr || !u->live()) {
+    clear_last_moved_unit();
+    return;
+  }
+  const int previous = last_move.previous_hex;
+  if (u->hex != previous && hex_on_map(u->map, previous)) {
+    map_record* map = u->map;
+    tactical_map* view = u->view;
+    demote_other_layer(u, previous);
+    move_unit_picture(u, u->hex, previous);
+    tactical_hex_stash_unit(view, -1, -1);
+    relocate_unit_layer(u, u->hex, previous);
+    tactical_hex_set_unit_mirror(view, previous, last_move.faces_left ? 1 : 0);
+    u->set(UNIT_MIRRORED, last_move.faces_left);
+    if (!the_rules.can_see_hex(map, previous)) tactical_map_select_hex(view, previous, 0);
+    clear_move_range();
+    u->movement_used = std::max(u->movement_used - last_move.points, 0);
+    if (supply_rules()) {
+      u->fuel += last_move.fuel;
+      KV_CHECK(u->fuel <= u->type->max_fuel, 435);
+    }
+    u->set(UNIT_MOVED, last_move.moved);
+    tactical_hex_set_icons(view, previous, !last_move.moved && u->ammo > 0 ? 1 : 0, u->damaged_steps > 0 ? 1 : 0);
+    compute_move_range(u, 0);
+    if (player_kind(u->owner) == PT_LOCAL_HUMAN) tactical_hex_set_blink(view, previous, 1);
+    forget_new_sight(u);
+    set_map_view_normal();
+    if (the_rules.can_see_hex(map, previous))
+      show_unit_status(-1, -1, -1, 0);
+    else
+      show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
+    redraw_shown_map();
+  }
+  clear_last_moved_unit();
+  game_state.selected_unit = u;
+}
+
+void refresh_moved_unit(unit* u) {
+  if (u == nullptr || !u->live() || u->movement_used <= 0 || u->hex < 0) return;
+  tactical_hex_set_blink(u->view, u->hex, 0);
+  unit_spot(u, 1, 1, 0, 0);
+  set_space_sight_mode();
+  // The recorded start stays when it is this unit's; a unit without a record
+  // of its own cannot be sent back to another unit's start.
+  if (last_move.moved_unit == u)
+    set_record(u, last_move.previous_hex, last_move.points, last_move.fuel, u->has(UNIT_MOVED));
+  else
+    set_record(u, u->hex, 0, 0, u->has(UNIT_MOVED));
+  update_side_sight();
+  clear_move_range();
+  set_command_panel(1);
+  tactical_map_select_hex(u->view, u->hex, 0);
+}
+
+void clear_last_moved_unit() { last_move = last_move_record{}; }
+
+unit* last_moved_unit() { return last_move.moved_unit; }
+
+int last_move_previous_hex() { return last_move.previous_hex; }
+
+void apply_path_move(unit* u, int target, int keep_range) {
+  KV_CHECK(u != nullptr && u->live() && u->map != nullptr, 3423);
+  if (target == u->hex) return;
+  map_record* map = u->map;
+  const int start = u->hex;
+  int points = 0, fuel = 0;
+  for (int h = target, steps = 0;; ++steps) {
+    KV_CHECK(steps < kMaxPathSteps && hex_on_map(map, h), 108);
+    int f = 0;
+    points += move_cost(u, h, &f, 1);
+    fuel += f;
+    const int from = move_map[h].predecessor;
+    if (from == start) break;
+    if (from == 0) {
+      fuel = 0;
+      break;
+    }
+    h = from;
+  }
+  u->fuel -= fuel;
+  u->movement_used += points;
+  KV_CHECK(hex_on_map(map, target), 3423);
+  if (!map->is_space()) KV_CHECK(!(map->hexes[static_cast<size_t>(target)].flags & HEX_LANDING_ZONE), 3424);
+  demote_other_layer(u, target);
+  move_unit_picture(u, start, target);
+  tactical_hex_stash_unit(u->view, -1, -1);
+  relocate_unit_layer(u, start, target);
+  if (!map->is_space() && !the_rules.is_air_unit(u->type) &&
+      (map->hexes[static_cast<size_t>(target)].flags & HEX_CITY))
+    enter_city_hex(map, target, u->type->race);
+  if (!keep_range) {
+    clear_move_range();
+    compute_move_range(u, 0);
+    game_state.selected_unit = u;
+  }
+}

@@ -1,0 +1,303 @@
+#include "rules/move_map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/rules/move_fixture.h"
+#include "tests/support/built_data.h"
+
+namespace {
+
+using movetest::Moves;
+using namespace worldtest;
+
+class MoveMap : public Moves {};
+
+// ---- The price of a step ----------------------------------------------------
+
+TEST_F(MoveMap, MoveCostTable) {
+  struct Case {
+    const char* name;
+    bool planet;
+    uint32_t flags;  // of hex 63
+    bool explored;   // hex 63 explored by race 0
+    bool black_hole_explored;  // the Black Hole at 73 explored by race 0
+    int type;
+    int force;
+    bool computer_turn;
+    int used;
+    int points;
+    int fuel;
+  };
+  const Case cases[] = {
+      {"open space", false, 0, true, false, T_FIGHTER, 0, false, 1, 1, 1},
+      {"unexplored open space", false, 0, false, false, T_FIGHTER, 0, false, 1, 1, 1},
+      {"Nebula", false, HEX_NEBULA, true, false, T_FIGHTER, 0, false, 1, 2, 2},
+      {"Cloud", false, HEX_CLOUD, true, false, T_FIGHTER, 0, false, 1, 2, 2},
+      {"unexplored Nebula", false, HEX_NEBULA, false, false, T_FIGHTER, 0, false, 1, 1, 1},
+      {"unexplored Nebula, forced", false, HEX_NEBULA, false, false, T_FIGHTER, 1, false, 1, 2, 2},
+      {"Rift: all remaining points", false, HEX_RIFT, true, false, T_FIGHTER, 0, false, 1, 3, 3},
+      {"Rift with no points left", false, HEX_RIFT, true, false, T_FIGHTER, 0, false, 4, 1, 3},
+      {"Black Hole", false, HEX_BLACK_HOLE, true, false, T_FIGHTER, 0, false, 1, 100, 99999},
+      {"Asteroid", false, HEX_ASTEROID, true, false, T_FIGHTER, 0, false, 1, 100, 99999},
+      {"unexplored planet", false, HEX_PLANET, false, false, T_FIGHTER, 0, false, 1, 1, 1},
+      {"unexplored planet, forced", false, HEX_PLANET, false, false, T_FIGHTER, 1, false, 1, 100, 99999},
+      {"unexplored planet in a computer turn", false, HEX_PLANET, false, false, T_FIGHTER, 0, true, 1, 100, 99999},
+      {"next to a known black hole", false, HEX_NEXT_TO_BLACK_HOLE, true, true, T_FIGHTER, 0, false, 1, 3, 10},
+      {"next to an unknown black hole", false, HEX_NEXT_TO_BLACK_HOLE, true, false, T_FIGHTER, 0, false, 1, 1, 1},
+      {"next to a black hole, unexplored, forced", false, HEX_NEXT_TO_BLACK_HOLE, false, false, T_FIGHTER, 1, false,
+       0, 4, 10},
+      {"Nebula next to an unknown black hole", false, HEX_NEXT_TO_BLACK_HOLE | HEX_NEBULA, true, false, T_FIGHTER, 0,
+       false, 1, 2, 2},
+      {"Rift next to a known black hole", false, HEX_NEXT_TO_BLACK_HOLE | HEX_RIFT, true, true, T_FIGHTER, 0, false,
+       2, 2, 10},
+      {"Clear", true, 0, false, false, T_AA, 0, false, 0, 1, 1},
+      {"Road", true, HEX_ROAD, false, false, T_AA, 0, false, 0, 1, 1},
+      {"City", true, HEX_CITY, false, false, T_AA, 0, false, 0, 1, 1},
+      {"Forest", true, HEX_FOREST, false, false, T_AA, 0, false, 0, 2, 2},
+      {"Forest, forced", true, HEX_FOREST, false, false, T_AA, 1, false, 0, 2, 2},
+      {"Mountain: all remaining points", true, HEX_MOUNTAIN, false, false, T_AA, 0, false, 1, 3, 3},
+      {"River: all remaining points", true, HEX_RIVER, false, false, T_AA, 0, false, 0, 4, 3},
+      {"Crater", true, HEX_CRATER, false, false, T_AA, 0, false, 0, 3, 3},
+      {"Forest before Mountain", true, HEX_FOREST | HEX_MOUNTAIN, false, false, T_AA, 0, false, 0, 2, 2},
+      {"air unit over a Mountain", true, HEX_MOUNTAIN, false, false, T_AIR, 0, false, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_record& m = c.planet ? planet() : space_map;
+    for (HexState& h : m.hexes) {
+      h.flags &= ~0x1FFFCu;  // every terrain and object bit
+      h.explored = 0;
+    }
+    HexState& h = hs(m, 63);
+    h.flags |= c.flags;
+    if (c.explored) h.explored = 1;
+    if (c.flags & HEX_NEXT_TO_BLACK_HOLE) {
+      hs(m, 73).flags |= HEX_BLACK_HOLE;  // slot 4 of hex 63, its only Black Hole
+      if (c.black_hole_explored) hs(m, 73).explored = 1;
+    }
+    game_state.option_bits = c.computer_turn ? OPT_AI_TURN : 0;
+    unit* u = ready(m, 53, c.type);
+    u->movement_used = c.used;
+    int fuel = -1;
+    EXPECT_EQ(c.points, move_cost(u, 63, &fuel, c.force));
+    EXPECT_EQ(c.fuel, fuel);
+    unlink_unit_from_map(u);
+  }
+}
+
+// ---- The range ----------------------------------------------------------------
+
+TEST_F(MoveMap, AUnitWithNoMovementLeftReachesNothing) {
+  explore_all(0);
+  unit* u = ship(53);
+  u->movement_used = 4;
+  select(u);
+  EXPECT_EQ(1, range_highlight_count());
+  EXPECT_TRUE(tinted(space_map, 53));
+  EXPECT_EQ(u, range_unit());
+  for (int n : {52, 54, 42, 43, 62, 63}) {
+    EXPECT_EQ(1, mm(n).cost) << n;
+    EXPECT_EQ(53, mm(n).predecessor) << n;
+    EXPECT_FALSE(reachable(n)) << n;
+    EXPECT_FALSE(tinted(space_map, n)) << n;
+  }
+  EXPECT_TRUE(reachable_hexes(u).empty());
+}
+
+TEST_F(MoveMap, ImpassableHexesOnceExplored) {
+  struct Case {
+    const char* name;
+    uint32_t flag;
+    bool explored;
+    int cost;  // of hex 54 after the range search
+    bool offered;
+  };
+  const Case cases[] = {
+      {"unexplored planet: 1 point", HEX_PLANET, false, 1, true},
+      {"unexplored Asteroid: 1 point", HEX_ASTEROID, false, 1, true},
+      {"unexplored Black Hole: 1 point", HEX_BLACK_HOLE, false, 1, true},
+      {"explored planet: never examined", HEX_PLANET, true, 0, false},
+      {"explored Asteroid: never examined", HEX_ASTEROID, true, 0, false},
+      {"explored Black Hole: 100 points", HEX_BLACK_HOLE, true, 100, false},
+  };
+  unit* u = ship(53);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hs(space_map, 54).flags = (hs(space_map, 54).flags & ~(HEX_PLANET | HEX_ASTEROID | HEX_BLACK_HOLE)) | c.flag;
+    hs(space_map, 54).explored = c.explored ? 1 : 0;
+    select(u);
+    EXPECT_EQ(c.cost, mm(54).cost);
+    EXPECT_EQ(c.offered, reachable(54));
+    EXPECT_EQ(c.offered, tinted(space_map, 54));
+    if (c.cost == 100) {
+      EXPECT_EQ(159, mm(54).fuel);  // 99999 fuel adds its low byte
+    }
+  }
+}
+
+TEST_F(MoveMap, NextToAKnownBlackHoleTheUnitEntersAndGoesNoFurther) {
+  explore_all(0);
+  hs(space_map, 63).flags |= HEX_NEXT_TO_BLACK_HOLE;
+  hs(space_map, 73).flags |= HEX_BLACK_HOLE;
+  unit* u = ship(53);
+  select(u);
+  EXPECT_TRUE(reachable(63));
+  EXPECT_EQ(4, mm(63).cost);  // all the unit's points
+  EXPECT_EQ(10, mm(63).fuel);
+  for (int n : {62, 64, 54, 73, 74}) EXPECT_FALSE(mm(n).predecessor == 63 && reachable(n)) << n;
+}
+
+TEST_F(MoveMap, OwnUnitsArePassedButNotOffered) {
+  enter(planet());
+  unit* u = ready(planet(), 53, T_AA);
+  ready(planet(), 54, T_AA);    // an own ground unit in the way
+  ready(planet(), 62, T_AIR);   // an own air unit: the AA may stop under it
+  select(u);
+  EXPECT_TRUE(reachable(54));
+  EXPECT_FALSE(tinted(planet(), 54));
+  EXPECT_EQ(0, hex_reachable(54));
+  EXPECT_EQ(54, mm(55).predecessor);  // the cheapest way goes through it
+  EXPECT_EQ(2, mm(55).cost);
+  EXPECT_EQ(1, hex_reachable(62));
+
+  unit* air = ready(planet(), 64, T_AIR);
+  select(air);
+  EXPECT_EQ(0, hex_reachable(62));  // any air unit there
+  EXPECT_EQ(1, hex_reachable(54));  // the ground unit's hex is free above
+}
+
+TEST_F(MoveMap, ZonesOfControlOfSeenAndHiddenShips) {
+  // Ships of another player in sight block and stop the search in the hexes
+  // next to them; a hidden one stops neither the search nor the range.
+  struct Case {
+    const char* name;
+    bool in_sight;
+    bool allied;  // both players computers: their races are allied
+    int cost_72;
+    bool enemy_hex_offered;
+  };
+  const Case cases[] = {
+      {"seen, hostile", true, false, 3, false},
+      {"seen, allied", true, true, 3, false},
+      {"hidden", false, false, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    players[0].human = players[1].human = c.allied ? 0 : 1;
+    EXPECT_EQ(c.allied ? 1 : 0, the_rules.are_allied(0, 1));
+    sight_sets_reset();
+    unit* u = ship(53);
+    unit* enemy = ship(73, T_TRANSPORT_B);
+    if (c.in_sight) put_in_sight(73);
+    select(u);
+    EXPECT_TRUE(reachable(62));  // next to the enemy
+    EXPECT_EQ(c.cost_72, mm(72).cost);
+    EXPECT_EQ(c.enemy_hex_offered, hex_reachable(73) != 0);
+    EXPECT_NE(0, mm(62).unit_marks & MM_NEXT_TO_FOREIGN_SURFACE);
+    EXPECT_EQ(c.in_sight, (mm(62).search_marks & MS_NEXT_TO_BLOCKING) != 0);
+    EXPECT_EQ(!c.in_sight, (mm(62).search_marks & MS_NEXT_TO_HIDDEN) != 0);
+    take_off({enemy, u});
+  }
+}
+
+TEST_F(MoveMap, UnitInformationScreenOpenOnlyTheOwnHex) {
+  unit* u = ship(53);
+  game_state.option_bits2 |= OPT2_UNIT_INFO_OPEN;
+  select(u);
+  EXPECT_EQ(1, range_highlight_count());
+  EXPECT_EQ(53, range_highlight_hexes()[0]);
+  for (int n : {52, 54, 42, 43, 62, 63}) EXPECT_FALSE(reachable(n)) << n;
+  EXPECT_TRUE(reachable_hexes(u).empty());
+}
+
+TEST_F(MoveMap, LandingZonesAndLakes) {
+  enter(planet());
+  hs(planet(), 54).flags |= HEX_LANDING_ZONE;
+  hs(planet(), 63).flags |= HEX_LAKE;
+  for (int type : {T_AA, T_AIR}) {
+    SCOPED_TRACE(type);
+    unit* u = ready(planet(), 53, type);
+    select(u);
+    EXPECT_EQ(0, mm(54).cost);  // never entered
+    EXPECT_FALSE(reachable(54));
+    EXPECT_EQ(type == T_AIR, reachable(63));  // only the air unit crosses the lake
+    take_off({u});
+  }
+}
+
+TEST_F(MoveMap, MilitaryComplexTintsItsThreeHexes) {
+  enter(planet());
+  unit* mc = ready(planet(), 53, T_COMPLEX);
+  mc->movement_used = mc->type->movement;
+  select(mc);
+  ASSERT_EQ(3, range_highlight_count());
+  EXPECT_EQ((std::vector<int>{53, 62, 63}),
+            std::vector<int>(range_highlight_hexes(), range_highlight_hexes() + 3));
+  for (int h : {53, 62, 63}) EXPECT_TRUE(tinted(planet(), h));
+  clear_move_range();
+  for (int h : {53, 62, 63}) EXPECT_FALSE(tinted(planet(), h));
+}
+
+TEST_F(MoveMap, ReachableHexesOnlyForTheSelectedRangeUnit) {
+  unit* u = ship(53);
+  unit* other = ship(33);
+  select(u);
+  const std::vector<int> offered = reachable_hexes(u);
+  EXPECT_FALSE(offered.empty());
+  for (int h : offered) {
+    EXPECT_EQ(1, hex_reachable(h)) << h;
+    EXPECT_EQ(1, hex_free_for_unit(u, h)) << h;
+  }
+  EXPECT_TRUE(reachable_hexes(other).empty());
+  const int32_t* list = nullptr;
+  EXPECT_EQ(0, list_reachable_hexes(other, &list));
+  ASSERT_NE(nullptr, list);
+  game_state.selected_unit = nullptr;
+  EXPECT_EQ(0, list_reachable_hexes(u, &list));
+  EXPECT_EQ(0, hex_reachable(offered[0]));  // no unit selected
+}
+
+TEST_F(MoveMap, ANewRangeNeedsTheOldOneCleared) {
+  unit* u = ship(53);
+  select(u);
+  EXPECT_FATAL(3570, compute_move_range(u, 0));
+  EXPECT_NO_FATAL(compute_move_range(u, 1));  // a refresh clears it first
+  EXPECT_EQ(u, range_unit());
+}
+
+TEST_F(MoveMap, ClearingForgetsRangeAndSelection) {
+  unit* u = ship(53);
+  select(u);
+  ASSERT_GT(range_highlight_count(), 1);
+  const std::vector<int32_t> listed(range_highlight_hexes(), range_highlight_hexes() + range_highlight_count());
+  clear_move_range();
+  EXPECT_EQ(0, range_highlight_count());
+  EXPECT_EQ(nullptr, range_view());
+  EXPECT_EQ(nullptr, range_unit());
+  EXPECT_EQ(nullptr, game_state.selected_unit);
+  for (int h : listed) EXPECT_FALSE(tinted(space_map, h)) << h;
+}
+
+TEST_F(MoveMap, TheBuiltUnitSetKeepsItsSumsInEightBits) {
+  unit_types = nullptr;  // the fixture's table is not the reader's to free
+  num_unit_types = 0;
+  ASSERT_EQ(0, kvtest::load_built_definitions());
+  int largest_movement = 0;
+  for (int i = 0; i < num_unit_types; ++i) {
+    const unit_type& t = unit_types[i];
+    EXPECT_LT(t.movement, 256) << i;
+    EXPECT_LT(t.max_fuel, 256) << i;
+    EXPECT_GE(t.movement, 0) << i;
+    largest_movement = std::max(largest_movement, t.movement);
+  }
+  EXPECT_GT(largest_movement, 0);
+  kvtest::unload_built_definitions();
+  unit_types = types_.data();
+  num_unit_types = T_COUNT;
+}
+
+}  // namespace

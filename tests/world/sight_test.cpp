@@ -1,0 +1,221 @@
+#include "world/sight.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "app/bitset.h"
+#include "tests/world/world_fixture.h"
+#include "world/hexgeom.h"
+
+namespace {
+
+using namespace worldtest;
+
+class Sight : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    game_state.viewing_slot = 0;
+    planet_maps[0].owner = planet_maps[1].owner = 1;
+    sight_sets_reset();
+    set_shown_view(space_map.view);
+  }
+  void TearDown() override {
+    sight_sets_reset();
+    World::TearDown();
+  }
+  unit* ship(int hex, int type = T_FIGHTER) {
+    game_state.option_bits |= OPT_BUILDING_SCENARIO;
+    unit* u = new_unit(&space_map, hex, type);
+    game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+    return u;
+  }
+  std::set<int> in_sight() const {
+    std::set<int> hexes;
+    for (int h = 0; h <= space_map.last_hex; ++h)
+      if (bitset_test(h + 1, space_map.in_sight)) hexes.insert(h);
+    return hexes;
+  }
+  // The centre and its radius walk.
+  std::set<int> area(int centre, int radius) const {
+    std::vector<int> walk(2000);
+    walk.resize(static_cast<size_t>(radius_walk(&space_map, centre, radius, walk.data(), 2000)));
+    std::set<int> hexes(walk.begin(), walk.end());
+    hexes.insert(centre);
+    return hexes;
+  }
+};
+
+TEST_F(Sight, AShipWithSpottingZeroSeesOnlyItsOwnHex) {
+  unit* u = ship(53);
+  ASSERT_EQ(0, u->type->spotting);
+  unit_spot(u, 1, 0, 1, 1);
+  EXPECT_EQ(std::set<int>{53}, in_sight());
+  EXPECT_TRUE(cell(space_map, 53).tint);
+  EXPECT_FALSE(cell(space_map, 54).tint);
+}
+
+TEST_F(Sight, ARaceSeesWhatItsShipsAndPlanetsSee) {
+  types_[T_FIGHTER].spotting = 1;
+  ship(53);
+  unit* carried = ship(33);
+  hs(space_map, 33).ground = nullptr;
+  carried->hex = -1;  // on board: it sees nothing
+  ship(97, T_TRANSPORT_B);  // another race's ship
+  planet_maps[1].owner = 0;  // at hex 88
+  race_spot_all(0);
+  std::set<int> expected = area(53, 1);
+  const std::set<int> planet = area(88, 4);
+  expected.insert(planet.begin(), planet.end());
+  EXPECT_EQ(expected, in_sight());
+  for (int h : expected) EXPECT_NE(0, hs(space_map, h).explored & 1) << h;
+  EXPECT_EQ(0, newly_seen_count());  // building sight tracks nothing
+}
+
+TEST_F(Sight, TheWalkOfALargeSpottingRadius) {
+  // Beyond the shared radius list (radius 5): every hex within the radius
+  // inside the walk's limits.
+  tactical_map_free(space_map.view);
+  uint32_t* sight_set = space_map.in_sight;
+  make_map(space_map, -1, 30, 30);
+  space_map.in_sight = sight_set;
+  sight_sets_reset();
+  current_hexes = space_map.hexes.data();
+  current_view = space_map.view;
+  set_shown_view(space_map.view);
+  types_[T_FIGHTER].spotting = 8;
+  const int centre = 15 * 30 + 14;
+  unit* u = ship(centre);
+  unit_spot(u, 0, 0, 0, 0);
+  std::set<int> expected;
+  for (int h = 0; h <= space_map.last_hex; ++h) {
+    const int col = h / 30, row = h % 30;
+    const bool inside = col == 15 ? row >= 1 && row <= 28 : col >= 1 && col <= 28 && row >= 1 && row <= 29;
+    if (inside && the_rules.map_hex_distance(&space_map, centre, h) <= 8) expected.insert(h);
+  }
+  EXPECT_EQ(expected, in_sight());
+  EXPECT_EQ(3u * 8u * 9u + 1u, expected.size());
+}
+
+TEST_F(Sight, AHexAlreadyInSightIsNotListedAgain) {
+  types_[T_FIGHTER].spotting = 1;
+  unit* u = ship(53);
+  unit_spot(u, 1, 1, 0, 0);
+  const int first = newly_seen_count();
+  EXPECT_EQ(7, first);
+  EXPECT_EQ(1, hex_newly_seen(54));
+  u->hex = 54;  // it passes on, and back
+  unit_spot(u, 1, 1, 0, 0);
+  const int second = newly_seen_count();
+  EXPECT_GT(second, first);
+  u->hex = 53;
+  unit_spot(u, 1, 1, 0, 0);
+  EXPECT_EQ(second, newly_seen_count());
+  std::set<int> listed(newly_seen_hexes(), newly_seen_hexes() + newly_seen_count());
+  EXPECT_EQ(static_cast<size_t>(second), listed.size());
+  EXPECT_EQ(in_sight(), listed);
+
+  sight_sets_reset();  // a new sight pass starts with an empty list
+  EXPECT_EQ(0, newly_seen_count());
+  EXPECT_EQ(0, hex_newly_seen(54));
+}
+
+TEST_F(Sight, ExploredBitsOnlyGrow) {
+  types_[T_FIGHTER].spotting = 1;
+  unit* u = ship(53);
+  race_spot_all(0);
+  EXPECT_NE(0, hs(space_map, 52).explored & 1);
+  hs(space_map, 53).ground = nullptr;
+  u->hex = 57;
+  hs(space_map, 57).ground = u;
+  race_spot_all(0);
+  EXPECT_FALSE(in_sight().count(52));
+  EXPECT_NE(0, hs(space_map, 52).explored & 1);  // still explored
+  EXPECT_NE(0, hs(space_map, 58).explored & 1);
+}
+
+TEST_F(Sight, WhatAnExploringMarkShows) {
+  unit* enemy = ship(63, T_TRANSPORT_B);
+  ship(54, T_DOCK);
+  planet_maps[0].flags |= MAP_INVASION_IN_PROGRESS;  // its hex is 44
+  for (int h : {63, 54, 44}) mark_hex_seen(h, 0, 1, 1, 0, 1);
+  EXPECT_EQ(SEEN_MARK, enemy->seen_by[0]);
+  EXPECT_TRUE(cell(space_map, 63).units_visible);
+  for (int h : {63, 54, 44}) {
+    EXPECT_NE(0, hs(space_map, h).explored & 1) << h;
+    EXPECT_TRUE(cell(space_map, h).cycling) << h;
+  }
+  EXPECT_EQ(types_[T_DOCK].shape, cell(space_map, 54).overlay_frame);
+  EXPECT_TRUE(cell(space_map, 54).phased);
+  EXPECT_EQ(0, cell(space_map, 44).icon1);
+  EXPECT_EQ(1, cell(space_map, 44).icon2);  // the planet's battle icon
+}
+
+TEST_F(Sight, ShadingOnlyWhileTheSpaceViewIsShown) {
+  for (int h : {12, 13, 25}) mark_hex_seen(h, 0, 0, 0, 0, 0);
+  shade_sight();
+  for (int h : {12, 13, 25}) EXPECT_TRUE(cell(space_map, h).tint) << h;
+  EXPECT_FALSE(cell(space_map, 14).tint);
+  set_shown_view(planet().view);
+  unshade_sight();
+  EXPECT_TRUE(cell(space_map, 12).tint);
+  set_shown_view(space_map.view);
+  current_map = &planet();  // a planet is current: the space view is still cleared
+  current_view = planet().view;
+  unshade_space_sight();
+  EXPECT_FALSE(cell(space_map, 12).tint);
+  EXPECT_EQ(&planet(), current_map);
+  EXPECT_EQ(planet().view, current_view);
+}
+
+TEST_F(Sight, VisibleEnemies) {
+  unit* enemy = ship(63, T_TRANSPORT_B);
+  ship(97, T_TRANSPORT_B);  // out of sight
+  unit* own = ship(13);
+  types_[T_DOCK].race = 1;
+  unit* dock = ship(35, T_DOCK);
+  for (int h : {63, 13, 35}) mark_hex_seen(h, 0, 0, 0, 0, 0);
+  struct Case {
+    const char* name;
+    int excluded, only, installations, combat;
+    std::set<unit*> listed;
+  };
+  const std::vector<Case> cases = {
+      {"enemy combat units", 0, -1, 0, 1, {enemy}},
+      {"enemy units and installations", 0, -1, 1, 1, {enemy, dock}},
+      {"enemy installations", 0, -1, 1, 0, {dock}},
+      {"every race", -1, -1, 0, 1, {enemy, own}},
+      {"only race 0", -1, 0, 0, 1, {own}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unit** table = nullptr;
+    const int n = list_visible_enemies(&table, c.excluded, c.only, c.installations, c.combat);
+    EXPECT_EQ(c.listed, std::set<unit*>(table, table + n));
+  }
+  // A concealed Subether Ship in sight is never listed.
+  types_[T_TRANSPORT_B].unit_class = 15;
+  unit** table = nullptr;
+  EXPECT_EQ(0, list_visible_enemies(&table, 0, -1, 0, 1));
+  current_map = &planet();
+  EXPECT_FATAL(541, list_visible_enemies(&table, 0, -1, 0, 1));
+  current_map = &space_map;
+}
+
+TEST_F(Sight, UndoingSightNeedsASpaceUnit) {
+  unit* u = ship(53);
+  mark_hex_seen(54, 1, 1, 0, 0, 0);
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  unit* ground = new_unit(&planet(), 53, T_INFANTRY);
+  game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  forget_new_sight(ground);  // nothing for a ground unit
+  EXPECT_EQ(1, newly_seen_count());
+  forget_new_sight(u);
+  EXPECT_EQ(0, newly_seen_count());
+  EXPECT_FALSE(in_sight().count(54));
+  EXPECT_FALSE(cell(space_map, 54).tint);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include "world/sight.h"
+
+#include <cstring>
+
+#include "app/bitset.h"
+#include "app/exception.h"
+#include "app/game_state.h"
+#include "media/media_files.h"
+#include "rules/move_map.h"
+#include "rules/movement.h"
+#include "ui/tactical_map.h"
+#include "world/game_rules.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/planet_state.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+namespace {
+
+constexpr int kPlanetSightRadius = 4;
+constexpr int kMaxSpotting = 24;
+// The radius walk of the largest spotting radius: 3 x 24 x 25 hexes.
+constexpr int kWalkSize = 3 * kMaxSpotting * (kMaxSpotting + 1);
+constexpr int kFogTable = 1;
+constexpr int kBattleIcon = 1;
+constexpr int kListGuard = 1000000;
+
+uint32_t newly_seen_set[HEX_SET_WORDS];
+uint16_t newly_seen_list[MAX_HEXES];
+int newly_seen_n = 0;
+int walk[kWalkSize];
+unit* visible_enemy_table[VISIBLE_ENEMY_TABLE_SIZE];
+
+bool space_view_shown() { return space_map.view != nullptr && shown_view() == space_map.view; }
+
+bool in_sight(int hex) { return space_map.in_sight != nullptr && bitset_test(hex + 1, space_map.in_sight) != 0; }
+
+void forget_newly_seen() {
+  std::memset(newly_seen_set, 0, sizeof newly_seen_set);
+  newly_seen_n = 0;
+}
+
+// Calls fn for every hex of a 15625-bit set, ascending.
+template <typename Fn>
+void for_each_hex(const uint32_t* set, Fn fn) {
+  for (int w = 0; w < HEX_SET_WORDS; ++w) {
+    uint32_t bits = set[w];
+    while (bits != 0) {
+      const int b = __builtin_ctz(bits);
+      bits &= bits - 1;
+      const int hex = w * 32 + b;  // bit hex + 1 is bit b of word w
+      if (hex < MAX_HEXES) fn(hex);
+    }
+  }
+}
+
+// The ship on a space hex is seen by the race, which has met its race, and
+// its cell draws units.
+void reveal_ship(int hex, int race, tactical_map* view, int check) {
+  unit* ship = space_map.hexes[static_cast<size_t>(hex)].ground;
+  if (ship == nullptr || !the_rules.subether_ship_revealed(hex, 0)) return;
+  KV_CHECK(ship->live() && ship->type != nullptr, check);
+  ship->seen_by[race] = SEEN_MARK;
+  if (ship->type->race >= 0 && ship->type->race < NUM_RACES) game_state.races_met[race][ship->type->race] = 1;
+  tactical_hex_set_units_visible(view, hex, 1);
+}
+
+bool valid_race(int race) { return race >= 0 && race < NUM_RACES; }
+
+}  // namespace
+
+void set_space_sight_mode() {
+  select_lk_table(current_map, kFogTable);
+  tactical_map_set_tint_mode(space_map.view, kFogTable);
+}
+
+void sight_sets_reset() {
+  if (space_map.in_sight == nullptr)
+    space_map.in_sight = bitset_alloc(MAX_HEXES);
+  else
+    bitset_clear(space_map.in_sight, MAX_HEXES);
+  // The list goes with its set: hexes listed but no longer marked would come
+  // back at the next move and fill the list turn after turn.
+  forget_newly_seen();
+}
+
+void mark_hex_seen(int hex, int track_new, int tint, int reveal, int race, int explore) {
+  tactical_map* view = space_map.view;
+  if (track_new) {
+    KV_CHECK(space_map.in_sight != nullptr, 3093);
+    if (!in_sight(hex)) {
+      KV_CHECK(newly_seen_n < MAX_HEXES, 226);
+      newly_seen_list[newly_seen_n++] = static_cast<uint16_t>(hex);
+      bitset_set(hex + 1, newly_seen_set);
+    }
+  }
+  if (space_map.in_sight == nullptr) space_map.in_sight = bitset_alloc(MAX_HEXES);
+  bitset_set(hex + 1, space_map.in_sight);
+  if (tint) tactical_hex_set_tint(view, hex, 1);
+  if (reveal && valid_race(race)) reveal_ship(hex, race, view, 954);
+  if (explore && valid_race(race)) {
+    KV_CHECK(hex_on_map(&space_map, hex), 3167);
+    HexState& s = space_map.hexes[static_cast<size_t>(hex)];
+    s.explored = static_cast<uint8_t>(s.explored | (1u << race));
+    tactical_hex_set_cycling(view, hex, 1);
+    if ((s.flags & HEX_PLANET) && s.object != nullptr) {
+      const map_record* planet = static_cast<const map_record*>(s.object);
+      tactical_hex_set_icons(view, hex, 0, planet->invasion_in_progress() ? kBattleIcon : 0);
+    }
+    show_space_dock_if_seen(hex, race);
+  }
+}
+
+void planet_spot(map_record* planet, int tint, int track_new, int reveal, int race) {
+  KV_CHECK(planet != &space_map, 530);
+  KV_CHECK(planet != nullptr && planet->magic == MAP_MAGIC, 531);
+  const int centre = planet->planet_hex;
+  KV_CHECK(hex_on_map(&space_map, centre), 532);
+  mark_hex_seen(centre, track_new, tint, reveal, race, reveal);
+  const int n = radius_walk(&space_map, centre, kPlanetSightRadius, walk, kWalkSize);
+  for (int i = 0; i < n; ++i) {
+    KV_CHECK(hex_on_map(&space_map, walk[i]), 533);
+    mark_hex_seen(walk[i], track_new, tint, reveal, race, reveal);
+  }
+}
+
+void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
+  if (is_ground_unit(u)) return;
+  KV_CHECK(u->map != nullptr && u->map->magic == MAP_MAGIC, 234);
+  KV_CHECK(u->map == &space_map, 529);
+  const int radius = u->type->spotting;
+  KV_CHECK(radius >= 0 && radius <= kMaxSpotting, 233);
+  KV_CHECK(hex_on_map(&space_map, u->hex), 223);
+  const int race = u->type->race;
+  mark_hex_seen(u->hex, track_new, tint, reveal, race, explore);
+  const int n = radius_walk(&space_map, u->hex, radius, walk, kWalkSize);
+  for (int i = 0; i < n; ++i) {
+    KV_CHECK(hex_on_map(&space_map, walk[i]), 229);
+    mark_hex_seen(walk[i], track_new, tint, reveal, race, explore);
+  }
+}
+
+void race_spot_all(int slot) {
+  sight_sets_reset();
+  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  const int race = players[slot].race;
+  int guard = 0;
+  for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner)
+    if (!is_ground_unit(u) && u->hex >= 0 && u->map == &space_map) unit_spot(u, 0, 0, 1, 1);
+  for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i)
+    if (planet_maps[i].owner == race) planet_spot(&planet_maps[i], 0, 0, 1, race);
+}
+
+void unshade_hex_set(const uint32_t* set) {
+  if (set == nullptr || !space_view_shown()) return;
+  for_each_hex(set, [](int hex) {
+    if (hex <= space_map.last_hex) tactical_hex_set_tint(space_map.view, hex, 0);
+  });
+}
+
+void unshade_sight() { unshade_hex_set(space_map.in_sight); }
+
+void shade_sight() {
+  if (space_map.in_sight == nullptr || !space_view_shown()) return;
+  for_each_hex(space_map.in_sight, [](int hex) {
+    KV_CHECK(hex <= space_map.last_hex, 235);
+    tactical_hex_set_tint(space_map.view, hex, 1);
+  });
+}
+
+void unshade_space_sight() {
+  map_record* map = current_map;
+  tactical_map* view = current_view;
+  HexState* hexes = current_hexes;
+  const int planet = game_state.current_planet;
+  current_map = &space_map;
+  current_view = space_map.view;
+  current_hexes = space_map.hexes.empty() ? nullptr : space_map.hexes.data();
+  game_state.current_planet = -1;
+  unshade_sight();
+  current_map = map;
+  current_view = view;
+  current_hexes = hexes;
+  game_state.current_planet = planet;
+}
+
+void reveal_units_in_list(int race) {
+  if (!space_view_shown() || !valid_race(race)) return;
+  for (int i = 0; i < newly_seen_n; ++i) {
+    const int hex = newly_seen_list[i];
+    KV_CHECK(hex <= space_map.last_hex, 944);
+    reveal_ship(hex, race, space_map.view, 954);
+  }
+}
+
+void hide_unrevealed_units() {
+  if (!space_view_shown() || current_map != &space_map) return;
+  int guard = 0;
+  for (unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
+    KV_CHECK(!is_ground_unit(u), 3328);
+    KV_CHECK(u->map == &space_map, 3329);
+    if (is_installation(u) || !hex_on_map(&space_map, u->hex)) continue;
+    if (in_sight(u->hex) && !the_rules.subether_ship_revealed(u->hex, 0))
+      tactical_hex_set_units_visible(space_map.view, u->hex, 0);
+  }
+}
+
+void update_side_sight() {
+  unit* u = last_moved_unit();
+  if (u == nullptr || !u->live() || u->map != &space_map) return;
+  const int slot = map_current_player(&space_map);
+  KV_CHECK(slot >= 0, 408);
+  const int v = players[slot].race;
+  if (!valid_race(v)) return;
+  reveal_units_in_list(v);
+  hide_unrevealed_units();
+  for (int i = 0; i < newly_seen_n; ++i) {
+    const int hex = newly_seen_list[i];
+    KV_CHECK(hex <= space_map.last_hex, 237);
+    reveal_ship(hex, v, u->view, 954);
+    HexState& s = space_map.hexes[static_cast<size_t>(hex)];
+    s.explored = static_cast<uint8_t>(s.explored | (1u << v));
+    tactical_hex_set_cycling(space_map.view, hex, 1);
+    show_space_dock_if_seen(hex, v);
+    mark_hex_blocking(hex);
+  }
+  forget_newly_seen();
+  unit_spot(u, 0, 0, 1, 1);
+}
+
+void forget_new_sight(unit* u) {
+  if (u == nullptr || is_ground_unit(u) || u->map == nullptr) return;
+  map_record* map = u->map;
+  for (int i = 0; i < newly_seen_n; ++i) {
+    const int hex = newly_seen_list[i];
+    KV_CHECK(hex <= map->last_hex, 236);
+    if (map->in_sight != nullptr) bitset_reset(hex + 1, map->in_sight);
+    tactical_hex_set_tint(u->view, hex, 0);
+  }
+  forget_newly_seen();
+}
+
+int hex_newly_seen(int hex) {
+  if (hex < 0 || hex >= MAX_HEXES) return 0;
+  return bitset_test(hex + 1, newly_seen_set) ? 1 : 0;
+}
+
+const uint16_t* newly_seen_hexes() { return newly_seen_list; }
+int newly_seen_count() { return newly_seen_n; }
+
+int list_visible_enemies(unit*** out, int excluded_race, int only_race, int with_installations,
+                         int with_combat_units) {
+  KV_CHECK(current_map == &space_map, 541);
+  int count = 0;
+  int guard = 0;
+  for (unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
+    KV_CHECK(!is_ground_unit(u), 542);
+    KV_CHECK(u->map == &space_map, 221);
+    const int race = u->type->race;
+    if (race == excluded_race) continue;
+    if (is_installation(u) ? !with_installations : !with_combat_units) continue;
+    if (only_race != -1 && race != only_race) continue;
+    if (!hex_on_map(&space_map, u->hex) || !in_sight(u->hex) || !the_rules.subether_ship_revealed(u->hex, 0))
+      continue;
+    KV_CHECK(count < VISIBLE_ENEMY_TABLE_SIZE - 1, 222);
+    visible_enemy_table[count++] = u;
+  }
+  if (out != nullptr) *out = visible_enemy_table;
+  return count;
+}
