@@ -2,12 +2,15 @@
 // media platform provides them. Each is replaced in place when it arrives.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media_files.h"
 
 struct shape_table;
+struct unit;
 
 // Sound effects.
 void sound_fx_init();
@@ -40,3 +43,12 @@ void movie_sound_start();
 void movie_pane_close(movie_pane* pane);
 // Shows the next frame of a playing video when it is due.
 void movie_pane_service(movie_pane* pane);
+
+// Stand for the combat sound cues: nothing plays (-1); each cue is listed as "name unit-id" for tests.
+int sound_explosion(const unit* u);
+int sound_race_fire(const unit* u);
+int sound_race_fire2(const unit* u);
+int sound_weapon(const unit* firing, const unit* target);
+int sound_nuke();
+void sound_cue_reset();
+extern std::vector<std::string> sound_cues_played;

@@ -4,6 +4,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/memory.h"
+#include "rules/attack_display.h"
 #include "rules/labels.h"
 #include "rules/relations.h"
 #include "rules/standins.h"

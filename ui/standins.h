@@ -2,8 +2,10 @@
 // exists. Each is replaced in place when the framework arrives.
 #pragma once
 #include <functional>
+#include <vector>
 
 struct tactical_map;
+struct shape_table;
 
 // A screen object. screen_show makes it the current screen and draws it.
 class screen {
@@ -69,3 +71,28 @@ void back_to_map();
 void message_line_show(const char* text, int flag);
 // Stands for stopping the message line's timer and clearing the line.
 void message_timer_stop();
+
+// Stands for scrolling a view so that both hexes show: never moves (0).
+int tactical_map_show_pair(tactical_map* view, int hex_a, int hex_b);
+// Stands for scrolling the least that shows a hex: never moves (0).
+int bring_hex_into_view(tactical_map* view, int hex);
+// Stands for the test that a cell is drawn wholly inside the pane: always 1.
+int tactical_hex_on_screen(tactical_map* view, int hex);
+// Stands for drawing the cursor frame over a cell: nothing is drawn.
+void tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh);
+// Stands for drawing a shape at a cell: the draws are only listed (tests).
+struct drawn_cell_shape {
+  tactical_map* view;
+  int hex;
+  const shape_table* shapes;
+  int frame;
+  int dx, dy;
+};
+void tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
+                             int dy);
+extern std::vector<drawn_cell_shape> drawn_cell_shapes;
+// Stands for the expected-losses panel: the last numbers shown (tests).
+void show_combat_forecast(int attacker_loss, int defender_loss, int refresh);
+extern int last_combat_forecast[2];
+// Stands for the selected unit's status panel (-1 values: empty).
+void show_unit_status(int fuel, int ammo, int experience, int refresh);

@@ -237,3 +237,33 @@ void tactical_map_unselect(tactical_map* view) {
 }
 
 int tactical_map_selected_hex(const tactical_map* view) { return view ? view->selected_hex : -1; }
+
+void tactical_map_select_hex(tactical_map* view, int hex, int on) {
+  if (view == nullptr) return;
+  if (on)
+    view->selected_hex = in_view(view, hex) ? hex : -1;
+  else if (view->selected_hex == hex)
+    view->selected_hex = -1;
+}
+
+void tactical_hex_move_unit(tactical_map* view, int from_hex, int to_hex) {
+  tactical_hex* from = cell_for_change(view, from_hex);
+  tactical_hex* to = cell_for_change(view, to_hex);
+  if (from == nullptr || to == nullptr || from == to) return;
+  to->unit_frame = from->unit_frame;
+  to->unit_shapes = from->unit_shapes;
+  to->marker_frame = from->marker_frame;
+  to->marker_shapes = from->marker_shapes;
+  to->marker_alt_shapes = from->marker_alt_shapes;
+  to->blink = from->blink;
+  to->icon1 = from->icon1;
+  to->icon2 = from->icon2;
+  const int from_col = from_hex / view->rows, to_col = to_hex / view->rows;
+  to->unit_mirror = to_col < from_col ? true : to_col > from_col ? false : from->unit_mirror;
+  from->unit_frame = NO_FRAME;
+  from->unit_shapes.clear();
+  from->marker_frame = -1;
+  from->blink = false;
+  from->icon1 = from->icon2 = 0;
+  if (view->selected_hex == from_hex) view->selected_hex = to_hex;
+}

@@ -84,6 +84,12 @@ void tactical_map_clear_range_tints(tactical_map* view);
 // The view's selected cell (-1 none) and dropping it.
 void tactical_map_unselect(tactical_map* view);
 int tactical_map_selected_hex(const tactical_map* view);
+// Selects one cell at a time (on) or drops the selection of that cell (off).
+void tactical_map_select_hex(tactical_map* view, int hex, int on);
+// Moves a cell's unit picture, marker, blink, selection and icons to another
+// cell; the picture faces left when it moves to a lower column, right when
+// it moves to a higher one.
+void tactical_hex_move_unit(tactical_map* view, int from_hex, int to_hex);
 
 // Cell setters; a locked view ignores them.
 void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes);

@@ -31,12 +31,12 @@ int32_t go_to_running = 0;
 
 void set_space_sight_mode() {}
 void shade_sight() {}
+void update_side_sight() {}
 void race_spot_all(int) {}
 void unshade_space_sight() {}
 void unshade_hex_set(const uint32_t*) {}
 void show_hex_selection(int, int) {}
 void show_hex_info(int, int) {}
-void pacing_wait(int) {}
 
 void show_rp_line(int, int) {}
 void map_drag_hover(tactical_map*) {}

@@ -26,6 +26,8 @@ extern int32_t go_to_running;
 // Sight shading of the space view.
 void set_space_sight_mode();
 void shade_sight();
+// Stands for the sight update of the side to move after a move or a loss.
+void update_side_sight();
 // Stands for rebuilding the in-sight set for a player's race.
 void race_spot_all(int slot);
 // Stands for clearing the sight tint of the in-sight set on the space view.
@@ -36,8 +38,6 @@ void unshade_hex_set(const uint32_t* set);
 void show_hex_selection(int hex, int redraw);
 // Stands for the hex information panel (hex -1: cleared).
 void show_hex_info(int hex, int refresh);
-// Stands for the pacing of staged computer moves (a quarter of ms since the pacing start).
-void pacing_wait(int ms);
 // Map screen.
 void show_rp_line(int slot, int refresh);
 void map_drag_hover(struct tactical_map* view);
