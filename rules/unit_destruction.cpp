@@ -193,13 +193,14 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   set_command_panel(1);
   // 12. The free record.
   const int race = type.race;
+  const int id = u->id;
   const bool was_selected = game_state.selected_unit == u;
   free_unit(selection, u);
   KV_CHECK(!unit_in_list(space_map.units, u), 3629);
   if (was_selected) game_state.selected_unit = nullptr;
   // 13. Consequences, unless a whole player is being removed.
   if (!removing_player_units) loss_consequences(race, map);
-  debug_log(1, "Exit    kill_unit %d %d\n", 0, disband);
+  debug_log(1, "Exit    kill_unit %d %d\n", id, disband);
   return 0;
 }
 
