@@ -1,6 +1,8 @@
 #include "ai/ai_turns.h"
 
+#include "ai/standins.h"
 #include "app/game_state.h"
+#include "rules/combat.h"
 #include "rules/turn_control.h"
 
 namespace {
@@ -29,4 +31,5 @@ void register_computer_players() {
   drivers.goto_ground = ai_goto_ground;
   drivers.ground_turn = ai_ground_turn;
   set_computer_player_drivers(drivers);
+  set_nearest_unit_of_class(ai_nearest_unit_of_class);
 }

@@ -12,5 +12,6 @@ void ai_goto_ground();
 // The ground turn of the computer side to move on the current map; it leaves
 // the turn-control states to the turn control.
 void ai_ground_turn();
-// Registers the three drivers with the turn control (start-up).
+// Registers the three drivers with the turn control and the nearest-unit
+// search with ground combat (start-up).
 void register_computer_players();

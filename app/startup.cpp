@@ -20,6 +20,7 @@
 #include "media/standins.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "rules/explosions.h"
 #include "rules/relations.h"
 #include "rules/standins.h"
 #include "screens/standins.h"
@@ -111,7 +112,7 @@ int init_game_data() {
   STEP("build_unit_type_tables", build_unit_type_tables());
   STEP("build_tech_ranges", build_tech_ranges());
   STEP("purchase_init", purchase_init());
-  STEP("load_explosions", play_explosion(-1, nullptr, -1, -1));
+  STEP("load_explosions", play_explosion(-1, nullptr, 0, 0));
   STEP("load_ion_storm_shape", load_ion_storm_shape());
   STEP("build_type_census", build_type_census());
   STEP("load_cursors", load_cursors());

@@ -2,6 +2,8 @@
 // media platform provides them. Each is replaced in place when it arrives.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "media/display.h"
 #include "media/input.h"

@@ -18,6 +18,7 @@
 #include "world/planet_state.h"
 #include "world/sight.h"
 #include "world/standins_world.h"
+#include "rules/attack_display.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 

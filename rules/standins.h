@@ -21,8 +21,6 @@ extern unit_selection_record unit_selection;
 // The side to move leaves the planet map for the space map.
 void leave_ground_map(unit_selection_record* selection);
 
-// Plays an explosion; hex -1 with no unit only loads the explosion shapes.
-void play_explosion(int hex, unit* target, int race, int other_race);
 // Loads the ion-storm shape.
 void load_ion_storm_shape();
 
@@ -32,5 +30,8 @@ void ground_turn_control();
 void black_hole_drain(int slot);
 // Stands for the random ion storms at the end of a player's turn.
 void ion_storm_events();
-// Stands for unit destruction: unit and cargo only leave their lists (no statistics or consequences).
-int kill_unit(unit_selection_record* selection, unit* u, int disband);
+// Stands for the end of a failed invasion of the current map: only counts the calls.
+void end_planet_battle();
+extern int32_t end_planet_battle_calls;
+// Stands for adding experience: the total grows by amount, at most 500.
+unit* add_unit_experience(unit_selection_record* selection, unit* u, int amount);

@@ -5,6 +5,7 @@
 #include "app/game_state.h"
 #include "app/memory.h"
 #include "rules/go_to_orders.h"
+#include "rules/attack_display.h"
 #include "rules/labels.h"
 #include "rules/relations.h"
 #include "rules/standins.h"

@@ -5,6 +5,7 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "rules/standins.h"
+#include "rules/unit_destruction.h"
 #include "ui/standins.h"
 #include "world/game_rules.h"
 #include "world/map.h"

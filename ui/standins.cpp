@@ -114,3 +114,16 @@ void message_line_clear() {}
 void show_unit_status(int, int, int, int) {}
 int tactical_hex_on_screen(const tactical_map*, int) { return 1; }
 int bring_hex_into_view(tactical_map*, int) { return 0; }
+int tactical_map_show_pair(tactical_map*, int, int) { return 0; }
+void tactical_hex_draw_cursor(tactical_map*, int, int) {}
+
+std::vector<drawn_cell_shape> drawn_cell_shapes;
+void tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int, int dx, int dy) {
+  drawn_cell_shapes.push_back({view, hex, shapes, frame, dx, dy});
+}
+
+int last_combat_forecast[2] = {-1, -1};
+void show_combat_forecast(int attacker_loss, int defender_loss, int) {
+  last_combat_forecast[0] = attacker_loss;
+  last_combat_forecast[1] = defender_loss;
+}

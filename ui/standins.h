@@ -3,8 +3,10 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 struct tactical_map;
+struct shape_table;
 
 // A screen object. screen_show makes it the current screen and draws it.
 class screen {
@@ -81,3 +83,21 @@ void show_unit_status(int fuel, int ammo, int experience, int refresh);
 int tactical_hex_on_screen(const tactical_map* view, int hex);
 // Stands for scrolling the least amount that shows a hex: the view never moves (0).
 int bring_hex_into_view(tactical_map* view, int hex);
+// Stands for scrolling a view so that both hexes show: never moves (0).
+int tactical_map_show_pair(tactical_map* view, int hex_a, int hex_b);
+// Stands for drawing the cursor frame over a cell: nothing is drawn.
+void tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh);
+// Stands for drawing a shape at a cell: the draws are only listed (tests).
+struct drawn_cell_shape {
+  tactical_map* view;
+  int hex;
+  const shape_table* shapes;
+  int frame;
+  int dx, dy;
+};
+void tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
+                             int dy);
+extern std::vector<drawn_cell_shape> drawn_cell_shapes;
+// Stands for the expected-losses panel: the last numbers shown (tests).
+void show_combat_forecast(int attacker_loss, int defender_loss, int refresh);
+extern int last_combat_forecast[2];

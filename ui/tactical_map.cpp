@@ -333,3 +333,4 @@ void tactical_map_unselect(tactical_map* view) {
 }
 
 int tactical_map_selected_hex(const tactical_map* view) { return view ? view->selected_hex : -1; }
+

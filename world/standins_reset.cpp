@@ -57,3 +57,12 @@ void remove_player_units(int slot, int kill) {
 }
 
 void rebuild_occupancy() {}
+
+std::vector<census_loss> census_losses;
+int32_t census_rp_lost[7] = {};
+void census_count(int race, int shape, int installation, int ground) {
+  census_losses.push_back({race, shape, installation, ground});
+}
+void census_add(int race, int, int, int amount) {
+  if (race >= 0 && race < 7) census_rp_lost[race] += amount;
+}

@@ -2,6 +2,7 @@
 // saved games, the unit census). Each is replaced here when it arrives.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct map_record;
 
@@ -17,3 +18,11 @@ extern int32_t auto_saves_asked;
 void remove_player_units(int slot, int kill);
 // Stands for rebuilding every list and hex slot of the world from the records.
 void rebuild_occupancy();
+// Stands for the census of destroyed units: losses listed in order, RP lost summed by race (tests).
+struct census_loss {
+  int race, shape, installation, ground;
+};
+void census_count(int race, int shape, int installation, int ground);
+void census_add(int race, int shape, int ground, int amount);
+extern std::vector<census_loss> census_losses;
+extern int32_t census_rp_lost[7];

@@ -31,8 +31,6 @@ void select_and_center_unit(unit* u) { game_state.selected_unit = u; }
 
 void show_hex_selection(int, int) {}
 void show_hex_info(int, int) {}
-void pacing_wait(int) {}
-uint32_t pacing_start() { return platform::now_ms(); }
 
 void show_rp_line(int, int) {}
 void map_drag_hover(tactical_map*) {}

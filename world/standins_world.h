@@ -23,10 +23,6 @@ void select_and_center_unit(unit* u);
 void show_hex_selection(int hex, int redraw);
 // Stands for the hex information panel (hex -1: cleared).
 void show_hex_info(int hex, int refresh);
-// Stands for the pacing of staged computer moves (a quarter of ms since the pacing start).
-void pacing_wait(int ms);
-// Stands for restarting the pacing clock of staged computer moves (returns the time).
-uint32_t pacing_start();
 // Map screen.
 void show_rp_line(int slot, int refresh);
 void map_drag_hover(struct tactical_map* view);

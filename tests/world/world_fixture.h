@@ -8,6 +8,7 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/memory.h"
+#include "rules/move_map.h"
 #include "tests/support/fatal.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
@@ -109,6 +110,7 @@ class World : public ::testing::Test {
   }
 
   void TearDown() override {
+    reset_movement_state();
     set_shown_view(nullptr);
     for (int s = 0; s < MAX_PLAYERS; ++s) {
       for (unit* u = players[s].units; u != nullptr;) {

@@ -494,11 +494,25 @@ Frame building(int frame) {
   return p.encode(0, 0);
 }
 
-Frame nuke(int) {
+// Frames 0 and 1 show the bomb; from frame 2 on the blast grows into a
+// flash with a shock ring and fades, within one hex cell.
+Frame nuke(int frame) {
   Painter p(kCellW, kCellH);
-  p.fill_ellipse(30, 25, 13, 6, pal::kSteel + 7);
-  p.fill_poly({{40, 25}, {47, 18}, {47, 32}}, pal::kAlert + 4);
-  p.fill_circle(22, 25, 3, pal::kAmber + 6);
+  if (frame < 2) {
+    p.fill_ellipse(30, 25, 13, 6, pal::kSteel + 7);
+    p.fill_poly({{40, 25}, {47, 18}, {47, 32}}, pal::kAlert + 4);
+    p.fill_circle(22, 25, 3, pal::kAmber + 6);
+    return p.encode(0, 0);
+  }
+  const double t = (frame - 1.0) / (kNukeFrameCount - 2);
+  const double cx = kCellW / 2.0, cy = kCellH / 2.0;
+  const double ring = 4 + t * 20;
+  const int heat = static_cast<int>(31 - t * 20);
+  p.shaded_circle(cx, cy, ring, cx - ring * 0.2, cy - ring * 0.2, pal::kFire + heat,
+                  pal::kFire + std::max(0, heat - 12));
+  if (t > 0.3) p.outline({{cx - ring, cy}, {cx, cy - ring * 0.8}, {cx + ring, cy}, {cx, cy + ring * 0.8}}, 1.5,
+                         pal::kGrey + 15);
+  p.fill_circle(cx, cy, std::max(1.0, ring * (1.0 - t) * 0.5), pal::kGrey + 15);
   return p.encode(0, 0);
 }
 
@@ -607,7 +621,7 @@ bool write_shapes(const Output& out) {
     return u.race < 0 ? building(f) : ground_unit(u.race, u.unit_class);
   });
   file("shapes\\econ.shp", kEconFrameCount, building);
-  file("shapes\\nuke.shp", kNukeFrame + 1, nuke);
+  file("shapes\\nuke.shp", kNukeFrameCount, nuke);
   // Explosions.
   file("shapes\\t-exp.shp", 12, [](int f) { return explosion(7, f, 12, 60); });
   const char* kRaceExplosions[7] = {"cexp1", "dexp1", "fexp1", "hexp1", "kexp1", "sexp1", "xexp1"};

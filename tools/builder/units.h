@@ -33,6 +33,7 @@ constexpr int kEconFrameTechFacility = 45;     // 22
 constexpr int kEconFrameCount = 46;
 constexpr int kMiscFrameMerchant = 18;         // "shapes\misc.shp", space class 27
 constexpr int kNukeFrame = 0;                  // "shapes\nuke.shp", ground class 31
+constexpr int kNukeFrameCount = 14;            // the bomb, then the blast from frame 2 on
 
 // The space classes each race builds, in file order.
 const std::vector<int>& race_space_classes(int race);
