@@ -9,8 +9,13 @@
 #include "app/startup.h"
 #include "media/standins.h"
 #include "rules/standins.h"
+#include "screens/network_hooks.h"
 #include "screens/standins.h"
+#include "ui/event_pump.h"
+#include "ui/message_box.h"
+#include "ui/screen_objects.h"
 #include "ui/standins.h"
+#include "ui/timers.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -35,6 +40,8 @@ void play(int32_t* state) {
     if (kv::run_step("stop_sounds")) stop_sounds(0, 0, 0);
     if (kv::run_step("reset_world")) reset_world();
     idle_pump_clear_guard();
+    // A box that waited for its time-out gives back what it held.
+    message_boxes_reset();
     *state = game_state.custom_war ? MS_WAR_SETUP : MS_BATTLE_SELECT;
   }
 }

@@ -19,6 +19,8 @@
 #include "world/unit_types.h"
 #include "world/views.h"
 #include "ai/standins.h"
+#include "ui/cursor.h"
+#include "ui/message_box.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "app/memory.h"

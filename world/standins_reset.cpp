@@ -37,3 +37,4 @@ void reset_world() {
 }
 
 void build_type_census() {}
+void show_hex_selection(int, int) {}

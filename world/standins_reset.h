@@ -9,3 +9,6 @@ struct map_record;
 void reset_world();
 // Counts the unit types per race and class.
 void build_type_census();
+// The map screen's panels for a hex: with a hex and a selected unit the
+// unit's panels, otherwise the owner line and unit status cleared.
+void show_hex_selection(int hex, int redraw);

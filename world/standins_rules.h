@@ -24,11 +24,5 @@ int list_set_hexes(const uint32_t* set, uint16_t* out);
 void deal_space_events();
 // Clears the races' sight sets of a new battle.
 void sight_sets_reset();
-// The no-button message box: shows a text (race picture -1 none, next action
-// -1 none) until it is closed.
-void show_no_button_box(const char* text, int race_picture, int next_action);
-void close_no_button_box();
-// Hides the mouse cursor (a new battle selects the default one again).
-void hide_mouse_cursor();
 // Every cycling cell of a view must show an overlay frame below 200.
 void tactical_map_check_cycling(const tactical_map* view);

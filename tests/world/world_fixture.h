@@ -9,6 +9,8 @@
 #include "app/game_text.h"
 #include "app/memory.h"
 #include "tests/support/fatal.h"
+#include "ui/event_pump.h"
+#include "ui/message_box.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/cargo.h"
