@@ -87,7 +87,7 @@ void BM_PumpPassMovingTheCursorAndPresentingTheScreen(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     ++i;
-    push_move(100 + (i % 400), 100 + (i % 300));
+    push_move(200 + (i % 200), 100 + (i % 200));  // over the orders, which have no help to show
     idle_events |= IDLE_CARET;
     pump_events();
   }
