@@ -11,8 +11,13 @@
 #include "media/standins.h"
 #include "rules/standins.h"
 #include "rules/turn_control.h"
+#include "screens/network_hooks.h"
 #include "screens/standins.h"
+#include "ui/event_pump.h"
+#include "ui/message_box.h"
+#include "ui/screen_objects.h"
 #include "ui/standins.h"
+#include "ui/timers.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -37,6 +42,8 @@ void play(int32_t* state) {
     if (kv::run_step("stop_sounds")) stop_sounds(0, 0, 0);
     if (kv::run_step("reset_world")) reset_world();
     idle_pump_clear_guard();
+    // A box that waited for its time-out gives back what it held.
+    message_boxes_reset();
     *state = game_state.custom_war ? MS_WAR_SETUP : MS_BATTLE_SELECT;
   }
 }
@@ -54,7 +61,7 @@ void handover(int32_t* state) {
   if (one_button_box) {
     // The next action was stored by the turn control before it chose this state.
     one_button_box->race_picture = -1;
-    std::snprintf(one_button_box->text, sizeof one_button_box->text, "%s", game_text ? game_text[92] : "");
+    message_box_set_text(one_button_box, game_text ? game_text[92] : nullptr);
   }
   show_and_run(one_button_box, state);
 }

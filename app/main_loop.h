@@ -2,11 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "app/abandon_game.h"
 #include "app/game_state.h"
-
-// The one exception the program throws: Enter while the computer moves in a
-// game without human players abandons the game. Only the play state takes it.
-struct abandon_game {};
 
 // Performs the action of *state over and over; never returns.
 [[noreturn]] void main_loop(int32_t* state);

@@ -8,6 +8,8 @@
 #include "app/game_state.h"
 #include "media/music.h"
 #include "media/standins.h"
+#include "ui/cursor.h"
+#include "ui/event_pump.h"
 #include "ui/standins.h"
 #include "media/bitmap.h"
 #include "media/font.h"
@@ -18,9 +20,9 @@
 int32_t bytes_in_use = 0;
 uintptr_t heap_low = UINTPTR_MAX;
 uintptr_t heap_high = 0;
+int32_t in_idle_pump = 0;
 
 namespace {
-bool pump_guard = false;
 int fast_counter = 0;
 int passes = 0;
 
@@ -72,12 +74,12 @@ void delay_ms(int ms) { wait_ms(ms, 1, 1); }
 void idle_tick() { idle_pump(1); }
 
 int idle_pump(int animate) {
-  if (pump_guard) return 0;
+  if (in_idle_pump) return 0;
   if (fast_mode()) {
     if (++fast_counter < 100) return 0;
     fast_counter = 0;
   }
-  pump_guard = true;
+  in_idle_pump = 1;
   ++passes;
   poll_event();
   bool cursor_only = cursor_dirty() != 0;
@@ -92,14 +94,14 @@ int idle_pump(int animate) {
     refresh_screen();
   else if (cursor_only)
     refresh_rect(0, 0, -1, -1);
-  pump_guard = false;
+  in_idle_pump = 0;
   return full ? 1 : 0;
 }
 
-void idle_pump_clear_guard() { pump_guard = false; }
+void idle_pump_clear_guard() { in_idle_pump = 0; }
 
 void reset_idle_pump() {
-  pump_guard = false;
+  in_idle_pump = 0;
   fast_counter = 0;
   passes = 0;
 }

@@ -35,6 +35,9 @@ void idle_tick();
 // One pass of input, video, music and map animation. 1 when the whole screen
 // was refreshed, else 0. Nested calls do nothing.
 int idle_pump(int animate);
+// Set while the idle pump runs its pass: widget callbacks and hot keys then
+// ignore the input it polls.
+extern int32_t in_idle_pump;
 // The idle pump's re-entry guard; the main loop clears it after the abandon-
 // game exception left a pass.
 void idle_pump_clear_guard();

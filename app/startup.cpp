@@ -23,8 +23,14 @@
 #include "rules/explosions.h"
 #include "rules/relations.h"
 #include "rules/standins.h"
+#include "screens/network_hooks.h"
 #include "screens/standins.h"
+#include "ui/cursor.h"
+#include "ui/event_pump.h"
+#include "ui/screen.h"
+#include "ui/screen_objects.h"
 #include "ui/standins.h"
+#include "ui/timers.h"
 #include "world/scenarios.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -37,7 +43,6 @@ uint8_t plain_colour_table[256];
 shape_table* experience_pip_shapes = nullptr;
 shape_table* race_emblem_shapes = nullptr;
 shape_table* misc_shapes = nullptr;
-int32_t timers_on = 0;
 
 namespace kv {
 namespace {
@@ -54,7 +59,7 @@ void reset_startup_state() {
   experience_pip_shapes = nullptr;
   race_emblem_shapes = nullptr;
   misc_shapes = nullptr;
-  timers_on = 0;
+  timers_enabled = 0;
 }
 }  // namespace kv
 
@@ -144,7 +149,7 @@ void init_game() {
 
 namespace {
 [[noreturn]] void shutdown_with_status(int status) {
-  if ((game_state.option_bits & OPT_NETWORK) || (current_screen && current_screen == net_setup_screen))
+  if ((game_state.option_bits & OPT_NETWORK) || (current_screen && current_screen == net_players_screen))
     STEP("net_close", net_close());
   // The preferences are written only once they have been read in this run,
   // so a fatal error early in start-up leaves the player's file alone.
@@ -164,6 +169,6 @@ void run_program() {
   init_game_data();
   find_cdrom_drive();
   init_game();
-  timers_on = 1;
+  timers_enabled = 1;
   main_loop(&next_state);
 }

@@ -18,7 +18,6 @@ struct shape_table;
 extern shape_table* experience_pip_shapes;  // checked whole file
 extern shape_table* race_emblem_shapes;     // checked whole file
 extern shape_table* misc_shapes;         // "shapes\misc.shp"
-extern int32_t timers_on;                // 1 once start-up is complete
 
 // File names of the two shape files kept whole in memory.
 inline constexpr const char* kExperiencePipFile = "shapes\\exppips.shp";

@@ -12,9 +12,11 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/random.h"
+#include "app/startup.h"
+#include "media/shapes.h"
 #include "platform/paths.h"
 #include "tests/support/computer_war.h"
-#include "ui/standins.h"
+#include "ui/screen_objects.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"
 
@@ -38,7 +40,7 @@ struct GameFolder {
   }
 };
 
-// The definitions start-up reads, then a war of seven computer players on the
+// The definitions, fonts, shapes and screens start-up makes, then a war of seven computer players on the
 // map folder, in fast mode.
 inline void start_seven_race_war(const char* folder, uint32_t seed) {
   set_game_defaults();
@@ -47,6 +49,10 @@ inline void start_seven_race_war(const char* folder, uint32_t seed) {
   build_scenario_table();
   load_unit_definitions();
   build_unit_type_tables();
+  // The screens are built from the fonts and shapes start-up reads first.
+  load_fonts();
+  experience_pip_shapes = read_shape_file(kExperiencePipFile);
+  race_emblem_shapes = read_shape_file(kRaceEmblemFile);
   create_screens();
   register_computer_players();
   random_seed(seed);

@@ -71,8 +71,8 @@ struct cursor_rect {
 // Where the cursor was drawn last (kept by the mouse-cursor code).
 extern cursor_rect drawn_cursor_rect;
 
-// The screen framework's parts of a copy (the mouse cursor, the map
-// screen's key-help overlay). Until it is linked they do nothing.
+// The screen framework's parts of a copy (ui/cursor.h: the mouse cursor;
+// the map screen's key-help overlay).
 // redraw_cursor: bit 0 the cursor was drawn into the back buffer, bit 1 it
 // moved or changed; it may grow the copy rectangle.
 int redraw_cursor(cursor_rect* drawn, clip_rect* copy);

@@ -184,6 +184,12 @@ int wait_input_event(input_event* out) {
   return get_input_event(out);
 }
 
+int cursor_key_down(int code) {
+  for (const auto& [scan, key] : kCursorScans)
+    if (key == code) return platform::cursor_key_held(static_cast<uint8_t>(scan)) ? 1 : 0;
+  return 0;
+}
+
 void set_quit_handler(quit_handler handler) { g_quit = handler ? handler : orderly_exit; }
 
 void input_reset() { g = input_state{}; }

@@ -90,6 +90,9 @@ int get_input_event(input_event* out);
 int peek_input_event(input_event* out);
 // Polls until an event is pending, then takes it.
 int wait_input_event(input_event* out);
+// 1 while the cursor key with that code (CURSOR_KEY_UP ...) is held down.
+// The keyboard reports presses only; this tells when a held key was let go.
+int cursor_key_down(int code);
 
 // The window was closed: what happens then (default: the orderly exit,
 // shutdown_game). Tests replace it.

@@ -9,6 +9,13 @@
 #include "platform/clock.h"
 
 movie_pane the_movie_pane;
+// No video player yet: every video counts as not found.
+void movie_pane_open(movie_pane* pane, const char*, int) {
+  if (pane) {
+    pane->video = nullptr;
+    pane->playing = false;
+  }
+}
 void movie_pane_service(movie_pane*) {}
 int smk_sound_install(int, int) { return 1; }
 void movie_pane_close(movie_pane* pane) {

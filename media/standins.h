@@ -13,16 +13,29 @@ struct shape_table;
 struct video;
 
 // The game's one video slot: 24 frames a second, not playing, no video.
+// The screens set the rate, place and size before opening a video and
+// close_at_end after it.
 struct movie_pane {
   int frame_rate = 24;
   bool playing = false;
+  int hold = 0;
+  int x = 0;
+  int y = 0;
+  int pitch = 640;
+  int height = 480;
   void* video = nullptr;
+  int frames_shown = 0;
+  int close_at_end = 0;
+  int from_cd = 0;
 };
 extern movie_pane the_movie_pane;
 // The video player's sound and clock back end: fills its hooks with the
 // sound kit's streaming (clock rate in Hz, the effects' output); 1 when
 // installed.
 int smk_sound_install(int clock_rate, int driver);
+// Opens a video ("intro.smk") into the pane; with no video found nothing
+// plays and the screen keeps its black frame.
+void movie_pane_open(movie_pane* pane, const char* name, int with_sound);
 // Stops the video's sounds and closes the open video.
 void movie_pane_close(movie_pane* pane);
 // Shows the next frame of a playing video when it is due.

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
+#include <cstdio>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -94,6 +95,21 @@ bool make_dir(const char* game_path) {
   struct stat st;
   if (stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   return mkdir(p.c_str(), 0777) == 0;
+}
+
+bool replace_file(const char* game_path, const void* data, size_t size) {
+  if (!game_path) return false;
+  const std::string target = resolve_path(game_path);
+  if (target.empty()) return false;  // a refused path (another drive)
+  const std::string temp = target + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  ok = std::fflush(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
 }
 
 }  // namespace platform

@@ -31,5 +31,9 @@ bool file_exists(const char* game_path);
 bool dir_exists(const char* game_path);
 // Creates the folder (one level) when it is missing; true when it exists after.
 bool make_dir(const char* game_path);
+// Writes the bytes to a temporary file beside the game path, checking every
+// write, and renames it over the file. False (the old file untouched, the
+// temporary file removed) when any step fails.
+bool replace_file(const char* game_path, const void* data, size_t size);
 
 }  // namespace platform

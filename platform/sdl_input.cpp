@@ -19,6 +19,7 @@ struct input_state {
   int range_w = 640, range_h = 480;
   bool quit = false;
   bool text_blocked = false;  // Ctrl or left Alt held at the last key event
+  bool held[256] = {};        // cursor keys held, by plain scan code
 };
 input_state g;
 int (*g_encoder)(char32_t) = nullptr;
@@ -53,6 +54,14 @@ constexpr cursor_key kCursorKeys[] = {
     {SDLK_DOWN, SDLK_KP_2, 80, 145},   {SDLK_PAGEDOWN, SDLK_KP_3, 81, 118},
     {SDLK_INSERT, SDLK_KP_0, 82, 146}, {SDLK_DELETE, SDLK_KP_PERIOD, 83, 147},
 };
+
+// Remembers whether a cursor key is held: its plain scan code, or 0 for any
+// other key.
+uint8_t cursor_scan_of(const SDL_Keysym& ks) {
+  for (const cursor_key& c : kCursorKeys)
+    if (ks.sym == c.key || (ks.sym == c.keypad && !(ks.mod & KMOD_NUM))) return c.plain;
+  return 0;
+}
 
 // The console codes of a key press that types no text of its own (text
 // arrives separately). Returns true when it queued something.
@@ -166,6 +175,7 @@ bool handle(const SDL_Event& e) {
       const bool shift_changed = flags != g.shift;
       g.shift = flags;
       g.text_blocked = (e.key.keysym.mod & (KMOD_CTRL | KMOD_LALT)) != 0;
+      if (const uint8_t scan = cursor_scan_of(e.key.keysym)) g.held[scan] = e.type == SDL_KEYDOWN;
       const bool queued = e.type == SDL_KEYDOWN && key_down(e.key.keysym);
       return shift_changed || queued;
     }
@@ -225,6 +235,8 @@ void mouse_read(int* x, int* y, int* buttons) {
   *y = g.mouse_y;
   *buttons = g.buttons;
 }
+
+bool cursor_key_held(uint8_t scan) { return g.held[scan]; }
 
 bool quit_requested() { return g.quit; }
 

@@ -31,6 +31,10 @@ bool mouse_start(int screen_w, int screen_h);
 // Position in screen pixels and buttons.
 void mouse_read(int* x, int* y, int* buttons);
 
+// True while the cursor key whose plain scan code this is (71..83, the
+// keypad's without Num Lock too) is held down.
+bool cursor_key_held(uint8_t scan);
+
 // The window was closed.
 bool quit_requested();
 

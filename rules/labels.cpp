@@ -5,7 +5,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "ui/standins.h"
+#include "ui/screen.h"
 #include "ui/tactical_map.h"
 #include "world/map.h"
 #include "world/standins_world.h"

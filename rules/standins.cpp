@@ -31,3 +31,6 @@ unit* add_unit_experience(unit_selection_record* selection, unit* u, int amount)
   if (total > 500) total = 500;
   return set_unit_experience(selection, u, total);
 }
+
+screen* diplomacy_screen = nullptr;
+void toggle_tech_badges(int) {}

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/standins.h"
+
 struct map_record;
 struct unit;
 
@@ -35,3 +37,12 @@ void end_planet_battle();
 extern int32_t end_planet_battle_calls;
 // Stands for adding experience: the total grows by amount, at most 500.
 unit* add_unit_experience(unit_selection_record* selection, unit* u, int amount);
+
+// ---- Screens of the turn engine ----------------------------------------------
+// The transport cargo screen and the diplomacy screen: until they exist,
+// empty screens that only become current.
+class transport_screen_class : public empty_screen {};
+class diplomacy_screen_class : public empty_screen {};
+extern screen* diplomacy_screen;
+// Toggles the tech-level badges of the units (F1).
+void toggle_tech_badges(int redraw);

@@ -3,6 +3,7 @@
 #include "app/game_state.h"
 #include "rules/standins.h"
 #include "rules/turn_sequence.h"
+#include "ui/message_box.h"
 #include "ui/standins.h"
 #include "world/game_rules.h"
 #include "world/map.h"

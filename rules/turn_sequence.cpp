@@ -13,6 +13,7 @@
 #include "rules/victory.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "ui/timers.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"

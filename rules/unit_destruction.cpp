@@ -14,6 +14,7 @@
 #include "rules/standins.h"
 #include "rules/turn_control.h"
 #include "rules/victory.h"
+#include "ui/message_box.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"
@@ -89,14 +90,10 @@ void clear_unit_cells(unit* u, int disband) {
 // outside a computer turn, or at once, closing by itself, during one.
 void report_in_box(const char* text, int race_picture, int next_action, bool wait_for_player) {
   save_view_position();
-  if (wait_for_player && one_button_box != nullptr) {
-    one_button_box->race_picture = race_picture;
-    std::snprintf(one_button_box->text, sizeof one_button_box->text, "%s", text);
-    one_button_box->next_action = next_action;
-    pending_screen = one_button_box;
-  } else {
+  if (wait_for_player)
+    show_one_button_box_later(text, race_picture, next_action);
+  else
     show_timed_message(text, race_picture, next_action);
-  }
 }
 
 // What a unit's death starts: an elimination, the failure of an invasion, or

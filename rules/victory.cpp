@@ -6,6 +6,7 @@
 #include "app/game_text.h"
 #include "rules/standins.h"
 #include "rules/unit_destruction.h"
+#include "ui/message_box.h"
 #include "ui/standins.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -59,7 +60,7 @@ void announce_outcome(const char* text, int race_picture, int32_t state) {
   if (one_button_box != nullptr) {
     one_button_box->next_action = 2;
     one_button_box->race_picture = race_picture;
-    std::snprintf(one_button_box->text, sizeof one_button_box->text, "%s", text);
+    message_box_set_text(one_button_box, text);
     one_button_box->screen_show();
   }
   next_state = state;

@@ -1,7 +1,24 @@
 #include "screens/standins.h"
 
+#include "app/game_state.h"
+#include "ui/event_pump.h"
+
 void purchase_init() {}
 
-void net_startup() {}
-void net_close() {}
-int net_all_ready() { return 0; }
+void status_report_screen_class::screen_done() {
+  set_command_panel(1);
+  next_state = MS_PLAY;
+  state_changed = 1;
+}
+
+void back_to_battle_select_screen::screen_show() {
+  empty_screen::screen_show();
+  if (!leaving_) {
+    leaving_ = true;
+    pending_screen = this;
+    return;
+  }
+  leaving_ = false;
+  next_state = MS_BATTLE_SELECT;
+  state_changed = 1;
+}

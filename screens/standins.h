@@ -1,11 +1,43 @@
-// Game-screen services used by the frame before the game screens exist. Each
-// is replaced in place when the screens arrive.
+// Game screens used by the frame before they exist: each is an empty
+// screen, and the load and war setup screens send the player back to the
+// battle selection. Each is replaced in place when its screen arrives.
 #pragma once
+#include <cstdint>
+
+#include "ui/standins.h"
 
 // Lowest available tech levels and usable classes for the purchase screen.
 void purchase_init();
 
-// Network hooks: the game has no network play; they do nothing.
-void net_startup();
-void net_close();
-int net_all_ready();
+// A screen not built yet that returns to the battle selection: shown, it
+// asks the next pump pass to show it again, and that second showing leaves.
+class back_to_battle_select_screen : public empty_screen {
+ public:
+  void screen_show() override;
+
+ private:
+  bool leaving_ = false;
+};
+
+class war_setup_screen_class : public back_to_battle_select_screen {};
+class planet_inventory_screen_class : public empty_screen {};
+class unit_inventory_screen_class : public empty_screen {};
+// The war status report shown before a human side's turn: until it is built,
+// Enter goes on with the game as its button does.
+class status_report_screen_class : public empty_screen {
+ public:
+  void screen_done() override;
+};
+// The save and the load screen; origin: the screen the load was asked from
+// (1 the battle selection).
+class saveload_screen : public back_to_battle_select_screen {
+ public:
+  int32_t origin = -1;
+  int32_t slot = -1;
+};
+class net_connect_screen_class : public empty_screen {};
+class net_players_screen_class : public empty_screen {};
+class unit_info_screen_class : public empty_screen {};
+class purchase_screen_class : public empty_screen {};
+class race_stats_screen_class : public empty_screen {};
+class ship_info_screen_class : public empty_screen {};

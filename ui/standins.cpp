@@ -1,116 +1,45 @@
 #include "ui/standins.h"
 
-#include "app/game_state.h"
-#include "app/startup.h"
-#include "media/music.h"
-#include "media/sound_fx.h"
-#include "media/standins.h"
-#include "platform/clock.h"
+#include "media/display.h"
 #include "ui/tactical_map.h"
+#include "world/standins_world.h"
 
-void screen::screen_show() { current_screen = this; }
-
-screen* current_screen = nullptr;
-screen* intro_screen = nullptr;
-screen* title_screen = nullptr;
-screen* battle_select_screen = nullptr;
-screen* load_screen = nullptr;
-screen* war_setup_screen = nullptr;
-screen* briefing_screen = nullptr;
-screen* net_connect_screen = nullptr;
-screen* net_setup_screen = nullptr;
-screen* end_screen = nullptr;
-screen* status_report_screen = nullptr;
-screen* interstitial_screen = nullptr;
-screen* credits_screen = nullptr;
-message_box* one_button_box = nullptr;
-
-namespace {
-std::function<void()> g_pump_hook;
-
-screen** const g_screens[] = {&intro_screen,  &title_screen,         &battle_select_screen,
-                              &load_screen,   &war_setup_screen,     &briefing_screen,
-                              &net_connect_screen, &net_setup_screen, &end_screen,
-                              &status_report_screen, &interstitial_screen, &credits_screen};
-
-// The screens that play the menu music.
-int menu_music_screen() {
-  screen* const s = current_screen;
-  return s && (s == battle_select_screen || s == war_setup_screen || s == credits_screen ||
-               s == net_connect_screen || s == net_setup_screen || s == briefing_screen)
-             ? 1
-             : 0;
-}
-}  // namespace
-
-void create_screens() {
-  free_screens();
-  for (screen** s : g_screens) *s = new screen();
-  one_button_box = new message_box();
-  music_set_menu_screen_test(menu_music_screen);
+void empty_screen::screen_build() {
+  form = form_alloc(1);
+  form[0].at(0, 0).area(640, 480).no_fill();
+  widget_count = 1;
 }
 
-void free_screens() {
-  for (screen** s : g_screens) {
-    delete *s;
-    *s = nullptr;
-  }
-  delete one_button_box;
-  one_button_box = nullptr;
-  current_screen = nullptr;
+void empty_screen::screen_show() {
+  show_form(form, widget_count, 0, 0);
+  current_screen = this;
 }
 
-void set_pump_events_hook(std::function<void()> hook) { g_pump_hook = std::move(hook); }
-
-// Until the real screens exist: the intro ends at once and the title screen
-// chooses "Exit Game"; every other screen just waits.
-int pump_events() {
-  if (g_pump_hook) {
-    g_pump_hook();
-    return 0;
-  }
-  sound_fx_service();
-  music_poll(&music);
-  if (current_screen && current_screen == intro_screen) {
-    next_state = MS_TITLE;
-    state_changed = 1;
-  } else if (current_screen && current_screen == title_screen) {
-    shutdown_game();
-  } else {
-    platform::sleep_ms(10);
-  }
-  return 0;
-}
-
-int graphics_start() { return display_init(); }
-void load_hexcol_shapes() {}
-void timer_table_clear() {}
-void load_cursors() {}
-void select_cursor(int) {}
-void animation_timers_stop() {}
-void set_command_panel(int) {}
-void back_to_map() {}
-
-// Until the event dispatcher exists, one input event is taken and dropped, so
-// that closing the window still reaches its quit handler during waits.
-int poll_event() {
-  input_event event;
-  return get_input_event(&event);
-}
-int cursor_dirty() { return 0; }
 tactical_map* shown_map_view() { return shown_view(); }
 int animate_tactical_map(tactical_map*) { return 0; }
+void tactical_map_cycle_step(tactical_map*, int) {}
+void tactical_map_phase_step(tactical_map*, int) {}
+void tactical_map_blink_step(tactical_map*, int) {}
+int map_momentum(tactical_map*, int, int) { return 1; }
+void map_drag_begin() {}
 
-// The mouse cursor and the map screen's key-help overlay drawn into a copy.
-int32_t key_help_on = 0;
-void draw_key_help() {}
-int redraw_cursor(cursor_rect*, clip_rect*) { return 0; }
-void cursor_restore_under() {}
+int map_hot_keys(int) { return 0; }
+int map_cursor_keys(int) { return 0; }
 
 std::string last_message_line;
 void message_line_show(const char* text, int) { last_message_line = text ? text : ""; }
-void message_timer_stop() {}
-void message_line_clear() {}
+void message_line_clear(int) {}
+
+void load_hexcol_shapes() {}
+void set_command_panel(int) {}
+void back_to_map() {
+  if (map_screen) map_screen->screen_show();
+}
+
+// The map screen's key-help overlay drawn into a copy.
+int32_t key_help_on = 0;
+void draw_key_help() {}
+
 void show_unit_status(int, int, int, int) {}
 int tactical_hex_on_screen(const tactical_map*, int) { return 1; }
 int bring_hex_into_view(tactical_map*, int) { return 0; }

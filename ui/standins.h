@@ -1,82 +1,60 @@
-// Screen-framework services used by the frame before the screen framework
-// exists. Each is replaced in place when the framework arrives.
+// Services of the map screen (its form, message line, map view drawing and
+// scrolling, hot keys and command panel) used by the screen framework and the
+// turn engine before the map screen exists. Each is replaced in place when it
+// arrives.
 #pragma once
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "ui/screen.h"
 
 struct tactical_map;
 struct shape_table;
 
-// A screen object. screen_show makes it the current screen and draws it.
-class screen {
+// A screen that is not built yet: one full-screen widget without a picture;
+// showing it only makes it current.
+class empty_screen : public screen {
  public:
-  virtual ~screen() = default;
-  virtual void screen_show();
+  void screen_build() override;
+  void screen_show() override;
+  void screen_on_release(int) override {}
+  const char* screen_help_text(int) override { return nullptr; }
+  void screen_on_press(int) override {}
 };
 
-// The one-button message box: race picture (-1 none), text of up to 200
-// characters and the next action its button runs.
-class message_box : public screen {
- public:
-  int race_picture = -1;
-  char text[200] = {};
-  int next_action = -1;
-};
+// The map screen.
+class map_screen_class : public empty_screen {};
 
-// The screen objects (created once by create_screens).
-extern screen* current_screen;
-extern screen* intro_screen;
-extern screen* title_screen;
-extern screen* battle_select_screen;
-extern screen* load_screen;
-extern screen* war_setup_screen;
-extern screen* briefing_screen;
-extern screen* net_connect_screen;
-extern screen* net_setup_screen;
-extern screen* end_screen;
-extern screen* status_report_screen;
-extern screen* interstitial_screen;
-extern screen* credits_screen;
-extern message_box* one_button_box;
-// Constructs every screen object.
-void create_screens();
-// Frees the screen objects (tests).
-void free_screens();
-
-// One guarded pass of the event loop; returns 0.
-int pump_events();
-// Tests drive the event loop through this hook (empty: the built-in pass).
-void set_pump_events_hook(std::function<void()> hook);
-
-// Polls one input event and dispatches it; 1 when there was one.
-int poll_event();
-// 1 when the mouse cursor moved or changed since the last screen copy.
-int cursor_dirty();
 // The map view shown on the map screen, or null.
 tactical_map* shown_map_view();
 // Advances the shown view's animations; 1 when a cell changed.
 int animate_tactical_map(tactical_map* view);
+// The three animation steps of the shown view (idle work).
+void tactical_map_cycle_step(tactical_map* view, int refresh);
+void tactical_map_phase_step(tactical_map* view, int refresh);
+void tactical_map_blink_step(tactical_map* view, int refresh);
+// One scroll step of the view; nonzero when it hit the map's edge.
+int map_momentum(tactical_map* view, int momentum, int direction);
+// A right press starts a drag on the map.
+void map_drag_begin();
 
-// Display start-up through the driver layer; 0 on success.
-int graphics_start();
+// The map screen's hot keys: 1 when the key was taken.
+int map_hot_keys(int ch);
+int map_cursor_keys(int n);
+
+// Stands for the map screen's message line: a text shown for 3500 ms.
+void message_line_show(const char* text, int refresh);
+// Stands for clearing the message line at once (the argument is ignored).
+void message_line_clear(int ignored = 0);
+// The last text given to the message line, kept after it is cleared (tests).
+extern std::string last_message_line;
+
 void load_hexcol_shapes();
-void timer_table_clear();
-void load_cursors();
-void select_cursor(int cursor_id);
-void animation_timers_stop();
 // Fills the map screen's command buttons (mode 1 the main panel).
 void set_command_panel(int mode);
 // Returns to the map screen.
 void back_to_map();
-// Stands for the map screen's message line: a text shown for 3500 ms.
-void message_line_show(const char* text, int flag);
-// Stands for stopping the message line's timer and clearing the line.
-void message_timer_stop();
-// Stands for clearing the message line at once.
-void message_line_clear();
-// The last text given to the message line, kept after it is cleared (tests).
-extern std::string last_message_line;
 // Stands for the selected unit's status panel (-1 values: an empty panel).
 void show_unit_status(int fuel, int ammo, int experience, int refresh);
 // Stands for the view geometry: every cell counts as wholly inside the pane.

@@ -20,6 +20,8 @@
 #include "world/unit_types.h"
 #include "world/views.h"
 #include "ai/standins.h"
+#include "ui/cursor.h"
+#include "ui/message_box.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "app/memory.h"
@@ -184,8 +186,10 @@ void build_scenario(const char* folder) {
   for (int i = 0; i < num_planet_maps; ++i) planet_maps[i].magic = MAP_MAGIC;
   space_map.magic = MAP_MAGIC;
 
+  // The space map is current, and its view is the one the map screen shows.
   current_map = &space_map;
   current_view = space_map.view;
+  set_shown_view(space_map.view);
   game_state.current_planet = -1;
   current_hexes = space_map.hexes.empty() ? nullptr : space_map.hexes.data();
 

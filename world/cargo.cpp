@@ -7,6 +7,7 @@
 #include "app/game_text.h"
 #include "rules/go_to_orders.h"
 #include "ui/standins.h"
+#include "ui/message_box.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
@@ -71,16 +72,10 @@ void tell_capture(const city* c, int race) {
     std::snprintf(text, sizeof text, text_entry(102), c->name.c_str());
   else
     std::snprintf(text, sizeof text, text_entry(103), plural ? plural : "", c->name.c_str());
-  if (!go_to_running && (local || human)) {
-    if (one_button_box != nullptr) {
-      one_button_box->race_picture = race;
-      std::snprintf(one_button_box->text, sizeof one_button_box->text, "%s", text);
-      one_button_box->next_action = 6;
-      pending_screen = one_button_box;
-    }
-  } else {
+  if (!go_to_running && (local || human))
+    show_one_button_box_later(text, race, 6);
+  else
     show_timed_message(text, race, 6);
-  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/random.h"
 #include "app/record_layout.h"
 #include "platform/paths.h"
+#include "ui/message_box.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -155,7 +156,7 @@ void read_planet_hex(FILE* f, const char* path, const char* folder, int hex, int
   tactical_hex_set_animated(space_map.view, hex, 1);
   char text[200];
   std::snprintf(text, sizeof text, "%s %s (%d)", game_text[37], name, index);
-  show_timed_message(text, -1, -1);
+  show_no_button_box(text, -1, -1);
   load_planet_map(index, planet_path.c_str(), name, hex, owner);
   planet_maps[index].picture = picture;
   ++num_planet_maps;

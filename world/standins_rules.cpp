@@ -60,10 +60,6 @@ int list_set_hexes(const uint32_t* set, uint16_t* out) {
 
 void deal_space_events() {}
 
-void show_no_button_box(const char*, int, int) {}
-void close_no_button_box() {}
-void hide_mouse_cursor() {}
-
 void tactical_map_check_cycling(const tactical_map* view) {
   if (!view) return;
   for (const tactical_hex& cell : view->cells)

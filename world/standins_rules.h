@@ -20,11 +20,5 @@ int count_deploy_area(map_record* map, int centre, int radius, int skip_centre, 
 int list_set_hexes(const uint32_t* set, uint16_t* out);
 // Fills the asteroid events of a new battle.
 void deal_space_events();
-// The no-button message box: shows a text (race picture -1 none, next action
-// -1 none) until it is closed.
-void show_no_button_box(const char* text, int race_picture, int next_action);
-void close_no_button_box();
-// Hides the mouse cursor (a new battle selects the default one again).
-void hide_mouse_cursor();
 // Every cycling cell of a view must show an overlay frame below 200.
 void tactical_map_check_cycling(const tactical_map* view);

@@ -34,12 +34,6 @@ void show_hex_info(int, int) {}
 
 void show_rp_line(int, int) {}
 void map_drag_hover(tactical_map*) {}
-void animation_timers_start() {}
-
-screen* pending_screen = nullptr;
-std::string last_timed_message;
-
-void show_timed_message(const char* text, int, int) { last_timed_message = text ? text : ""; }
 
 screen* map_screen = nullptr;
 screen* transport_screen = nullptr;

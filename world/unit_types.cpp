@@ -260,8 +260,6 @@ void build_tech_ranges() {
 bool write_unit_definitions() {
   if (!unit_types) return false;
   int n = static_cast<int>(unit_file_shapes.size());
-  FILE* f = platform::open_file(kUnitFile, "wb");
-  if (!f) return false;
   std::vector<uint8_t> bytes(4 + static_cast<size_t>(n) * kUnitTypeSize);
   kv::put_le(bytes.data(), static_cast<uint32_t>(n), 4);
   const auto& layout = unit_type_layout();
@@ -270,8 +268,8 @@ bool write_unit_definitions() {
     t.shape = unit_file_shapes[static_cast<size_t>(i)];
     layout.write(t, bytes.data() + 4 + static_cast<size_t>(i) * kUnitTypeSize);
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  // A failed write leaves the old file as it was.
+  return platform::replace_file(kUnitFile, bytes.data(), bytes.size());
 }
 
 void reset_unit_types() {

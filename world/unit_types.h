@@ -88,7 +88,8 @@ void build_shape_to_unit();
 void build_tech_ranges();
 void installation_shape(int type_index);
 // Writes "shapes\kv_units.dat" back from the table with the file's shape
-// numbers; false when the file cannot be written.
+// numbers, through a temporary file renamed over it; false when it cannot
+// be written (the old file is then untouched).
 bool write_unit_definitions();
 // Frees everything (tests, shutdown).
 void reset_unit_types();

@@ -6,6 +6,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "ui/standins.h"
+#include "ui/timers.h"
 #include "ui/tactical_map.h"
 #include "world/cargo.h"
 #include "world/map.h"

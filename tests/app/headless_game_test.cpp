@@ -12,9 +12,12 @@
 #include "app/random.h"
 #include "rules/relations.h"
 #include "rules/turn_control.h"
-#include "tests/support/built_data.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
+#include "tests/support/screen_fixture.h"
+#include "ui/event_pump.h"
+#include "ui/message_box.h"
+#include "ui/screen_objects.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/bldscen.h"
@@ -28,10 +31,8 @@ class HeadlessGame : public ::testing::Test {
  protected:
   void SetUp() override {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
-    set_game_defaults();
-    war_setup_defaults(game_state.war_setup);
-    ASSERT_EQ(0, kvtest::load_built_definitions());
-    create_screens();
+    // The data, fonts, headless display and every screen, as start-up leaves them.
+    kvtest::start_screens();
     register_computer_players();
     game_state.ai_rp_percent = 100;
     random_seed(2024);
@@ -41,9 +42,8 @@ class HeadlessGame : public ::testing::Test {
     set_computer_player_drivers({});
     set_shown_view(nullptr);
     kvtest::fatal_code_of([] { free_loaded_maps(); });
-    free_screens();
     clear_relations();
-    kvtest::unload_built_definitions();
+    kvtest::stop_screens();
     next_state = MS_INTRO;
     state_changed = 0;
   }

@@ -10,7 +10,10 @@
 #include "app/startup.h"
 #include "platform/process.h"
 #include "tests/support/fatal.h"
-#include "ui/standins.h"
+#include "platform/paths.h"
+#include "ui/event_pump.h"
+#include "ui/message_box.h"
+#include "ui/screen_objects.h"
 #include "world/cargo.h"
 #include "world/map.h"
 
@@ -23,6 +26,8 @@ struct Exited {
 class MainLoop : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The screens read their shape files when they are built.
+    platform::set_base_dir(kvtest::shared_data_dir());
     set_game_defaults();
     select_game_text(0);
     clear_world_tables();
@@ -49,6 +54,7 @@ class MainLoop : public ::testing::Test {
     platform::set_exit_hook(nullptr);
     free_screens();
     clear_world_tables();
+    platform::set_base_dir(".");
     next_state = MS_INTRO;
     state_changed = 0;
   }

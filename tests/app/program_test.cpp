@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/fatal.h"
+#include "tests/support/input_script.h"
 
 namespace {
 
@@ -41,12 +44,26 @@ TEST(Program, AnEarlyFatalErrorLeavesThePreferencesFileAlone) {
   EXPECT_EQ(0u, dir.read("log/kvdos.out").find("EXCEPTION hint: "));  // emptied at start
 }
 
+// The program started in a folder of its own, leaving the intro with Enter
+// and the title by Exit Game.
+TEST(ProgramChild, QuitsFromTheTitle) {
+  const char* dir = std::getenv("KV_PROGRAM_DIR");
+  if (!dir) GTEST_SKIP() << "run by Program.InABuiltFolderStartsInEitherLanguageAndQuitsInOrder";
+  static kvtest::input_script script;
+  kvtest::add_exit_game_steps(script);
+  kvtest::run_program_scripted(script, dir);
+}
+
 TEST(Program, InABuiltFolderStartsInEitherLanguageAndQuitsInOrder) {
   for (const char* config : {"", "LANGUAGE=GERMAN\n"}) {
     kvtest::TempDir dir;
-    std::filesystem::copy(kvtest::shared_data_dir(), dir.path(), std::filesystem::copy_options::recursive);
+    kvtest::copy_shared_data(dir.path());
     if (*config) dir.write("log/kvdos.cfg", config);
-    EXPECT_EQ(0, run_kvdos(dir)) << config;
+    EXPECT_EQ(0, kvtest::run_test_in_child("ProgramChild.QuitsFromTheTitle",
+                                           {"KV_PROGRAM_DIR=" + dir.path(), "SDL_VIDEODRIVER=dummy",
+                                            "SDL_AUDIODRIVER=dummy"}))
+        << config;
+    EXPECT_EQ((std::vector<std::string>{"intro", "title"}), kvtest::read_trace(dir.file("trace"))) << config;
     EXPECT_EQ(std::string::npos, dir.read("log/kvdos.out").find("EXCEPTION")) << config;
     // The preferences did not exist: they are written at the orderly end.
     EXPECT_EQ(156u, dir.read("log/prefdos.dat").size()) << config;

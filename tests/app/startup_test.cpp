@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/support/fatal.h"
-#include "ui/standins.h"
+#include "ui/screen_objects.h"
 
 namespace {
 
@@ -121,6 +122,9 @@ TEST_F(Startup, DefaultsConfigurationAndPreferencesTakeEffect) {
   b[52 + 42 + 2 * 5] = 0;
   dir.write("log/prefdos.dat", std::string(b.begin(), b.end()));
   run = {"read_prefs", "raise_starting_rp", "create_screens"};
+  // The screens read their shapes from the game folder.
+  std::filesystem::copy(kvtest::shared_data_dir() + "/shapes", dir.file("shapes"),
+                        std::filesystem::copy_options::recursive);
   init_game();
   EXPECT_EQ(0, game_state.language);  // stored, the texts stay as chosen
   for (int r = 0; r < 7; ++r) EXPECT_EQ(1, game_state.war_setup.RP[r]);

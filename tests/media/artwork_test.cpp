@@ -55,7 +55,7 @@ TEST_F(Artwork, EveryShapeOfEveryFileDraws) {
         "shapes\\gndunt1.shp", "shapes\\econ.shp", "shapes\\ionstorm.shp", "shapes\\cexp1.shp"})
     EXPECT_NE(files.end(), std::find(files.begin(), files.end(), needed)) << needed;
   Canvas c(640, 480, 0);
-  std::vector<uint8_t> scratch(200 * 200);
+  std::vector<uint8_t> scratch(640 * 480);  // room for the full-screen pictures
   int drawn = 0;
   for (const std::string& f : files) {
     shape_table* t = nullptr;

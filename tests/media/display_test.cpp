@@ -16,7 +16,9 @@
 #include "media/drivers.h"
 #include "platform/paths.h"
 #include "platform/sdl_video.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fatal.h"
+#include "tests/support/input_script.h"
 
 namespace {
 
@@ -449,18 +451,23 @@ TEST_F(Display, BuilderDriversLoadThroughTheGamesReaders) {
 
 namespace {
 
+// The program in a process of its own, leaving the intro with Enter and the
+// title by Exit Game.
+TEST(DisplayProgramChild, QuitsFromTheTitle) {
+  const char* dir = std::getenv("KV_DISPLAY_DIR");
+  if (!dir) GTEST_SKIP() << "run by DisplayProgram.StartsHeadlessWithTheBuildersDrivers";
+  static kvtest::input_script script;
+  kvtest::add_exit_game_steps(script);
+  kvtest::run_program_scripted(script, dir);
+}
+
 // Runs the program headless in a copy of the builder's folder with the
 // configuration text; its exit status.
 int run_program_with(const kvtest::TempDir& dir, const std::string& config) {
-  std::filesystem::copy(
-      kvtest::shared_data_dir(), dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  kvtest::copy_shared_data(dir.path());
   if (!config.empty()) dir.write("log/kvdos.cfg", config);
-  const std::string cmd = "cd '" + dir.path() +
-                          "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + KV_KVDOS_BIN +
-                          "' >/dev/null 2>&1";
-  const int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return kvtest::run_test_in_child("DisplayProgramChild.QuitsFromTheTitle",
+                                   {"KV_DISPLAY_DIR=" + dir.path(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
 }
 
 TEST(DisplayProgram, StartsHeadlessWithTheBuildersDrivers) {

@@ -3,50 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "app/game_state.h"
 #include "media/cd_disc.h"
 #include "media/input.h"
 #include "platform/clock.h"
+#include "tests/support/fake_cd.h"
 #include "tests/support/scripted_random.h"
 #include "world/map.h"
 
 namespace {
 
-// A drive whose track n starts at 100 n; a test ends the playing track.
-class FakeCd final : public cd_drive {
- public:
-  bool open() override { return disc; }
-  uint32_t id() override { return 7; }
-  int tracks() override { return 24; }
-  void track_info(int track, uint32_t* start, uint32_t* end) override {
-    *start = 100u * static_cast<uint32_t>(track);
-    *end = *start + 50;
-  }
-  void play(uint32_t start, uint32_t) override {
-    played.push_back(static_cast<int>(start / 100));
-    playing = true;
-  }
-  int status() override {
-    ++status_calls;
-    if (fail) throw std::runtime_error("drive error");
-    return playing ? REDBOOK_PLAYING : REDBOOK_STOPPED;
-  }
-  void stop() override {
-    playing = false;
-    ++stops;
-  }
-  void close() override {}
-
-  bool disc = true;
-  bool playing = false;
-  bool fail = false;
-  int status_calls = 0;
-  int stops = 0;
-  std::vector<int> played;
-};
+using kvtest::FakeCd;
 
 int g_menu_screen = 0;
 int menu_screen_test() { return g_menu_screen; }

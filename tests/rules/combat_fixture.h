@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/timed_messages.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
+#include "ui/screen_objects.h"
 #include "world/standins_reset.h"
 
 namespace combattest {
@@ -50,7 +53,8 @@ class Combat : public worldtest::World {
     unit_types = types_.data();
     clear_relations();
     init_relations();
-    create_screens();
+    screens_ = std::make_unique<kvtest::BuiltScreens>();
+    current_screen = map_screen;  // combat runs on the map screen
     set_nearest_unit_of_class(ai_nearest_unit_of_class);
     seat(2, 2);
     seat(3, 6);
@@ -65,7 +69,7 @@ class Combat : public worldtest::World {
     set_sound_cue_observer(record_sound_cue);
     census_losses.clear();
     for (int32_t& rp : census_rp_lost) rp = 0;
-    last_timed_message.clear();
+    timed_ = std::make_unique<kvtest::TimedMessages>();
     last_combat_forecast[0] = last_combat_forecast[1] = -1;
     random_seed(4242);
   }
@@ -73,7 +77,8 @@ class Combat : public worldtest::World {
     combat_odds_preview(kNoPreview);
     set_sound_cue_observer(nullptr);
     set_nearest_unit_of_class(nullptr);
-    free_screens();
+    timed_.reset();
+    screens_.reset();
     clear_relations();
     platform::set_base_dir(old_base_);
     World::TearDown();
@@ -145,6 +150,9 @@ class Combat : public worldtest::World {
   }
 
   std::string old_base_;
+  // The texts of the self-closing boxes.
+  std::unique_ptr<kvtest::TimedMessages> timed_;
+  std::unique_ptr<kvtest::BuiltScreens> screens_;
 };
 
 }  // namespace combattest

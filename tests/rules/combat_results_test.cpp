@@ -349,7 +349,7 @@ class Preview : public Results {
     Results::SetUp();
     reveal_space();
     show(space_map);
-    map_screen = current_screen = title_screen;
+    current_screen = map_screen;
     unit_type at = ship(0, 0);
     at.ray_attack = 6;
     at.missile_attack = 4;
@@ -361,10 +361,6 @@ class Preview : public Results {
     target = make(space_map, 54, dt);
     game_state.selected_unit = attacker;
     space_map.turn_index = 0;
-  }
-  void TearDown() override {
-    map_screen = nullptr;
-    Results::TearDown();
   }
   unit* attacker = nullptr;
   unit* target = nullptr;

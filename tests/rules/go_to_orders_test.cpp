@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_text.h"
 #include "tests/rules/move_fixture.h"
+#include "tests/support/built_data.h"
+#include "tests/support/timed_messages.h"
+#include "ui/screen_objects.h"
 #include "ui/standins.h"
 
 namespace {
@@ -245,7 +249,7 @@ TEST_F(GoToOrders, AnOrderThatCannotBePlannedIsCancelled) {
 }
 
 TEST_F(GoToOrders, ACityTakenAfterACancelledOrderIsAnnounced) {
-  create_screens();
+  std::optional<kvtest::BuiltScreens> screens(std::in_place);
   enter(planet());
   lake_corridor();
   city* c = enemy_city(53);
@@ -262,25 +266,25 @@ TEST_F(GoToOrders, ACityTakenAfterACancelledOrderIsAnnounced) {
   ASSERT_NE(nullptr, one_button_box);
   EXPECT_EQ(one_button_box, pending_screen);  // the capture box, not the quiet message
   EXPECT_STREQ("You have captured Gotham", one_button_box->text);
-  free_screens();
+  screens.reset();
   pending_screen = nullptr;
 }
 
 TEST_F(GoToOrders, ACityOnTheWayEndIsTakenQuietly) {
-  create_screens();
+  std::optional<kvtest::BuiltScreens> screens(std::in_place);
   enter(planet());
   lake_corridor();
   city* c = enemy_city(54);
   unit* u = ready(planet(), 52, T_AA);
   u->movement_used = 2;  // two steps this turn
   order(u, 57);
-  last_timed_message.clear();
+  kvtest::TimedMessages timed;
   carry_out(u);
   EXPECT_EQ(54, u->hex);
   EXPECT_EQ(0, c->owner);
   EXPECT_EQ(nullptr, pending_screen);  // no box while the order runs
-  EXPECT_EQ(std::string("The ") + race_plurals[0] + " have captured Gotham", last_timed_message);
-  free_screens();
+  EXPECT_EQ(std::string("The ") + race_plurals[0] + " have captured Gotham", timed.last);
+  screens.reset();
 }
 
 TEST_F(GoToOrders, EveryPlayersOrderOnTheMapIsCarriedOut) {

@@ -97,8 +97,8 @@ TEST_F(Labels, MarkerOption) {
 }
 
 TEST_F(Labels, MapLikeScreens) {
-  screen map_screen_object;
-  screen other;
+  empty_screen map_screen_object;
+  empty_screen other;
   map_screen = &map_screen_object;
   current_screen = &map_screen_object;
   EXPECT_EQ(1, map_like_screen_shown());

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rules/move_map.h"
 #include "tests/rules/move_fixture.h"
+#include "tests/support/built_data.h"
+#include "ui/screen_objects.h"
 #include "ui/standins.h"
 
 namespace {
@@ -239,7 +242,7 @@ TEST_F(Movement, AMoveAppliedAtOnceIsNotCapped) {
 }
 
 TEST_F(Movement, ACapturedCityEndsTheChanceToUndo) {
-  create_screens();
+  std::optional<kvtest::BuiltScreens> screens(std::in_place);
   enter(planet());
   city* c = enemy_city(54);
   unit* u = ready(planet(), 52, T_AA);
@@ -251,7 +254,7 @@ TEST_F(Movement, ACapturedCityEndsTheChanceToUndo) {
   ASSERT_NE(nullptr, one_button_box);
   EXPECT_EQ(one_button_box, pending_screen);
   EXPECT_STREQ("You have captured Gotham", one_button_box->text);
-  free_screens();
+  screens.reset();
   pending_screen = nullptr;
 }
 

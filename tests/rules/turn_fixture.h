@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ai/ai_turns.h"
@@ -12,7 +13,9 @@
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"
 #include "rules/victory.h"
+#include "tests/support/built_data.h"
 #include "tests/world/world_fixture.h"
+#include "ui/screen_objects.h"
 #include "world/standins_reset.h"
 
 namespace turntest {
@@ -29,7 +32,7 @@ class Turns : public worldtest::World {
     World::SetUp();
     clear_relations();
     init_relations();
-    create_screens();
+    screens_ = std::make_unique<kvtest::BuiltScreens>();
     register_computer_players();
     set_shown_view(space_map.view);
     planet_maps[1].owner = 1;
@@ -45,7 +48,7 @@ class Turns : public worldtest::World {
   }
   void TearDown() override {
     set_computer_player_drivers({});
-    free_screens();
+    screens_.reset();
     clear_relations();
     next_state = MS_INTRO;
     state_changed = 0;
@@ -99,6 +102,7 @@ class Turns : public worldtest::World {
   }
 
   std::vector<int32_t> screens;
+  std::unique_ptr<kvtest::BuiltScreens> screens_;
 };
 
 }  // namespace turntest

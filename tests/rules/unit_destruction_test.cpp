@@ -162,7 +162,7 @@ TEST_F(Destruction, TheInvasionFailsOrTheDefenseSucceeds) {
       EXPECT_EQ(0, end_planet_battle_calls);
     } else {
       EXPECT_EQ(nullptr, pending_screen);
-      EXPECT_EQ(c.text, last_timed_message);
+      EXPECT_EQ(c.text, timed_->last);
       EXPECT_EQ(1, end_planet_battle_calls);
     }
   }
@@ -183,7 +183,7 @@ TEST_F(Destruction, TheLastUnitOfAPlayerEliminatesIt) {
   kill_unit(&unit_selection, other, 0);
   EXPECT_EQ(1, players[2].out);
   EXPECT_EQ(nullptr, pending_screen);
-  EXPECT_FALSE(last_timed_message.empty());
+  EXPECT_FALSE(timed_->last.empty());
 }
 
 // A unit killed while its player is being eliminated starts no second
@@ -199,7 +199,7 @@ TEST_F(Destruction, NoSecondEliminationDuringAnElimination) {
   EXPECT_EQ(0, players[1].out);
   EXPECT_EQ(nullptr, pending_screen);
   EXPECT_EQ(0, end_planet_battle_calls);
-  EXPECT_TRUE(last_timed_message.empty());
+  EXPECT_TRUE(timed_->last.empty());
 }
 
 TEST_F(Destruction, AKilledCarriedUnitLeavesTheCargoChain) {

@@ -1,8 +1,12 @@
 #include "tests/support/built_data.h"
 
+#include <cstring>
+
+#include "app/game_state.h"
 #include "app/game_text.h"
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
+#include "ui/screen_objects.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"
 
@@ -20,7 +24,26 @@ int load_built_definitions() {
 
 void unload_built_definitions() {
   reset_unit_types();
+  // The scenario table goes with the texts its titles come from.
+  std::memset(scenario_table, 0, sizeof scenario_table);
+  scenario_count = 0;
   platform::set_base_dir(".");
+}
+
+BuiltScreens::BuiltScreens() : old_base_(platform::base_dir()) {
+  platform::set_base_dir(shared_data_dir());
+  // Building the battle selection sets the computer players' skill and
+  // starting RP from its buttons; the test keeps the values it had.
+  const int32_t skill = game_state.ai_skill;
+  const int32_t rp_percent = game_state.ai_rp_percent;
+  create_screens();
+  game_state.ai_skill = skill;
+  game_state.ai_rp_percent = rp_percent;
+}
+
+BuiltScreens::~BuiltScreens() {
+  free_screens();
+  platform::set_base_dir(old_base_);
 }
 
 }  // namespace kvtest

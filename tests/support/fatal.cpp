@@ -48,12 +48,19 @@ bool run_mkdata(const std::string& dir) {
 }
 
 const std::string& shared_data_dir() {
-  static TempDir* dir = [] {
-    auto* d = new TempDir();
-    if (!run_mkdata(d->path())) std::abort();
-    return d;
+  static TempDir* own = nullptr;  // kept for the whole run
+  static const std::string path = [] {
+    // A test run builds the folder once for all its test programs; it serves
+    // while it is newer than the builder.
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(KV_TEST_DATA_DIR) / "shapes" / "kv_units.dat";
+    std::error_code ec;
+    if (fs::exists(built, ec) && fs::last_write_time(built, ec) >= fs::last_write_time(KV_MKDATA_BIN, ec) && !ec)
+      return std::string(KV_TEST_DATA_DIR);
+    own = new TempDir();
+    if (!run_mkdata(own->path())) std::abort();
+    return own->path();
   }();
-  static std::string path = dir->path();
   return path;
 }
 

@@ -53,7 +53,9 @@ class TempDir {
 // Runs the data builder into dir; true when it succeeded.
 bool run_mkdata(const std::string& dir);
 
-// A folder written by mkdata once per test program run and shared by its tests.
+// A folder written by mkdata and shared by the tests, which only read it: the
+// one the test run built (while newer than the builder), else one per test
+// program.
 const std::string& shared_data_dir();
 
 }  // namespace kvtest

@@ -3,6 +3,11 @@
 #include "tests/world/layer_check.h"
 #include "tests/world/world_fixture.h"
 
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/paths.h"
+
 namespace {
 
 using namespace worldtest;
@@ -183,11 +188,28 @@ TEST_F(Cities, CaptureMessages) {
   EXPECT_EQ(0, one_button_box->race_picture);
   EXPECT_NE(nullptr, planet().view_slots[0].records[0]);  // the view position was kept
   pending_screen = nullptr;
-  players[0].human = 0;  // a computer player captures
-  last_timed_message.clear();
+  // A computer player captures: the no-button box tells it and closes itself
+  // after two seconds, the events pumped meanwhile.
+  players[0].human = 0;
+  platform::set_base_dir(kvtest::shared_data_dir());
+  no_button_box = new message_box(0);
+  no_button_box->screen_build();
+  uint32_t clock = 0;
+  std::string shown;
+  platform::set_clock_source([&] { return clock; });
+  set_pump_events_hook([&] {
+    shown = no_button_box->text;
+    clock += 1000;
+  });
   capture_city(&planet(), 46, 0, 0);
+  set_pump_events_hook(nullptr);
+  platform::set_clock_source(nullptr);
+  platform::set_base_dir(".");
   EXPECT_EQ(nullptr, pending_screen);
-  EXPECT_NE(std::string::npos, last_timed_message.find("Second"));
+  EXPECT_NE(std::string::npos, shown.find("Second"));
+  EXPECT_STREQ("", no_button_box->text);  // closed
+  delete no_button_box;
+  no_button_box = nullptr;
   delete one_button_box;
   one_button_box = nullptr;
   EXPECT_FATAL(364, capture_city(&planet(), 50, 0, 0));

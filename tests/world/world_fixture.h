@@ -10,6 +10,8 @@
 #include "app/memory.h"
 #include "rules/move_map.h"
 #include "tests/support/fatal.h"
+#include "ui/event_pump.h"
+#include "ui/message_box.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/cargo.h"

@@ -111,7 +111,9 @@ std::vector<uint8_t> font_file(const FontSpec& f) {
 }
 
 bool write_fonts(const Output& out) {
-  const FontSpec text{"shapes\\kvfnt1.fnt", 13, 11, 10, 0, pal::kTextInk};
+  // The text font's lines step 12 pixels: 23 lines of battle orders and 20
+  // of a briefing fit their boxes.
+  const FontSpec text{"shapes\\kvfnt1.fnt", 10, 9, 8, 0, pal::kTextInk};
   const FontSpec label{"shapes\\kvfnt3.fnt", 11, 9, 8, pal::kKey, 241};
   return out.write(text.path, font_file(text)) && out.write(label.path, font_file(label));
 }

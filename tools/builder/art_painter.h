@@ -30,6 +30,9 @@ class Painter {
   void shaded_circle(double cx, double cy, double r, double fx, double fy, int inner, int outer);
   void line(double x0, double y0, double x1, double y1, double width, int colour);
   void outline(const Points& pts, double width, int colour);
+  // A line of text centred on (cx, cy), size the em size in pixels (Cairo's
+  // sans face; nothing without Cairo).
+  void label(double cx, double cy, double size, const char* text, int colour, bool bold = true);
   // Later figures are cut to the polygon until reset_clip.
   void clip(const Points& pts);
   void reset_clip();

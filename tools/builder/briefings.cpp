@@ -71,7 +71,33 @@ const Story kStories[kNumScenarios] = {
      "Die Kessler-Welten sind der Preis, für den beide Reiche gebaut wurden."},
 };
 
+// The orders' intelligence and advice, the same for every battle: the enemy
+// race and the turn limit are filled in. Long enough that the orders scroll
+// on the battle selection and the briefing.
+const char* const kIntelligence[2] = {
+    " Intelligence: the %s hold the inner planets with garrisons in every city. Their fleet was last seen"
+    " near the jump lanes, and more ships may come. Their commanders are patient; do not expect them to"
+    " attack piecemeal. Scout before you commit your transports: a landing against a strong garrison is a"
+    " landing lost. Escort every transport, keep a tender with the fleet so that no ship runs out of fuel,"
+    " and spend your resource points where the fighting is. Cities you take pay you each turn; cities you"
+    " lose pay the enemy. You have %d turns.",
+    " Aufklärung: die %s halten die inneren Planeten mit Besatzungen in jeder Stadt. Ihre Flotte wurde"
+    " zuletzt nahe den Sprungwegen gesehen, und weitere Schiffe können folgen. Ihre Kommandanten sind"
+    " geduldig; erwartet keine vereinzelten Angriffe. Klärt auf, bevor ihr eure Transporter einsetzt: eine"
+    " Landung gegen eine starke Besatzung ist eine verlorene Landung. Geleitet jeden Transporter, haltet"
+    " einen Tender bei der Flotte, damit keinem Schiff der Treibstoff ausgeht, und gebt eure Ressourcen dort"
+    " aus, wo gekämpft wird. Eroberte Städte zahlen euch jede Runde; verlorene Städte zahlen dem Feind. Ihr"
+    " habt %d Runden.",
+};
+
 std::string field(const std::string& text) { return text + "\n#\n"; }
+
+// A side's situation: the battle's story and the intelligence on the enemy.
+std::string situation(const char* side, const char* enemy, const char* story, int turns, bool german) {
+  char intel[1024];
+  std::snprintf(intel, sizeof intel, kIntelligence[german ? 1 : 0], enemy, turns);
+  return std::string(german ? "An die " : "To the ") + side + ":\n" + story + intel;
+}
 
 std::string battle_text(int i, bool german) {
   const scenario_info& s = scenario_table[i];
@@ -82,23 +108,27 @@ std::string battle_text(int i, bool german) {
   std::string out;
   out += field(s.title);
   // First side: situation (kept line by line), goal.
-  std::snprintf(buf, sizeof buf, german ? "An die %s:\n%s" : "To the %s:\n%s", first, story);
-  out += field(buf);
+  out += field(situation(first, second, story, s.turn_limit, german));
   std::snprintf(buf, sizeof buf,
-                german ? "Erobert die Planeten der %s innerhalb von %d Runden."
-                       : "Take the planets of the %s within %d turns.",
+                german ? "Erobert die Planeten der %s innerhalb von %d Runden. Haltet, was ihr erobert: ein "
+                         "Planet, den der Feind zurückholt, zählt am Ende nichts."
+                       : "Take the planets of the %s within %d turns. Hold what you take: a planet the enemy "
+                         "retakes counts for nothing when the last turn ends.",
                 second, s.turn_limit);
   out += field(buf);
   // Second side.
-  std::snprintf(buf, sizeof buf, german ? "An die %s:\n%s" : "To the %s:\n%s", second, story);
-  out += field(buf);
+  out += field(situation(second, first, story, s.turn_limit, german));
   if (german)
-    std::snprintf(buf, sizeof buf, "Haltet eure Planeten %d Runden lang gegen die %s.", s.turn_limit, first);
+    std::snprintf(buf, sizeof buf,
+                  "Haltet eure Planeten %d Runden lang gegen die %s. Jede verlorene Stadt stärkt den Feind.",
+                  s.turn_limit, first);
   else
-    std::snprintf(buf, sizeof buf, "Hold your planets against the %s for %d turns.", first, s.turn_limit);
+    std::snprintf(buf, sizeof buf, "Hold your planets against the %s for %d turns. Every city lost makes the "
+                  "enemy stronger.", first, s.turn_limit);
   out += field(buf);
   // Closing words and notes.
-  out += field(german ? "Viel Glück, Kommandant." : "Good luck, commander.");
+  out += field(german ? "Viel Glück, Kommandant. Meldet euch, wenn das System uns gehört."
+                      : "Good luck, commander. Report when the system is ours.");
   out += field(german ? "Hinweis: Technikstufe zu Beginn wie angegeben." : "Note: starting tech level as given.");
   out += field(german ? "Gebt keinen Planeten auf." : "Give up no planet.");
   out += field(german ? "Hinweis: Verstärkung ist nicht zu erwarten." : "Note: expect no reinforcements.");

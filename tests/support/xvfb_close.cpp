@@ -5,6 +5,10 @@
 
 #include <X11/Xlib.h>
 
+#include "tests/support/xvfb.h"
+
+namespace kvtest {
+
 bool xvfb_send_close(const char* display_name, unsigned long window) {
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!x11) return false;
@@ -29,3 +33,4 @@ bool xvfb_send_close(const char* display_name, unsigned long window) {
   close_display(d);
   return sent != 0;
 }
+}  // namespace kvtest
