@@ -66,6 +66,8 @@ uint32_t shape_origin_word(const shape_table* t, int32_t n);
 uint32_t shape_bounds_size(const shape_table* t, int32_t n);
 uint32_t shape_min_word(const shape_table* t, int32_t n);
 int32_t shape_count(const shape_table* t);
+// The number of shapes of a loaded file (its word at byte offset 4).
+inline int shape_file_count(const shape_table* t) { return shape_count(t); }
 // Width and height from the extent word's two halves.
 inline int32_t shape_extent_width(const shape_table* t, int32_t n) {
   return static_cast<int32_t>(shape_extent_word(t, n) >> 16);

@@ -21,6 +21,7 @@
 #include "ai/standins.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "app/idle.h"
 #include "app/memory.h"
 
 const char* const spare_planet_names[kSparePlanetNames] = {
