@@ -17,6 +17,9 @@
 
 // Check number of a malformed shape file.
 inline constexpr int kBadShapeFileCheck = 7102;
+// The most pixels a shape's bounds may cover: one screen, the scratch image
+// that rotated and scaled drawing unpacks a shape into.
+inline constexpr int64_t kMaxShapePixels = 640 * 480;
 
 // A loaded shape file. Every offset, count and row was checked when the file
 // was taken in (shape_table_adopt), so drawing can walk the bytes directly.
@@ -36,7 +39,8 @@ struct shape_rect {
 };
 
 // Checks a whole shape file: header, offsets, bounds, colour lists and every
-// row's tokens. Returns an empty text when sound, else what is wrong.
+// row's tokens; shapes and colour lists must not overlap each other or the
+// offset table. Returns an empty text when sound, else what is wrong.
 std::string shape_file_problem(const uint8_t* data, size_t size);
 // Takes ownership of a whole-file block (read_whole_file: size + 1 bytes
 // from mem_alloc_named) and checks it; a malformed file is fatal

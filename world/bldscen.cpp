@@ -7,6 +7,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/random.h"
+#include "app/streams.h"
 #include "rules/labels.h"
 #include "rules/relations.h"
 #include "world/city_names.h"
@@ -200,6 +201,11 @@ void build_scenario(const char* folder) {
       if (players[i].planets) players[i].home_planet = players[i].planets->planet_index;
   }
 
+  // Every planet without cities is logged before the first of them ends the
+  // program.
+  for (int i = 0; i < num_planet_maps; ++i)
+    if (!planet_maps[i].cities)
+      stream_printf(log_stream, "No cities on planet %s\n", planet_maps[i].name.c_str());
   for (int i = 0; i < num_planet_maps; ++i) {
     if (planet_maps[i].cities) continue;
     char hint[96];

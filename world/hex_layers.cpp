@@ -312,8 +312,10 @@ void redraw_hex_area(map_record* map, int hex, int refresh) {
   };
   int ring[6];
   the_rules.hex_neighbours_full(hex, ring, map);
+  // Every neighbour is redrawn, even one already listed as the neighbour of
+  // an earlier one, and with it its own neighbours that are not listed yet.
   for (int n : ring) {
-    if (n < 0 || is_listed(n)) continue;
+    if (n < 0) continue;
     KV_CHECK(count < 36, 565);
     redraw_tactical_hex(map->view, n, 0);
     listed[count++] = n;

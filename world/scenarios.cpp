@@ -109,6 +109,7 @@ void read_battle_texts(const char* file_name) {
   if (!f) {
     std::string hint = std::string("Failed to open\n") + file_name;
     exception_hint(3814, hint.c_str());
+    return;
   }
   std::string line;
   read_line(f, 256, line);  // the first line is a comment

@@ -36,6 +36,15 @@ void set_space_sight_mode() {}
 void shade_sight() {}
 
 void show_rp_line(int, int) {}
+
+int name_line_calls = 0;
+std::string last_name_line;
+void show_name_line(const char* text, int) {
+  ++name_line_calls;
+  last_name_line = text ? text : "";
+}
+
+int32_t right_dragging = 0;
 void map_drag_hover(tactical_map*) {}
 void animation_timers_start() {}
 

@@ -32,6 +32,13 @@ void set_space_sight_mode();
 void shade_sight();
 // Map screen.
 void show_rp_line(int slot, int refresh);
+// The name line: a text, or null for the current planet's name.
+void show_name_line(const char* text, int refresh);
+// Calls of show_name_line and the last text ("" for null; tests).
+extern int name_line_calls;
+extern std::string last_name_line;
+// Pointer state: set between a right press and the next right release.
+extern int32_t right_dragging;
 void map_drag_hover(struct tactical_map* view);
 void animation_timers_start();
 // The screen shown at the next pass of the event pump.

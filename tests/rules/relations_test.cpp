@@ -39,6 +39,10 @@ TEST_F(Relations, StartingValuesForEveryPair) {
       EXPECT_EQ(0, c.relation_memory);
     }
   EXPECT_EQ(&diplomacy_matrix[2][5], &relation_cell(5, 2));
+  EXPECT_EQ(&diplomacy_matrix[0][7], &relation_cell(7, 0));
+  // 3691 belongs to the city-name checks.
+  EXPECT_FATAL(kRelationRaceCheck, relation_cell(8, 0));
+  EXPECT_FATAL(kRelationRaceCheck, relation_cell(0, -1));
 }
 
 TEST_F(Relations, DerivedStateTable) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "tests/world/layer_check.h"
 #include "tests/world/world_fixture.h"
 
@@ -171,6 +175,30 @@ TEST_F(HexLayers, FatalChecks) {
   EXPECT_FATAL(628, redraw_hex_area(&planet(), 120, 1));
   EXPECT_NO_FATAL(redraw_hex_area(&planet(), 0, 1));
   EXPECT_NO_FATAL(redraw_hex_area(&planet(), 119, 1));
+}
+
+TEST_F(HexLayers, RedrawingAnAreaCoversEveryHexWithinTwo) {
+  std::vector<std::pair<int, int>> redrawn;  // hex, refresh
+  set_hex_redraw_observer([&](tactical_map* view, int hex, int refresh) {
+    EXPECT_EQ(planet().view, view);
+    redrawn.emplace_back(hex, refresh);
+  });
+  const int centre = 5 * 10 + 4;  // column 5, row 4: both rings inside the map
+  redraw_hex_area(&planet(), centre, 1);
+  set_hex_redraw_observer({});
+  ASSERT_FALSE(redrawn.empty());
+  EXPECT_EQ(std::make_pair(centre, 1), redrawn.back());  // the hex itself last, refreshed
+  std::set<int> hexes;
+  for (size_t k = 0; k + 1 < redrawn.size(); ++k) {
+    EXPECT_EQ(0, redrawn[k].second);
+    hexes.insert(redrawn[k].first);
+  }
+  std::set<int> within_two;
+  for (int h = 0; h <= planet().last_hex; ++h)
+    if (h != centre && the_rules.map_hex_distance(&planet(), centre, h) <= 2) within_two.insert(h);
+  EXPECT_EQ(18u, within_two.size());
+  hexes.erase(centre);
+  EXPECT_EQ(within_two, hexes);
 }
 
 }  // namespace

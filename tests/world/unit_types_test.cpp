@@ -211,6 +211,39 @@ TEST_F(UnitTypes, FileErrors) {
   EXPECT_FATAL(3798, load_unit_definitions());
 }
 
+// While another fatal error is being handled, exception() returns: the reader
+// must stop at its first refusal and leave no table behind.
+TEST_F(UnitTypes, EveryRefusalStopsTheReading) {
+  struct Case {
+    const char* what;
+    bool file;
+    std::vector<unit_type> types;
+    int count;
+    int code;
+  };
+  unit_type bad = space(0, 0, 1, 1);
+  bad.race = 9;
+  const Case cases[] = {
+      {"missing file", false, {}, 0, 3796},
+      {"too many", true, {}, 3000, 3797},
+      {"none", true, {}, 0, 3798},
+      {"short", true, {space(0, 0, 1, 1)}, 2, 3799},
+      {"bad record", true, {bad}, 1, 3795},
+  };
+  for (const Case& c : cases) {
+    reset_unit_types();
+    kvtest::TempDir dir;
+    if (c.file) dir.write("shapes/kv_units.dat", file_bytes(c.types, c.count));
+    platform::set_base_dir(dir.path());
+    const std::vector<int> checks = kvtest::checks_while_handling_another([] { load_unit_definitions(); });
+    EXPECT_EQ(std::vector<int>{c.code}, checks) << c.what;
+    EXPECT_EQ(nullptr, unit_types) << c.what;
+    EXPECT_EQ(std::vector<int>{3792}, kvtest::checks_while_handling_another([] { build_unit_type_tables(); }))
+        << c.what;
+  }
+  platform::set_base_dir(dir_.path());
+}
+
 TEST_F(UnitTypes, RecordsOutsideTheTablesAreRefused) {
   struct Case {
     const char* what;
