@@ -44,10 +44,6 @@ map_record* current_planet_map() {
 
 }  // namespace
 
-bool is_air_type(const unit_type* t) {
-  return t != nullptr && t->ground && ((t->unit_class >= 23 && t->unit_class <= 28) || t->unit_class == 30);
-}
-
 int place_type_in_hex(map_record* map, int hex, const unit_type* type) {
   KV_CHECK(is_ground_type(type), 250);
   HexState& hs = hex_of(map, hex, 268);

@@ -31,10 +31,6 @@ int allocated_records = 0;
 // Entries of each shape map.
 int shape_map_entries = 0;
 
-bool is_air_class(const unit_type& t) {
-  return t.ground == 1 && ((t.unit_class >= 23 && t.unit_class <= 28) || t.unit_class == 30);
-}
-
 bool is_economic_class(const unit_type& t) {
   return t.ground == 1 ? (t.unit_class >= 14 && t.unit_class <= 22) : t.unit_class == kSpaceClassSpaceDock;
 }
@@ -201,7 +197,7 @@ void build_shape_to_unit() {
     t.shape -= 1;
     if (t.max_fuel < t.movement) t.max_fuel = t.movement;
     if (t.spotting < t.range) t.range = t.spotting;
-    if (!is_air_class(t) && !t.installation && t.range <= 0) t.range = 1;
+    if (!is_air_type(&t) && !t.installation && t.range <= 0) t.range = 1;
     // Merchants' fixed shape lies outside the map; they are never entered.
     if (!space && t.unit_class != kGroundClassNeutroniumBomb) {
       if (t.shape != previous_ground_shape && t.shape >= 0 && t.shape < shape_map_entries)

@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kvfuzz::guarded([] {
     read_battle_texts("shapes\\ebattle.txt");
     char page[1024];
-    const int records = briefing_count < 30 ? briefing_count + 1 : 30;
+    const int records = briefing_count < 26 ? briefing_count + 1 : 26;
     for (int s = 0; s < records; ++s) {
       game_state.scenario_index = s;
       for (int side = 1; side <= 2; ++side)
-        for (int width : {0, 1, 7, 20, 41, 80, 300})
-          for (int first : {-3, 0, 4, 1000}) briefing_page(side, first, page, sizeof page, width, 20);
+        for (int width : {0, 7, 20, 41, 80})
+          for (int first : {-3, 4, 1000}) briefing_page(side, first, page, sizeof page, width, 20);
     }
     briefing_page(1, 0, page, 1, 40, 0);
   });

@@ -202,3 +202,37 @@ TEST_F(HexLayers, RedrawingAnAreaCoversEveryHexWithinTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace worldtest;
+
+class AirClasses : public World {};
+
+// Ground classes 23 to 28 and 30 fly; their neighbours 22, 29 and 31 do not.
+// One rule serves the air layer and the rules object.
+TEST_F(AirClasses, BothEndsOfTheAirClasses) {
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  current_map = &planet();
+  current_hexes = planet().hexes.data();
+  game_state.current_planet = 0;
+  struct Case {
+    int unit_class;
+    bool air;
+  };
+  const Case cases[] = {{22, false}, {23, true}, {28, true}, {29, false}, {30, true}, {31, false}};
+  int hex = 20;
+  for (const Case& c : cases) {
+    types_[T_INFANTRY].unit_class = c.unit_class;
+    EXPECT_EQ(c.air ? 1 : 0, the_rules.is_air_unit(&unit_types[T_INFANTRY])) << c.unit_class;
+    unit* u = new_unit(&planet(), hex, T_INFANTRY);
+    ASSERT_NE(nullptr, u) << c.unit_class;
+    EXPECT_EQ(c.air ? u : nullptr, hs(planet(), hex).air) << c.unit_class;
+    EXPECT_EQ(c.air ? nullptr : u, hs(planet(), hex).ground) << c.unit_class;
+    hex += 2;
+  }
+  types_[T_FIGHTER].unit_class = 23;  // a space class of that number is no air unit
+  EXPECT_EQ(0, the_rules.is_air_unit(&unit_types[T_FIGHTER]));
+}
+
+}  // namespace
