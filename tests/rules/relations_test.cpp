@@ -84,6 +84,14 @@ TEST_F(Relations, ChangeRelationClampsAndOnlyInRandomWars) {
   EXPECT_EQ(-100, cell().relation);
   EXPECT_EQ(1, cell().at_war);
 
+  // The relation stays within plus or minus the new attitude.
+  change_relation(0, 1, -70, 200);
+  EXPECT_EQ(30, cell().attitude);
+  EXPECT_EQ(30, cell().relation);
+  change_relation(0, 1, 10, -500);
+  EXPECT_EQ(40, cell().attitude);
+  EXPECT_EQ(-40, cell().relation);
+
   game_state.custom_war = 0;
   const diplomacy_cell before = cell();
   change_relation(0, 1, 5, -10);

@@ -235,6 +235,14 @@ TEST_F(BuildScenario, FindUnitTypeFollowsFallbacks) {
   EXPECT_EQ(7, find_unit_type(1, 4, 5, 2));  // Killer one level up
   ground_type_table[4][5][1] = 9;
   EXPECT_EQ(9, find_unit_type(1, 4, 5, 2));  // Infantry one level down first
+  // The same level first, then the one below, then the one above.
+  ground_type_table[4][5][3] = 11;
+  EXPECT_EQ(9, find_unit_type(1, 4, 5, 2));
+  ground_type_table[4][5][1] = -1;
+  EXPECT_EQ(11, find_unit_type(1, 4, 5, 2));
+  ground_type_table[4][5][1] = 9;
+  ground_type_table[4][5][2] = 13;
+  EXPECT_EQ(13, find_unit_type(1, 4, 5, 2));
   EXPECT_FATAL(3314, find_unit_type(1, 7, 5, 2));
   EXPECT_FATAL(3315, find_unit_type(1, 4, 5, 7));
   EXPECT_FATAL(3316, find_unit_type(1, 4, -1, 2));
