@@ -40,8 +40,10 @@ TEST_F(Relations, StartingValuesForEveryPair) {
     }
   EXPECT_EQ(&diplomacy_matrix[2][5], &relation_cell(5, 2));
   EXPECT_EQ(&diplomacy_matrix[0][7], &relation_cell(7, 0));
-  // 3691 belongs to the city-name checks.
-  EXPECT_FATAL(kRelationRaceCheck, relation_cell(8, 0));
+  // 3684 to 3691 belong to the city-name checks.
+  const int bad_race = kvtest::fatal_code_of([] { relation_cell(8, 0); });
+  EXPECT_FALSE(bad_race >= 3684 && bad_race <= 3691) << bad_race;
+  EXPECT_EQ(kRelationRaceCheck, bad_race);
   EXPECT_FATAL(kRelationRaceCheck, relation_cell(0, -1));
 }
 

@@ -198,7 +198,9 @@ TEST_F(Cities, CaptureMessages) {
 TEST_F(Cities, CaptureChecksAreNumberedApart) {
   city* c = named_city(44, 1, "Target");
   race_slot[3] = -1;
-  EXPECT_FATAL(kCaptureWithoutPlayerCheck, capture_city(&planet(), 44, 3, 1));
+  const int no_player = kvtest::fatal_code_of([] { capture_city(&planet_maps[0], 44, 3, 1); });
+  EXPECT_NE(3138, no_player);
+  EXPECT_EQ(kCaptureWithoutPlayerCheck, no_player);
   players[1].cities = nullptr;  // no longer in its owner's list
   EXPECT_FATAL(3138, capture_city(&planet(), 44, 0, 1));
   EXPECT_EQ(1, c->owner);
@@ -264,7 +266,9 @@ TEST_F(CitiesWithoutPlayers, CityOfARaceWithoutPlayerJoinsOnlyItsPlanet) {
   EXPECT_EQ(nullptr, c->next_of_owner);
   for (const player& p : players) EXPECT_EQ(nullptr, p.cities);
   EXPECT_FATAL(585, new_city(&planet_maps[0], 34, 7));
-  EXPECT_FATAL(kCityOffMapCheck, new_city(&planet_maps[0], 120, 0));
+  const int off_map = kvtest::fatal_code_of([] { new_city(&planet_maps[0], 120, 0); });
+  EXPECT_NE(3169, off_map);  // new_unit's number
+  EXPECT_EQ(kCityOffMapCheck, off_map);
 }
 
 }  // namespace
