@@ -122,8 +122,10 @@ std::string shape_rows_problem(const uint8_t* data, uint64_t off, uint64_t limit
   for (int32_t v : {x_min, y_min, x_max, y_max})
     if (v < -32768 || v > 32767) return "bounds out of range";
   const int64_t width = int64_t{x_max} - x_min + 1, height = int64_t{y_max} - y_min + 1;
-  // Rotated and scaled drawing unpacks the bounds into a scratch image.
-  if (width * height > kMaxShapePixels) return "bounds larger than a screen";
+  // Rotated and scaled drawing unpacks the bounds into a scratch image, and
+  // the bounds measures pack each side into 16 bits.
+  if (width > 0x8000 || height > 0x8000 || width * height > kMaxShapePixels)
+    return "bounds larger than a screen";
   uint64_t q = off + 24;
   for (int64_t row = 0; row < height; ++row) {
     int64_t pos = 0;
@@ -221,6 +223,11 @@ void shape_table_free(shape_table* t) {
 }
 
 bool shape_exists(const shape_table* t, int32_t n) { return shape_ptr(t, n) != nullptr; }
+
+bool shape_has_rows(const shape_table* t, int32_t n) {
+  shape_header h;
+  return get_header(t, n, &h) && h.has_rows();
+}
 
 void set_shape_remap(const uint8_t* table) { std::memcpy(shape_remap_table, table, 256); }
 

@@ -51,6 +51,8 @@ shape_table* read_shape_file(const char* game_path);
 void shape_table_free(shape_table* t);
 // True when the shape number names a shape of the table.
 bool shape_exists(const shape_table* t, int32_t n);
+// True when it names a shape with rows (x_max >= x_min and y_max >= y_min).
+bool shape_has_rows(const shape_table* t, int32_t n);
 
 // The colour translation of draw_shape_remapped.
 extern uint8_t shape_remap_table[256];

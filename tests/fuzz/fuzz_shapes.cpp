@@ -44,6 +44,7 @@ void exercise(shape_table* t, uint32_t salt) {
     distinct_color_lists(t, list.data());
   }
   uint8_t palette[768] = {};
+  int64_t scaled_budget = 4 * kMaxShapePixels;
   for (int n = -1; n <= count; ++n) {
     for (const viewport* vp : {&c.full, &c.inner}) {
       draw_shape(vp, t, n, 40, 30);
@@ -65,11 +66,17 @@ void exercise(shape_table* t, uint32_t salt) {
     }
     shape_colors_to_palette(t, n, palette);
     const uint32_t scratch_size = shape_scratch_size(t, n);
-    std::vector<uint8_t> scratch(scratch_size ? scratch_size : 1);
-    draw_shape_scaled(&c.inner, t, n, 80, 60, scratch.data(), 0, -65536, 65536, 0);
-    draw_shape_scaled(&c.full, t, n, 80, 60, scratch.data(), 450, 131072, 98304, SCALED_REMAP);
-    draw_shape_scaled(&c.full, t, n, 10, 110, scratch.data(), 450, 131072, 98304, SCALED_REUSE_IMAGE);
-    draw_shape_scaled(&c.inner, t, n, 80, 60, scratch.data(), 2700, 32768, -65536, 0);
+    if (scratch_size > kMaxShapePixels) __builtin_trap();  // more than the file check allows
+    // Scaled drawing works through the whole scratch image: within a budget
+    // per input, so that a file of many screen-sized shapes stays quick.
+    scaled_budget -= scratch_size;
+    if (scaled_budget >= 0) {
+      std::vector<uint8_t> scratch(scratch_size ? scratch_size : 1);
+      draw_shape_scaled(&c.inner, t, n, 80, 60, scratch.data(), 0, -65536, 65536, 0);
+      draw_shape_scaled(&c.full, t, n, 80, 60, scratch.data(), 450, 131072, 98304, SCALED_REMAP);
+      draw_shape_scaled(&c.full, t, n, 10, 110, scratch.data(), 450, 131072, 98304, SCALED_REUSE_IMAGE);
+      draw_shape_scaled(&c.inner, t, n, 80, 60, scratch.data(), 2700, 32768, -65536, 0);
+    }
     // The remap rewrites the file's bytes in place; drawing must still hold.
     remap_shape_colors(t, n);
     for (int k = 0; k <= count; ++k) draw_shape(&c.full, t, k, 60, 50);

@@ -291,7 +291,16 @@ TEST(Shapes, BoundsLargerThanAScreenAreRefused) {
   EXPECT_FATAL(kBadShapeFileCheck, make_table(empty_rows(32768, 32768)));  // 1 GiB from 33 KB
   EXPECT_FATAL(kBadShapeFileCheck, make_table(empty_rows(641, 480)));
   EXPECT_FATAL(kBadShapeFileCheck, make_table(empty_rows(65536, 5)));
+  // A side beyond 0x8000 within the bounds' range, a small area.
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(build_shape_file({raw_shape(-20000, 0, 19999, 0, {0})})));
   drawtest::TablePtr t;
   EXPECT_NO_FATAL(t = make_table(empty_rows(640, 480)));
   EXPECT_EQ(640u * 480u, shape_scratch_size(t.get(), 0));
+  // A shape without rows asks for nothing, however far apart its bounds lie.
+  EXPECT_NO_FATAL(t = make_table(build_shape_file({raw_shape(0, 40000, 639, 0, {})})));
+  EXPECT_EQ(0u, shape_scratch_size(t.get(), 0));
+  uint8_t scratch[4] = {1, 2, 3, 4};
+  Canvas c(8, 8, 0);
+  EXPECT_EQ(DRAW_EMPTY, draw_shape_scaled(&c.vp, t.get(), 0, 2, 2, scratch, 450, 65536, 65536, 0));
+  EXPECT_EQ(1, scratch[0]);
 }
