@@ -1,12 +1,11 @@
 #include "app/exception.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "app/startup.h"
 #include "app/streams.h"
-#include "media/font.h"
 
 namespace {
 // The hint is copied: callers may build it in a buffer that is gone by the
@@ -15,6 +14,8 @@ char g_hint_text[256];
 const char* g_hint = nullptr;
 bool g_in_exception = false;
 kv::fatal_handler g_handler = nullptr;
+kv::fatal_shutdown g_shutdown = nullptr;
+debug_text_drawer g_debug_drawer = nullptr;
 }  // namespace
 
 namespace kv {
@@ -25,6 +26,7 @@ void reset_exception_state() {
   g_hint = nullptr;
   g_in_exception = false;
 }
+void set_fatal_shutdown(fatal_shutdown shutdown) { g_shutdown = shutdown; }
 }  // namespace kv
 
 void exception(int code, int /*flag*/) {
@@ -40,7 +42,8 @@ void exception(int code, int /*flag*/) {
   char when[64] = {};
   if (const char* text = std::ctime(&now)) std::strncpy(when, text, sizeof when - 1);
   stream_printf(log_stream, "time = %s\n", when);
-  shutdown_game_after_fatal();
+  if (g_shutdown) g_shutdown();
+  std::exit(1);
 }
 
 void exception_hint(int code, const char* text) {
@@ -64,12 +67,14 @@ void debug_lines_reset() {
 
 void debug_lines_clear() { debug_line_count = 0; }
 
+void set_debug_text_drawer(debug_text_drawer drawer) { g_debug_drawer = drawer; }
+
 void debug_lines_draw(const viewport* screen) {
-  if (!debug_lines_enabled || !screen || !label_font) return;
+  if (!debug_lines_enabled || !screen || !g_debug_drawer) return;
   int count = debug_line_count < kDebugLines ? debug_line_count : kDebugLines;
   for (int i = 0; i < count; ++i) {
     char line[kDebugLineLength + 1] = {};
     std::memcpy(line, debug_lines[i], kDebugLineLength);
-    if (line[0]) draw_text(screen, 25, 30 + 11 * i, label_font, line, text_colour_table);
+    if (line[0]) g_debug_drawer(screen, 25, 30 + 11 * i, line);
   }
 }

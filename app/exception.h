@@ -28,6 +28,10 @@ fatal_handler get_fatal_handler();
 const char* exception_hint_text();
 // Clears the hint and the in-exception guard (tests).
 void reset_exception_state();
+// The orderly shutdown that ends a fatal error; the frame registers it at
+// start-up. Without one the process exits with status 1 after the log lines.
+using fatal_shutdown = void (*)();
+void set_fatal_shutdown(fatal_shutdown shutdown);
 }  // namespace kv
 
 // ---- Trace sinks: they keep nothing, and their formats are never evaluated.
@@ -46,5 +50,8 @@ extern int debug_lines_enabled;
 void debug_lines_reset();
 // Sets the count to 0.
 void debug_lines_clear();
-// Draws the lines into the full-screen viewport when enabled (screen refresh).
+// Draws the lines into the full-screen viewport when enabled (screen refresh),
+// each through the text drawer the frame registers once the fonts are loaded.
 void debug_lines_draw(const viewport* screen);
+using debug_text_drawer = void (*)(const viewport* screen, int x, int y, const char* text);
+void set_debug_text_drawer(debug_text_drawer drawer);

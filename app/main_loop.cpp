@@ -4,7 +4,7 @@
 
 #include "app/exception.h"
 #include "app/game_text.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "world/standins_reset.h"
 #include "app/startup.h"
 #include "media/sound_fx.h"

@@ -9,10 +9,12 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "app/idle.h"
 #include "app/main_loop.h"
 #include "world/standins_reset.h"
 #include "app/prefs.h"
 #include "app/random.h"
+#include "media/display.h"
 #include "media/font.h"
 #include "media/shapes.h"
 #include "media/music.h"
@@ -50,6 +52,29 @@ step_hook g_step_hook;
 }
 void set_step_hook(step_hook hook) { g_step_hook = std::move(hook); }
 bool run_step(const char* step) { return !g_step_hook || !g_step_hook(step); }
+
+void install_service_hooks() {
+  set_fatal_shutdown(shutdown_game_after_fatal);
+  set_debug_text_drawer([](const viewport* screen, int x, int y, const char* text) {
+    if (label_font) draw_text(screen, x, y, label_font, text, text_colour_table);
+  });
+  idle_services idle;
+  idle.poll_event = poll_event;
+  idle.cursor_dirty = cursor_dirty;
+  idle.service_media = [] {
+    movie_pane_service(&the_movie_pane);
+    music_poll(&music);
+  };
+  idle.animate_map = [] {
+    tactical_map* view = shown_map_view();
+    return view ? animate_tactical_map(view) : 0;
+  };
+  idle.refresh_full = [] {
+    refresh_rect(screen_viewport.x0, screen_viewport.y0, screen_viewport.x1, screen_viewport.y1);
+  };
+  idle.refresh_cursor = [] { refresh_rect(0, 0, -1, -1); };
+  set_idle_services(idle);
+}
 
 void reset_startup_state() {
   cd_drive_letter = '-';
@@ -98,6 +123,7 @@ void load_fonts() {
 }
 
 int init_game_data() {
+  kv::install_service_hooks();
   STEP("open_logs", open_logs());
   STEP("debug_lines_reset", debug_lines_reset());
   STEP("set_game_defaults", set_game_defaults());

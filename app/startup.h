@@ -54,6 +54,10 @@ using step_hook = std::function<bool(const char* step)>;
 void set_step_hook(step_hook hook);
 // True when the named step is to run (asks the hook).
 bool run_step(const char* step);
+// Registers the frame's services with the utilities below it: the orderly
+// shutdown of a fatal error, the debug-line text drawer and the idle pump's
+// work. init_game_data does it first.
+void install_service_hooks();
 // Resets the start-up globals (tests).
 void reset_startup_state();
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include "app/streams.h"
 #include "media/media_files.h"
 #include "media/palette_fade.h"
+#include "platform/paths.h"
 
 bitmap back_buffer;
 viewport screen_viewport;
@@ -81,7 +82,7 @@ int detect_driver(dll_image* detector_file, dll_image* detector, std::string* na
   }
   const char* picked = query_driver_name(*detector);
   if (!picked) {
-    // The name did not fit the 12 characters of a driver file name.
+    // The name was no file name of at most 12 characters in "drv\".
     log_line("KVVFX: VFXSCAN.DLL named no usable driver\n");
     dll_free(*detector_file);
     dll_free(*detector);
@@ -124,7 +125,14 @@ void palette_width() {
 int display_init() {
   std::string name = graphics_driver_name ? *graphics_driver_name : kDefaultDriver;
   const bool guess = graphics_driver_name && *graphics_driver_name == "GUESS";
-  if (!guess) log_line("KVVFX: using specified driver %s\n", name.c_str());
+  if (!guess) {
+    log_line("KVVFX: using specified driver %s\n", name.c_str());
+    // The name becomes "drv\" + name: only a file of that folder is taken.
+    if (!platform::is_plain_file_name(name)) {
+      log_line("KVVFX: %s is not a driver file name\n", name.c_str());
+      return DISPLAY_NO_DRIVER_FILE;
+    }
+  }
 
   dll_image detector_file, detector;
   if (guess) {

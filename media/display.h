@@ -14,7 +14,7 @@ enum : int {
   DISPLAY_OK = 0,
   DISPLAY_NO_DETECTOR_FILE = 1,  // "VFXSCAN.DLL" unreadable
   DISPLAY_BAD_DETECTOR = 2,      // detection module not loadable (or named no driver)
-  DISPLAY_NO_DRIVER_FILE = 3,    // driver file unreadable
+  DISPLAY_NO_DRIVER_FILE = 3,    // driver file unreadable, or GRAPHICS no plain file name
   DISPLAY_BAD_DRIVER = 4,        // driver not loadable
   DISPLAY_NOT_8_BIT = 5,         // the driver's mode is not one byte per pixel
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/sdl_video.h"
 
 namespace {
@@ -205,6 +206,10 @@ const char* query_driver_name(const dll_image& detection) {
   const size_t room = std::min<size_t>(sizeof driver_name_buffer, size - name);
   const void* nul = std::memchr(p + name, 0, room);
   if (!nul) return nullptr;  // longer than 12 characters, or cut off by the image
+  // The name becomes "drv\" + name: it must stay a file of that folder.
+  if (!platform::is_plain_file_name(std::string_view(reinterpret_cast<const char*>(p + name),
+                                                      static_cast<const uint8_t*>(nul) - (p + name))))
+    return nullptr;
   std::memcpy(driver_name_buffer, p + name, static_cast<const uint8_t*>(nul) - (p + name) + 1);
   return driver_name_buffer;
 }

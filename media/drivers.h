@@ -64,7 +64,7 @@ extern char driver_name_buffer[13];
 // Runs the detection module's entry 0, which gives the address of the
 // driver's file name, and copies the name into the buffer. Null when the
 // routine or the name is not in the image, or the name is longer than 12
-// characters.
+// characters or not a plain file name (a separator, a drive, "..").
 const char* query_driver_name(const dll_image& detection);
 // The detection routine understood here: "mov eax, imm32" then "ret", whose
 // immediate is the name's address.

@@ -6,6 +6,7 @@
 
 #include "app/exception.h"
 #include "app/memory.h"
+#include "media/shapes.h"
 #include "media/media_files.h"
 
 namespace {
@@ -110,4 +111,21 @@ int draw_text(const viewport* vp, int32_t x, int32_t y, const font* f, const cha
     x += result;
   }
   return result;
+}
+
+int text_width(const font* f, const char* text) {
+  int width = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    width += glyph_width(f, *p);
+  return width;
+}
+
+void draw_text_nonempty(const viewport* vp, int x, int y, const font* f, const char* text,
+                        const uint8_t* colours) {
+  if (text && *text) draw_text(vp, x, y, f, text, colours);
+}
+
+int centre_text_in_shape(const shape_table* shapes, int shape, const font* f, const char* text) {
+  const int shape_width = static_cast<int>(shape_extent_word(shapes, shape) >> 16);
+  return (shape_width - text_width(f, text)) / 2;
 }

@@ -37,4 +37,12 @@ int draw_glyph(const viewport* vp, int32_t x, int32_t y, const font* f, int code
 // Result of the last draw_glyph; an empty text draws nothing and returns 0.
 int draw_text(const viewport* vp, int32_t x, int32_t y, const font* f, const char* text,
               const uint8_t* table);
-// text_width, draw_text_nonempty and centre_text_in_shape: app/memory.h.
+// The sum of the glyph widths of the text's bytes.
+int text_width(const font* f, const char* text);
+// draw_text when text is neither null nor empty.
+void draw_text_nonempty(const viewport* vp, int x, int y, const font* f, const char* text,
+                        const uint8_t* colours);
+struct shape_table;
+// x offset that centres text on a shape: (shape width - text width) / 2,
+// the width being the upper half of the shape's extent word.
+int centre_text_in_shape(const shape_table* shapes, int shape, const font* f, const char* text);

@@ -151,7 +151,8 @@ int midpoint_ellipse(const viewport* vp, int32_t cx, int32_t cy, int32_t rx, int
   clip_rect c;
   if (int r = viewport_clip(vp, &c)) return r;
   const int64_t a = int64_t{rx} * rx, b = int64_t{ry} * ry;
-  int64_t x = 0, y = std::llabs(ry), dx = 0, dy = 2 * a * y;
+  // From y = ry: a negative half-height leaves both regions at once.
+  int64_t x = 0, y = ry, dx = 0, dy = 2 * a * y;
   int64_t d = b + a / 4 - a * y;
   while (dx < dy) {
     plot(c, x, y);

@@ -250,8 +250,7 @@ int draw_gif(const viewport* vp, const uint8_t* image, size_t size, gif_work* wo
     put_scanline(vp, row, work->row, w);
     col = 0;
     if (!interlaced) {
-      row = row + 1;
-      if (row >= h) row = h;  // the picture is complete
+      row = row + 1 < h ? row + 1 : 0;  // data beyond the last row starts again at the top
       return;
     }
     static const int32_t kStep[5] = {0, 8, 8, 4, 2};

@@ -140,6 +140,9 @@ void rotate_scale_point(fixed_point point, fixed_point* out, fixed_point centre,
 }
 
 uint32_t shape_scratch_size(const shape_table* t, int32_t n) {
+  // A shape without rows draws nothing, whatever its bounds say; the bounds
+  // of one with rows were checked when its file was loaded.
+  if (!shape_has_rows(t, n)) return 0;
   const uint32_t bs = shape_bounds_size(t, n);
   const uint32_t w = bs >> 16, h = bs & 0xFFFF;
   if (w == 0 || h == 0 || w > 0x8000 || h > 0x8000) return 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/exception.h"
 #include "app/memory.h"
@@ -107,55 +109,90 @@ int draw_impl(const viewport* vp, const shape_table* t, int32_t n, int32_t x, in
 
 }  // namespace
 
+namespace {
+
+// Checks the rows of the shape at off, which must all lie before limit (the
+// next shape or colour list, or the end of the file). Empty text when sound.
+std::string shape_rows_problem(const uint8_t* data, uint64_t off, uint64_t limit) {
+  if (off + 24 > limit) return "header runs into the next shape or past the end";
+  const uint8_t* p = data + off;
+  const int32_t x_min = rd_i32(p + 8), y_min = rd_i32(p + 12);
+  const int32_t x_max = rd_i32(p + 16), y_max = rd_i32(p + 20);
+  if (x_max < x_min || y_max < y_min) return {};  // empty: no rows
+  for (int32_t v : {x_min, y_min, x_max, y_max})
+    if (v < -32768 || v > 32767) return "bounds out of range";
+  const int64_t width = int64_t{x_max} - x_min + 1, height = int64_t{y_max} - y_min + 1;
+  // Rotated and scaled drawing unpacks the bounds into a scratch image, and
+  // the bounds measures pack each side into 16 bits.
+  if (width > 0x8000 || height > 0x8000 || width * height > kMaxShapePixels)
+    return "bounds larger than a screen";
+  uint64_t q = off + 24;
+  for (int64_t row = 0; row < height; ++row) {
+    int64_t pos = 0;
+    for (;;) {
+      if (q >= limit) return "row runs into the next shape or past the end";
+      const uint8_t t = data[q++];
+      if (t == 0) break;
+      if (t == 1) {
+        if (q >= limit) return "skip runs into the next shape or past the end";
+        pos += data[q++];
+        continue;
+      }
+      const int64_t n = (t & 1) == 0 ? t / 2 : (t - 1) / 2;
+      const int64_t bytes = (t & 1) == 0 ? 1 : n;
+      if (q + static_cast<uint64_t>(bytes) > limit) return "row runs into the next shape or past the end";
+      if (pos + n > width) return "row wider than its bounds";
+      pos += n;
+      q += static_cast<uint64_t>(bytes);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+// Shapes and colour lists may be shared between entries, but the bytes of
+// different ones never overlap, nor the header and offset table: the colour
+// remap rewrites pixel bytes in place, and must not touch bytes that anything
+// reads as a token, a bound, a count or an offset.
 std::string shape_file_problem(const uint8_t* data, size_t size) {
   if (!data || size < 8) return "file shorter than its header";
   const int32_t count = rd_i32(data + 4);
   if (count < 0) return "negative shape count";
-  if (8 + 8 * static_cast<uint64_t>(count) > size) return "shape table runs past the end";
+  const uint64_t table_end = 8 + 8 * static_cast<uint64_t>(count);
+  if (table_end > size) return "shape table runs past the end";
+  enum : uint8_t { kShape = 1, kColours = 2 };
+  std::vector<std::pair<uint64_t, uint8_t>> starts;  // offset, kinds there
+  starts.reserve(2 * static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    const std::string which = "shape " + std::to_string(i) + ": ";
     const uint64_t off = rd_u32(data + 8 + 8 * static_cast<size_t>(i));
     const uint64_t col = rd_u32(data + 12 + 8 * static_cast<size_t>(i));
+    if (off < table_end || off >= size)
+      return "shape " + std::to_string(i) + ": offset outside the shapes' part of the file";
+    starts.emplace_back(off, kShape);
     if (col != 0) {
-      if (col + 4 > size) return which + "colour list outside the file";
-      const int32_t n = rd_i32(data + col);
-      if (n < 0 || col + 4 + 4 * static_cast<uint64_t>(n) > size)
-        return which + "colour list runs past the end";
+      if (col < table_end || col >= size)
+        return "shape " + std::to_string(i) + ": colour list outside the shapes' part of the file";
+      starts.emplace_back(col, kColours);
     }
-    if (off < 8 || off + 24 > size) return which + "offset outside the file";
-    const uint8_t* p = data + off;
-    const int32_t x_min = rd_i32(p + 8), y_min = rd_i32(p + 12);
-    const int32_t x_max = rd_i32(p + 16), y_max = rd_i32(p + 20);
-    if (x_max < x_min || y_max < y_min) continue;  // empty: no rows
-    for (int32_t v : {x_min, y_min, x_max, y_max})
-      if (v < -32768 || v > 32767) return which + "bounds out of range";
-    const int64_t width = int64_t{x_max} - x_min + 1;
-    uint64_t q = off + 24;
-    for (int32_t row = y_min; row <= y_max; ++row) {
-      int64_t pos = 0;
-      for (;;) {
-        if (q >= size) return which + "row runs past the end";
-        const uint8_t t = data[q++];
-        if (t == 0) break;
-        int64_t n = 0, bytes = 0;
-        if (t == 1) {
-          if (q >= size) return which + "skip runs past the end";
-          pos += data[q++];
-          continue;
-        }
-        if ((t & 1) == 0) {
-          n = t / 2;
-          bytes = 1;
-        } else {
-          n = (t - 1) / 2;
-          bytes = n;
-        }
-        if (q + static_cast<uint64_t>(bytes) > size) return which + "row runs past the end";
-        if (pos + n > width) return which + "row wider than its bounds";
-        pos += n;
-        q += static_cast<uint64_t>(bytes);
-      }
+  }
+  std::sort(starts.begin(), starts.end());
+  for (size_t k = 0; k < starts.size();) {
+    const uint64_t at = starts[k].first;
+    uint8_t kinds = 0;
+    while (k < starts.size() && starts[k].first == at) kinds |= starts[k++].second;
+    const uint64_t limit = k < starts.size() ? starts[k].first : size;
+    const std::string where = "offset " + std::to_string(at) + ": ";
+    if (kinds == (kShape | kColours)) return where + "a shape and a colour list share their bytes";
+    if (kinds == kColours) {
+      if (at + 4 > limit) return where + "colour list runs into the next shape or past the end";
+      const int32_t n = rd_i32(data + at);
+      if (n < 0 || at + 4 + 4 * static_cast<uint64_t>(n) > limit)
+        return where + "colour list runs into the next shape or past the end";
+      continue;
     }
+    const std::string problem = shape_rows_problem(data, at, limit);
+    if (!problem.empty()) return where + problem;
   }
   return {};
 }
@@ -186,6 +223,11 @@ void shape_table_free(shape_table* t) {
 }
 
 bool shape_exists(const shape_table* t, int32_t n) { return shape_ptr(t, n) != nullptr; }
+
+bool shape_has_rows(const shape_table* t, int32_t n) {
+  shape_header h;
+  return get_header(t, n, &h) && h.has_rows();
+}
 
 void set_shape_remap(const uint8_t* table) { std::memcpy(shape_remap_table, table, 256); }
 

@@ -17,6 +17,9 @@
 
 // Check number of a malformed shape file.
 inline constexpr int kBadShapeFileCheck = 7102;
+// The most pixels a shape's bounds may cover: one screen, the scratch image
+// that rotated and scaled drawing unpacks a shape into.
+inline constexpr int64_t kMaxShapePixels = 640 * 480;
 
 // A loaded shape file. Every offset, count and row was checked when the file
 // was taken in (shape_table_adopt), so drawing can walk the bytes directly.
@@ -36,7 +39,8 @@ struct shape_rect {
 };
 
 // Checks a whole shape file: header, offsets, bounds, colour lists and every
-// row's tokens. Returns an empty text when sound, else what is wrong.
+// row's tokens; shapes and colour lists must not overlap each other or the
+// offset table. Returns an empty text when sound, else what is wrong.
 std::string shape_file_problem(const uint8_t* data, size_t size);
 // Takes ownership of a whole-file block (read_whole_file: size + 1 bytes
 // from mem_alloc_named) and checks it; a malformed file is fatal
@@ -47,6 +51,8 @@ shape_table* read_shape_file(const char* game_path);
 void shape_table_free(shape_table* t);
 // True when the shape number names a shape of the table.
 bool shape_exists(const shape_table* t, int32_t n);
+// True when it names a shape with rows (x_max >= x_min and y_max >= y_min).
+bool shape_has_rows(const shape_table* t, int32_t n);
 
 // The colour translation of draw_shape_remapped.
 extern uint8_t shape_remap_table[256];
@@ -66,6 +72,8 @@ uint32_t shape_origin_word(const shape_table* t, int32_t n);
 uint32_t shape_bounds_size(const shape_table* t, int32_t n);
 uint32_t shape_min_word(const shape_table* t, int32_t n);
 int32_t shape_count(const shape_table* t);
+// The number of shapes of a loaded file (its word at byte offset 4).
+inline int shape_file_count(const shape_table* t) { return shape_count(t); }
 // Width and height from the extent word's two halves.
 inline int32_t shape_extent_width(const shape_table* t, int32_t n) {
   return static_cast<int32_t>(shape_extent_word(t, n) >> 16);

@@ -4,7 +4,7 @@
 
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "media/music.h"
 #include "media/sound_fx.h"
 #include "world/game_rules.h"

@@ -6,6 +6,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/memory.h"
+#include "app/idle.h"
 #include "app/streams.h"
 #include "media/sound_channels.h"
 #include "platform/clock.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/exception.h"
-#include "app/memory.h"
 #include "app/streams.h"
 #include "media/bitmap.h"
 #include "platform/clock.h"

@@ -75,6 +75,15 @@ bool is_contained_path(std::string_view p) {
   return true;
 }
 
+bool is_plain_file_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\' || c == '/' || c == ':' || c < 0x20) return false;
+  }
+  return true;
+}
+
 FILE* open_file(const char* game_path, const char* mode) {
   if (!game_path) return nullptr;
   return std::fopen(resolve_path(game_path).c_str(), mode);

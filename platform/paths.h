@@ -26,6 +26,10 @@ std::string resolve_path(std::string_view game_path);
 // component, no drive letter.
 bool is_contained_path(std::string_view game_path);
 
+// True when a name is one plain file name of a folder: not empty, not "."
+// or "..", and without separators, drive colons or control characters.
+bool is_plain_file_name(std::string_view name);
+
 FILE* open_file(const char* game_path, const char* mode);
 bool file_exists(const char* game_path);
 bool dir_exists(const char* game_path);

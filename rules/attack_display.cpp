@@ -3,7 +3,7 @@
 
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "platform/clock.h"
 #include "rules/standins.h"
 #include "ui/standins.h"

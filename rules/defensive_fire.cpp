@@ -7,7 +7,7 @@
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "app/random.h"
 #include "platform/clock.h"
 #include "rules/combat.h"

@@ -5,7 +5,7 @@
 
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "media/media_files.h"
 #include "media/shapes.h"
 #include "media/standins.h"

@@ -6,7 +6,7 @@
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "media/media_files.h"
 #include "platform/clock.h"
 #include "rules/go_to_planner.h"

@@ -4,7 +4,7 @@
 
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "media/sound_cues.h"
 #include "media/sound_fx.h"
 #include "rules/move_map.h"

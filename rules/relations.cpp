@@ -29,7 +29,7 @@ bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
 }  // namespace
 
 diplomacy_cell& relation_cell(int race_a, int race_b) {
-  KV_CHECK(race_a >= 0 && race_a < 8 && race_b >= 0 && race_b < 8, 3691);
+  KV_CHECK(race_a >= 0 && race_a < 8 && race_b >= 0 && race_b < 8, kRelationRaceCheck);
   return diplomacy_matrix[std::min(race_a, race_b)][std::max(race_a, race_b)];
 }
 

@@ -23,7 +23,9 @@ constexpr int START_ATTITUDE = 50;
 
 extern diplomacy_cell diplomacy_matrix[8][8];
 
-// The cell of a pair of races (either order). Races outside 0..7 are fatal.
+// The cell of a pair of races (either order). Races outside 0..7 are fatal
+// (kRelationRaceCheck).
+constexpr int kRelationRaceCheck = 3698;
 diplomacy_cell& relation_cell(int race_a, int race_b);
 
 // Starting values of every pair: attitude 50, relation 0, memories 50 and 0.

@@ -3,7 +3,7 @@
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "rules/go_to_orders.h"
 #include "rules/attack_display.h"
 #include "rules/labels.h"

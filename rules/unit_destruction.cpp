@@ -6,7 +6,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "media/shapes.h"
 #include "media/standins.h"
 #include "platform/clock.h"

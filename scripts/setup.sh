@@ -3,7 +3,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev
       libbenchmark-dev libcairo2-dev libfreetype-dev fonts-dejavu-core python3
-      imagemagick xvfb xdotool)
+      imagemagick xvfb xdotool
+      clang libclang-rt-14-dev llvm)  # the fuzz targets: clang, libFuzzer, symbolizer
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds with the sanitizers and runs every test; then builds the
-# stress tests alone under ThreadSanitizer and runs them.
+# stress tests alone under ThreadSanitizer and runs them; then builds the fuzz
+# targets (clang) and runs each over its seeds and for a short while.
+# KV_FUZZ_SECONDS sets that while (default 20).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -18,3 +20,5 @@ for target in $stress_targets; do
   cmake --build "$tsan" --target "$target"
   TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/$target"
 done
+
+"$here/scripts/fuzz.sh" "${KV_FUZZ_SECONDS:-20}"

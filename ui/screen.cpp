@@ -5,6 +5,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/memory.h"
+#include "app/idle.h"
 #include "app/startup.h"
 #include "app/streams.h"
 #include "media/display.h"

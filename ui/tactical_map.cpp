@@ -7,6 +7,7 @@
 
 namespace {
 tactical_map* g_shown_view = nullptr;
+std::function<void(tactical_map*, int, int)> g_redraw_observer;
 }
 
 tactical_map* shown_view() { return g_shown_view; }
@@ -89,7 +90,13 @@ void center_on_hex(tactical_map* view, int hex, int /*only_if_hidden*/) {
 
 void draw_tactical_map(tactical_map*, int, int, int, int) {}
 void tactical_map_refresh(tactical_map*) {}
-void redraw_tactical_hex(tactical_map*, int, int) {}
+void redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
+  if (g_redraw_observer) g_redraw_observer(view, hex, refresh);
+}
+
+void set_hex_redraw_observer(std::function<void(tactical_map*, int, int)> observer) {
+  g_redraw_observer = std::move(observer);
+}
 
 void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes) {
   if (tactical_hex* c = cell_for_change(view, hex)) {

@@ -2,6 +2,7 @@
 // into it. This holds the cell data only; drawing belongs to the map screen.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ void center_on_hex(tactical_map* view, int hex, int only_if_hidden);
 void draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1);
 void tactical_map_refresh(tactical_map* view);
 void redraw_tactical_hex(tactical_map* view, int hex, int refresh);
+// Tests: called with every cell redraw (an empty function removes it).
+void set_hex_redraw_observer(std::function<void(tactical_map* view, int hex, int refresh)> observer);
 
 // Sweeps over every cell. Marks: the phase, blink, tint, range tint, units
 // drawn, overlay animation and both icons (the selection stays). Tints: tint,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/memory.h"
+#include "media/font.h"
 
 namespace {
 

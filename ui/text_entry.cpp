@@ -7,7 +7,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/font.h"

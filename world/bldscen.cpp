@@ -7,6 +7,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/random.h"
+#include "app/streams.h"
 #include "rules/labels.h"
 #include "rules/relations.h"
 #include "world/city_names.h"
@@ -24,7 +25,7 @@
 #include "ui/message_box.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
-#include "app/memory.h"
+#include "app/idle.h"
 
 const char* const spare_planet_names[kSparePlanetNames] = {
     "ARDENNE", "BELISAR", "CALDERA", "DRAVIK",  "ESKARA",  "FENNOR",  "GALTRIS", "HALCYON",
@@ -204,6 +205,11 @@ void build_scenario(const char* folder) {
       if (players[i].planets) players[i].home_planet = players[i].planets->planet_index;
   }
 
+  // Every planet without cities is logged before the first of them ends the
+  // program.
+  for (int i = 0; i < num_planet_maps; ++i)
+    if (!planet_maps[i].cities)
+      stream_printf(log_stream, "No cities on planet %s\n", planet_maps[i].name.c_str());
   for (int i = 0; i < num_planet_maps; ++i) {
     if (planet_maps[i].cities) continue;
     char hint[96];

@@ -204,7 +204,8 @@ unit* next_transport_at_planet(unit* u, map_record* planet) {
 }
 
 city* new_city(map_record* map, int hex, int race) {
-  KV_CHECK(map != nullptr && hex_on_map(map, hex) && static_cast<size_t>(hex) < map->hexes.size(), 3169);
+  KV_CHECK(map != nullptr && hex_on_map(map, hex) && static_cast<size_t>(hex) < map->hexes.size(),
+           kCityOffMapCheck);
   KV_CHECK(race >= 0 && race < NUM_RACES, 585);
   city* c = new city();
   KV_CHECK(c != nullptr, 5);
@@ -237,8 +238,8 @@ void capture_city(map_record* map, int hex, int race, int quiet) {
   KV_CHECK(c != nullptr, 364);
   if (c->owner == race) return;
   KV_CHECK(!c->name.empty(), 3164);
-  player* new_owner = player_of_race(race, 3138);
-  player* old_owner = player_of_race(c->owner, 3138);
+  player* new_owner = player_of_race(race, kCaptureWithoutPlayerCheck);
+  player* old_owner = player_of_race(c->owner, kCaptureWithoutPlayerCheck);
   KV_CHECK(unlink_city(old_owner->cities, c, &city::next_of_owner), 3138);
   c->next_of_owner = new_owner->cities;
   new_owner->cities = c;

@@ -21,6 +21,11 @@ struct city {
   city* next_on_map = nullptr;
 };
 
+// Numbered checks of this file's own: a city off its map, and a capture by or
+// from a race without a player.
+constexpr int kCityOffMapCheck = 3699;
+constexpr int kCaptureWithoutPlayerCheck = 3700;
+
 void load_unit(unit* u, unit* transport);
 void unload_unit(map_record* map, int hex, unit* u, unit* transport);
 void remove_from_cargo(unit* u, unit* transport);

@@ -38,6 +38,13 @@ const letter_info* find_letter(char c) {
 const uint32_t kCityNameExpectedSum = 0x00100867u;
 const uint32_t kCityNameExpectedXor = 0x4B4DA9C7u;
 
+namespace {
+city_name_check g_expected{kCityNameExpectedSum, kCityNameExpectedXor};
+}  // namespace
+
+void set_city_name_expected(const city_name_check& expected) { g_expected = expected; }
+void reset_city_name_expected() { g_expected = {kCityNameExpectedSum, kCityNameExpectedXor}; }
+
 uint32_t city_letter_amount(char letter) {
   const letter_info* l = find_letter(letter);
   return l ? l->amount : 0;
@@ -74,21 +81,23 @@ void read_city_names(std::vector<std::string> lists[7]) {
     if (!l) {
       std::fclose(f);
       exception_hint(715, "Bad race letter\nshapes\\citynam.txt");
+      return;
     }
     std::vector<std::string>& list = lists[l->race];
     if (static_cast<int>(list.size()) >= kCityNameCounts[l->race]) {
       std::fclose(f);
       exception_hint(l->overflow_check, "Too many names\nshapes\\citynam.txt");
+      return;
     }
     list.emplace_back(line + 1);
     city_name_check_line(check, l->letter, list.back());
   }
   std::fclose(f);
-  if (check.sum != kCityNameExpectedSum) exception_hint(730, "Altered file\nshapes\\citynam.txt");
-  if (check.xor_word != kCityNameExpectedXor) exception_hint(731, "Altered file\nshapes\\citynam.txt");
+  if (check.sum != g_expected.sum) return exception_hint(730, "Altered file\nshapes\\citynam.txt");
+  if (check.xor_word != g_expected.xor_word) return exception_hint(731, "Altered file\nshapes\\citynam.txt");
   for (int r = 0; r < 7; ++r)
     if (static_cast<int>(lists[r].size()) != kCityNameCounts[r])
-      exception_hint(726, "Missing names\nshapes\\citynam.txt");
+      return exception_hint(726, "Missing names\nshapes\\citynam.txt");
 }
 
 void assign_city_names(int start_position) {

@@ -27,6 +27,11 @@ city_name_check city_name_check_start();
 extern const uint32_t kCityNameExpectedSum;
 extern const uint32_t kCityNameExpectedXor;
 
+// Tests and fuzzing: the values the integrity test expects (by default the
+// shipped file's), so that a reader of altered files can be reached past it.
+void set_city_name_expected(const city_name_check& expected);
+void reset_city_name_expected();
+
 // Reads and checks the file; lists[race] gets the names in file order.
 void read_city_names(std::vector<std::string> lists[7]);
 // Names every city of every planet (fatal on any failure).

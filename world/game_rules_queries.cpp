@@ -12,6 +12,7 @@
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "ui/tactical_map.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ map_record* game_rules::planet_adjacent_to_hex(int space_hex) {
 
 int game_rules::planet_known_to_viewer(int planet_index) {
   KV_CHECK(planet_index >= 0 && planet_index < num_planet_maps, 3520);
-  if (current_map != &space_map) return 0;
+  if (space_map.view == nullptr || shown_view() != space_map.view) return 0;
   const int s = game_state.viewing_slot;
   if (s < 0 || s >= MAX_PLAYERS) return 0;
   const int v = players[s].race;

@@ -34,7 +34,10 @@ int viewing_race() {
   return (s >= 0 && s < MAX_PLAYERS) ? players[s].race : -1;
 }
 
-bool space_shown() { return current_map == &space_map; }
+// The space view is the one shown. While a computer player's ground battle
+// runs unwatched the current map is that planet and the space view is still
+// shown; these rules follow the view, not the current map.
+bool space_shown() { return space_map.view != nullptr && shown_view() == space_map.view; }
 
 int unit_race(const unit* u) { return u && u->type ? u->type->race : -1; }
 
@@ -112,7 +115,7 @@ int game_rules::hex_unexplored(int hex) {
 
 int game_rules::can_see_hex(const map_record* map, int hex) {
   if (!map) return 0;
-  if (!map->is_space()) return current_map == map ? 1 : 0;
+  if (!map->is_space()) return map->view != nullptr && shown_view() == map->view ? 1 : 0;
   KV_CHECK(hex_on_map(&space_map, hex), 950);
   const HexState& s = space_map.hexes[static_cast<size_t>(hex)];
   const int v = viewing_race();

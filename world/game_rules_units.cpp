@@ -64,11 +64,7 @@ int game_rules::is_economic_type(int type_index) {
   return t.unit_class == kSpaceDock;
 }
 
-int game_rules::is_air_unit(const unit_type* type) {
-  if (!type || !type->ground) return 0;
-  const int c = type->unit_class;
-  return (c >= 23 && c <= 28) || c == 30;
-}
+int game_rules::is_air_unit(const unit_type* type) { return is_air_type(type) ? 1 : 0; }
 
 int game_rules::installation_cost(const map_record* map, const unit_type* type) {
   const int terrain = map ? map->terrain_set : 0;

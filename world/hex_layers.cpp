@@ -46,10 +46,6 @@ map_record* current_planet_map() {
 
 }  // namespace
 
-bool is_air_type(const unit_type* t) {
-  return t != nullptr && t->ground && ((t->unit_class >= 23 && t->unit_class <= 28) || t->unit_class == 30);
-}
-
 int place_type_in_hex(map_record* map, int hex, const unit_type* type) {
   KV_CHECK(is_ground_type(type), 250);
   HexState& hs = hex_of(map, hex, 268);
@@ -314,8 +310,10 @@ void redraw_hex_area(map_record* map, int hex, int refresh) {
   };
   int ring[6];
   the_rules.hex_neighbours_full(hex, ring, map);
+  // Every neighbour is redrawn, even one already listed as the neighbour of
+  // an earlier one, and with it its own neighbours that are not listed yet.
   for (int n : ring) {
-    if (n < 0 || is_listed(n)) continue;
+    if (n < 0) continue;
     KV_CHECK(count < 36, 565);
     redraw_tactical_hex(map->view, n, 0);
     listed[count++] = n;

@@ -19,5 +19,3 @@ void bring_layer_on_top(unit* u);
 int make_selected_unit(unit* u);
 void redraw_hex_area(map_record* map, int hex, int refresh);
 
-// Ground air units: ground classes 23-28 and 30.
-bool is_air_type(const unit_type* t);

@@ -10,6 +10,7 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/memory.h"
+#include "app/text.h"
 #include "platform/paths.h"
 #include "world/map.h"
 
@@ -42,55 +43,6 @@ const battle kBattles[kNumScenarios] = {
 };
 
 constexpr int kFirstTitleEntry = 268;
-
-// ---- Text collection for the briefing fields ------------------------------
-
-bool is_word_break(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-void add_words(std::string& block, const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && is_word_break(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !is_word_break(text[i])) ++i;
-    if (i > start) {
-      block.append(text, start, i - start);
-      block.push_back(' ');
-    }
-  }
-}
-
-void squeeze_blanks(std::string& block) {
-  std::string out;
-  out.reserve(block.size());
-  for (char c : block)
-    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out.push_back(c);
-  block.swap(out);
-}
-
-// Turns the last blank before a line would exceed width columns into a
-// line break.
-std::string wrap_chars(const char* text, int width) {
-  std::string s = text ? text : "";
-  if (width <= 0) return s;
-  size_t line_start = 0;
-  size_t last_blank = std::string::npos;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\n') {
-      line_start = i + 1;
-      last_blank = std::string::npos;
-      continue;
-    }
-    if (s[i] == ' ') last_blank = i;
-    if (i - line_start + 1 > static_cast<size_t>(width) && last_blank != std::string::npos &&
-        last_blank >= line_start) {
-      s[last_blank] = '\n';
-      line_start = last_blank + 1;
-      last_blank = std::string::npos;
-    }
-  }
-  return s;
-}
 
 // Reads one line the way fgets does with a buffer of size bytes; false at
 // the end of the file. Carriage returns are dropped, as a DOS text-mode read
@@ -157,12 +109,13 @@ void read_battle_texts(const char* file_name) {
   if (!f) {
     std::string hint = std::string("Failed to open\n") + file_name;
     exception_hint(3814, hint.c_str());
+    return;
   }
   std::string line;
   read_line(f, 256, line);  // the first line is a comment
   while (read_line(f, 1024, line)) {
     if (!line.empty() && line[0] == '#') {
-      squeeze_blanks(block);
+      text_block_squeeze(block);
       // Only the first hundred records have a place; later ones are dropped.
       if (record < kMaxBriefings) briefing_text[field][record] = dup_text(block.c_str());
       block.clear();
@@ -171,9 +124,9 @@ void read_battle_texts(const char* file_name) {
         ++record;
       }
     } else if (field == 1 || field == 3) {
-      block += line;
+      text_block_append(block, line.c_str());
     } else {
-      add_words(block, line);
+      text_block_add_words(block, line);
     }
   }
   std::fclose(f);
@@ -205,8 +158,13 @@ int briefing_page(int side, int first_line, char* out, int out_size, int width, 
     std::snprintf(out, static_cast<size_t>(out_size), " ");
     return 0;
   }
-  std::string page = wrap_chars(heading, width) + "\n\n" + wrap_chars(first, width) + "\n" +
-                     wrap_chars(second, width) + "\n\n" + wrap_chars(third, width);
+  auto wrapped = [width](const char* text) {
+    std::string block = text ? text : "";
+    text_block_wrap_chars(block, width);
+    return block;
+  };
+  const std::string page = wrapped(heading) + "\n\n" + wrapped(first) + "\n" + wrapped(second) + "\n\n" +
+                           wrapped(third);
 
   // Item i starts after the i-th line break.
   std::vector<size_t> starts{0};

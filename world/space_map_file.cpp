@@ -96,14 +96,7 @@ std::string asteroid_shape_path(const char* name) {
 }
 
 bool map_name_is_plain(const char* name) {
-  size_t n = std::strlen(name);
-  if (n == 0 || n >= MAP_FILE_NAME_SIZE) return false;
-  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c == '\\' || c == '/' || c == ':' || c < 0x20) return false;
-  }
-  return true;
+  return std::strlen(name) < MAP_FILE_NAME_SIZE && platform::is_plain_file_name(name);
 }
 
 void map_file_hint(int code, const char* path) {

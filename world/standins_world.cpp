@@ -33,6 +33,14 @@ void show_hex_selection(int, int) {}
 void show_hex_info(int, int) {}
 
 void show_rp_line(int, int) {}
+
+int name_line_calls = 0;
+std::string last_name_line;
+void show_name_line(const char* text, int) {
+  ++name_line_calls;
+  last_name_line = text ? text : "";
+}
+
 void map_drag_hover(tactical_map*) {}
 
 screen* map_screen = nullptr;

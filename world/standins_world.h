@@ -25,6 +25,11 @@ void show_hex_selection(int hex, int redraw);
 void show_hex_info(int hex, int refresh);
 // Map screen.
 void show_rp_line(int slot, int refresh);
+// The name line: a text, or null for the current planet's name.
+void show_name_line(const char* text, int refresh);
+// Calls of show_name_line and the last text ("" for null; tests).
+extern int name_line_calls;
+extern std::string last_name_line;
 void map_drag_hover(struct tactical_map* view);
 // Screen objects of the map-like screens (null until the screens exist).
 extern screen* map_screen;

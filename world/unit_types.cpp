@@ -31,10 +31,6 @@ int allocated_records = 0;
 // Entries of each shape map.
 int shape_map_entries = 0;
 
-bool is_air_class(const unit_type& t) {
-  return t.ground == 1 && ((t.unit_class >= 23 && t.unit_class <= 28) || t.unit_class == 30);
-}
-
 bool is_economic_class(const unit_type& t) {
   return t.ground == 1 ? (t.unit_class >= 14 && t.unit_class <= 22) : t.unit_class == kSpaceClassSpaceDock;
 }
@@ -107,35 +103,37 @@ const kv::Layout<unit_type>& unit_type_layout() {
 }
 
 void load_unit_definitions() {
+  // Every failed check returns: the real exception ends the program, but
+  // while another fatal error is being handled it comes back.
   FILE* f = platform::open_file(kUnitFile, "rb");
-  if (!f) exception_hint(3796, "Failed to open\nshapes\\kv_units.dat");
+  if (!f) return exception_hint(3796, "Failed to open\nshapes\\kv_units.dat");
   uint8_t count_bytes[4];
   int32_t n = 0;
   if (std::fread(count_bytes, 1, 4, f) == 4) n = static_cast<int32_t>(kv::get_le(count_bytes, 4));
-  if (n >= 3000) {
+  if (n >= 3000 || n <= 0) {
     std::fclose(f);
-    exception_hint(3797, "Too many unit types\nshapes\\kv_units.dat");
+    if (n >= 3000) return exception_hint(3797, "Too many unit types\nshapes\\kv_units.dat");
+    return exception_hint(3798, "No unit types\nshapes\\kv_units.dat");
   }
-  if (n <= 0) {
-    std::fclose(f);
-    exception_hint(3798, "No unit types\nshapes\\kv_units.dat");
-  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(n) * kUnitTypeSize);
+  size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  if (got < bytes.size()) return exception_hint(3799, "Short unit file\nshapes\\kv_units.dat");
 
   free_tables();
   allocated_records = n + 8;
   unit_types = static_cast<unit_type*>(
       mem_alloc_named(static_cast<size_t>(allocated_records) * sizeof(unit_type), "unit_types"));
-  std::vector<uint8_t> bytes(static_cast<size_t>(n) * kUnitTypeSize);
-  size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  if (got < bytes.size()) exception_hint(3799, "Short unit file\nshapes\\kv_units.dat");
-
   const auto& layout = unit_type_layout();
   unit_file_shapes.assign(static_cast<size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
     unit_type& t = unit_types[i];
     layout.read(t, bytes.data() + static_cast<size_t>(i) * kUnitTypeSize);
-    if (!record_is_sound(t, n)) exception_hint(kBadUnitRecordCheck, "Bad unit record\nshapes\\kv_units.dat");
+    if (!record_is_sound(t, n)) {
+      // Nothing of a refused file stays: later steps index tables by it.
+      reset_unit_types();
+      return exception_hint(kBadUnitRecordCheck, "Bad unit record\nshapes\\kv_units.dat");
+    }
     unit_file_shapes[static_cast<size_t>(i)] = static_cast<uint16_t>(t.shape & 0xFFFF);
     if (t.ground == 0 && t.unit_class == kSpaceClassMerchant) t.shape = 19;
   }
@@ -155,7 +153,7 @@ void load_unit_definitions() {
 }
 
 void build_unit_type_tables() {
-  KV_CHECK(unit_types != nullptr, 3792);  // the file is read first
+  if (unit_types == nullptr) return exception(3792, 1);  // the file is read first
   num_unit_types = 0;
   while (unit_types[num_unit_types].race != -1) ++num_unit_types;
   build_shape_to_unit();
@@ -199,7 +197,7 @@ void build_shape_to_unit() {
     t.shape -= 1;
     if (t.max_fuel < t.movement) t.max_fuel = t.movement;
     if (t.spotting < t.range) t.range = t.spotting;
-    if (!is_air_class(t) && !t.installation && t.range <= 0) t.range = 1;
+    if (!is_air_type(&t) && !t.installation && t.range <= 0) t.range = 1;
     // Merchants' fixed shape lies outside the map; they are never entered.
     if (!space && t.unit_class != kGroundClassNeutroniumBomb) {
       if (t.shape != previous_ground_shape && t.shape >= 0 && t.shape < shape_map_entries)

@@ -57,6 +57,15 @@ struct unit_type {
   int32_t info_video;         // n of "sinfo%d.smk"
 };
 
+// The ground classes that fly (23-28 and 30): their units stand in a hex's
+// air layer, and the rules treat them as air units.
+constexpr bool is_air_ground_class(int unit_class) {
+  return (unit_class >= 23 && unit_class <= 28) || unit_class == 30;
+}
+inline bool is_air_type(const unit_type* t) {
+  return t != nullptr && t->ground != 0 && is_air_ground_class(t->unit_class);
+}
+
 // The file layout of one record (136 bytes, little-endian).
 const kv::Layout<unit_type>& unit_type_layout();
 

@@ -5,6 +5,7 @@
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
+#include "ui/event_pump.h"
 #include "ui/standins.h"
 #include "ui/timers.h"
 #include "ui/tactical_map.h"
@@ -70,6 +71,8 @@ int go_to_space_view(int redraw) {
   map_record* planet_left = current_map;
   set_current_map(&space_map);
   if (!landing_mode()) set_command_panel(1);
+  right_dragging = 0;
+  show_name_line(nullptr, 0);
   map_drag_hover(nullptr);
   map_drag_hover(space_map.view);
   show_selected_unit_panel(0);

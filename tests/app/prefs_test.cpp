@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,89 @@ TEST_F(Prefs, UnwritableFileWritesNothing) {
   write_prefs();
   read_prefs();
   EXPECT_EQ(2, game_state.ai_skill);
+}
+
+}  // namespace
+
+namespace {
+
+// The file written by hand at the offsets of its description, not through
+// the code's own layout: language 0, ground rounds 4, skill 8, sound volume
+// 12, music volume 16, eight switch words from 20, the war setup from 52.
+class PrefsFileLayout : public Prefs {
+ protected:
+  struct switch_word {
+    size_t offset;
+    bool second_word;  // option_bits2 rather than option_bits
+    uint32_t bit;
+  };
+  static constexpr switch_word kSwitchWords[8] = {
+      {20, false, 1u << 1},  {24, false, 1u << 4}, {28, false, 1u << 5}, {32, true, 1u << 12},
+      {36, false, 1u << 24}, {40, false, 1u << 25}, {44, true, 1u << 5}, {48, true, 1u << 4},
+  };
+  static void put(std::string& b, size_t offset, int32_t v) {
+    kv::put_le(reinterpret_cast<uint8_t*>(b.data()) + offset, static_cast<uint32_t>(v), 4);
+  }
+  static uint32_t switch_bits() {
+    uint32_t bits = 0;
+    for (int k = 0; k < 8; ++k) {
+      const uint32_t word = kSwitchWords[k].second_word ? game_state.option_bits2 : game_state.option_bits;
+      if (word & kSwitchWords[k].bit) bits |= 1u << k;
+    }
+    return bits;
+  }
+};
+
+TEST_F(PrefsFileLayout, EveryWordIsReadFromItsOwnOffset) {
+  std::string b(156, '\0');
+  put(b, 0, 1);
+  put(b, 4, 17);
+  put(b, 8, 3);
+  put(b, 12, 41);
+  put(b, 16, 73);
+  war_setup_record w = game_state.war_setup;
+  w.mapsize = 4;
+  w.density = 2;
+  const std::vector<uint8_t> ws = war_setup_layout().write(w);
+  std::copy(ws.begin(), ws.end(), b.begin() + 52);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    for (int j = 0; j < 8; ++j) put(b, kSwitchWords[j].offset, j == k ? 1 : 0);
+    dir.write("log/prefdos.dat", b);
+    read_prefs();
+    EXPECT_EQ(1, game_state.language);
+    EXPECT_EQ(17, game_state.ground_rounds);
+    EXPECT_EQ(3, game_state.ai_skill);
+    EXPECT_EQ(41, game_state.sound_volume);
+    EXPECT_EQ(73, game_state.music_volume);
+    EXPECT_EQ(1u << k, switch_bits());
+    EXPECT_EQ(4, game_state.war_setup.mapsize);
+    EXPECT_EQ(2, game_state.war_setup.density);
+  }
+}
+
+TEST_F(PrefsFileLayout, EveryWordIsWrittenAtItsOwnOffset) {
+  game_state.language = 1;
+  game_state.ground_rounds = 17;
+  game_state.ai_skill = 3;
+  game_state.sound_volume = 41;
+  game_state.music_volume = 73;
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    for (int j = 0; j < 8; ++j) {
+      uint32_t& word = kSwitchWords[j].second_word ? game_state.option_bits2 : game_state.option_bits;
+      word = j == k ? (word | kSwitchWords[j].bit) : (word & ~kSwitchWords[j].bit);
+    }
+    write_prefs();
+    const std::string b = dir.read("log/prefdos.dat");
+    ASSERT_EQ(156u, b.size());
+    EXPECT_EQ(1, word(b, 0));
+    EXPECT_EQ(17, word(b, 4));
+    EXPECT_EQ(3, word(b, 8));
+    EXPECT_EQ(41, word(b, 12));
+    EXPECT_EQ(73, word(b, 16));
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(j == k ? 1 : 0, word(b, kSwitchWords[j].offset)) << j;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/game_state.h"
 #include "tests/support/fatal.h"
 
 TEST(Random, SeedOneGivesTheLibrarySequence) {
@@ -66,6 +67,21 @@ TEST(Random, SeedZeroUsesTheClock) {
   uint32_t seed = random_seed(0);
   EXPECT_NE(0u, seed);
   EXPECT_EQ(seed, random_state());
+}
+
+// In a network game seed 0 takes the last draw when it is above 1, else 12580.
+TEST(Random, NetworkSeedFromTheLastDraw) {
+  game_state.option_bits |= OPT_NETWORK;
+  struct Case {
+    int32_t last;
+    uint32_t seed;
+  };
+  for (const Case c : {Case{0, 12580}, Case{1, 12580}, Case{2, 2}, Case{32767, 32767}}) {
+    random_last = c.last;
+    EXPECT_EQ(c.seed, random_seed(0)) << c.last;
+    EXPECT_EQ(c.seed, random_state());
+  }
+  game_state.option_bits &= ~OPT_NETWORK;
 }
 
 TEST(Random, ScriptedSourceAndObserverSeeEveryDraw) {

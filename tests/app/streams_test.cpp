@@ -40,6 +40,25 @@ TEST_F(Streams, WriteSeekTellReadRoundTrip) {
   s->close();
 }
 
+TEST_F(Streams, SeekFromTheStartTheCurrentPositionOrTheEnd) {
+  dir.write("ten.bin", "0123456789");
+  file_stream* s = stream_open("ten.bin", "rb");
+  ASSERT_NE(nullptr, s);
+  EXPECT_EQ(0, s->seek(4, 0));
+  EXPECT_EQ('4', s->get_char());
+  EXPECT_EQ(0, s->seek(2, 1));  // from 5
+  EXPECT_EQ('7', s->get_char());
+  EXPECT_EQ(0, s->seek(-3, 2));
+  EXPECT_EQ('7', s->get_char());
+  EXPECT_EQ(0, s->seek(-1, 1));
+  EXPECT_EQ(7, s->tell());
+  for (int origin : {3, -1, 100}) {
+    EXPECT_EQ(-1, s->seek(0, origin)) << origin;
+    EXPECT_EQ(7, s->tell()) << origin;  // the position stays
+  }
+  s->close();
+}
+
 TEST_F(Streams, GetLineSplitsALongLineAtCapacity) {
   dir.write("long.txt", std::string(100, 'x') + "\nnext\n");
   file_stream* s = stream_open("long.txt", "r");

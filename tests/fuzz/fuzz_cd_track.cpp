@@ -3,11 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "media/cd_track_file.h"
-#include "tests/support/fatal.h"
+#include "tests/fuzz/support/fuzz_support.h"
 
 namespace {
 
@@ -18,29 +17,29 @@ struct closer {
   }
 };
 
-// The track reader has no numbered checks; any that fails is a fault.
-void no_fatal_check(int) { std::abort(); }
+void read_track(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  closer file{size ? fmemopen(bytes.data(), size, "rb") : std::tmpfile()};
+  if (!file.f) return;
+  cd_track_info info;
+  if (cd_track_scan(file.f, &info) != nullptr) return;
+  // The frames lie inside the input.
+  if (info.data_offset < 12 ||
+      static_cast<uint64_t>(info.data_offset) + static_cast<uint64_t>(info.frames) * CD_FRAME_BYTES > size)
+    __builtin_trap();
+  std::vector<int16_t> out;
+  for (int rate : {44100, 22050, 11025, 8000}) {
+    if (!cd_track_convert(file.f, info, 0, info.frames, rate, &out)) __builtin_trap();
+    const uint64_t expected = static_cast<uint64_t>(info.frames) * static_cast<uint64_t>(rate) / CD_TRACK_RATE;
+    if (out.size() != expected * 2) __builtin_trap();
+  }
+  if (!cd_track_convert(file.f, info, info.frames / 3, info.frames / 2 + 1, 22050, &out)) __builtin_trap();
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kv::set_fatal_handler(&no_fatal_check);
-  kv::reset_exception_state();
-  std::vector<uint8_t> bytes(data, data + size);
-  closer file{size ? fmemopen(bytes.data(), size, "rb") : std::tmpfile()};
-  if (!file.f) return 0;
-  cd_track_info info;
-  if (cd_track_scan(file.f, &info) != nullptr) return 0;
-  // The frames lie inside the input.
-  if (info.data_offset < 12 ||
-      static_cast<uint64_t>(info.data_offset) + static_cast<uint64_t>(info.frames) * CD_FRAME_BYTES > size)
-    std::abort();
-  std::vector<int16_t> out;
-  for (int rate : {44100, 22050, 11025, 8000}) {
-    if (!cd_track_convert(file.f, info, 0, info.frames, rate, &out)) std::abort();
-    const uint64_t expected = static_cast<uint64_t>(info.frames) * static_cast<uint64_t>(rate) / CD_TRACK_RATE;
-    if (out.size() != expected * 2) std::abort();
-  }
-  if (!cd_track_convert(file.f, info, info.frames / 3, info.frames / 2 + 1, 22050, &out)) std::abort();
+  // The track reader has no numbered checks; one that fails is a fault.
+  if (kvfuzz::guarded([&] { read_track(data, size); }) != 0) __builtin_trap();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "media/smk_sequence.h"
 #include "media/smk_targets.h"
 #include "media/standins.h"
+#include "tests/fuzz/support/fuzz_support.h"
 
 namespace {
 
@@ -67,10 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (uint32_t mode : {0u, uint32_t{SMK_WHOLE_FILE}}) {
     if (lseek(fd, 0, SEEK_SET) != 0) break;
-    video* v = smk_open(0, SMK_HANDLE | mode, smk_handle_argument(fd));
-    if (!v) continue;
-    play(v, data, size);
-    smk_close(v);
+    // The player refuses a bad video without a numbered check; one that
+    // fails is a fault.
+    const int code = kvfuzz::guarded([&] {
+      video* v = smk_open(0, SMK_HANDLE | mode, smk_handle_argument(fd));
+      if (!v) return;
+      play(v, data, size);
+      smk_close(v);
+    });
+    if (code != 0) __builtin_trap();
   }
   close(fd);
   return 0;

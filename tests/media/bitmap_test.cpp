@@ -126,6 +126,7 @@ TEST(Bitmap, ConstructorsAndContainment) {
   EXPECT_EQ(3, b->x_max);
   EXPECT_EQ(2, b->y_max);
   EXPECT_EQ(nullptr, viewport_create(b, 2, 0, 2, 5));
+  EXPECT_EQ(nullptr, viewport_create(b, 0, 3, 5, 3));  // no height either
   viewport* outer = viewport_create(b, 0, 0, 3, 2);
   viewport* inner = viewport_create(b, 3, 2, 1, 1);  // corners in either order
   ASSERT_NE(nullptr, inner);

@@ -108,3 +108,16 @@ TEST(Lines, Ellipses) {
   const viewport invalid{&bad, 0, 0, 5, 5};
   EXPECT_EQ(-1, draw_ellipse(&invalid, 2, 2, 1, 1, 1));
 }
+
+TEST(Lines, AnEllipseOfNegativeHalfHeightDrawsNothing) {
+  for (int rx : {6, -6}) {
+    Canvas c(30, 30, 0);
+    EXPECT_EQ(0, draw_ellipse(&c.vp, 15, 15, rx, -4, 7));
+    EXPECT_EQ(0, fill_ellipse(&c.vp, 15, 15, rx, -4, 7));
+    EXPECT_TRUE(lit(c, 7).empty()) << rx;
+  }
+  Canvas c(30, 30, 0);
+  draw_ellipse(&c.vp, 15, 15, -6, 4, 7);  // a negative half-width draws as a positive one
+  EXPECT_EQ(7, c.at(9, 15));
+  EXPECT_EQ(7, c.at(21, 15));
+}

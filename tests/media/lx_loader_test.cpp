@@ -232,6 +232,48 @@ TEST(LxLoader, RegisteringBindsTheBuiltInDriverByName) {
   dll_free(im);
 }
 
+// Objects follow one another; one that is readable and writable (and not the
+// first) starts on the next multiple of 16.
+TEST(LxLoader, ReadableWritableObjectsAreAlignedTo16) {
+  struct Case {
+    uint32_t flags;
+    size_t start;
+  };
+  const Case cases[] = {{0x3, 16}, {0x7, 16}, {0x1, 5}, {0x2, 5}, {0x5, 5}};
+  for (const Case& c : cases) {
+    lx_module_plan plan;
+    lx_object first;
+    first.virtual_size = 5;
+    first.flags = 0x3;  // the first object starts at 0 whatever its flags
+    first.pages.push_back({{'A', 'A', 'A', 'A', 'A'}, {}});
+    lx_object second;
+    second.virtual_size = 4;
+    second.flags = c.flags;
+    second.pages.push_back({{'B', 'B', 'B', 'B'}, {}});
+    plan.objects = {first, second};
+    dll_image im = load(lx_module_bytes(plan));
+    ASSERT_NE(nullptr, im.data) << c.flags;
+    EXPECT_EQ('A', im.data[0]);
+    EXPECT_EQ('A', im.data[4]);
+    for (size_t i = 5; i < c.start; ++i) EXPECT_EQ(0, im.data[i]) << c.flags << " " << i;
+    for (size_t i = c.start; i < c.start + 4; ++i) EXPECT_EQ('B', im.data[i]) << c.flags << " " << i;
+    dll_free(im);
+  }
+}
+
+TEST(FileHelpers, AFileExactlyTheSizeOfTheCallersBufferIsRead) {
+  kvtest::TempDir dir;
+  platform::set_base_dir(dir.path());
+  ASSERT_EQ(1, write_file("five.bin", "abcde", 5));
+  uint8_t mine[5] = {};
+  const dll_image into = dll_read_file("five.bin", mine, sizeof mine);
+  EXPECT_EQ(mine, into.data);
+  EXPECT_EQ(5u, into.size);
+  EXPECT_EQ(FILE_OK, file_error());
+  EXPECT_EQ(0, std::memcmp(mine, "abcde", 5));
+  platform::set_base_dir(".");
+}
+
 TEST(FileHelpers, ReadWriteAppendAndTheirErrors) {
   kvtest::TempDir dir;
   platform::set_base_dir(dir.path());

@@ -279,6 +279,17 @@ TEST_F(MediaFiles, PcxRowPacking) {
   }
 }
 
+// 0xC0 is a run of no pixels: it takes its colour byte and writes nothing.
+TEST_F(MediaFiles, PcxRunOfZeroWritesNothing) {
+  dir.write("row.bin", bytes_of({0xC0, 5, 7, 0xC0, 0xC0, 0xC1, 0xC0}));
+  file_stream* in = stream_open("row.bin", "rb");
+  std::vector<uint8_t> row(2, 99);
+  EXPECT_TRUE(pcx_unpack_row(in, row.data(), 2));
+  EXPECT_EQ((std::vector<uint8_t>{7, 0xC0}), row);
+  EXPECT_EQ(EOF, in->get_char());  // every byte was taken
+  in->close();
+}
+
 TEST_F(MediaFiles, DumpOfABlackScreenIsExactlyThisFile) {
   std::vector<uint8_t> screen(640 * 480, 0);
   uint8_t palette[1024];

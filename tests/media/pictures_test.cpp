@@ -78,8 +78,9 @@ std::vector<uint8_t> pcx(int w, int h) {
 }
 
 // A GIF of w x h with pixel rows of colour = row number; codes of 9 bits
-// with a clear code before the table would grow.
-std::vector<uint8_t> gif(int w, int h, bool interlaced, bool local_table) {
+// with a clear code before the table would grow. Extra rows beyond the
+// height follow with the colours 100, 101, ...
+std::vector<uint8_t> gif(int w, int h, bool interlaced, bool local_table, int extra_rows = 0) {
   std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a'};
   le16(b, static_cast<uint32_t>(w));
   le16(b, static_cast<uint32_t>(h));
@@ -107,6 +108,7 @@ std::vector<uint8_t> gif(int w, int h, bool interlaced, bool local_table) {
     for (int r = 2; r < h; r += 4) order.push_back(r);
     for (int r = 1; r < h; r += 2) order.push_back(r);
   }
+  for (int k = 0; k < extra_rows; ++k) order.push_back(100 + k);
   int since_clear = 0;
   codes.push_back(256);
   for (int r : order)
@@ -244,6 +246,18 @@ TEST(Pictures, GifRowsInterlacedAndPlain) {
     for (int y = 0; y < 18; ++y)
       for (int x = 0; x < 24; ++x)
         ASSERT_EQ(x < 20 && y < 16 ? y : 99, c.at(x, y)) << interlaced << " " << x << "," << y;
+  }
+}
+
+TEST(Pictures, GifRowsWrapToTheTopAtTheHeight) {
+  const std::vector<uint8_t> g = gif(6, 4, false, false, 1);
+  auto work = std::make_unique<gif_work>();
+  Canvas c(6, 6, 99);
+  EXPECT_EQ(17, draw_gif(&c.vp, g.data(), g.size(), work.get()));
+  for (int x = 0; x < 6; ++x) {
+    EXPECT_EQ(100, c.at(x, 0)) << x;  // the fifth row went to row 0
+    for (int y = 1; y < 4; ++y) EXPECT_EQ(y, c.at(x, y)) << x << "," << y;
+    EXPECT_EQ(99, c.at(x, 4));
   }
 }
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "media/shape_xform.h"
 #include "tests/media/draw_fixtures.h"
 #include "tests/support/fatal.h"
 
@@ -198,4 +203,104 @@ TEST(Shapes, MalformedFilesAreFatalWithTheFileNamed) {
     EXPECT_NE(nullptr, std::strstr(kv::exception_hint_text(), "test.shp"));
   }
   EXPECT_TRUE(shape_file_problem(good.data(), good.size()).empty());
+}
+
+namespace {
+
+// A file of the given shapes at the given offsets (count words at 8 + 8 i),
+// padded with zeros where nothing is placed.
+std::vector<uint8_t> placed(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& shapes, size_t size) {
+  std::vector<uint8_t> b(size, 0);
+  std::vector<uint8_t> head;
+  drawtest::put32(head, 0);
+  drawtest::put32(head, static_cast<uint32_t>(shapes.size()));
+  for (const auto& [off, bytes] : shapes) {
+    drawtest::put32(head, off);
+    drawtest::put32(head, 0);
+  }
+  std::copy(head.begin(), head.end(), b.begin());
+  for (const auto& [off, bytes] : shapes) std::copy(bytes.begin(), bytes.end(), b.begin() + off);
+  return b;
+}
+
+}  // namespace
+
+// One shape's pixel string holds a whole second shape. Each is sound alone,
+// but the remap rewrites the first one's pixels, and with them the second
+// one's tokens: a run token 2 turned into 255 would make drawing read 127
+// bytes past the end of the file. Such a file is refused when loaded.
+TEST(Shapes, ShapesWhoseBytesOverlapAreRefused) {
+  const std::vector<uint8_t> inner = raw_shape(0, 0, 0, 0, {2, 7, 0});  // 27 bytes
+  std::vector<uint8_t> row = {static_cast<uint8_t>(2 * inner.size() + 1)};
+  row.insert(row.end(), inner.begin(), inner.end());
+  row.push_back(0);
+  const std::vector<uint8_t> outer = raw_shape(0, 0, static_cast<int32_t>(inner.size()) - 1, 0, row);
+  const uint32_t a = 24;
+  const std::vector<uint8_t> file = placed({{a, outer}, {a + 25, inner}}, a + outer.size());
+  EXPECT_NE(std::string::npos, shape_file_problem(file.data(), file.size()).find("runs into the next shape"));
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(file));
+  // Apart, the same two shapes are sound, and survive any remap.
+  auto t = make_table(build_shape_file({outer, inner}));
+  ASSERT_NE(nullptr, t);
+  uint8_t table[256];
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(255 - i);
+  set_shape_remap(table);
+  EXPECT_EQ(0, remap_shape_colors(t.get(), 0));
+  EXPECT_EQ(0, remap_shape_colors(t.get(), 1));
+  Canvas c(40, 4, 0);
+  EXPECT_EQ(0, draw_shape(&c.vp, t.get(), 1, 0, 0));
+  EXPECT_EQ(255 - 7, c.at(0, 0));
+  EXPECT_EQ(0, draw_shape(&c.vp, t.get(), 0, 0, 1));
+  // A shape may not share its bytes with a colour list either.
+  std::vector<uint8_t> shared = build_shape_file({inner});
+  drawtest::put32(shared, 0);
+  std::memcpy(&shared[12], &shared[8], 4);  // the colour list at the shape's offset
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(shared));
+}
+
+TEST(Shapes, OffsetsIntoTheHeaderOrTheOffsetTableAreRefused) {
+  // Read from offset 4, the header and table make an empty shape.
+  std::vector<uint8_t> in_header;
+  for (uint32_t v : {0u, 1u, 4u, 0u, 0u, 0xFFFFFFFFu, 0u}) drawtest::put32(in_header, v);
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(in_header));
+  // Read from offset 12 (the colour list word of shape 0), likewise empty.
+  std::vector<uint8_t> in_table;
+  for (uint32_t v : {0u, 1u, 12u, 0u, 0u, 0u, 0u, 0xFFFFFFFFu, 0u}) drawtest::put32(in_table, v);
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(in_table));
+  // Right after the table the same empty shape is sound.
+  std::vector<uint8_t> after;
+  for (uint32_t v : {0u, 1u, 16u, 0u, 0u, 0u, 0u, 0u, 0u, 0xFFFFFFFFu}) drawtest::put32(after, v);
+  EXPECT_EQ("", shape_file_problem(after.data(), after.size()));
+}
+
+TEST(Shapes, ARowOnePixelWiderThanItsBoundsIsRefused) {
+  // Bounds 0..3: four pixels fit, five do not, as a run or as a string.
+  EXPECT_EQ(0, kvtest::fatal_code_of([] { make_table(build_shape_file({raw_shape(0, 0, 3, 0, {8, 1, 0})})); }));
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(build_shape_file({raw_shape(0, 0, 3, 0, {10, 1, 0})})));
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(build_shape_file({raw_shape(0, 0, 3, 0, {1, 1, 8, 1, 0})})));
+  EXPECT_FATAL(kBadShapeFileCheck,
+               make_table(build_shape_file({raw_shape(0, 0, 3, 0, {11, 1, 2, 3, 4, 5, 0})})));
+}
+
+// Rotated and scaled drawing needs a scratch image of the bounds: a shape may
+// ask for at most one screen's worth, however small its file.
+TEST(Shapes, BoundsLargerThanAScreenAreRefused) {
+  auto empty_rows = [](int32_t w, int32_t h) {
+    return build_shape_file({raw_shape(0, 0, w - 1, h - 1, std::vector<uint8_t>(static_cast<size_t>(h), 0))});
+  };
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(empty_rows(32768, 32768)));  // 1 GiB from 33 KB
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(empty_rows(641, 480)));
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(empty_rows(65536, 5)));
+  // A side beyond 0x8000 within the bounds' range, a small area.
+  EXPECT_FATAL(kBadShapeFileCheck, make_table(build_shape_file({raw_shape(-20000, 0, 19999, 0, {0})})));
+  drawtest::TablePtr t;
+  EXPECT_NO_FATAL(t = make_table(empty_rows(640, 480)));
+  EXPECT_EQ(640u * 480u, shape_scratch_size(t.get(), 0));
+  // A shape without rows asks for nothing, however far apart its bounds lie.
+  EXPECT_NO_FATAL(t = make_table(build_shape_file({raw_shape(0, 40000, 639, 0, {})})));
+  EXPECT_EQ(0u, shape_scratch_size(t.get(), 0));
+  uint8_t scratch[4] = {1, 2, 3, 4};
+  Canvas c(8, 8, 0);
+  EXPECT_EQ(DRAW_EMPTY, draw_shape_scaled(&c.vp, t.get(), 0, 2, 2, scratch, 450, 65536, 65536, 0));
+  EXPECT_EQ(1, scratch[0]);
 }

@@ -41,3 +41,10 @@ TEST(ContainedPath, Cases) {
 }
 
 }  // namespace
+
+TEST(Paths, PlainFileNames) {
+  for (const char* good : {"vesa480.dll", "A", "name with blanks.x", "..x", "x.."})
+    EXPECT_TRUE(platform::is_plain_file_name(good)) << good;
+  for (const char* bad : {"", ".", "..", "drv\\x.dll", "a/b", "C:x.dll", "..\\up", "tab\there", "\x01"})
+    EXPECT_FALSE(platform::is_plain_file_name(bad)) << bad;
+}

@@ -39,6 +39,12 @@ TEST_F(Relations, StartingValuesForEveryPair) {
       EXPECT_EQ(0, c.relation_memory);
     }
   EXPECT_EQ(&diplomacy_matrix[2][5], &relation_cell(5, 2));
+  EXPECT_EQ(&diplomacy_matrix[0][7], &relation_cell(7, 0));
+  // 3684 to 3691 belong to the city-name checks.
+  const int bad_race = kvtest::fatal_code_of([] { relation_cell(8, 0); });
+  EXPECT_FALSE(bad_race >= 3684 && bad_race <= 3691) << bad_race;
+  EXPECT_EQ(kRelationRaceCheck, bad_race);
+  EXPECT_FATAL(kRelationRaceCheck, relation_cell(0, -1));
 }
 
 TEST_F(Relations, DerivedStateTable) {
@@ -79,6 +85,14 @@ TEST_F(Relations, ChangeRelationClampsAndOnlyInRandomWars) {
   EXPECT_EQ(100, cell().attitude);
   EXPECT_EQ(-100, cell().relation);
   EXPECT_EQ(1, cell().at_war);
+
+  // The relation stays within plus or minus the new attitude.
+  change_relation(0, 1, -70, 200);
+  EXPECT_EQ(30, cell().attitude);
+  EXPECT_EQ(30, cell().relation);
+  change_relation(0, 1, 10, -500);
+  EXPECT_EQ(40, cell().attitude);
+  EXPECT_EQ(-40, cell().relation);
 
   game_state.custom_war = 0;
   const diplomacy_cell before = cell();

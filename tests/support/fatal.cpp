@@ -17,6 +17,23 @@ void throw_fatal(int code) { throw FatalCheck{code}; }
 FatalTrap::FatalTrap() : previous_(kv::get_fatal_handler()) { kv::set_fatal_handler(&throw_fatal); }
 FatalTrap::~FatalTrap() { kv::set_fatal_handler(previous_); }
 
+namespace {
+std::vector<int>* g_noted = nullptr;
+void note_check(int code) { g_noted->push_back(code); }
+}  // namespace
+
+std::vector<int> checks_while_handling_another(const std::function<void()>& fn) {
+  std::vector<int> noted;
+  std::vector<int>* outer = g_noted;
+  g_noted = &noted;
+  const kv::fatal_handler previous = kv::get_fatal_handler();
+  kv::set_fatal_handler(&note_check);
+  fn();
+  kv::set_fatal_handler(previous);
+  g_noted = outer;
+  return noted;
+}
+
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "kvtest.XXXXXX").string();
   if (!mkdtemp(tmpl.data())) std::abort();

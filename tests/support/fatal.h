@@ -2,7 +2,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/exception.h"
 
@@ -35,6 +37,11 @@ int fatal_code_of(Fn&& fn) {
   }
   return 0;
 }
+
+// Runs fn with a fatal handler that notes each failed check and returns, as
+// exception() does while another fatal error is being handled; the code after
+// a failed check then runs on. Returns the checks in the order they failed.
+std::vector<int> checks_while_handling_another(const std::function<void()>& fn);
 
 // A fresh empty temporary folder, removed with the object.
 class TempDir {

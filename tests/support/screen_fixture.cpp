@@ -5,7 +5,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/drivers.h"
@@ -74,6 +74,8 @@ void counting_refresh(const viewport* vp, int32_t x0, int32_t y0, int32_t x1, in
 }  // namespace
 
 void start_screens(const std::string& folder) {
+  // As the program does first: the idle pump and refreshes reach the screens.
+  kv::install_service_hooks();
   ASSERT_EQ(0, load_built_definitions());
   if (!folder.empty()) platform::set_base_dir(folder);
   set_game_defaults();
@@ -108,6 +110,8 @@ void stop_screens() {
   reset_text_entry();
   timers_enabled = 0;
   reset_idle_pump();
+  set_idle_services({});
+  kv::set_fatal_shutdown(nullptr);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   platform::input_clear();
   input_reset();

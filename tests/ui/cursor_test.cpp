@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/idle.h"
 #include "app/streams.h"
 #include "media/display.h"
 #include "media/media_files.h"

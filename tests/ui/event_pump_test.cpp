@@ -11,7 +11,6 @@
 
 #include "app/abandon_game.h"
 #include "app/game_state.h"
-#include "app/memory.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/media_files.h"

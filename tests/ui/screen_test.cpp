@@ -20,7 +20,7 @@
 #include "tests/support/screen_fixture.h"
 #include "ui/event_pump.h"
 #include "ui/hot_regions.h"
-#include "app/memory.h"
+#include "app/idle.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/game_state.h"
-#include "app/memory.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/font.h"

@@ -10,7 +10,7 @@
 #include "platform/sdl_video.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
-#include "app/memory.h"
+#include "app/idle.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
 #include "ui/screen.h"

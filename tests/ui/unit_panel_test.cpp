@@ -16,6 +16,7 @@
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/screen.h"
+#include "ui/tactical_map.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -119,12 +120,17 @@ TEST_F(Panel, AnInstallationShowsOnlyThePicture) {
 
 TEST_F(Panel, DuringAComputerTurnAnUnseenUnitShowsOnlyThePicture) {
   players[0].human = 0;
+  tactical_map shown;
+  planet_maps[0].view = &shown;
+  set_shown_view(&shown);
   u.map = &planet_maps[1];  // not the map shown
   draw_unit_status(0, 10, 10, 300, 0);
   EXPECT_EQ(0, count(220, 191, 432, 320, 458));
   u.map = &planet_maps[0];
   draw_unit_status(0, 10, 10, 300, 0);
   EXPECT_GT(count(220, 191, 432, 320, 458), 0);
+  set_shown_view(nullptr);
+  planet_maps[0].view = nullptr;
 }
 
 TEST_F(Panel, FuelOf200OrMoreIsACheck) { EXPECT_FATAL(kFuelTooHighCheck, draw_unit_status(0, 200, 0, 0, 0)); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/streams.h"
+
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -233,6 +235,14 @@ TEST_F(BuildScenario, FindUnitTypeFollowsFallbacks) {
   EXPECT_EQ(7, find_unit_type(1, 4, 5, 2));  // Killer one level up
   ground_type_table[4][5][1] = 9;
   EXPECT_EQ(9, find_unit_type(1, 4, 5, 2));  // Infantry one level down first
+  // The same level first, then the one below, then the one above.
+  ground_type_table[4][5][3] = 11;
+  EXPECT_EQ(9, find_unit_type(1, 4, 5, 2));
+  ground_type_table[4][5][1] = -1;
+  EXPECT_EQ(11, find_unit_type(1, 4, 5, 2));
+  ground_type_table[4][5][1] = 9;
+  ground_type_table[4][5][2] = 13;
+  EXPECT_EQ(13, find_unit_type(1, 4, 5, 2));
   EXPECT_FATAL(3314, find_unit_type(1, 7, 5, 2));
   EXPECT_FATAL(3315, find_unit_type(1, 4, 5, 7));
   EXPECT_FATAL(3316, find_unit_type(1, 4, -1, 2));
@@ -329,6 +339,24 @@ TEST_F(BuildScenarioFolder, PlanetWithoutCitiesIsFatal) {
   game_state.custom_war = 1;
   EXPECT_FATAL(3733, start_custom_war("t"));
   EXPECT_STREQ("No cities on planet BARREN", kv::exception_hint_text());
+}
+
+TEST_F(BuildScenarioFolder, EveryPlanetWithoutCitiesIsLoggedBeforeTheFirstEndsIt) {
+  std::vector<maptest::SpaceHex> hexes(12 * 10);
+  hexes[44] = maptest::planet_hex(0, "p1.dat", "BARREN");
+  hexes[55] = maptest::planet_hex(0, "p2.dat", "DUSTY");
+  dir_.write("maps/t/kv_space.dat", maptest::space_file(12, 10, hexes));
+  dir_.write("maps/t/p1.dat", maptest::planet_file(12, 10, 3, {}));
+  dir_.write("maps/t/p2.dat", maptest::planet_file(12, 10, 3, {}));
+  game_state.custom_war = 1;
+  file_stream* saved = log_stream;
+  log_stream = stream_open("kvdos.out", "w");
+  ASSERT_NE(nullptr, log_stream);
+  EXPECT_FATAL(3733, start_custom_war("t"));
+  log_stream->close();
+  log_stream = saved;
+  EXPECT_STREQ("No cities on planet BARREN", kv::exception_hint_text());
+  EXPECT_EQ("No cities on planet BARREN\nNo cities on planet DUSTY\n", dir_.read("kvdos.out"));
 }
 
 TEST_F(BuildScenarioFolder, FolderWithoutPlanetsIsFatal) {

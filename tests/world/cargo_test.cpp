@@ -215,6 +215,19 @@ TEST_F(Cities, CaptureMessages) {
   EXPECT_FATAL(364, capture_city(&planet(), 50, 0, 0));
 }
 
+// Check numbers keep their meanings: a capture by a race without a player is
+// not the check of a city missing from its owner's list.
+TEST_F(Cities, CaptureChecksAreNumberedApart) {
+  city* c = named_city(44, 1, "Target");
+  race_slot[3] = -1;
+  const int no_player = kvtest::fatal_code_of([] { capture_city(&planet_maps[0], 44, 3, 1); });
+  EXPECT_NE(3138, no_player);
+  EXPECT_EQ(kCaptureWithoutPlayerCheck, no_player);
+  players[1].cities = nullptr;  // no longer in its owner's list
+  EXPECT_FATAL(3138, capture_city(&planet(), 44, 0, 1));
+  EXPECT_EQ(1, c->owner);
+}
+
 TEST_F(Cities, TransferWaitsForTheOwnersCombatUnits) {
   planet().owner = 1;
   named_city(44, 1, "A");
@@ -275,7 +288,9 @@ TEST_F(CitiesWithoutPlayers, CityOfARaceWithoutPlayerJoinsOnlyItsPlanet) {
   EXPECT_EQ(nullptr, c->next_of_owner);
   for (const player& p : players) EXPECT_EQ(nullptr, p.cities);
   EXPECT_FATAL(585, new_city(&planet_maps[0], 34, 7));
-  EXPECT_FATAL(3169, new_city(&planet_maps[0], 120, 0));
+  const int off_map = kvtest::fatal_code_of([] { new_city(&planet_maps[0], 120, 0); });
+  EXPECT_NE(3169, off_map);  // new_unit's number
+  EXPECT_EQ(kCityOffMapCheck, off_map);
 }
 
 }  // namespace

@@ -118,6 +118,34 @@ TEST_F(CityNames, MissingFileIsFatal) {
   EXPECT_EQ(728, read_code());
 }
 
+// While another fatal error is being handled, exception() returns: the reader
+// must stop there, not read on from a closed or missing file.
+TEST_F(CityNames, EveryRefusalStopsTheReading) {
+  const std::vector<std::string> lines = split_lines(shipped_file());
+  std::vector<std::string> bad_letter = lines;
+  bad_letter[10][0] = 'Q';
+  struct Case {
+    const char* what;
+    const char* text;  // null: no file
+    std::string content;
+    int code;
+  };
+  const Case cases[] = {
+      {"missing file", nullptr, "", 728},
+      {"unknown letter", "x", join_lines(bad_letter), 715},
+      {"one name too many", "x", join_lines(lines) + "CExtra\nCMore\n", 716},
+      {"altered file", "x", "CAlpha\n", 730},
+  };
+  for (const Case& c : cases) {
+    kvtest::TempDir dir;
+    if (c.text) dir.write("shapes/citynam.txt", c.content);
+    platform::set_base_dir(dir.path());
+    std::vector<std::string> lists[7];
+    const std::vector<int> checks = kvtest::checks_while_handling_another([&] { read_city_names(lists); });
+    EXPECT_EQ(std::vector<int>{c.code}, checks) << c.what;
+  }
+}
+
 TEST_F(CityNames, TheIntegrityTestCoversTheOrderOfLines) {
   std::vector<std::string> lines = split_lines(shipped_file());
   // Moving the first line to the end keeps every list's order but changes

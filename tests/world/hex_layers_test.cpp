@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "tests/world/layer_check.h"
 #include "tests/world/world_fixture.h"
 
@@ -171,6 +175,64 @@ TEST_F(HexLayers, FatalChecks) {
   EXPECT_FATAL(628, redraw_hex_area(&planet(), 120, 1));
   EXPECT_NO_FATAL(redraw_hex_area(&planet(), 0, 1));
   EXPECT_NO_FATAL(redraw_hex_area(&planet(), 119, 1));
+}
+
+TEST_F(HexLayers, RedrawingAnAreaCoversEveryHexWithinTwo) {
+  std::vector<std::pair<int, int>> redrawn;  // hex, refresh
+  set_hex_redraw_observer([&](tactical_map* view, int hex, int refresh) {
+    EXPECT_EQ(planet().view, view);
+    redrawn.emplace_back(hex, refresh);
+  });
+  const int centre = 5 * 10 + 4;  // column 5, row 4: both rings inside the map
+  redraw_hex_area(&planet(), centre, 1);
+  set_hex_redraw_observer({});
+  ASSERT_FALSE(redrawn.empty());
+  EXPECT_EQ(std::make_pair(centre, 1), redrawn.back());  // the hex itself last, refreshed
+  std::set<int> hexes;
+  for (size_t k = 0; k + 1 < redrawn.size(); ++k) {
+    EXPECT_EQ(0, redrawn[k].second);
+    hexes.insert(redrawn[k].first);
+  }
+  std::set<int> within_two;
+  for (int h = 0; h <= planet().last_hex; ++h)
+    if (h != centre && the_rules.map_hex_distance(&planet(), centre, h) <= 2) within_two.insert(h);
+  EXPECT_EQ(18u, within_two.size());
+  hexes.erase(centre);
+  EXPECT_EQ(within_two, hexes);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace worldtest;
+
+class AirClasses : public World {};
+
+// Ground classes 23 to 28 and 30 fly; their neighbours 22, 29 and 31 do not.
+// One rule serves the air layer and the rules object.
+TEST_F(AirClasses, BothEndsOfTheAirClasses) {
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  current_map = &planet();
+  current_hexes = planet().hexes.data();
+  game_state.current_planet = 0;
+  struct Case {
+    int unit_class;
+    bool air;
+  };
+  const Case cases[] = {{22, false}, {23, true}, {28, true}, {29, false}, {30, true}, {31, false}};
+  int hex = 20;
+  for (const Case& c : cases) {
+    types_[T_INFANTRY].unit_class = c.unit_class;
+    EXPECT_EQ(c.air ? 1 : 0, the_rules.is_air_unit(&unit_types[T_INFANTRY])) << c.unit_class;
+    unit* u = new_unit(&planet(), hex, T_INFANTRY);
+    ASSERT_NE(nullptr, u) << c.unit_class;
+    EXPECT_EQ(c.air ? u : nullptr, hs(planet(), hex).air) << c.unit_class;
+    EXPECT_EQ(c.air ? nullptr : u, hs(planet(), hex).ground) << c.unit_class;
+    hex += 2;
+  }
+  types_[T_FIGHTER].unit_class = 23;  // a space class of that number is no air unit
+  EXPECT_EQ(0, the_rules.is_air_unit(&unit_types[T_FIGHTER]));
 }
 
 }  // namespace

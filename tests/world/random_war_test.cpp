@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_state.h"
@@ -12,6 +13,7 @@
 #include "rules/relations.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
+#include "tests/support/scripted_random.h"
 #include "world/bldscen.h"
 #include "world/cargo.h"
 #include "world/map.h"
@@ -261,6 +263,74 @@ TEST_F(RandomWar, CornerPatternWithSevenPlayersLeavesOnePointFree) {
     for (const map_record* m = players[s].planets; m; m = m->next_planet_of_owner) ++n;
     EXPECT_EQ(1, n);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using Draw = std::pair<int, int>;  // the bounds of one random_range draw
+
+class RandomWarDraws : public RandomWar {};
+
+// The generator draws in the order its steps are described: the random
+// computer races, the race order, the shuffle of asteroids and planets, the
+// density test of each planet beyond the first (with the picture of each
+// removed one), the pattern, and the corner pattern's own draws.
+TEST_F(RandomWarDraws, StepByStepOrder) {
+  setup(2, 3, 1, 0);  // races 0 (human), 1 and 2, one random computer race, 60 %
+  ASSERT_EQ(0, kvtest::fatal_code_of([] {
+    free_loaded_maps();
+    random_seed(7);
+    start_custom_war("warsmal1");
+  }));
+  const int n = num_asteroid_hexes + num_planet_maps, planets = num_planet_maps;
+  const int players_made = 4;
+  ASSERT_GT(planets, players_made + 2);
+  std::vector<Draw> want;
+  std::vector<int> raw;
+  auto draw = [&](int low, int high, int value) {
+    want.emplace_back(low, high);
+    raw.push_back(value);
+  };
+  for (int i = 0; i < 4; ++i) draw(0, 3, 0);      // races 3 to 6 are absent: shuffled
+  for (int i = 0; i < 7; ++i) draw(0, 6, 0);      // the race order
+  for (int i = 0; i < n; ++i) draw(0, n - 1, 0);  // asteroids and planets change places
+  for (int i = players_made; i < planets; ++i) {
+    if (i % 2 == 0) {
+      draw(0, 99, 99);  // not below 60: removed,
+      draw(0, 59, 7);   // and its hex drawn as plain space
+    } else {
+      draw(0, 99, 0);  // kept
+    }
+  }
+  draw(0, 100, 0);                                // below 35: the corner pattern
+  draw(0, 7, 2);                                  // the first compass point
+  for (int i = 0; i < players_made; ++i) draw(0, players_made - 1, 0);  // points among the players
+  kvtest::ScriptedRandom script(raw);
+  ASSERT_EQ(0, kvtest::fatal_code_of([] { make_random_war(); }));
+  std::vector<Draw> got;
+  for (const random_draw_info& d : script.draws()) {
+    ASSERT_EQ(random_draw_info::RANGE, d.kind);
+    got.emplace_back(d.low, d.high);
+  }
+  EXPECT_EQ(want, got);
+  EXPECT_EQ(players_made, num_players);
+  EXPECT_EQ(planets - (planets - players_made + 1) / 2, num_planet_maps);
+}
+
+// The starting RP of each of the four choices.
+TEST_F(RandomWarDraws, StartingRpByChoice) {
+  setup(3, 5, 0, 0);
+  war_setup_record& w = game_state.war_setup;
+  for (int r = 0; r < 4; ++r) w.RP[r] = static_cast<uint16_t>(r + 1);
+  random_seed(3);
+  create_war_players(-1);
+  ASSERT_EQ(4, num_players);
+  const int want[4] = {1000, 2000, 5000, 10000};
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(want[r], players[race_slot[r]].rp) << "choice " << r + 1;
+  EXPECT_EQ(0, war_starting_rp(0));
+  EXPECT_EQ(0, war_starting_rp(5));
 }
 
 }  // namespace

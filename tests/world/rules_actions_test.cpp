@@ -178,6 +178,7 @@ TEST_F(Actions, HiddenSubetherShipCannotBeAttacked) {
   unit* sub = at(65, T_TRANSPORT, &space_map);
   game_state.viewing_slot = 0;
   current_map = &space_map;
+  set_shown_view(space_map.view);
   game_state.selected_unit = ship;
   EXPECT_EQ(0, the_rules.can_attack_unit(ship, sub));
   EXPECT_EQ(0, the_rules.can_attack_hex(65));

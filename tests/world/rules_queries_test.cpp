@@ -115,6 +115,26 @@ TEST_F(Queries, SystemsEstimateMinimumInExpansionWars) {
   EXPECT_EQ(0, the_rules.estimate_race_systems(100, 1));
 }
 
+// The planets nobody has seen are shared among the other players: the
+// viewer is left out of the count, and so are players out of the game or
+// neutral.
+TEST_F(Queries, SystemsEstimateSharesAmongTheOtherPlayers) {
+  current_map = &space_map;
+  EXPECT_EQ(2, the_rules.estimate_race_systems(0, 1));  // 100 % / 1 other x 2 planets
+  EXPECT_EQ(1, the_rules.estimate_race_systems(50, 1));
+  num_players = 3;
+  players[2].race = 2;
+  race_slot[2] = 2;
+  EXPECT_EQ(1, the_rules.estimate_race_systems(0, 1));  // 50 % each for two others
+  players[2].neutral = 1;
+  EXPECT_EQ(2, the_rules.estimate_race_systems(0, 1));
+  players[2].neutral = 0;
+  players[2].out = 1;
+  EXPECT_EQ(2, the_rules.estimate_race_systems(0, 1));
+  players[0].out = 1;  // nobody but the race itself: no guess
+  EXPECT_EQ(0, the_rules.estimate_race_systems(0, 1));
+}
+
 TEST_F(Queries, Counts) {
   new_city(&planet(), 22, 0);
   new_city(&planet_maps[1], 22, 0);

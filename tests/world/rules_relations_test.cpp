@@ -17,6 +17,7 @@ class RulesRelations : public World {
     World::SetUp();
     init_relations();
     space_map.in_sight = bitset_alloc(MAX_HEXES);
+    set_shown_view(space_map.view);
   }
   void TearDown() override {
     mem_free_sized(space_map.in_sight, bitset_words(MAX_HEXES) * 4, 1);
@@ -118,9 +119,43 @@ TEST_F(RulesRelations, RaceHasEnemy) {
 
 TEST_F(RulesRelations, PlanetMapsAreVisibleOnlyWhenShown) {
   current_map = &planet_maps[0];
+  set_shown_view(planet_maps[0].view);
   EXPECT_EQ(1, the_rules.can_see_hex(&planet_maps[0], 5));
   EXPECT_EQ(0, the_rules.can_see_hex(&planet_maps[1], 5));
   EXPECT_EQ(0, the_rules.hex_unexplored(5));
+}
+
+// What the viewer sees follows the view shown, not the current map. The two
+// differ while a computer player's ground battle runs unwatched (the current
+// map a planet, the space view shown) and when the current map is set back
+// to space without drawing (the reverse).
+TEST_F(RulesRelations, VisibilityFollowsTheShownViewNotTheCurrentMap) {
+  game_state.viewing_slot = 0;
+  game_state.option_bits = OPT_HIDE_AI_MOVES;
+  types_[T_FIGHTER].race = 1;
+  types_[T_FIGHTER].unit_class = 15;  // an enemy Subether Ship, in sight but alone
+  new_unit(&space_map, 66, T_FIGHTER);
+  explore(66, 0);
+  in_sight(66);
+  struct Case {
+    map_record* current;
+    map_record* shown;
+    int planet_hex_seen, space_hex_unexplored, subether_revealed, own_planet_known;
+  };
+  const Case cases[] = {
+      {&planet_maps[0], &space_map, 0, 1, 0, 1},
+      {&space_map, &planet_maps[0], 1, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current == &space_map ? "space current, planet shown" : "planet current, space shown");
+    current_map = c.current;
+    current_hexes = c.current->hexes.data();
+    set_shown_view(c.shown->view);
+    EXPECT_EQ(c.planet_hex_seen, the_rules.can_see_hex(&planet_maps[0], 5));
+    EXPECT_EQ(c.space_hex_unexplored, the_rules.hex_unexplored(30));
+    EXPECT_EQ(c.subether_revealed, the_rules.subether_ship_revealed(66, 0));
+    EXPECT_EQ(c.own_planet_known, the_rules.planet_known_to_viewer(0));
+  }
 }
 
 TEST_F(RulesRelations, SpaceSight) {

@@ -165,6 +165,13 @@ TEST_F(Briefings, MissingFileIsFatal) {
   EXPECT_STREQ("Failed to open\nshapes\\gbattle.txt", kv::exception_hint_text());
 }
 
+TEST_F(Briefings, AMissingFileStopsTheReadingWhileAnotherErrorIsHandled) {
+  const std::vector<int> checks =
+      kvtest::checks_while_handling_another([] { read_battle_texts("shapes\\gbattle.txt"); });
+  EXPECT_EQ(std::vector<int>{3814}, checks);
+  EXPECT_EQ(0, briefing_count);
+}
+
 TEST_F(Briefings, RecordsBeyondTheTablesAreDropped) {
   std::string text = "x\n";
   for (int i = 0; i < 130; ++i) text += record("R" + std::to_string(i));
@@ -213,6 +220,17 @@ TEST_F(Briefings, PageTextIsWrappedToTheWidth) {
   read("x\nA heading that is long\n#\nfirst\n#\n#\n#\n#\n#\n#\n#\n#\n");
   std::string p = page(1, 0, 10, 50);
   EXPECT_EQ("A heading\nthat is\nlong \n\nfirst\n\n\n\n", p);
+}
+
+// The first texts keep their lines; their leading blanks go when the field is
+// closed, and the page wraps at tabs and counts each line's break.
+TEST_F(Briefings, PageWrapsAtTabsAndCountsLineBreaks) {
+  read("x\nHead\n#\n   aaaa\nbb cc\nddd\teee\n#\n#\n#\n#\n#\n#\n#\n#\n");
+  const char *h, *a, *b, *c;
+  intptr_t d;
+  briefing_fields(0, 1, &h, &a, &b, &c, &d);
+  EXPECT_STREQ("aaaa\nbb cc\nddd\teee\n", a);
+  EXPECT_EQ("Head \n\naaaa\nbb\ncc\nddd\neee\n\n\n\n", page(1, 0, 5, 50));
 }
 
 TEST_F(Briefings, PageFitsTheCallersBuffer) {

@@ -76,6 +76,34 @@ TEST_F(UnitTypes, LayoutIs136Bytes) {
   EXPECT_EQ(0x01, rec[135]);
 }
 
+// A record written word by word in the file's order, not through the code's
+// own layout: each word lands in its own field.
+TEST_F(UnitTypes, RecordWordsInTheirFileOrder) {
+  int32_t unit_type::*const in_file_order[34] = {
+      &unit_type::race,           &unit_type::unit_class,     &unit_type::tech_level,
+      &unit_type::shape,          &unit_type::ground,         &unit_type::name_index,
+      &unit_type::cost,           &unit_type::salvage,        &unit_type::movement,
+      &unit_type::spotting,       &unit_type::max_fuel,       &unit_type::max_ammo,
+      &unit_type::initiative,     &unit_type::range,          &unit_type::ray_attack,
+      &unit_type::missile_attack, &unit_type::capacity,       &unit_type::ray_defence,
+      &unit_type::missile_defence, &unit_type::ground_defence, &unit_type::air_defence,
+      &unit_type::close_defence,  &unit_type::target_type,    &unit_type::soft_attack,
+      &unit_type::hard_attack,    &unit_type::air_attack,     &unit_type::reserved26,
+      &unit_type::installation,   &unit_type::reserved28,     &unit_type::reserved29,
+      &unit_type::defensive_air_attack, &unit_type::spotter_bonus, &unit_type::air_support_bonus,
+      &unit_type::info_video};
+  // Race 2, space class 3, level 2, shape 1, space, name 1; then 1006, 1007, ...
+  int32_t words[34] = {2, 3, 2, 1, 0, 1};
+  for (int i = 6; i < 34; ++i) words[i] = 1000 + i;
+  std::string file(4 + 136, '\0');
+  auto* b = reinterpret_cast<uint8_t*>(file.data());
+  kv::put_le(b, 1, 4);
+  for (int i = 0; i < 34; ++i) kv::put_le(b + 4 + 4 * i, static_cast<uint32_t>(words[i]), 4);
+  dir_.write("shapes/kv_units.dat", file);
+  ASSERT_EQ(0, kvtest::fatal_code_of([] { load_unit_definitions(); }));
+  for (int i = 0; i < 34; ++i) EXPECT_EQ(words[i], unit_types[0].*in_file_order[i]) << "word " << i;
+}
+
 TEST_F(UnitTypes, OneRecordGetsSevenBombsAndTheEndRecord) {
   write({ground(2, 0, 1, 2)});
   load_all();
@@ -209,6 +237,39 @@ TEST_F(UnitTypes, FileErrors) {
   EXPECT_FATAL(3799, load_unit_definitions());
   dir_.write("shapes/kv_units.dat", std::string("\x01\x00", 2));
   EXPECT_FATAL(3798, load_unit_definitions());
+}
+
+// While another fatal error is being handled, exception() returns: the reader
+// must stop at its first refusal and leave no table behind.
+TEST_F(UnitTypes, EveryRefusalStopsTheReading) {
+  struct Case {
+    const char* what;
+    bool file;
+    std::vector<unit_type> types;
+    int count;
+    int code;
+  };
+  unit_type bad = space(0, 0, 1, 1);
+  bad.race = 9;
+  const Case cases[] = {
+      {"missing file", false, {}, 0, 3796},
+      {"too many", true, {}, 3000, 3797},
+      {"none", true, {}, 0, 3798},
+      {"short", true, {space(0, 0, 1, 1)}, 2, 3799},
+      {"bad record", true, {bad}, 1, 3795},
+  };
+  for (const Case& c : cases) {
+    reset_unit_types();
+    kvtest::TempDir dir;
+    if (c.file) dir.write("shapes/kv_units.dat", file_bytes(c.types, c.count));
+    platform::set_base_dir(dir.path());
+    const std::vector<int> checks = kvtest::checks_while_handling_another([] { load_unit_definitions(); });
+    EXPECT_EQ(std::vector<int>{c.code}, checks) << c.what;
+    EXPECT_EQ(nullptr, unit_types) << c.what;
+    EXPECT_EQ(std::vector<int>{3792}, kvtest::checks_while_handling_another([] { build_unit_type_tables(); }))
+        << c.what;
+  }
+  platform::set_base_dir(dir_.path());
 }
 
 TEST_F(UnitTypes, RecordsOutsideTheTablesAreRefused) {

@@ -112,6 +112,22 @@ TEST_F(Views, BackToSpaceReselects) {
   EXPECT_EQ(t, game_state.selected_unit);
 }
 
+TEST_F(Views, BackToSpaceEndsTheRightDragAndClearsTheNameLine) {
+  show(planet());
+  right_dragging = 1;
+  last_name_line = "Terra";
+  const int calls = name_line_calls;
+  go_to_space_view(0);
+  EXPECT_EQ(0, right_dragging);
+  EXPECT_EQ(calls + 1, name_line_calls);
+  EXPECT_EQ("", last_name_line);
+  // Already in space: nothing is touched.
+  right_dragging = 1;
+  go_to_space_view(0);
+  EXPECT_EQ(1, right_dragging);
+  right_dragging = 0;
+}
+
 TEST_F(Views, EnsureSpaceMapAndPanes) {
   set_shown_view(space_map.view);
   current_map = &planet();

@@ -1,6 +1,7 @@
 #include "tools/builder/maps_units.h"
 
 #include "app/record_layout.h"
+#include "world/unit_types.h"
 
 namespace mkdata {
 namespace {
@@ -11,8 +12,6 @@ constexpr int kNeutronium = 31;      // ground class
 constexpr int kSpaceDragon = 28;     // space class
 constexpr int kTechFacility = 22;    // ground class
 constexpr int kFactory = 19;         // ground class
-
-bool is_air_class(int cls) { return (cls >= 23 && cls <= 28) || cls == 30; }
 
 int32_t word(const std::vector<uint8_t>& b, size_t rec, size_t w) {
   return static_cast<int32_t>(kv::get_le(b.data() + 4 + rec * kTypeSize + w * 4, 4));
@@ -83,7 +82,7 @@ std::vector<int> MapUnitCatalog::combat_shapes(int race, bool ground) const {
     if (j < 0) continue;
     const MapUnitType& t = types_[j];
     if (t.race != race || t.installation || t.level < 1 || t.level > 6) continue;
-    if (ground && is_air_class(t.cls)) continue;
+    if (ground && is_air_ground_class(t.cls)) continue;
     if (!ground && t.cls == kSpaceDragon) continue;
     out.push_back(static_cast<int>(s));
   }

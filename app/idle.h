@@ -1,0 +1,45 @@
+// Waits that keep the screen alive and the idle pump that long computations
+// call, so that input, videos, music and the map animation go on.
+//
+// The pump's work lies in higher layers (input dispatch, the media player,
+// the map view, the display); the frame registers them at start-up through
+// set_idle_services. Until then a pass only counts itself.
+#pragma once
+#include <cstdint>
+
+struct idle_services {
+  // Polls one input event and dispatches it.
+  int (*poll_event)() = nullptr;
+  // 1 when the mouse cursor needs redrawing.
+  int (*cursor_dirty)() = nullptr;
+  // Advances a running video by one frame and polls the CD music.
+  void (*service_media)() = nullptr;
+  // One animation step of the shown map view; 1 when it changed anything.
+  int (*animate_map)() = nullptr;
+  // Copies the whole screen, or only redraws the mouse cursor.
+  void (*refresh_full)() = nullptr;
+  void (*refresh_cursor)() = nullptr;
+};
+void set_idle_services(const idle_services& services);
+
+// Waits until more than ms milliseconds have passed (0 <= ms < 20000, check
+// 3855), pumping when pump is non-zero. Returns at once in fast mode.
+void wait_ms(int ms, int pump, int animate);
+void delay_ms(int ms);
+// idle_pump(1); called inside long computer-player loops.
+void idle_tick();
+// One pass of input, video, music and map animation. 1 when the whole screen
+// was refreshed, else 0. Nested calls do nothing.
+int idle_pump(int animate);
+// Set while the idle pump runs its pass (its re-entry guard): widget callbacks
+// and hot keys then ignore the input it polls.
+extern int32_t in_idle_pump;
+// The idle pump's re-entry guard; the main loop clears it after the abandon-
+// game exception left a pass.
+void idle_pump_clear_guard();
+// Resets the fast-mode call counter, the guard and the pass count.
+void reset_idle_pump();
+// Passes that did work (polled input) since reset_idle_pump.
+int idle_pump_passes();
+// Copies the whole back buffer to the display (the registered full refresh).
+void refresh_screen();
