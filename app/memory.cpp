@@ -6,6 +6,7 @@
 
 #include "app/exception.h"
 #include "app/game_state.h"
+#include "media/movie_pane.h"
 #include "media/music.h"
 #include "media/standins.h"
 #include "ui/standins.h"

@@ -14,6 +14,7 @@
 #include "app/prefs.h"
 #include "app/random.h"
 #include "media/font.h"
+#include "media/movie_pane.h"
 #include "media/shapes.h"
 #include "media/music.h"
 #include "media/sound_fx.h"

@@ -2,7 +2,9 @@
 
 #include "app/game_state.h"
 #include "app/startup.h"
+#include "media/movie_pane.h"
 #include "media/music.h"
+#include "media/smk_sequence.h"
 #include "media/sound_fx.h"
 #include "media/standins.h"
 #include "platform/clock.h"
@@ -33,6 +35,31 @@ screen** const g_screens[] = {&intro_screen,  &title_screen,         &battle_sel
                               &net_connect_screen, &net_setup_screen, &end_screen,
                               &status_report_screen, &interstitial_screen, &credits_screen};
 
+// The intro until its screen exists: it opens the opening video in the pane
+// as the intro screen does.
+class intro_standin : public screen {
+ public:
+  void screen_show() override {
+    the_movie_pane.frame_rate = 24;
+    smk_set_frame_rate(24);
+    the_movie_pane.x = 117;
+    the_movie_pane.y = 51;
+    the_movie_pane.pitch = 640;
+    the_movie_pane.height = 480;
+    movie_pane_open(&the_movie_pane, "intro.smk", 1);
+    the_movie_pane.close_at_end = 1;
+    current_screen = this;
+  }
+};
+
+// Where a closing video leaves the game under the current screen.
+int closing_video_state() {
+  screen* const s = current_screen;
+  if (s && (s == intro_screen || s == credits_screen)) return MS_TITLE;
+  if (s && s == end_screen) return MS_BACK_TO_TITLE;
+  return -1;
+}
+
 // The screens that play the menu music.
 int menu_music_screen() {
   screen* const s = current_screen;
@@ -45,9 +72,10 @@ int menu_music_screen() {
 
 void create_screens() {
   free_screens();
-  for (screen** s : g_screens) *s = new screen();
+  for (screen** s : g_screens) *s = s == &intro_screen ? new intro_standin() : new screen();
   one_button_box = new message_box();
   music_set_menu_screen_test(menu_music_screen);
+  movie_pane_set_end_state_test(closing_video_state);
 }
 
 void free_screens() {
@@ -62,8 +90,9 @@ void free_screens() {
 
 void set_pump_events_hook(std::function<void()> hook) { g_pump_hook = std::move(hook); }
 
-// Until the real screens exist: the intro ends at once and the title screen
-// chooses "Exit Game"; every other screen just waits.
+// Until the real screens exist: the intro plays its video to the end (or
+// ends at once when it has none) and the title screen chooses "Exit Game";
+// every other screen just waits.
 int pump_events() {
   if (g_pump_hook) {
     g_pump_hook();
@@ -71,7 +100,10 @@ int pump_events() {
   }
   sound_fx_service();
   music_poll(&music);
-  if (current_screen && current_screen == intro_screen) {
+  movie_pane_service(&the_movie_pane);
+  if (current_screen && current_screen == intro_screen && the_movie_pane.playing) {
+    platform::sleep_ms(1);
+  } else if (current_screen && current_screen == intro_screen) {
     next_state = MS_TITLE;
     state_changed = 1;
   } else if (current_screen && current_screen == title_screen) {

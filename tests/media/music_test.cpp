@@ -3,50 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "app/game_state.h"
 #include "media/cd_disc.h"
 #include "media/input.h"
 #include "platform/clock.h"
+#include "tests/support/fake_cd.h"
 #include "tests/support/scripted_random.h"
 #include "world/map.h"
 
 namespace {
 
-// A drive whose track n starts at 100 n; a test ends the playing track.
-class FakeCd final : public cd_drive {
- public:
-  bool open() override { return disc; }
-  uint32_t id() override { return 7; }
-  int tracks() override { return 24; }
-  void track_info(int track, uint32_t* start, uint32_t* end) override {
-    *start = 100u * static_cast<uint32_t>(track);
-    *end = *start + 50;
-  }
-  void play(uint32_t start, uint32_t) override {
-    played.push_back(static_cast<int>(start / 100));
-    playing = true;
-  }
-  int status() override {
-    ++status_calls;
-    if (fail) throw std::runtime_error("drive error");
-    return playing ? REDBOOK_PLAYING : REDBOOK_STOPPED;
-  }
-  void stop() override {
-    playing = false;
-    ++stops;
-  }
-  void close() override {}
-
-  bool disc = true;
-  bool playing = false;
-  bool fail = false;
-  int status_calls = 0;
-  int stops = 0;
-  std::vector<int> played;
-};
+using kvtest::FakeCd;
 
 int g_menu_screen = 0;
 int menu_screen_test() { return g_menu_screen; }
@@ -54,17 +23,9 @@ int menu_screen_test() { return g_menu_screen; }
 class Music : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_bits_ = game_state.option_bits;
-    saved_volume_ = game_state.music_volume;
-    game_state.option_bits |= OPT_MUSIC;
-    game_state.music_volume = 100;
-    cd_drive_letter = 'D';
-    set_cd_drive(&cd_);
     platform::set_clock_source([this] { return now_ += 10; });
     music_set_menu_screen_test(menu_screen_test);
     g_menu_screen = 0;
-    saved_map_ = current_map;
-    saved_view_ = current_view;
     current_map = nullptr;
     current_view = nullptr;
     music_reset(&player_);
@@ -73,14 +34,8 @@ class Music : public ::testing::Test {
   void TearDown() override {
     music_shutdown(&player_);
     music_reset(&player_);
-    set_cd_drive(nullptr);
-    cd_drive_letter = '-';
     platform::set_clock_source({});
     music_set_menu_screen_test(nullptr);
-    current_map = saved_map_;
-    current_view = saved_view_;
-    game_state.option_bits = saved_bits_;
-    game_state.music_volume = saved_volume_;
     players[0].human = 0;
   }
   // A planet of that terrain shown, a human to move.
@@ -99,13 +54,10 @@ class Music : public ::testing::Test {
   void end_track() { cd_.playing = false; }
 
   FakeCd cd_;
+  kvtest::MusicOn music_on_{cd_};
   music_player player_;
   map_record planet_;
   uint32_t now_ = 5000;
-  uint32_t saved_bits_ = 0;
-  int32_t saved_volume_ = 0;
-  map_record* saved_map_ = nullptr;
-  tactical_map* saved_view_ = nullptr;
 };
 
 TEST_F(Music, InitFillsThePlaylistsAndOpensTheDisc) {
