@@ -16,6 +16,7 @@
 #include "app/random.h"
 #include "media/display.h"
 #include "media/font.h"
+#include "media/movie_pane.h"
 #include "media/shapes.h"
 #include "media/music.h"
 #include "media/sound_fx.h"

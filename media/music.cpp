@@ -5,7 +5,7 @@
 #include "app/game_state.h"
 #include "app/random.h"
 #include "media/sound_channels.h"
-#include "media/standins.h"
+#include "media/smk_sound_backend.h"
 #include "platform/clock.h"
 #include "world/map.h"
 

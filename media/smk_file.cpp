@@ -7,10 +7,11 @@
 #include <new>
 
 #include "media/input.h"
+#include "media/smk_audio.h"
+#include "media/smk_hooks.h"
 #include "media/smk_sequence.h"
 #include "media/smk_targets.h"
 #include "media/smk_trees.h"
-#include "media/standins.h"
 #include "platform/clock.h"
 
 namespace {
@@ -295,8 +296,19 @@ video* smk_open(int32_t read_ahead, uint32_t flags, const void* file) {
   smk_parse_frame(v);
   v->master = -1;
   v->flags &= ~(SMK_TRACK_BITS | SMK_FORCE_NORMAL);
-  for (int t = 0; t < kSmkTracks; ++t)
-    if (flags & (SMK_TRACK0 << t) && smk_open_track(v, t)) v->flags |= SMK_TRACK0 << t;
+  for (int t = 0; t < kSmkTracks; ++t) {
+    if (!(flags & (SMK_TRACK0 << t))) continue;
+    void* record = smk_alloc_counted(v, sizeof(smk_track));
+    if (!record) continue;
+    v->tracks[t] = new (record) smk_track();
+    if (smk_open_track(v, t)) {
+      v->flags |= SMK_TRACK0 << t;
+    } else {
+      v->tracks[t]->~smk_track();
+      smk_free_counted(v, record, sizeof(smk_track));
+      v->tracks[t] = nullptr;
+    }
+  }
   v->next_due = 0xFFFFFFFF;
   if (flags & SMK_FILL_RING)
     while (smk_read_ahead(v) > 0) {

@@ -7,7 +7,7 @@
 
 #include "media/smk_decode.h"
 #include "media/smk_file.h"
-#include "media/standins.h"
+#include "media/smk_audio.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "media/smk_audio.h"
 #include "media/smk_decode.h"
 #include "media/smk_file.h"
 #include "media/smk_trees.h"
-#include "media/standins.h"
 
 void smk_remap_palette(uint32_t flags, uint32_t count, const uint8_t* palette, video* v) {
   if (!v || !palette || count == 0) return;

@@ -1,6 +1,8 @@
 // The table of screen objects: create_screens builds them once, in this
 // order, at start-up.
 #include "rules/standins.h"
+#include "app/game_state.h"
+#include "media/movie_pane.h"
 #include "media/music.h"
 #include "screens/battle_select.h"
 #include "screens/briefing.h"
@@ -40,6 +42,8 @@ void make(G*& global, T* object) {
   object->screen_build();
 }
 
+}  // namespace
+
 // The screens that play the menu music.
 int menu_music_screen() {
   screen* const s = current_screen;
@@ -49,7 +53,19 @@ int menu_music_screen() {
              : 0;
 }
 
-}  // namespace
+// Where a closing video leaves the game under the current screen: the intro
+// and the credits go to the title, the end video back to the title.
+int closing_video_state() {
+  screen* const s = current_screen;
+  if (s && (s == intro_screen || s == credits_screen)) return MS_TITLE;
+  if (s && s == end_screen) return MS_BACK_TO_TITLE;
+  return -1;
+}
+
+void register_screen_tests() {
+  music_set_menu_screen_test(menu_music_screen);
+  movie_pane_set_end_state_test(closing_video_state);
+}
 
 void create_screens() {
   free_screens();
@@ -79,7 +95,7 @@ void create_screens() {
   make(end_screen, new end_screen_class);
   make(intro_screen, new intro_screen_class);
   make(credits_screen, new credits_screen_class);
-  music_set_menu_screen_test(menu_music_screen);
+  register_screen_tests();
 }
 
 void free_screens() {

@@ -13,6 +13,7 @@
 #include "media/music.h"
 #include "media/sound_cues.h"
 #include "media/sound_fx.h"
+#include "media/movie_pane.h"
 #include "media/standins.h"
 #include "rules/standins.h"
 #include "rules/victory.h"

@@ -12,6 +12,7 @@
 #include "media/display.h"
 #include "media/music.h"
 #include "media/sound_fx.h"
+#include "media/movie_pane.h"
 #include "media/standins.h"
 #include "platform/clock.h"
 #include "rules/standins.h"

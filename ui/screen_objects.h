@@ -27,3 +27,10 @@ extern screen* credits_screen;
 void create_screens();
 // Frees the screen objects (tests).
 void free_screens();
+
+// What the music and the movie pane ask of the current screen: 1 when it
+// plays the menu music; the state a closing video moves the game to (-1:
+// none). create_screens registers both with the media layer.
+int menu_music_screen();
+int closing_video_state();
+void register_screen_tests();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,6 +69,41 @@ TEST(Program, InABuiltFolderStartsInEitherLanguageAndQuitsInOrder) {
     // The preferences did not exist: they are written at the orderly end.
     EXPECT_EQ(156u, dir.read("log/prefdos.dat").size()) << config;
   }
+}
+
+// The program started in a folder of its own, left to play the intro to its
+// end, then leaving the title by Exit Game.
+TEST(ProgramChild, WatchesTheIntroThenQuits) {
+  const char* dir = std::getenv("KV_PROGRAM_DIR");
+  if (!dir) GTEST_SKIP() << "run by Program.InABuiltFolderPlaysTheIntroWithItsSoundThenQuitsAtTheTitle";
+  static kvtest::input_script script;
+  kvtest::add_title_exit_step(script);
+  kvtest::run_program_scripted(script, dir);
+}
+
+// The intro's sound as the disk audio driver records the effects' output
+// (16-bit stereo at 22050 Hz): the longest stretch of sound, in seconds.
+TEST(Program, InABuiltFolderPlaysTheIntroWithItsSoundThenQuitsAtTheTitle) {
+  kvtest::TempDir dir;
+  kvtest::copy_shared_data(dir.path());
+  EXPECT_EQ(0, kvtest::run_test_in_child("ProgramChild.WatchesTheIntroThenQuits",
+                                         {"KV_PROGRAM_DIR=" + dir.path(), "SDL_VIDEODRIVER=dummy",
+                                          "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.file("sound.raw")}));
+  EXPECT_EQ((std::vector<std::string>{"title"}), kvtest::read_trace(dir.file("trace")));
+  EXPECT_EQ(std::string::npos, dir.read("log/kvdos.out").find("EXCEPTION"));
+  const std::string raw = dir.read("sound.raw");
+  if (raw.empty()) GTEST_SKIP() << "no disk audio driver";
+  size_t longest = 0, run = 0, quiet = 0;
+  for (size_t i = 0; i + 3 < raw.size(); i += 4) {
+    const int16_t left = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | static_cast<uint8_t>(raw[i + 1]) << 8);
+    // A sound may pass through 0 for a few samples.
+    quiet = (left > -64 && left < 64) ? quiet + 1 : 0;
+    run = quiet > 200 ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  // Three seconds of pictures; the sound goes on until the last of them.
+  EXPECT_GT(longest, 22050u * 5 / 2);
+  EXPECT_LT(longest, 22050u * 7 / 2);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Fuzz target of the video player: the input is a video file. It is opened
-// from a file handle in read-ahead mode and in whole-file mode and played
-// frame by frame (due test, decode, changed rectangles, jumps, advance) into
-// a buffer whose margin must stay untouched. Seeds: the data builder's
-// videos ("shapes/x.smk" and "sinfo/*.smk").
+// from a file handle in read-ahead mode and in whole-file mode, with the
+// sound of every track over a back end that takes everything, and played
+// frame by frame (due test, decode with its audio chunks, changed
+// rectangles, jumps, pause and resume, advance) into a buffer whose margin
+// must stay untouched; each frame's audio is also decoded into a buffer
+// whose guard must stay untouched. Seeds: the data builder's videos
+// ("shapes/x.smk" and "sinfo/*.smk").
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,10 +13,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "media/smk_audio.h"
 #include "media/smk_file.h"
 #include "media/smk_sequence.h"
 #include "media/smk_targets.h"
-#include "media/standins.h"
+#include "media/smk_hooks.h"
 #include "tests/fuzz/support/fuzz_support.h"
 
 namespace {
@@ -22,6 +26,21 @@ constexpr int kMargin = 8;
 uint32_t g_clock = 0;
 
 uint32_t fuzz_clock() { return g_clock += 10; }
+
+// A back end that opens every track and has always played all it got.
+int fuzz_track_open(uint32_t, smk_track*) { return 1; }
+uint64_t fuzz_track_position(smk_track* t) { return t->delivered; }
+
+// Every track's chunk of the current frame, into a buffer with a guard.
+void get_audio(video* v) {
+  constexpr uint32_t kRoom = 4096, kGuard = 16;
+  std::vector<uint8_t> out(kRoom + kGuard, 0xA5);
+  for (int t = 0; t < kSmkTracks; ++t) {
+    smk_get_audio(SMK_TRACK0 << t, out.data(), kRoom, v);
+    for (uint32_t k = kRoom; k < kRoom + kGuard; ++k)
+      if (out[k] != 0xA5) abort();  // written past the destination
+  }
+}
 
 void play(video* v, const uint8_t* data, size_t size) {
   const int w = static_cast<int>(v->header.width), h = static_cast<int>(v->header.height);
@@ -33,11 +52,14 @@ void play(video* v, const uint8_t* data, size_t size) {
   for (uint32_t k = 0; k < frames; ++k) {
     for (int polls = 0; smk_frame_due(v) && polls < 20; ++polls) {
     }
+    get_audio(v);
     smk_decode_frame(v);
     while (smk_next_rect(static_cast<int>(k % 3), v)) {
     }
     const uint8_t pick = size ? data[k % size] : 0;
     if (pick % 16 == 0) smk_seek(pick / 16, v);
+    if (pick % 16 == 1) smk_sound_pause(0, v);
+    if (pick % 16 == 2) smk_sound_pause(1, v);
     smk_advance(v);
   }
   for (int y = 0; y < lines; ++y)
@@ -55,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   smk_set_frame_rate(0);
   smk_set_read_rate(0);
   g_clock = 0;
-  smk_hooks.clock_start = smk_default_clock_start;
+  smk_reset_hooks();
   smk_hooks.clock_read = fuzz_clock;
+  smk_hooks.track_open = fuzz_track_open;
+  smk_hooks.track_position = fuzz_track_position;
 
   const int fd = memfd_create("video", MFD_CLOEXEC);
   if (fd < 0) return 0;
@@ -71,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The player refuses a bad video without a numbered check; one that
     // fails is a fault.
     const int code = kvfuzz::guarded([&] {
-      video* v = smk_open(0, SMK_HANDLE | mode, smk_handle_argument(fd));
+      video* v = smk_open(0, SMK_HANDLE | SMK_TRACK_BITS | mode, smk_handle_argument(fd));
       if (!v) return;
       play(v, data, size);
       smk_close(v);

@@ -23,17 +23,9 @@ int menu_screen_test() { return g_menu_screen; }
 class Music : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_bits_ = game_state.option_bits;
-    saved_volume_ = game_state.music_volume;
-    game_state.option_bits |= OPT_MUSIC;
-    game_state.music_volume = 100;
-    cd_drive_letter = 'D';
-    set_cd_drive(&cd_);
     platform::set_clock_source([this] { return now_ += 10; });
     music_set_menu_screen_test(menu_screen_test);
     g_menu_screen = 0;
-    saved_map_ = current_map;
-    saved_view_ = current_view;
     current_map = nullptr;
     current_view = nullptr;
     music_reset(&player_);
@@ -42,14 +34,8 @@ class Music : public ::testing::Test {
   void TearDown() override {
     music_shutdown(&player_);
     music_reset(&player_);
-    set_cd_drive(nullptr);
-    cd_drive_letter = '-';
     platform::set_clock_source({});
     music_set_menu_screen_test(nullptr);
-    current_map = saved_map_;
-    current_view = saved_view_;
-    game_state.option_bits = saved_bits_;
-    game_state.music_volume = saved_volume_;
     players[0].human = 0;
   }
   // A planet of that terrain shown, a human to move.
@@ -68,13 +54,10 @@ class Music : public ::testing::Test {
   void end_track() { cd_.playing = false; }
 
   FakeCd cd_;
+  kvtest::MusicOn music_on_{cd_};
   music_player player_;
   map_record planet_;
   uint32_t now_ = 5000;
-  uint32_t saved_bits_ = 0;
-  int32_t saved_volume_ = 0;
-  map_record* saved_map_ = nullptr;
-  tactical_map* saved_view_ = nullptr;
 };
 
 TEST_F(Music, InitFillsThePlaylistsAndOpensTheDisc) {

@@ -11,7 +11,7 @@
 #include "media/smk_file.h"
 #include "media/smk_sequence.h"
 #include "media/smk_targets.h"
-#include "media/standins.h"
+#include "media/smk_hooks.h"
 #include "tests/media/smk_fixtures.h"
 
 namespace {

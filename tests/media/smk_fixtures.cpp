@@ -9,7 +9,7 @@
 #include "media/smk_sequence.h"
 #include "media/smk_targets.h"
 #include "media/smk_trees.h"
-#include "media/standins.h"
+#include "media/smk_hooks.h"
 #include "platform/paths.h"
 
 namespace smktest {

@@ -7,7 +7,7 @@
 
 #include "media/smk_file.h"
 #include "media/smk_sequence.h"
-#include "media/standins.h"
+#include "media/smk_hooks.h"
 #include "tests/media/smk_fixtures.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "media/display.h"
 #include "media/input.h"
 #include "media/music.h"
+#include "media/movie_pane.h"
 #include "media/standins.h"
 #include "platform/process.h"
 #include "rules/standins.h"

@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/game_state.h"
 #include "media/cd_disc.h"
+#include "media/input.h"
+#include "world/map.h"
 
 namespace kvtest {
 
@@ -39,6 +42,35 @@ class FakeCd final : public cd_drive {
   int status_calls = 0;
   int stops = 0;
   std::vector<int> played;
+};
+
+// CD music on at full volume with a drive in D:; the settings, the drive
+// and the current map and view come back at the end.
+class MusicOn {
+ public:
+  explicit MusicOn(cd_drive& drive)
+      : bits_(game_state.option_bits), volume_(game_state.music_volume), map_(current_map), view_(current_view) {
+    game_state.option_bits |= OPT_MUSIC;
+    game_state.music_volume = 100;
+    cd_drive_letter = 'D';
+    set_cd_drive(&drive);
+  }
+  ~MusicOn() {
+    set_cd_drive(nullptr);
+    cd_drive_letter = '-';
+    current_map = map_;
+    current_view = view_;
+    game_state.option_bits = bits_;
+    game_state.music_volume = volume_;
+  }
+  MusicOn(const MusicOn&) = delete;
+  MusicOn& operator=(const MusicOn&) = delete;
+
+ private:
+  uint32_t bits_;
+  int32_t volume_;
+  map_record* map_;
+  tactical_map* view_;
 };
 
 }  // namespace kvtest

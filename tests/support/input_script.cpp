@@ -35,6 +35,10 @@ void add_intro_step(input_script& script) {
 
 void add_exit_game_steps(input_script& script) {
   add_intro_step(script);
+  add_title_exit_step(script);
+}
+
+void add_title_exit_step(input_script& script) {
   script.step("title", [] { return current_screen && current_screen == title_screen; }, [] {
     const widget& exit = title_screen->form[2];
     click(exit.x + exit.w / 2, exit.y + exit.h / 2);

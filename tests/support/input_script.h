@@ -31,6 +31,8 @@ class input_script {
 
 // The first steps of a run: Enter on the intro ("intro").
 void add_intro_step(input_script& script);
+// Exit Game once the title shows ("title").
+void add_title_exit_step(input_script& script);
 // Enter on the intro, then Exit Game on the title ("intro", "title").
 void add_exit_game_steps(input_script& script);
 // Runs the program in this process with the script; for a test run alone in

@@ -8,12 +8,14 @@
 #include <set>
 #include <string>
 
+#include "media/smk_audio.h"
 #include "media/smk_file.h"
 #include "media/smk_sequence.h"
 #include "media/smk_targets.h"
 #include "platform/paths.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
+#include "tools/builder/smk_audio_encoder.h"
 #include "tools/builder/smk_encoder.h"
 #include "world/unit_types.h"
 
@@ -66,8 +68,18 @@ std::vector<uint8_t> file_bytes(const std::string& rel) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// Plays the whole video and codes the pictures and palettes it showed again
-// with the builder's encoder.
+// The format of a track as its header word gives it.
+mkdata::SmkAudioFormat audio_format(uint32_t word) {
+  mkdata::SmkAudioFormat f;
+  f.rate = word & SMK_AUDIO_RATE_MASK;
+  f.sixteen = word & SMK_AUDIO_16BIT;
+  f.stereo = word & SMK_AUDIO_STEREO;
+  f.packed = word & SMK_AUDIO_PACKED;
+  return f;
+}
+
+// Plays the whole video and codes the pictures, palettes and sound it
+// played again with the builder's encoder.
 std::vector<uint8_t> decoded_and_coded_again(const std::string& game_path) {
   video* v = smk_open(0, 0, game_path.c_str());
   if (!v) return {};
@@ -77,6 +89,10 @@ std::vector<uint8_t> decoded_and_coded_again(const std::string& game_path) {
   o.frame_rate = v->header.frame_rate;
   o.ring_frame = v->header.flags & SMK_HAS_RING_FRAME;
   o.line_mode = v->header.flags & SMK_LINE_MODE_MASK;
+  for (int t = 0; t < kSmkTracks; ++t) {
+    o.audio_size[t] = v->header.audio_size[t];
+    o.audio_rate[t] = v->header.audio_rate[t];
+  }
   std::vector<mkdata::SmkFrame> frames(v->header.frame_count);
   std::vector<uint8_t> screen(size_t{o.width} * o.height);
   smk_set_target(0, screen.data(), static_cast<int32_t>(o.height), static_cast<int32_t>(o.width), 0, 0, v);
@@ -84,6 +100,12 @@ std::vector<uint8_t> decoded_and_coded_again(const std::string& game_path) {
     smk_decode_frame(v);
     f.pixels = screen;
     for (size_t i = 0; i < 256; ++i) f.palette[i] = {v->palette[3 * i], v->palette[3 * i + 1], v->palette[3 * i + 2]};
+    for (int t = 0; t < kSmkTracks; ++t) {
+      if (!v->audio_chunk[t]) continue;
+      std::vector<uint8_t> pcm(1 << 20);
+      pcm.resize(smk_get_audio(SMK_TRACK0 << t, pcm.data(), static_cast<uint32_t>(pcm.size()), v));
+      f.audio[t] = mkdata::smk_audio_chunk(audio_format(o.audio_rate[t]), pcm);
+    }
     smk_advance(v);
   }
   smk_close(v);
@@ -92,7 +114,8 @@ std::vector<uint8_t> decoded_and_coded_again(const std::string& game_path) {
 
 TEST_F(VideosData, PlayedVideosCodeAgainToTheSameBytes) {
   // The encoder is lossless and always makes the same file of the same
-  // pictures: the player showed exactly the pictures the builder drew.
+  // pictures and sound: the player showed exactly the pictures the builder
+  // drew and decoded exactly the sound it made.
   std::vector<std::string> names = {"shapes/x.smk", "sinfo/intro.smk", "sinfo/credits.smk", "sinfo/end5.smk",
                                     "sinfo/sinfo1.smk", "sinfo/sinfo60.smk", "sinfo/sinfo150.smk"};
   for (const std::string& name : names) {
@@ -124,6 +147,50 @@ TEST_F(VideosData, ScreenVideosPlayInTheirFrameAndCloseAtTheirEnd) {
     const uint32_t frames = v->header.frame_count;
     smk_close(v);
     EXPECT_TRUE(plays_in_back_buffer(path, 117, 51, frames)) << name;
+  }
+}
+
+TEST_F(VideosData, IntroAndEndVideosCarryTheirSoundTheOthersNone) {
+  struct Case {
+    std::string path;
+    uint32_t track0;  // audio_rate of track 0; 0: no sound at all
+  };
+  const uint32_t packed = SMK_AUDIO_PRESENT | SMK_AUDIO_PACKED | 22050;
+  std::vector<Case> cases = {{"sinfo\\intro.smk", packed | SMK_AUDIO_16BIT},
+                             {"sinfo\\credits.smk", 0},
+                             {"sinfo\\sinfo1.smk", 0},
+                             {"shapes\\x.smk", 0}};
+  for (int r = 0; r < 7; ++r) cases.push_back({"sinfo\\end" + std::to_string(r) + ".smk", packed});
+  for (const Case& c : cases) {
+    video* v = smk_open(0, 0, c.path.c_str());
+    ASSERT_NE(nullptr, v) << c.path;
+    EXPECT_EQ(c.track0, v->header.audio_rate[0]) << c.path;
+    EXPECT_EQ(c.track0 ? 1 : 0, smk_has_audio(SMK_TRACK_BITS, v)) << c.path;
+    EXPECT_EQ(0, smk_has_audio(SMK_TRACK_BITS & ~uint32_t{SMK_TRACK0}, v)) << c.path;
+    // The sound lasts as long as the pictures (a quarter of a second ahead
+    // in the first frame) and is not silent.
+    const uint32_t bytes_per_second = 22050 * (c.track0 & SMK_AUDIO_16BIT ? 2 : 1);
+    uint64_t bytes = 0;
+    int loud = 0;
+    std::vector<uint8_t> pcm(1 << 18);
+    for (uint32_t k = 0; k < v->header.frame_count; ++k) {
+      const uint32_t n = smk_get_audio(SMK_TRACK0, pcm.data(), static_cast<uint32_t>(pcm.size()), v);
+      if (k == 0 && c.track0) {
+        EXPECT_GE(n, bytes_per_second / 4) << c.path;
+      }
+      bytes += n;
+      for (uint32_t i = 0; i < n; ++i) loud += pcm[i] != (c.track0 & SMK_AUDIO_16BIT ? 0 : 128);
+      smk_advance(v);
+    }
+    const uint64_t expected = uint64_t{bytes_per_second} * v->period * v->header.frame_count / 100000;
+    if (c.track0) {
+      EXPECT_GE(bytes, expected) << c.path;
+      EXPECT_LE(bytes, expected + bytes_per_second / 4 + 4) << c.path;
+      EXPECT_GT(loud, static_cast<int>(bytes / 2)) << c.path;
+    } else {
+      EXPECT_EQ(0u, bytes) << c.path;
+    }
+    smk_close(v);
   }
 }
 

@@ -4,7 +4,9 @@
 // frame at (117, 51), and one looping ship video for every information video
 // number of the unit definitions, for the pane at (25, 27) left of the panel
 // at x 463. Every video uses the game palette; pictures change only where
-// something moves, so later frames are small.
+// something moves, so later frames are small. The intro and end videos carry
+// their sound in track 0 (compressed, 22050 Hz), a quarter of a second of it
+// ahead in the first frame so that the sound never waits for the pictures.
 #include <cmath>
 #include <set>
 #include <string>
@@ -13,8 +15,10 @@
 #include "tools/builder/art_painter.h"
 #include "tools/builder/art_palette.h"
 #include "tools/builder/mkdata.h"
+#include "tools/builder/smk_audio_encoder.h"
 #include "tools/builder/smk_encoder.h"
 #include "tools/builder/units.h"
+#include "tools/builder/video_sounds.h"
 
 namespace mkdata {
 namespace {
@@ -22,6 +26,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kPaneW = 400, kPaneH = 296;  // intro, credits and end videos
 constexpr int kInfoW = 160, kInfoH = 120;  // ship information videos
+constexpr int32_t kPanePeriod = -8333;     // 12 frames a second
+constexpr double kSoundLead = 0.25;        // seconds of sound ahead in the first frame
 
 SmkPalette video_palette() {
   SmkPalette p{};
@@ -31,6 +37,9 @@ SmkPalette video_palette() {
                      static_cast<uint8_t>(game[i].b >> 2)};
   return p;
 }
+
+// The playing time of a pane video of that many frames.
+double seconds(int frames) { return frames * -kPanePeriod / 100000.0; }
 
 // A picture of palette indexes.
 struct Picture {
@@ -103,7 +112,9 @@ void draw_ship(Painter& p, int race, int cls, double cx, double cy, double angle
   p.fill_circle(kx, ky, scale * 1.6, pal::kRift + 6);
 }
 
-std::vector<uint8_t> encode(int w, int h, int32_t frame_rate, bool ring, const std::vector<Picture>& pictures) {
+// The pictures coded as a video; a sound, when given, becomes track 0.
+std::vector<uint8_t> encode(int w, int h, int32_t frame_rate, bool ring, const std::vector<Picture>& pictures,
+                            const std::vector<uint8_t>& sound = {}, const SmkAudioFormat& format = {}) {
   SmkOptions o;
   o.width = static_cast<uint32_t>(w);
   o.height = static_cast<uint32_t>(h);
@@ -115,6 +126,7 @@ std::vector<uint8_t> encode(int w, int h, int32_t frame_rate, bool ring, const s
     frames[k].pixels = pictures[k].px;
     frames[k].palette = palette;
   }
+  if (!sound.empty()) smk_add_audio_track(o, frames, 0, format, sound, kSoundLead);
   return encode_smk(o, frames);
 }
 
@@ -144,7 +156,9 @@ std::vector<uint8_t> intro_video() {
     pic.blit(ship, static_cast<int>(10 + 180 * t), static_cast<int>(170 - 60 * t));
     frames.push_back(std::move(pic));
   }
-  return encode(kPaneW, kPaneH, -8333, false, frames);
+  SmkAudioFormat format;
+  format.sixteen = true;
+  return encode(kPaneW, kPaneH, kPanePeriod, false, frames, intro_sound(seconds(kFrames), kSoundLead), format);
 }
 
 // The seven race emblems light up one after the other.
@@ -167,7 +181,7 @@ std::vector<uint8_t> credits_video() {
     }
     frames.push_back(std::move(pic));
   }
-  return encode(kPaneW, kPaneH, -8333, false, frames);
+  return encode(kPaneW, kPaneH, kPanePeriod, false, frames);
 }
 
 // The winning race's ships circle its planet.
@@ -189,7 +203,7 @@ std::vector<uint8_t> end_video(int race) {
     }
     frames.push_back(std::move(pic));
   }
-  return encode(kPaneW, kPaneH, -8333, false, frames);
+  return encode(kPaneW, kPaneH, kPanePeriod, false, frames, end_sound(race, seconds(kFrames), kSoundLead));
 }
 
 // A ship turning gently to and fro, looping through a ring frame.

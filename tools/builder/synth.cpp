@@ -85,6 +85,17 @@ std::vector<uint8_t> to_u8(const Buffer& b) {
   return out;
 }
 
+std::vector<uint8_t> to_s16(const Buffer& b) {
+  std::vector<uint8_t> out;
+  out.reserve(2 * b.size());
+  for (float s : b.samples()) {
+    const long v = std::clamp(std::lround(32767.0 * std::clamp(s, -1.0f, 1.0f)), -32768L, 32767L);
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  return out;
+}
+
 std::vector<uint8_t> to_wav_stereo16(const Buffer& left, const Buffer& right) {
   const size_t frames = std::min(left.size(), right.size());
   const uint32_t data_bytes = static_cast<uint32_t>(frames * 4);

@@ -40,6 +40,8 @@ class Buffer {
 
 // Unsigned 8-bit samples (128 = silence).
 std::vector<uint8_t> to_u8(const Buffer& b);
+// Signed 16-bit little-endian samples.
+std::vector<uint8_t> to_s16(const Buffer& b);
 // A RIFF WAVE file of 16-bit stereo PCM from two channels of the same rate.
 std::vector<uint8_t> to_wav_stereo16(const Buffer& left, const Buffer& right);
 
