@@ -16,6 +16,7 @@
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "rules/unit_commands.h"
 
 namespace {
 

@@ -96,6 +96,8 @@ int idle_pump(int animate) {
   return full ? 1 : 0;
 }
 
+int idle_pump_running() { return pump_guard ? 1 : 0; }
+
 void idle_pump_clear_guard() { pump_guard = false; }
 
 void reset_idle_pump() {

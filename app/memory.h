@@ -35,6 +35,8 @@ void idle_tick();
 // One pass of input, video, music and map animation. 1 when the whole screen
 // was refreshed, else 0. Nested calls do nothing.
 int idle_pump(int animate);
+// 1 while the idle pump runs its pass (its re-entry guard is set).
+int idle_pump_running();
 // The idle pump's re-entry guard; the main loop clears it after the abandon-
 // game exception left a pass.
 void idle_pump_clear_guard();

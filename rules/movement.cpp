@@ -22,6 +22,8 @@
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "rules/hex_info.h"
+#include "rules/selection.h"
 
 namespace {
 

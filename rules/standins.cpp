@@ -8,13 +8,8 @@
 #include "world/standins_world.h"
 #include "world/unit.h"
 
-unit_selection_record unit_selection;
-
 void end_ground_turn() {}
 void check_invasion_over(map_record*, int) {}
-
-// Without the turn engine, leaving a planet returns the view to space.
-void leave_ground_map(unit_selection_record*) { current_map = &space_map; }
 
 void load_ion_storm_shape() {}
 
@@ -25,9 +20,14 @@ void ion_storm_events() {}
 int32_t end_planet_battle_calls = 0;
 void end_planet_battle() { ++end_planet_battle_calls; }
 
-unit* add_unit_experience(unit_selection_record* selection, unit* u, int amount) {
-  if (u == nullptr) return u;
-  int total = the_rules.unit_experience(u) + amount;
-  if (total > 500) total = 500;
-  return set_unit_experience(selection, u, total);
-}
+int32_t start_ground_phase_calls = 0;
+void start_ground_phase(unit_selection_record*, map_record*) { ++start_ground_phase_calls; }
+
+int32_t last_landing_hex = -1;
+void landing_hex_action(int hex) { last_landing_hex = hex; }
+
+unit* last_cargo_view = nullptr;
+void open_cargo_view(unit* transport) { last_cargo_view = transport; }
+
+const unit* last_unit_summary = nullptr;
+void show_unit_summary(const unit* u) { last_unit_summary = u; }

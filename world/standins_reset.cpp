@@ -10,6 +10,9 @@
 #include "world/space_map_file.h"
 #include "world/unit.h"
 #include "rules/standins.h"
+#include "rules/hex_info.h"
+#include "rules/map_click.h"
+#include "rules/unit_commands.h"
 
 void reset_world() {
   if (game_state.option_bits & OPT_WORLD_EMPTY) return;
@@ -25,7 +28,9 @@ void reset_world() {
                               OPT_LANDING_MODE | OPT_UNUSED_11 | OPT_STRATEGIC_MAP);
   game_state.current_planet = -1;
   game_state.next_unit_id = 0;
-  unit_selection = unit_selection_record{};
+  clear_unit_selection(&unit_selection);
+  recent_selection.count = 0;
+  reset_hex_info();
   reset_movement_state();
   // Nothing of the relations of this game reaches the next one: it starts
   // from the starting attitudes, not from zeros or from this war's grudges.

@@ -16,6 +16,8 @@
 #include "world/scenarios.h"
 #include "world/standins_world.h"
 #include "world/unit_types.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_services.h"
 
 unit* unit_free_list = nullptr;
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};

@@ -12,6 +12,8 @@
 #include "world/sight.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
+#include "rules/selection.h"
+#include "rules/unit_commands.h"
 
 namespace {
 

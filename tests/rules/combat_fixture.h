@@ -19,6 +19,7 @@
 #include "rules/explosions.h"
 #include "rules/relations.h"
 #include "rules/standins.h"
+#include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"
 #include "rules/victory.h"
 #include "tests/support/built_data.h"
