@@ -10,6 +10,7 @@
 #include "media/sound_fx.h"
 #include "media/standins.h"
 #include "rules/standins.h"
+#include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "screens/standins.h"
 #include "ui/standins.h"

@@ -148,6 +148,18 @@ int sound_supply() {
   notify("supply", nullptr);
   return play_once(92);
 }
+int sound_transport_lands() {
+  notify("lands", nullptr);
+  return play_once(82);
+}
+int sound_cargo_loaded() {
+  notify("loaded", nullptr);
+  return play_once(79);
+}
+int sound_cargo_unloaded() {
+  notify("unloaded", nullptr);
+  return play_once(80);
+}
 int sound_close_panel() { return play_once(83); }
 int sound_nuke() {
   notify("nuke", nullptr);

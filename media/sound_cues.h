@@ -17,6 +17,11 @@ int sound_unit_chosen();
 // Sound 91 after repairs, 92 after a resupply.
 int sound_repair();
 int sound_supply();
+// The transport screen: 82 a transport lands, 79 a unit is loaded, 80 one
+// is unloaded.
+int sound_transport_lands();
+int sound_cargo_loaded();
+int sound_cargo_unloaded();
 // Starts the unit's looping movement sound, waits 100 ms and returns the
 // channel for sound_stop_channel (-1 when nothing plays).
 int sound_unit_move(const unit* u);
@@ -32,8 +37,8 @@ int sound_weapon(const unit* firing, const unit* target);
 void sound_cue_reset();
 // Tests: called with the cue's name ("explosion", "race_fire", "race_fire2",
 // "weapon", "nuke", "select", "unit_chosen", "purchase", "repair",
-// "supply") and its unit (null for the last six) each time one of those
-// cues is asked for.
+// "supply", "lands", "loaded", "unloaded") and its unit (null for all
+// but the first four) each time one of those cues is asked for.
 using sound_cue_observer = void (*)(const char* name, const unit* u);
 void set_sound_cue_observer(sound_cue_observer observer);
 // Stops the sounds and / or the music.

@@ -15,6 +15,8 @@
 #include "rules/movement.h"
 #include "rules/selection.h"
 #include "rules/standins.h"
+#include "rules/planet_entry.h"
+#include "rules/landing.h"
 #include "rules/unit_commands.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"

@@ -3,37 +3,50 @@
 // the turn engine arrives.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct map_record;
 struct unit;
 struct unit_selection_record;
 
-// Ends the ground turn of the side to move on the current map.
-void end_ground_turn();
-// Decides whether the invasion of a planet is over.
-void check_invasion_over(map_record* map, int flag);
-
 // Loads the ion-storm shape.
 void load_ion_storm_shape();
 
-// Stands for the ground-round machine: a ground phase ends at once.
-void ground_turn_control();
 // Stands for the fuel drain of black holes at the end of a player's turn.
 void black_hole_drain(int slot);
 // Stands for the random ion storms at the end of a player's turn.
 void ion_storm_events();
-// Stands for the end of a failed invasion of the current map: only counts the calls.
-void end_planet_battle();
-extern int32_t end_planet_battle_calls;
-// Stands for entering a planet's ground phase from the space map: only counts the calls.
-void start_ground_phase(unit_selection_record* selection, map_record* planet);
-extern int32_t start_ground_phase_calls;
-// Stands for the transport screen's answer to a click on its map: only records the hex.
-void landing_hex_action(int hex);
-extern int32_t last_landing_hex;
-// Stands for the cargo view of a transport opened from the unit information screen: only records it.
-void open_cargo_view(unit* transport);
-extern unit* last_cargo_view;
-// Stands for the transport screen's summary of the unit under the mouse: only records it.
+
+// ---- Transport screen (stand-ins until the screen framework brings the
+// screen): what its display operations last showed, as texts tests read ----
+struct transport_panels_record {
+  std::string prompt;          // prompt line: prompt, unit title or help text
+  bool prompt_hidden = false;
+  std::string summary;         // second summary line
+  int summary_pips = -1;       // experience of the pip bar under it, -1 none
+  std::string capacity;        // capacity line
+  std::string grid[9];         // cargo slots: the carried type's tech level, "" empty
+  int grid_selected = -1;      // the slot framed as selected, -1 none
+  std::string stats_labels = " ";
+  std::string stats_values = " ";
+  int emblem_race = -1;
+};
+extern transport_panels_record transport_panels;
+// The unit under the mouse ("name\nclass (steps)" and, for a ground unit,
+// "Entrenchment: %d"); null clears both lines.
 void show_unit_summary(const unit* u);
 extern const unit* last_unit_summary;
+// The statistics panel of the selected cargo unit (a blank for none).
+void show_cargo_unit_stats();
+// Nine cargo units from the first shown one.
+void fill_cargo_grid();
+// The transport race's emblem.
+void set_transport_emblem(const unit* transport);
+// "Select a landing zone/site (left mouse button)" by the landing planet.
+void refresh_landing_button();
+// The capacity line from format_capacity_line.
+void refresh_capacity_line();
+// The prompt line shows the text (the second line cleared); null hides it.
+void show_landing_prompt(const char* text);
+// Every slot, both statistics texts and both summary lines emptied.
+void clear_transport_panels();

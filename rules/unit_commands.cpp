@@ -15,6 +15,7 @@
 #include "rules/movement.h"
 #include "rules/selection.h"
 #include "rules/standins.h"
+#include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "rules/unit_destruction.h"
 #include "ui/standins.h"

@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "rules/explosions.h"
 #include "rules/standins.h"
+#include "rules/conquest.h"
+#include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "rules/victory.h"
 #include "ui/standins.h"
@@ -122,7 +124,7 @@ void loss_consequences(int race, map_record* map) {
     report_in_box(text, picture, kBoxEndPlanetBattle, true);
   } else {
     report_in_box(text, picture, kBoxBackToMap, false);
-    end_planet_battle();
+    end_planet_battle(map);
   }
 }
 

@@ -200,3 +200,14 @@ int unit_info_opened = 0;
 void open_unit_info() { ++unit_info_opened; }
 
 int right_double_click = 0;
+
+void return_to_map_screen(int) {
+  if (map_screen != nullptr) map_screen->screen_show();
+}
+void select_unit_and_return(unit* u) {
+  game_state.selected_unit = u;
+  return_to_map_screen(1);
+}
+void message_line_open(int) { game_state.option_bits |= OPT_MESSAGE_LINE; }
+void message_line_print(const char* text, int, int, int) { last_message_line = text ? text : ""; }
+void message_line_close(int) { game_state.option_bits &= ~OPT_MESSAGE_LINE; }

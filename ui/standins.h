@@ -149,3 +149,13 @@ void open_unit_info();
 extern int unit_info_opened;
 // Stands for the framework's flag of a right press within 300 ms of the previous one.
 extern int right_double_click;
+
+// ---- The map screen's services for ground battles and landings ----
+// Stands for showing the map screen again: it becomes the current screen.
+void return_to_map_screen(int refresh);
+// Stands for selecting a transport again after a landing and returning to the map screen.
+void select_unit_and_return(struct unit* u);
+// Stands for the message line held open while a text is printed in it (the text goes to last_message_line).
+void message_line_open(int refresh);
+void message_line_print(const char* text, int x, int colour, int refresh);
+void message_line_close(int refresh);

@@ -10,6 +10,8 @@
 #include "world/space_map_file.h"
 #include "world/unit.h"
 #include "rules/standins.h"
+#include "rules/landing.h"
+#include "rules/ground_control.h"
 #include "rules/hex_info.h"
 #include "rules/map_click.h"
 #include "rules/unit_commands.h"
@@ -32,6 +34,9 @@ void reset_world() {
   recent_selection.count = 0;
   reset_hex_info();
   reset_movement_state();
+  // No planet battle or landing of this game reaches the next one.
+  reset_ground_battles();
+  landing_state = landing_state_record{};
   // Nothing of the relations of this game reaches the next one: it starts
   // from the starting attitudes, not from zeros or from this war's grudges.
   clear_relations();

@@ -108,6 +108,11 @@ bool is_military_complex(const unit* u) {
   return u != nullptr && is_ground_type(u->type) && u->type->unit_class == MILITARY_COMPLEX_CLASS;
 }
 
+bool is_militia(const unit* u) {
+  if (u->type == nullptr || !u->type->ground) return false;
+  return u->type->unit_class == kClassMilArtillery || u->type->unit_class == kClassMilInfantry;
+}
+
 void clear_unit_serials() {
   for (auto& row : space_serials)
     for (int32_t& s : row) s = 0;

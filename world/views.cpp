@@ -46,6 +46,8 @@ int set_current_map(map_record* map) {
   game_state.selected_unit = nullptr;
   KV_CHECK(game_state.selected_unit == nullptr, 172);
   if (map == current_map) return 0;
+  // The game shows one map at a time: a shown view gives way to the new one.
+  if (shown_view() != nullptr) set_shown_view(map->view);
   current_map = map;
   current_view = map->view;
   game_state.current_planet = map->is_space() ? -1 : map->planet_index;

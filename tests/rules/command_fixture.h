@@ -48,9 +48,6 @@ class Commands : public combattest::Combat {
     right_drag_scrolling = 0;
     ground_war_asked = 0;
     unit_info_opened = 0;
-    start_ground_phase_calls = 0;
-    last_landing_hex = -1;
-    last_cargo_view = nullptr;
     last_unit_summary = nullptr;
     bought_at.clear();
     shown_selected_at.clear();

@@ -82,7 +82,7 @@ TEST_F(MapClick, TheClickCases) {
        0,
        {"unit_chosen"},
        [] {
-         EXPECT_EQ(0, start_ground_phase_calls);
+         EXPECT_EQ(&space_map, current_map);
          EXPECT_EQ(nullptr, game_state.ground_phase_planet);
        }},
       {"a planet hex the race to move has not explored: nothing",
@@ -94,7 +94,7 @@ TEST_F(MapClick, TheClickCases) {
        -1,
        {},
        [] {
-         EXPECT_EQ(0, start_ground_phase_calls);
+         EXPECT_EQ(&space_map, current_map);
          EXPECT_EQ(nullptr, game_state.ground_phase_planet);
        }},
       {"an explored planet where the race to move has neither units nor cities: not entered",
@@ -103,7 +103,7 @@ TEST_F(MapClick, TheClickCases) {
        -1,
        {},
        [this] {
-         EXPECT_EQ(0, start_ground_phase_calls);
+         EXPECT_EQ(&space_map, current_map);
          EXPECT_EQ(0, ground_war_asked);
          EXPECT_EQ(&planet(), game_state.ground_phase_planet);
        }},
@@ -113,7 +113,10 @@ TEST_F(MapClick, TheClickCases) {
        -1,
        {},
        [this] {
-         EXPECT_EQ(1, start_ground_phase_calls);
+         EXPECT_EQ(&planet(), current_map);
+         EXPECT_EQ(planet().view, shown_view());
+         EXPECT_EQ(TC_GOTO_GROUND, game_state.player_state);
+         EXPECT_EQ(MS_PLAY, next_state);
          EXPECT_EQ(&planet(), game_state.ground_phase_planet);
        }},
       {"an explored planet with an enemy there: the ground war question",
@@ -123,7 +126,7 @@ TEST_F(MapClick, TheClickCases) {
        {},
        [] {
          EXPECT_EQ(1, ground_war_asked);
-         EXPECT_EQ(0, start_ground_phase_calls);
+         EXPECT_EQ(&space_map, current_map);
        }},
       {"an enemy ship when the selected ship has already moved or attacked: nothing",
        [this] {
@@ -168,11 +171,15 @@ TEST_F(MapClick, TheClickCases) {
        [this] {
          roster_ = {own_ship(33)};
          game_state.option_bits |= OPT_LANDING_MODE;
+         landing_state.transport = place(space_map, 45, T_TRANSPORT);
+         landing_state.planet = &planet();
+         planet().owner = 1;  // no own planet: only a Landing Zone hex will do
        },
        {{33}, {50}, {33, false, ON_TRANSPORT}},
        -1,
        {},
-       [] { EXPECT_EQ(33, last_landing_hex); }},
+       // Only the transport screen's click reached the landing: no landing site there.
+       [] { EXPECT_EQ("Must first select a landing site...", transport_panels.prompt); }},
       {"the purchase screen: any other click buys at the hex, one on the selected unit's hex deselects it",
        [this] {
          roster_ = {own_ship(33)};
@@ -217,10 +224,12 @@ TEST_F(MapClick, TheClickCases) {
        {"unit_chosen"},  // the second click finds the unit already shown
        [this] {
          EXPECT_EQ(std::vector<int>{36}, commandtest::shown_selected_at);
-         EXPECT_EQ(nullptr, last_cargo_view);
+         EXPECT_EQ(0, landing_state.cargo_view);
          select(roster_[0]);
          hex_click_action(33, 0);
-         EXPECT_EQ(roster_[0], last_cargo_view);
+         EXPECT_EQ(1, landing_state.cargo_view);
+         EXPECT_EQ(roster_[0], landing_state.transport);
+         EXPECT_EQ(transport_screen, current_screen);
        }},
   };
   for (const Case& c : cases) {
