@@ -37,6 +37,8 @@ void reset_world() {
   // No planet battle or landing of this game reaches the next one.
   reset_ground_battles();
   landing_state = landing_state_record{};
+  transport_panels = transport_panels_record{};
+  last_unit_summary = nullptr;
   // Nothing of the relations of this game reaches the next one: it starts
   // from the starting attitudes, not from zeros or from this war's grudges.
   clear_relations();
