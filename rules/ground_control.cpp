@@ -359,7 +359,7 @@ void end_ground_turn() {
         u->entrenchment = 0;
       }
       u->set(UNIT_RESUPPLY_DEFERRED, u->has(UNIT_AIR) && the_rules.unit_unmoved(u));
-      end_unit_moves(u, local ? 1 : 0);
+      end_unit_moves(u, 1);
     }
   }
   // 8.

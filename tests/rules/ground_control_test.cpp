@@ -172,7 +172,9 @@ TEST_F(GroundRounds, EntrenchmentAndSupplyAtTheEndOfTheRound) {
   ASSERT_TRUE(air->has(UNIT_AIR));
   air->fuel = 5;
   std::vector<int> still_levels, mover_levels, air_fuel;
+  std::vector<bool> blinking;
   groundtest::on_side_turn = [&](int) {
+    blinking.push_back(cell(planet(), still->hex).blink);
     still_levels.push_back(still->entrenchment);
     mover_levels.push_back(mover->entrenchment);
     air_fuel.push_back(air->fuel);
@@ -185,6 +187,9 @@ TEST_F(GroundRounds, EntrenchmentAndSupplyAtTheEndOfTheRound) {
   EXPECT_EQ((std::vector<int>{2, 0, 0, 0}), mover_levels);
   EXPECT_EQ(3, still->entrenchment);
   EXPECT_EQ(0, air->entrenchment);
+  // The computer's units blink while its turn runs, and stop when it ends.
+  EXPECT_EQ((std::vector<bool>{true, true, true, true}), blinking);
+  EXPECT_FALSE(cell(planet(), still->hex).blink);
   // Half the maximum (15) at the end of the first round, capped at 30.
   EXPECT_EQ((std::vector<int>{5, 20, 30, 30}), air_fuel);
 }
