@@ -1,9 +1,16 @@
 #include "ai/ai_turns.h"
 
 #include "ai/standins.h"
+#include "app/exception.h"
 #include "app/game_state.h"
 #include "rules/combat.h"
+#include "rules/planet_entry.h"
 #include "rules/turn_control.h"
+#include "rules/unit_commands.h"
+#include "ui/tactical_map.h"
+#include "world/game_rules.h"
+#include "world/map.h"
+#include "world/planet_state.h"
 
 namespace {
 // The planet position ai_goto_ground goes on from; 0 at the start of each
@@ -18,9 +25,18 @@ void ai_space_turn() {
 }
 
 void ai_goto_ground() {
-  g_ground_phase_position = 0;
-  game_state.player_state = TC_SPACE_PLAYER_DONE;
-  next_state = MS_PLAY;
+  int& position = g_ground_phase_position;
+  while (position < num_planet_maps && !ground_round_available(&planet_maps[position])) ++position;
+  if (position >= num_planet_maps) {
+    game_state.player_state = TC_SPACE_PLAYER_DONE;
+    next_state = MS_PLAY;
+    position = 0;
+    return;
+  }
+  // The position stays: the planet is tested first again after its visit.
+  map_record* planet = &planet_maps[position];
+  start_ground_phase(&unit_selection, planet);
+  if (the_rules.planet_battle_unwatched(planet)) KV_CHECK(shown_view() == space_map.view, 3928);
 }
 
 void ai_ground_turn() {}

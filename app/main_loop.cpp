@@ -10,6 +10,7 @@
 #include "media/sound_fx.h"
 #include "media/standins.h"
 #include "rules/standins.h"
+#include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "screens/network_hooks.h"
 #include "screens/standins.h"
@@ -21,6 +22,7 @@
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "rules/unit_commands.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "media/music.h"
 #include "media/sound_fx.h"
 #include "media/standins.h"
+#include "screens/map_click_actions.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "rules/explosions.h"
@@ -165,6 +166,7 @@ void init_game() {
   STEP("clear_screen", clear_screen());
   STEP("select_cursor", select_cursor(0));
   STEP("create_screens", create_screens());
+  STEP("register_map_click_actions", register_map_click_actions());
   STEP("net_startup", net_startup());
   STEP("read_prefs", read_prefs());
   STEP("sound_fx_init", sound_fx_init());

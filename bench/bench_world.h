@@ -1,7 +1,11 @@
-// What the benchmarks share: the builder's data set in a temporary folder, and
-// a seven-race random war of computer players built from it. Header only.
+// What the benchmarks share: the builder's data set in a temporary folder, a
+// seven-race random war of computer players built from it, and the timing of
+// whole game turns. Header only.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,12 +15,16 @@
 #include "ai/ai_turns.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "app/main_loop.h"
 #include "app/random.h"
 #include "app/startup.h"
 #include "media/shapes.h"
 #include "platform/paths.h"
 #include "tests/support/computer_war.h"
 #include "ui/screen_objects.h"
+#include "ui/standins.h"
+#include "ui/tactical_map.h"
+#include "world/map.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"
 
@@ -26,6 +34,7 @@ namespace kvbench {
 struct GameFolder {
   std::filesystem::path dir;
   bool ok = false;
+  bool started = false;  // a game was set up in it (time_game_turns)
   explicit GameFolder(const char* name)
       : dir(std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir);
@@ -40,9 +49,9 @@ struct GameFolder {
   }
 };
 
-// The definitions, fonts, shapes and screens start-up makes, then a war of seven computer players on the
-// map folder, in fast mode.
-inline void start_seven_race_war(const char* folder, uint32_t seed) {
+// The definitions, fonts, shapes and screens start-up makes and the
+// computer players' drivers; the chance generator from the seed.
+inline void load_start_up_definitions(uint32_t seed) {
   set_game_defaults();
   war_setup_defaults(game_state.war_setup);
   select_game_text(0);
@@ -56,8 +65,45 @@ inline void start_seven_race_war(const char* folder, uint32_t seed) {
   create_screens();
   register_computer_players();
   random_seed(seed);
+}
+
+// The definitions start-up reads, then a war of seven computer players on the
+// map folder, in fast mode.
+inline void start_seven_race_war(const char* folder, uint32_t seed) {
+  load_start_up_definitions(seed);
   kvtest::start_computer_war(folder);
   game_state.option_bits2 |= OPT2_FAST_MODE;
+}
+
+// Play starts on the space map with a new game turn, in fast mode; the game
+// never reaches its turn limit while it is timed.
+inline void start_timed_play() {
+  game_state.turn_limit = 1 << 30;
+  game_state.option_bits2 |= OPT2_FAST_MODE;
+  set_shown_view(space_map.view);
+  game_state.space_state = TC_SPACE_INIT;
+  next_state = MS_PLAY;
+}
+
+// Times whole game turns of the play state, stepped through the main loop.
+// The game is set up once, by start, in the builder's data set.
+inline void time_game_turns(benchmark::State& state, GameFolder& folder, void (*start)()) {
+  if (!folder.started && folder.ok) {
+    start();
+    start_timed_play();
+    folder.started = true;
+  }
+  if (!folder.started) {
+    state.SkipWithError("the data builder failed");
+    return;
+  }
+  for (auto _ : state) {
+    const int turn = space_map.round_counter;
+    while (space_map.round_counter == turn && next_state == MS_PLAY) main_loop_step(&next_state);
+  }
+  if (next_state != MS_PLAY) state.SkipWithError("the game ended");
+  state.counters["players"] = num_players;
+  state.counters["planets"] = num_planet_maps;
 }
 
 }  // namespace kvbench

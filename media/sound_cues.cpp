@@ -132,7 +132,34 @@ int race_fire_sound_id(const unit* u, int table) {
 }
 
 int sound_click() { return play_once(1); }
-int sound_select() { return play_once(4, 50); }
+int sound_select() {
+  notify("select", nullptr);
+  return play_once(4, 50);
+}
+int sound_unit_chosen() {
+  notify("unit_chosen", nullptr);
+  return play_once(4, 31);
+}
+int sound_repair() {
+  notify("repair", nullptr);
+  return play_once(91);
+}
+int sound_supply() {
+  notify("supply", nullptr);
+  return play_once(92);
+}
+int sound_transport_lands() {
+  notify("lands", nullptr);
+  return play_once(82);
+}
+int sound_cargo_loaded() {
+  notify("loaded", nullptr);
+  return play_once(79);
+}
+int sound_cargo_unloaded() {
+  notify("unloaded", nullptr);
+  return play_once(80);
+}
 int sound_close_panel() { return play_once(83); }
 int sound_nuke() {
   notify("nuke", nullptr);
@@ -140,6 +167,7 @@ int sound_nuke() {
 }
 
 int sound_purchase() {
+  notify("purchase", nullptr);
   const int slot = map_current_player(current_map);
   if (slot < 0 || slot >= MAX_PLAYERS || !players[slot].human) return -1;
   return play_once(3);

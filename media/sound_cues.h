@@ -12,6 +12,16 @@ int sound_close_panel();
 int sound_nuke();
 // Only when the player to move on the current map is a human.
 int sound_purchase();
+// Sound 4 at 31%: a click chose a unit, or shows one on the unit screens.
+int sound_unit_chosen();
+// Sound 91 after repairs, 92 after a resupply.
+int sound_repair();
+int sound_supply();
+// The transport screen: 82 a transport lands, 79 a unit is loaded, 80 one
+// is unloaded.
+int sound_transport_lands();
+int sound_cargo_loaded();
+int sound_cargo_unloaded();
 // Starts the unit's looping movement sound, waits 100 ms and returns the
 // channel for sound_stop_channel (-1 when nothing plays).
 int sound_unit_move(const unit* u);
@@ -26,7 +36,9 @@ int sound_weapon(const unit* firing, const unit* target);
 // Resets the counter the cues hand on (it has no audible effect).
 void sound_cue_reset();
 // Tests: called with the cue's name ("explosion", "race_fire", "race_fire2",
-// "weapon", "nuke") and its unit each time one of those cues is asked for.
+// "weapon", "nuke", "select", "unit_chosen", "purchase", "repair",
+// "supply", "lands", "loaded", "unloaded") and its unit (null for all
+// but the first four) each time one of those cues is asked for.
 using sound_cue_observer = void (*)(const char* name, const unit* u);
 void set_sound_cue_observer(sound_cue_observer observer);
 // Stops the sounds and / or the music.

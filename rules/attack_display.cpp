@@ -19,6 +19,8 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "world/sight.h"
+#include "rules/hex_info.h"
+#include "rules/selection.h"
 
 namespace {
 

@@ -31,6 +31,8 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "world/sight.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_services.h"
 
 namespace {
 

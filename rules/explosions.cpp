@@ -26,6 +26,7 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "world/sight.h"
+#include "rules/unit_commands.h"
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "rules/hex_info.h"
+#include "rules/selection.h"
 
 int32_t go_to_running = 0;
 

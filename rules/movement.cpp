@@ -9,6 +9,7 @@
 #include "media/sound_fx.h"
 #include "rules/move_map.h"
 #include "rules/standins.h"
+#include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
@@ -22,6 +23,8 @@
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "rules/hex_info.h"
+#include "rules/selection.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "rules/turn_control.h"
 
 #include "app/game_state.h"
-#include "rules/standins.h"
+#include "rules/ground_control.h"
 #include "rules/turn_sequence.h"
 #include "ui/message_box.h"
 #include "ui/standins.h"
@@ -22,14 +22,6 @@ bool is_player_kind(int32_t kind) { return in_range(kind, PT_LOCAL_HUMAN, PT_AI)
 bool space_player_out() {
   const int slot = map_current_player(&space_map);
   return slot < 0 || players[slot].out != 0;
-}
-
-void trace_kind(int kind) {
-  switch (kind) {
-    case PT_LOCAL_HUMAN: log_control("------- - PT_LOCAL_HUMAN ------\n"); break;
-    case PT_REMOTE_HUMAN: log_control("------- - PT_REMOTE_HUMAN ------\n"); break;
-    default: log_control("------- - PT_AI ------\n"); break;
-  }
 }
 
 void call(void (*driver)()) {
@@ -140,6 +132,14 @@ int player_kind(int slot) {
   return players[slot].human ? PT_LOCAL_HUMAN : PT_AI;
 }
 
+void trace_player_kind(int kind) {
+  switch (kind) {
+    case PT_LOCAL_HUMAN: log_control("------- - PT_LOCAL_HUMAN ------\n"); break;
+    case PT_REMOTE_HUMAN: log_control("------- - PT_REMOTE_HUMAN ------\n"); break;
+    default: log_control("------- - PT_AI ------\n"); break;
+  }
+}
+
 int handover_due(const map_record* map) {
   if (map == nullptr) return 0;
   if (!(game_state.option_bits & OPT_HOTSEAT) || (game_state.option_bits & OPT_NETWORK)) return 0;
@@ -177,7 +177,7 @@ void space_player_control() {
     begin_space_turn();
     g.space_player_kind = player_kind(map_current_player(&space_map));
   }
-  trace_kind(g.space_player_kind);
+  trace_player_kind(g.space_player_kind);
   switch (g.space_player_kind) {
     case PT_LOCAL_HUMAN: human_space_player(true); break;
     case PT_REMOTE_HUMAN: human_space_player(false); break;

@@ -14,6 +14,8 @@ void turn_control_step();
 void space_player_control();
 // PT_LOCAL_HUMAN, PT_REMOTE_HUMAN or PT_AI; PT_AI for a slot outside the table.
 int player_kind(int slot);
+// The trace line of a player kind, as the turn machines write it.
+void trace_player_kind(int kind);
 // After a message box announced an elimination: ends the turn of the side to
 // move on the current map when that side is out, else lets it go on.
 void end_turn();

@@ -24,6 +24,10 @@
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/views.h"
+#include "rules/hex_info.h"
+#include "rules/selection.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_services.h"
 
 namespace {
 

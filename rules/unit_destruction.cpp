@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "rules/explosions.h"
 #include "rules/standins.h"
+#include "rules/conquest.h"
+#include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "rules/victory.h"
 #include "ui/message_box.h"
@@ -31,6 +33,7 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "world/sight.h"
+#include "rules/unit_commands.h"
 
 namespace {
 
@@ -118,7 +121,7 @@ void loss_consequences(int race, map_record* map) {
     report_in_box(text, picture, kBoxEndPlanetBattle, true);
   } else {
     report_in_box(text, picture, kBoxBackToMap, false);
-    end_planet_battle();
+    end_planet_battle(map);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "world/standins_reset.h"
 #include "world/unit.h"
 #include "world/views.h"
+#include "rules/unit_commands.h"
 
 int32_t winner_slot = -1;
 int32_t removing_player_units = 0;

@@ -22,3 +22,12 @@ void back_to_battle_select_screen::screen_show() {
   next_state = MS_BATTLE_SELECT;
   state_changed = 1;
 }
+
+int last_buy_hex = -1;
+void buy_unit(screen*, int hex) { last_buy_hex = hex; }
+
+int last_info_hex = -1;
+void unit_info_show_selected(screen*, int hex, int) { last_info_hex = hex; }
+
+unit* last_info_unit = nullptr;
+void unit_info_show_unit(screen*, unit* u, int) { last_info_unit = u; }

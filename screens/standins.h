@@ -6,6 +6,9 @@
 
 #include "ui/standins.h"
 
+class screen;
+struct unit;
+
 // Lowest available tech levels and usable classes for the purchase screen.
 void purchase_init();
 
@@ -41,3 +44,13 @@ class unit_info_screen_class : public empty_screen {};
 class purchase_screen_class : public empty_screen {};
 class race_stats_screen_class : public empty_screen {};
 class ship_info_screen_class : public empty_screen {};
+
+// Stands for the purchase screen buying its chosen unit type at a clicked hex: only records the hex.
+void buy_unit(screen* purchase, int hex);
+extern int last_buy_hex;
+// Stands for the unit information screen showing the selected unit at a clicked hex: only records the hex.
+void unit_info_show_selected(screen* info, int hex, int own);
+extern int last_info_hex;
+// Stands for the unit information screen showing another unit found at a clicked hex: only records it.
+void unit_info_show_unit(screen* info, unit* u, int own);
+extern unit* last_info_unit;

@@ -16,6 +16,7 @@
 #include "media/standins.h"
 #include "platform/clock.h"
 #include "rules/standins.h"
+#include "rules/unit_commands.h"
 #include "ui/cursor.h"
 #include "ui/hot_regions.h"
 #include "ui/screen.h"

@@ -15,6 +15,7 @@
 #include "media/sound_fx.h"
 #include "media/standins.h"
 #include "platform/clock.h"
+#include "rules/conquest.h"
 #include "rules/standins.h"
 #include "rules/turn_control.h"
 #include "rules/victory.h"

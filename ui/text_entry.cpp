@@ -13,6 +13,7 @@
 #include "media/font.h"
 #include "media/sound_cues.h"
 #include "media/standins.h"
+#include "rules/selection.h"
 #include "ui/event_pump.h"
 #include "ui/standins.h"
 #include "ui/timers.h"

@@ -19,6 +19,8 @@
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_services.h"
 
 namespace {
 
@@ -391,7 +393,15 @@ int count_player_installations(map_record* map, int slot, int counts[6]) {
 }
 
 int can_buy_unit(map_record* map, int slot, int type_index) {
-  return the_rules.purchase_check(map, slot, type_index, nullptr);
+  if (map == nullptr) return 0;
+  // The check's placement marks go to a set of its own: the map's deploy set
+  // is left as it was.
+  static uint32_t check_set[HEX_SET_WORDS];
+  uint32_t* own = map->deploy_set;
+  map->deploy_set = check_set;
+  const int allowed = the_rules.purchase_check(map, slot, type_index, nullptr);
+  map->deploy_set = own;
+  return allowed;
 }
 
 void free_all_cities() {

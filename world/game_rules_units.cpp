@@ -14,7 +14,7 @@
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
-#include "world/standins_rules.h"
+#include "rules/deployment.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 

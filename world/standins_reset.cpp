@@ -10,6 +10,11 @@
 #include "world/space_map_file.h"
 #include "world/unit.h"
 #include "rules/standins.h"
+#include "rules/landing.h"
+#include "rules/ground_control.h"
+#include "rules/hex_info.h"
+#include "rules/map_click.h"
+#include "rules/unit_commands.h"
 
 void reset_world() {
   if (game_state.option_bits & OPT_WORLD_EMPTY) return;
@@ -25,8 +30,15 @@ void reset_world() {
                               OPT_LANDING_MODE | OPT_UNUSED_11 | OPT_STRATEGIC_MAP);
   game_state.current_planet = -1;
   game_state.next_unit_id = 0;
-  unit_selection = unit_selection_record{};
+  clear_unit_selection(&unit_selection);
+  recent_selection.count = 0;
+  reset_hex_info();
   reset_movement_state();
+  // No planet battle or landing of this game reaches the next one.
+  reset_ground_battles();
+  landing_state = landing_state_record{};
+  transport_panels = transport_panels_record{};
+  last_unit_summary = nullptr;
   // Nothing of the relations of this game reaches the next one: it starts
   // from the starting attitudes, not from zeros or from this war's grudges.
   clear_relations();

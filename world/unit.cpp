@@ -16,6 +16,8 @@
 #include "world/scenarios.h"
 #include "world/standins_world.h"
 #include "world/unit_types.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_services.h"
 
 unit* unit_free_list = nullptr;
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};
@@ -104,6 +106,11 @@ int type_class(const unit_type* t) { return t ? t->unit_class : -1; }
 int type_race(const unit_type* t) { return t ? t->race : -1; }
 bool is_military_complex(const unit* u) {
   return u != nullptr && is_ground_type(u->type) && u->type->unit_class == MILITARY_COMPLEX_CLASS;
+}
+
+bool is_militia(const unit* u) {
+  if (u->type == nullptr || !u->type->ground) return false;
+  return u->type->unit_class == kClassMilArtillery || u->type->unit_class == kClassMilInfantry;
 }
 
 void clear_unit_serials() {

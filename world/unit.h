@@ -121,6 +121,8 @@ inline bool is_installation(const unit* u) { return is_installation_type(u->type
 inline bool in_air_layer(const unit* u) { return is_ground_unit(u) && u->has(UNIT_AIR); }
 // A ground Military Complex (class 21), which occupies three hexes.
 bool is_military_complex(const unit* u);
+// Militia: a ground Mil Artillery (class 4) or Mil Infantry (class 8).
+bool is_militia(const unit* u);
 
 // File layout of the unit record (187 bytes, pointers as 32-bit ids).
 const kv::Layout<unit>& unit_layout();

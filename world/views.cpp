@@ -14,6 +14,8 @@
 #include "world/sight.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
+#include "rules/selection.h"
+#include "rules/unit_commands.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ int set_current_map(map_record* map) {
   game_state.selected_unit = nullptr;
   KV_CHECK(game_state.selected_unit == nullptr, 172);
   if (map == current_map) return 0;
+  // The game shows one map at a time: a shown view gives way to the new one.
+  if (shown_view() != nullptr) set_shown_view(map->view);
   current_map = map;
   current_view = map->view;
   game_state.current_planet = map->is_space() ? -1 : map->planet_index;

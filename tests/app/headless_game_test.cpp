@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ai/ai_turns.h"
@@ -23,9 +24,29 @@
 #include "world/bldscen.h"
 #include "world/map.h"
 #include "world/scenarios.h"
+#include "world/game_rules.h"
 #include "world/space_map_file.h"
 
 namespace {
+
+// One ground turn of a computer side, as the turn control hands it over.
+struct GroundTurn {
+  int game_turn;
+  int space_slot;  // the space player whose ground phase runs
+  int planet;
+  int side;        // the side to move on the planet
+  int round;
+  auto key() const { return std::tie(game_turn, space_slot, planet, side, round); }
+  bool operator<(const GroundTurn& o) const { return key() < o.key(); }
+  bool operator==(const GroundTurn& o) const { return key() == o.key(); }
+};
+std::vector<GroundTurn> ground_turns;
+
+void record_ground_turn() {
+  ground_turns.push_back({space_map.round_counter, map_current_player(&space_map), current_map->planet_index,
+                          map_current_player(current_map), current_map->round_counter});
+  ai_ground_turn();
+}
 
 class HeadlessGame : public ::testing::Test {
  protected:
@@ -34,6 +55,10 @@ class HeadlessGame : public ::testing::Test {
     // The data, fonts, headless display and every screen, as start-up leaves them.
     kvtest::start_screens();
     register_computer_players();
+    computer_player_drivers drivers = registered_computer_players();
+    drivers.ground_turn = record_ground_turn;
+    set_computer_player_drivers(drivers);
+    ground_turns.clear();
     game_state.ai_rp_percent = 100;
     random_seed(2024);
   }
@@ -71,6 +96,12 @@ class HeadlessGame : public ::testing::Test {
     return passes;
   }
 
+  std::vector<int> planet_owners() const {
+    std::vector<int> owners;
+    for (int i = 0; i < num_planet_maps; ++i) owners.push_back(planet_maps[i].owner);
+    return owners;
+  }
+
   bool some_race_owns_every_planet() const {
     for (int s = 0; s < num_players; ++s) {
       int owned = 0;
@@ -78,6 +109,31 @@ class HeadlessGame : public ::testing::Test {
       if (owned == num_planet_maps) return true;
     }
     return false;
+  }
+
+  // Every player plays the set number of ground rounds on every planet
+  // where its race has units or cities, in every game turn; on a planet of
+  // two races both sides move in every round. Nothing changes hands while
+  // the computer players pass, so the planets of each race are those of the
+  // start.
+  void expect_ground_rounds_everywhere(int game_turns) {
+    std::set<GroundTurn> expected;
+    for (int t = 0; t < game_turns; ++t)
+      for (int s = 0; s < num_players; ++s)
+        for (int i = 0; i < num_planet_maps; ++i) {
+          const map_record& p = planet_maps[i];
+          if (!the_rules.race_on_map(players[s].race, &p)) continue;
+          int a = -1, b = -1;
+          the_rules.races_on_planet(&p, &a, &b);
+          for (int r = 0; r < game_state.ground_rounds; ++r)
+            for (int race : {a, b})
+              if (race >= 0) expected.insert({t, s, i, race_slot[race], r});
+        }
+    const std::set<GroundTurn> played(ground_turns.begin(), ground_turns.end());
+    EXPECT_EQ(ground_turns.size(), played.size());  // no side moved twice in a round
+    EXPECT_EQ(expected.size(), played.size());
+    EXPECT_TRUE(expected == played);
+    EXPECT_FALSE(expected.empty());
   }
 
   std::set<int> turns_seen;
@@ -94,10 +150,11 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   ASSERT_FALSE(some_race_owns_every_planet());
   ASSERT_NE(0u, game_state.option_bits2 & OPT2_NO_HUMAN);
   const int rp_before = players[0].rp + players[1].rp;
+  const std::vector<int> owners = planet_owners();
 
   start_play();
   int passes = 0;
-  ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(10000); }));
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(100000); }));
 
   EXPECT_EQ(MS_NO_VICTORY, next_state);
   EXPECT_STREQ("Game over, no victories achieved", one_button_box->text);
@@ -106,8 +163,13 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   EXPECT_EQ(30, space_map.round_counter);  // game turn 29 was the last
   EXPECT_EQ(31u, turns_seen.size());
   EXPECT_GT(players[0].rp + players[1].rp, rp_before);  // income every game turn
-  // TC_SPACE_INIT, four steps for each player and TC_SPACE_CONCLUDE per game turn.
-  EXPECT_EQ(30 * 10, passes);
+  // Ten ground rounds on each planet of each player in every game turn.
+  EXPECT_EQ(10, game_state.ground_rounds);
+  EXPECT_EQ(owners, planet_owners());
+  expect_ground_rounds_everywhere(30);
+  // Beyond TC_SPACE_INIT, four steps for each player and TC_SPACE_CONCLUDE
+  // per game turn, the ground rounds.
+  EXPECT_GT(passes, 30 * 10);
 
   // The box is answered: back to the title through an empty world.
   set_pump_events_hook([] { state_changed = 1; });
@@ -127,15 +189,18 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
   game_state.turn_limit = kLimit;
   std::vector<int> rp_before;
   for (int s = 0; s < num_players; ++s) rp_before.push_back(players[s].rp);
+  const std::vector<int> owners = planet_owners();
 
   start_play();
   int passes = 0;
-  ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(10000); }));
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(100000); }));
 
   EXPECT_EQ(MS_NO_VICTORY, next_state);
   EXPECT_STREQ("Game over, no victories achieved", one_button_box->text);
   EXPECT_EQ(kLimit, space_map.round_counter);
-  EXPECT_EQ(kLimit * (2 + 4 * 7), passes);
+  EXPECT_GT(passes, kLimit * (2 + 4 * 7));
+  EXPECT_EQ(owners, planet_owners());
+  expect_ground_rounds_everywhere(kLimit);
   EXPECT_EQ(7, turn_order_count);
   for (int s = 0; s < num_players; ++s) {
     EXPECT_EQ(0, players[s].out) << s;

@@ -63,11 +63,16 @@ class MainLoop : public ::testing::Test {
     main_loop_step(&next_state);
     return next_state;
   }
-  // A planet battle: the space map's player to move is slot 0, the planet's slot 1.
+  // A planet battle: the space map's player to move is slot 0, the planet's
+  // slot 1; each player owns a planet, so that nobody drops out.
   map_record* planet_battle(int space_race, int planet_race) {
     space_map.planet_index = -1;
     map_record* planet = &planet_maps[0];
+    planet->magic = MAP_MAGIC;
     planet->planet_index = 0;
+    players[1].planets = planet;
+    players[0].planets = &planet_maps[1];
+    game_state.option_bits2 |= OPT2_FAST_MODE;
     planet->name = "Ares";
     planet->turn_order[0] = 1;
     space_map.turn_order[0] = 0;

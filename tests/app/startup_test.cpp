@@ -79,7 +79,8 @@ TEST_F(Startup, PartTwoRunsInOrder) {
   const std::vector<std::string> expected = {
       "load_fonts",     "read_experience_pips", "read_race_emblems", "graphics_start",
       "load_palette_bmp", "init_mouse",         "load_lk_tables",    "clear_screen",
-      "select_cursor",  "create_screens",       "net_startup",       "read_prefs",
+      "select_cursor",  "create_screens",       "register_map_click_actions",
+      "net_startup",    "read_prefs",
       "sound_fx_init",  "music_init",           "movie_sound_start", "music_volume",
       "raise_starting_rp"};
   EXPECT_EQ(expected, steps);

@@ -18,8 +18,11 @@
 #include "rules/combat.h"
 #include "rules/combat_results.h"
 #include "rules/explosions.h"
+#include "rules/ground_control.h"
+#include "rules/landing.h"
 #include "rules/relations.h"
 #include "rules/standins.h"
+#include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"
 #include "rules/victory.h"
 #include "tests/support/built_data.h"
@@ -63,7 +66,9 @@ class Combat : public worldtest::World {
     game_state.viewing_slot = 0;
     unit_selection = unit_selection_record{};
     removing_player_units = 0;
-    end_planet_battle_calls = 0;
+    reset_ground_battles();
+    landing_state = landing_state_record{};
+    transport_panels = transport_panels_record{};
     drawn_cell_shapes.clear();
     sound_cues_played.clear();
     set_sound_cue_observer(record_sound_cue);

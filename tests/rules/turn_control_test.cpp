@@ -39,8 +39,8 @@ TEST_F(TurnControl, SpacePlayerMachine) {
       {"hot-seat, first player of a later turn", HUMAN, TC_SPACE_PLAYER_INIT, 1, 3, 0, 0, TC_SPACE_DO_TURN,
        MS_HANDOVER, 0},
       {"human plays on the map screen", HUMAN, TC_SPACE_DO_TURN, 0, 0, 0, 0, TC_SPACE_DO_TURN, MS_RUN_SCREEN, 0},
-      // Until ground battles exist a ground phase is over as soon as it starts.
-      {"human enters a planet", HUMAN, TC_GOTO_GROUND, 0, 0, 0, 0, TC_BACK_FROM_GROUND, MS_PLAY, 0},
+      // The planet is the current map: its first side's turn runs on the map screen.
+      {"human enters a planet", HUMAN, TC_GOTO_GROUND, 0, 0, 0, 0, TC_GROUND_PHASE, MS_RUN_SCREEN, 0},
       {"human back from a planet", HUMAN, TC_BACK_FROM_GROUND, 0, 0, 0, 0, TC_SPACE_DO_TURN, MS_RUN_SCREEN, 0},
       {"human eliminated on a planet", HUMAN, TC_BACK_FROM_GROUND, 0, 0, 0, 1, TC_SPACE_PLAYER_INIT, MS_PLAY, 1},
       {"human ends the turn", HUMAN, TC_SPACE_PLAYER_DONE, 0, 0, 0, 0, TC_SPACE_PLAYER_INIT, MS_PLAY, 1},
@@ -67,6 +67,10 @@ TEST_F(TurnControl, SpacePlayerMachine) {
     one_button_box->next_action = -1;
     next_state = MS_PLAY;
     state_changed = 0;
+    if (c.state == TC_GOTO_GROUND && c.kind == HUMAN) {
+      current_map = &planet_maps[0];
+      current_hexes = planet_maps[0].hexes.data();
+    }
     turn_control_step();
     EXPECT_EQ(c.after, game_state.player_state);
     EXPECT_EQ(c.next, next_state);
@@ -77,7 +81,7 @@ TEST_F(TurnControl, SpacePlayerMachine) {
       EXPECT_EQ(3, one_button_box->next_action);
     }
     if (c.state == TC_GOTO_GROUND) {
-      EXPECT_EQ(TC_GROUND_INIT, game_state.ground_state);
+      EXPECT_EQ(c.kind == HUMAN ? TC_GROUND_SIDES : TC_GROUND_INIT, game_state.ground_state);
     }
     if (c.state == TC_BACK_FROM_GROUND && !c.out && c.kind == HUMAN) {
       EXPECT_EQ(1, state_changed);

@@ -207,7 +207,8 @@ TEST_F(TurnSequence, TheEndOfASpaceTurnMarksUnmovedShipsForSupply) {
   EXPECT_TRUE(idle->has(UNIT_MOVED));
   space_map.round_counter = 0;
   end_game_turn();
-  EXPECT_EQ(30, idle->fuel);
+  // Half supply away from any supply ship: 1 + 30 / 2.
+  EXPECT_EQ(16, idle->fuel);
   EXPECT_EQ(1, moved->fuel);
 }
 

@@ -159,11 +159,15 @@ TEST_F(Destruction, TheInvasionFailsOrTheDefenseSucceeds) {
       EXPECT_STREQ(c.text, one_button_box->text);
       EXPECT_EQ(c.picture, one_button_box->race_picture);
       EXPECT_EQ(9, one_button_box->next_action);
-      EXPECT_EQ(0, end_planet_battle_calls);
+      // The battle ends when the box is answered.
+      EXPECT_TRUE(p.invasion_in_progress());
+      EXPECT_EQ(1, p.invader);
     } else {
       EXPECT_EQ(nullptr, pending_screen);
       EXPECT_EQ(c.text, timed_->last);
-      EXPECT_EQ(1, end_planet_battle_calls);
+      EXPECT_FALSE(p.invasion_in_progress());
+      EXPECT_EQ(-1, p.invader);
+      EXPECT_EQ(1, planet_battle_decided);
     }
   }
 }
@@ -198,7 +202,7 @@ TEST_F(Destruction, NoSecondEliminationDuringAnElimination) {
   removing_player_units = 0;
   EXPECT_EQ(0, players[1].out);
   EXPECT_EQ(nullptr, pending_screen);
-  EXPECT_EQ(0, end_planet_battle_calls);
+  EXPECT_TRUE(p.invasion_in_progress());
   EXPECT_TRUE(timed_->last.empty());
 }
 

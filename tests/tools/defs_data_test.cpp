@@ -89,6 +89,31 @@ TEST_F(DefsData, UnitSetCoversEveryClassOfEveryKind) {
   }
 }
 
+// A conquest hands the losers' installations and the Space Docks next to
+// the planet to the winner's types of the same class and tech level: every
+// race has such a type for every class and level that any race has.
+TEST_F(DefsData, EveryRaceCanTakeOverEveryInstallation) {
+  EXPECT_NO_FATAL(load_units());
+  int kinds = 0;
+  for (int j = 0; j < num_unit_types; ++j) {
+    const unit_type& t = unit_types[j];
+    if (!t.installation) continue;
+    const bool dock = !t.ground && t.unit_class == kSpaceClassSpaceDock;
+    if (t.ground == 0 && !dock) continue;
+    ++kinds;
+    for (int race = 0; race < kNumRaces; ++race) {
+      const int k = t.ground ? ground_type_table[race][t.unit_class][t.tech_level]
+                             : space_type_table[race][t.unit_class][t.tech_level];
+      ASSERT_GE(k, 0) << "race " << race << " class " << t.unit_class << " level " << t.tech_level;
+      EXPECT_NE(0, unit_types[k].installation);
+      EXPECT_EQ(t.unit_class, unit_types[k].unit_class);
+      EXPECT_EQ(t.tech_level, unit_types[k].tech_level);
+      EXPECT_EQ(t.ground, unit_types[k].ground);
+    }
+  }
+  EXPECT_GT(kinds, 0);
+}
+
 TEST_F(DefsData, ShapeMapsFindTheFirstTypeOfEachPicture) {
   EXPECT_NO_FATAL(load_units());
   int ground_entries = 0, space_entries = 0;

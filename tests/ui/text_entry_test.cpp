@@ -99,6 +99,7 @@ TEST_F(Entry, BackspaceOnAnEmptyEntryOnlyClicks) {
 TEST_F(Entry, TheUnitNameTakesTheTypedTextAndAnEmptyOneKeepsTheName) {
   unit u;
   u.name = "Old Guard";
+  u.hex = -1;  // on no map: closing the entry shows no unit on the panels
   game_state.selected_unit = &u;
   text_entry_open_unit_name();
   EXPECT_EQ(ENTRY_UNIT_NAME, entry_mode);

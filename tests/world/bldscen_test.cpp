@@ -14,7 +14,10 @@
 #include "app/game_text.h"
 #include "app/random.h"
 #include "platform/paths.h"
+#include "rules/ground_control.h"
+#include "rules/landing.h"
 #include "rules/relations.h"
+#include "rules/standins.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "tests/world/map_file_fixture.h"
@@ -159,8 +162,23 @@ TEST_F(BuildScenario, WorldResetLeavesNothingOfTheGameBehind) {
   ASSERT_NO_FATAL(start_battle());
   ASSERT_GT(num_planet_maps, 0);
   ASSERT_NE(nullptr, space_map.units);
+  // A landing and a planet battle under way when the game ends.
+  landing_state.transport = space_map.units;
+  landing_state.planet = &planet_maps[0];
+  landing_state.zone_hex = 5;
+  landing_state.landed = 1;
+  transport_panels.capacity = "Capacity: 6   Remaining: 6";
+  planet_battle_decided = 1;
+  fallen_owner_race = 2;
   ASSERT_NO_FATAL(reset_world());
   EXPECT_NE(0u, game_state.option_bits & OPT_WORLD_EMPTY);
+  EXPECT_EQ(nullptr, landing_state.transport);
+  EXPECT_EQ(nullptr, landing_state.planet);
+  EXPECT_EQ(-1, landing_state.zone_hex);
+  EXPECT_EQ(0, landing_state.landed);
+  EXPECT_EQ("", transport_panels.capacity);
+  EXPECT_EQ(0, planet_battle_decided);
+  EXPECT_EQ(-1, fallen_owner_race);
   EXPECT_EQ(0, num_planet_maps);
   EXPECT_EQ(0, num_players);
   EXPECT_EQ(nullptr, space_map.units);

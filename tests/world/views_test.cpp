@@ -29,6 +29,18 @@ TEST_F(Views, SetCurrentMapSwitchesTheGlobals) {
   EXPECT_EQ(-1, game_state.current_planet);
 }
 
+// The game shows one map at a time: when a view is shown, the new current
+// map's view is shown in its place; with none shown nothing is.
+TEST_F(Views, TheShownViewFollowsTheCurrentMap) {
+  set_current_map(&planet());
+  EXPECT_EQ(nullptr, shown_view());
+  set_shown_view(planet().view);
+  set_current_map(&space_map);
+  EXPECT_EQ(space_map.view, shown_view());
+  set_current_map(&planet());
+  EXPECT_EQ(planet().view, shown_view());
+}
+
 TEST_F(Views, SameMapOnlyDeselects) {
   game_state.option_bits |= OPT_BUILDING_SCENARIO;
   unit* u = new_unit(&space_map, 20, T_FIGHTER);
@@ -115,12 +127,10 @@ TEST_F(Views, BackToSpaceReselects) {
 TEST_F(Views, BackToSpaceEndsTheRightDragAndClearsTheNameLine) {
   show(planet());
   right_dragging = 1;
-  last_name_line = "Terra";
-  const int calls = name_line_calls;
+  map_panels.name_line = "Terra";
   go_to_space_view(0);
   EXPECT_EQ(0, right_dragging);
-  EXPECT_EQ(calls + 1, name_line_calls);
-  EXPECT_EQ("", last_name_line);
+  EXPECT_EQ("", map_panels.name_line);
   // Already in space: nothing is touched.
   right_dragging = 1;
   go_to_space_view(0);

@@ -1,0 +1,339 @@
+// Transports and landing: the landing record, the human's landing through
+// the transport screen's map clicks, the landing itself with the clearing
+// of the landing area, and the cargo view.
+#include "rules/landing.h"
+
+#include <cstdio>
+
+#include "app/exception.h"
+#include "app/game_state.h"
+#include "app/game_text.h"
+#include "app/idle.h"
+#include "app/memory.h"
+#include "app/scoped_flag.h"
+#include "media/sound_cues.h"
+#include "rules/deployment.h"
+#include "rules/explosions.h"
+#include "rules/movement.h"
+#include "rules/selection.h"
+#include "rules/standins.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_destruction.h"
+#include "ui/standins.h"
+#include "ui/tactical_map.h"
+#include "world/cargo.h"
+#include "world/game_rules.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/planet_state.h"
+#include "world/standins_world.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+#include "world/views.h"
+
+landing_state_record landing_state;
+
+namespace {
+
+constexpr int kCapacityText = 65;
+constexpr int kConfirmZoneText = 68;
+constexpr int kConfirmSiteText = 69;
+constexpr int kSelectSiteFirstText = 528;
+constexpr int kZoneMarkerFrame = 9;
+constexpr const char* kMiscShapes = "shapes\\misc.shp";
+constexpr int kLandingRadius = 2;
+constexpr int kExplosionPause = 150;
+// The transport screen's map pane.
+constexpr int kPaneX = 16, kPaneY = 28, kPaneWidth = 362, kPaneHeight = 427;
+
+// Check numbers of our own.
+constexpr int kLandingStateCheck = 7470;  // a landing operation without its transport, planet or zone
+constexpr int kCargoListCheck = 7471;     // a cargo chain of more than 32 units, a selection outside the list
+constexpr int kCargoViewCheck = 7472;     // a cargo view of no live space unit on the space map
+
+landing_state_record& L = landing_state;
+
+int transport_race() { return L.transport->type->race; }
+
+// The race of the player to move on the space map (-1 none).
+int space_race() {
+  const int slot = map_current_player(&space_map);
+  return (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
+}
+
+// A planet at peace that belongs to the race to move in space.
+bool own_planet(const map_record* p) { return !p->invasion_in_progress() && p->owner == space_race(); }
+
+// A free landing site on an own planet: no unit, open ground.
+bool landing_site_free(const map_record* p, int hex) {
+  const HexState& s = p->hexes[static_cast<size_t>(hex)];
+  constexpr uint32_t kClosed = HEX_RIVER | HEX_LAKE | HEX_MOUNTAIN | HEX_CRATER | HEX_CITY | HEX_FOREST;
+  return s.ground == nullptr && s.air == nullptr && !(s.flags & kClosed);
+}
+
+// No zone yet: a Landing Zone hex, or on an own planet any free site,
+// becomes the zone.
+void choose_zone(map_record* p, int hex) {
+  const bool zone = (p->hexes[static_cast<size_t>(hex)].flags & HEX_LANDING_ZONE) != 0;
+  if (!zone && !(own_planet(p) && landing_site_free(p, hex))) {
+    show_landing_prompt(game_text_entry(kSelectSiteFirstText));
+    return;
+  }
+  L.zone_hex = hex;
+  sound_unit_chosen();
+  show_unit_summary(nullptr);
+  tactical_map_select_hex(p->view, hex, 1);
+  show_landing_prompt(game_text_entry(p->invasion_in_progress() ? kConfirmZoneText : kConfirmSiteText));
+}
+
+// The unit a click on a landed transport's planet reaches: the ground
+// slot's, or the air slot's when the ground slot is empty or the air layer
+// is the one drawn.
+unit* unit_clicked(const map_record* p, int hex) {
+  const HexState& s = p->hexes[static_cast<size_t>(hex)];
+  if (s.air != nullptr && (s.ground == nullptr || (s.flags & HEX_AIR_SHOWN))) return s.air;
+  return s.ground;
+}
+
+// A click after landing: load the unit there, or unload the selected cargo
+// unit onto an empty hex. True when the cargo changed.
+bool load_or_unload(map_record* p, int hex) {
+  unit* t = L.transport;
+  unit* u = unit_clicked(p, hex);
+  if (u != nullptr) {
+    if (is_installation(u) || u->type->race != transport_race() || is_militia(u)) return false;
+    if (!transport_has_room(t)) return false;
+    sound_cargo_loaded();
+    load_unit(u, t);
+    rebuild_cargo_list();
+    if (L.selected_cargo < 0) L.selected_cargo = 0;
+    show_cargo_changes();
+    show_unit_summary(nullptr);
+    end_unit_moves(t, 0);
+    return true;
+  }
+  if (L.selected_cargo < 0 || hex == L.zone_hex) return false;
+  KV_CHECK(L.selected_cargo < L.cargo_count && L.selected_cargo < kMaxCargo, kCargoListCheck);
+  unit* cargo = L.cargo[L.selected_cargo];
+  if (!the_rules.hex_enterable(cargo, p, hex)) return false;
+  sound_cargo_unloaded();
+  unload_unit(p, hex, cargo, t);
+  rebuild_cargo_list();
+  clamp_cargo_selection();
+  L.first_shown = 0;
+  show_cargo_changes();
+  show_unit_summary(cargo);
+  end_unit_moves(t, 0);
+  return true;
+}
+
+// The first planet of the transport's hex and its neighbours, in that order.
+map_record* planet_at_or_next_to(int hex) {
+  const HexState& s = space_map.hexes[static_cast<size_t>(hex)];
+  if ((s.flags & HEX_PLANET) && s.object != nullptr) return static_cast<map_record*>(s.object);
+  return the_rules.planet_adjacent_to_hex(hex);
+}
+
+int start_landing_steps(int test_only) {
+  if (current_map != &space_map) return 0;
+  unit* t = game_state.selected_unit;
+  if (t == nullptr || t->type == nullptr || t->type->capacity <= 0 || !hex_on_map(&space_map, t->hex)) return 0;
+  map_record* p = planet_at_or_next_to(t->hex);
+  if (p == nullptr || !landing_allowed(p, t->type->race)) return 0;
+  if (test_only) return 1;
+  L.transport = t;
+  deselect_unit(0);
+  save_view_position();
+  set_current_map(p);
+  if (!(game_state.option_bits & OPT_LANDING_MODE)) p->turn_index = -1;
+  L.planet = p;
+  L.zone_hex = -1;
+  L.landed = 0;
+  set_transport_emblem(t);
+  L.capacity_text[0] = '\0';
+  return 1;
+}
+
+}  // namespace
+
+void redraw_landing_view() {
+  if (tactical_map* view = shown_view()) {
+    draw_tactical_map(view, 0, 0, 0, 0);
+    tactical_map_refresh(view);
+  }
+}
+
+void show_cargo_changes() {
+  refresh_capacity_line();
+  fill_cargo_grid();
+  show_cargo_unit_stats();
+}
+
+void clamp_cargo_selection() {
+  if (L.selected_cargo >= L.cargo_count) L.selected_cargo = L.cargo_count - 1;
+}
+
+int landing_allowed(map_record* planet, int race) {
+  int a = -1, b = -1;
+  the_rules.races_on_planet(planet, &a, &b);
+  if (a >= 0 && b >= 0 && a != race && b != race) return 0;
+  if (!hex_on_map(&space_map, planet->planet_hex)) return 0;
+  int hexes[7];
+  the_rules.hex_neighbours(planet->planet_hex, hexes, &space_map);
+  hexes[6] = planet->planet_hex;
+  for (int h : hexes) {
+    if (h < 0) continue;
+    const unit* ship = space_map.hexes[static_cast<size_t>(h)].ground;
+    if (ship != nullptr && ship->type != nullptr && ship->type->race != race) return 0;
+  }
+  return 1;
+}
+
+int transport_has_room(const unit* transport) {
+  const int carried = the_rules.cargo_count(transport);
+  return carried < transport->type->capacity && carried < kMaxCargo ? 1 : 0;
+}
+
+int start_landing(int test_only) {
+  if (L.start_guard) return 1;
+  scoped_flag guard(L.start_guard);
+  return start_landing_steps(test_only);
+}
+
+void landing_hex_action(int hex) {
+  if (L.cargo_view) {
+    unit* t = L.transport;
+    if (t == nullptr) return;
+    if (hex == t->hex || select_unit_at_hex(t->map, hex, 0, 0, 0)) {
+      sound_unit_chosen();
+      reset_landing_state(1);
+      if (unit_info_screen != nullptr) unit_info_screen->screen_show();
+      L.cargo_view = 0;
+    }
+    return;
+  }
+  map_record* p = L.planet;
+  if (L.transport == nullptr || p == nullptr || !hex_on_map(p, hex)) return;
+  if (L.zone_hex < 0) {
+    choose_zone(p, hex);
+  } else if (!L.landed) {
+    if (hex == L.zone_hex) {
+      show_unit_summary(nullptr);
+      sound_transport_lands();
+      land_transport(1);
+    } else {
+      sound_unit_chosen();
+      tactical_map_select_hex(p->view, L.zone_hex, 0);
+      L.zone_hex = -1;
+      show_unit_summary(nullptr);
+      refresh_landing_button();
+      choose_zone(p, hex);
+    }
+  } else {
+    if (!own_planet(p) && !is_deploy_hex(hex)) return;
+    if (!load_or_unload(p, hex)) return;
+  }
+  redraw_landing_view();
+}
+
+void land_transport(int interactive) {
+  unit* t = L.transport;
+  map_record* p = L.planet;
+  KV_CHECK(t != nullptr && t->live() && p != nullptr && L.zone_hex >= 0, kLandingStateCheck);
+  log_unit_action("land transport %d, lz hex = %d, planet=%s\n", t->id, L.zone_hex, p->name.c_str());
+  if (interactive) {
+    rebuild_cargo_list();
+    L.first_shown = 0;
+    L.selected_cargo = L.cargo_count > 0 ? 0 : -1;
+    fill_cargo_grid();
+    tactical_map* view = p->view;
+    tactical_hex_set_unit(view, L.zone_hex, kZoneMarkerFrame, kMiscShapes);
+    tactical_hex_set_unit_mirror(view, L.zone_hex, 0);
+    tactical_hex_set_units_visible(view, L.zone_hex, 1);
+    tactical_map_select_hex(view, L.zone_hex, 0);
+    show_landing_prompt("");
+    if (p->invasion_in_progress() || p->owner != transport_race()) mark_landing_area_here(L.zone_hex);
+    refresh_capacity_line();
+    redraw_landing_view();
+  }
+  L.landed = 1;
+  clear_landing_area(L.zone_hex, interactive);
+  end_unit_moves(t, 0);
+  mark_units_seen_by_race(transport_race(), p);
+}
+
+void clear_landing_area(int zone_hex, int animate) {
+  map_record* p = L.planet;
+  KV_CHECK(L.transport != nullptr && p != nullptr && hex_on_map(p, zone_hex), kLandingStateCheck);
+  if (animate) KV_CHECK(p == current_map, kLandingStateCheck);
+  const int race = transport_race();
+  const int* ring = nullptr;
+  const int n = the_rules.hexes_in_radius(p, zone_hex, kLandingRadius, &ring);
+  // The shared radius list is copied: the destructions may walk it again.
+  int around[RADIUS_LIST_SIZE];
+  for (int i = 0; i < n; ++i) around[i] = ring[i];
+  for (int i = 0; i < n; ++i) {
+    for (int layer = 0; layer < 2; ++layer) {
+      const HexState& s = p->hexes[static_cast<size_t>(around[i])];
+      unit* u = layer == 0 ? s.ground : s.air;
+      if (u == nullptr || u->type->race == race) continue;
+      if (animate) {
+        play_explosion(around[i], u, EXPLOSION_DESTROYED, 0);
+        delay_ms(kExplosionPause);
+      } else {
+        kill_unit(&unit_selection, u, 0);
+      }
+    }
+  }
+}
+
+void open_cargo_view(unit* t) {
+  KV_CHECK(t != nullptr && t->live() && t->type != nullptr, kCargoViewCheck);
+  KV_CHECK(!is_ground_unit(t) && t->map == &space_map && hex_on_map(&space_map, t->hex), kCargoViewCheck);
+  L.cargo_view = 1;
+  L.planet = nullptr;
+  L.transport = t;
+  set_transport_emblem(t);
+  if (transport_screen != nullptr) transport_screen->screen_show();
+  rebuild_cargo_list();
+  L.first_shown = 0;
+  L.selected_cargo = L.cargo_count > 0 ? 0 : -1;
+  // The capacity line counts the cargo just listed.
+  refresh_capacity_line();
+  fill_cargo_grid();
+  show_landing_prompt(nullptr);
+  show_cargo_unit_stats();
+  tactical_map_unselect(space_map.view);
+  set_map_panes(kPaneX, kPaneY, kPaneWidth, kPaneHeight);
+  redraw_landing_view();
+}
+
+void reset_landing_state(int clear_grid) {
+  show_landing_prompt(nullptr);
+  L.zone_hex = -1;
+  L.transport = nullptr;
+  L.planet = nullptr;
+  L.landed = 0;
+  L.selected_cargo = -1;
+  L.cargo_count = 0;
+  L.first_shown = 0;
+  L.capacity_text[0] = '\0';
+  if (clear_grid) clear_transport_panels();
+}
+
+void rebuild_cargo_list() {
+  KV_CHECK(L.transport != nullptr, kLandingStateCheck);
+  int n = 0;
+  for (unit* u = L.transport->next_in_cargo; u != nullptr; u = u->next_in_cargo) {
+    KV_CHECK(n < kMaxCargo, kCargoListCheck);
+    L.cargo[n++] = u;
+  }
+  for (int i = n; i < kMaxCargo; ++i) L.cargo[i] = nullptr;
+  L.cargo_count = n;
+}
+
+void format_capacity_line() {
+  const int capacity = L.transport != nullptr ? L.transport->type->capacity : 0;
+  std::snprintf(L.capacity_text, sizeof L.capacity_text, game_text_entry(kCapacityText), capacity,
+                capacity - L.cargo_count);
+}

@@ -1,0 +1,30 @@
+// What a click on a hex of the shown map does, by the screen that receives
+// it and what stands in the hex: select a unit, enter a planet, move or
+// attack with the selected unit, buy, or show information.
+#pragma once
+
+struct unit;
+
+// Left click on a hex of the current map (shift state unused). Returns 0.
+int hex_click_action(int hex, int shift);
+// Right click on a hex of the current map: with a double click the unit
+// information, else the selection dropped. Returns 0.
+int click_select_hex(int hex);
+
+// The game screens' parts of a map click, registered by the screens at
+// start-up (a missing one does nothing).
+struct map_click_screens {
+  void (*buy_unit)(int hex) = nullptr;                // purchase screen: buy the chosen type at the hex
+  void (*show_selected_unit)(int hex, int own) = nullptr;  // unit information screen
+  void (*show_unit)(unit* u, int own) = nullptr;           // unit information screen, another unit
+};
+void set_map_click_screens(const map_click_screens& screens);
+
+// The units selected by clicks while the map screen records them.
+inline constexpr int kRecentSelectionSize = 200;
+struct recent_selection_list {
+  int recording = 0;
+  int count = 0;
+  unit* units[kRecentSelectionSize] = {};
+};
+extern recent_selection_list recent_selection;

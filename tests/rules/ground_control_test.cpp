@@ -1,0 +1,301 @@
+// Ground rounds: who moves in each round, the count of the invader's hold
+// on every city, entrenchment, supply and crashes at the end of a round.
+#include "rules/ground_control.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/rules/ground_fixture.h"
+
+namespace {
+
+using groundtest::Ground;
+using groundtest::side_turns;
+using groundtest::SideTurn;
+using namespace worldtest;
+
+class GroundRounds : public Ground {};
+
+// Who moves in each round of a ground phase, by who stands on the planet.
+TEST_F(GroundRounds, TheSidesOfEveryRound) {
+  struct Case {
+    const char* name;
+    int space_slot;
+    std::function<void()> build;
+    std::vector<int> sides;  // the side turns of every round
+  };
+  const Case cases[] = {
+      {"one race alone: its side moves once a round",
+       0, [this] { place(planet(), 55, T_INFANTRY); }, {0}},
+      {"a human alone moves through the map screen", 0,
+       [this] {
+         players[0].human = 1;
+         place(planet(), 55, T_INFANTRY);
+       },
+       {0}},
+      {"the invader came from space: it moves first, then the owner", 1,
+       [this] {
+         place(planet(), 55, T_INFANTRY);
+         place(planet(), 57, T_INFANTRY_B);
+       },
+       {1, 0}},
+      {"the owner came from space: the invader moves second", 0,
+       [this] {
+         place(planet(), 55, T_INFANTRY);
+         place(planet(), 57, T_INFANTRY_B);
+       },
+       {0, 1}},
+      {"a neutral side 1 is skipped in every round", 0,
+       [this] {
+         players[1].neutral = 1;
+         place(planet(), 55, T_INFANTRY);
+         place(planet(), 57, T_INFANTRY_B);
+       },
+       {0}},
+      {"a landing left the planet without a side to move: the round sets it again", 0,
+       [this] {
+         place(planet(), 55, T_INFANTRY);
+         planet().turn_index = -1;
+       },
+       {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    for (int s = 0; s < 4; ++s) players[s].human = 0;
+    c.build();
+    space_player(c.space_slot);
+    enter(planet());
+    run_phase();
+    EXPECT_EQ(10, planet().round_counter);
+    EXPECT_EQ(0, planet().turn_index);
+    for (int r = 0; r < 10; ++r) EXPECT_EQ(c.sides, sides_of_round(r)) << "round " << r;
+    EXPECT_EQ(10 * c.sides.size(), side_turns.size());
+  }
+}
+
+// The invader holds every city while the defender keeps a combat unit: each
+// end of a side's turn counts, and the sixth, at the end of the third round,
+// hands the planet over; the defender's unit is destroyed.
+TEST_F(GroundRounds, ThePlanetFallsAtTheSixthEndOfTurn) {
+  for (int s = 0; s < 4; ++s) players[s].human = 0;
+  unit* defender = place(planet(), 55, T_INFANTRY);
+  place(planet(), 57, T_INFANTRY_B);
+  city_of(planet(), 33, 1);
+  space_player(1);
+  enter(planet());
+  run_phase();
+  std::vector<int> held;
+  for (const SideTurn& t : side_turns) held.push_back(t.rounds_held);
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6}), held);
+  EXPECT_EQ((std::vector<int>{1, 0}), sides_of_round(0));
+  EXPECT_EQ((std::vector<int>{1, 0}), sides_of_round(1));
+  // After the conquest the winner's side starts its turn again.
+  EXPECT_EQ((std::vector<int>{1, 0, 1}), sides_of_round(2));
+  EXPECT_EQ(3, planet().round_counter);  // the computer leaves the decided planet
+  EXPECT_EQ(1, planet().owner);
+  EXPECT_EQ(-1, planet().invader);
+  EXPECT_EQ(6, planet().rounds_held);
+  EXPECT_FALSE(planet().invasion_in_progress());
+  EXPECT_FALSE(defender->live());
+  EXPECT_EQ(&planet(), players[1].planets);
+}
+
+// check_invasion_over at the end of a side's turn (count 1) and during one.
+TEST_F(GroundRounds, TheCountOfTheInvadersHold) {
+  struct Case {
+    const char* name;
+    std::vector<int> city_races;
+    bool defender_combat_unit;  // else only an installation
+    int held_before, count;
+    bool battle;
+    int result, held_after;
+  };
+  const Case cases[] = {
+      {"the invader holds every city: one more end of turn", {1}, true, 2, 1, true, 0, 3},
+      {"during a turn nothing is counted", {1}, true, 2, 0, true, 0, 2},
+      {"the defender retakes a city: back to 0", {1, 0}, true, 4, 1, true, 0, 0},
+      {"the invader lost every city to the owner: the count stays", {0}, true, 4, 1, true, 0, 4},
+      {"a planet without cities: the count stays", {}, true, 4, 1, true, 0, 4},
+      {"the sixth end of turn: the planet falls", {1}, true, 5, 1, true, 1, 6},
+      {"six from an earlier conquest: the planet falls at the next check", {1}, true, 6, 0, true, 1, 6},
+      {"the defender has only installations left: the planet falls at once", {1}, false, 0, 0, true, 1, 0},
+      {"no battle: no answer", {1}, true, 3, 1, false, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    show(planet());
+    map_record& p = planet();
+    place(p, 55, c.defender_combat_unit ? T_INFANTRY : T_MINE);
+    place(p, 57, T_INFANTRY_B);
+    int hex = 33;
+    for (int race : c.city_races) city_of(p, hex++, race);
+    p.owner = 0;
+    p.invader = 1;
+    set_planet_battle_flag(&p, c.battle);
+    p.rounds_held = c.held_before;
+    p.turn_order[0] = 0;
+    p.turn_order[1] = 1;
+    p.turn_index = 0;
+    game_state.ground_player_state = TC_GROUND_PLAYER_DONE;
+    EXPECT_EQ(c.result, check_invasion_over(&p, c.count));
+    EXPECT_EQ(c.held_after, p.rounds_held);
+    EXPECT_EQ(c.result ? 0 : -1, fallen_owner_race);
+    EXPECT_EQ(c.result ? TC_PLANET_CONQUERED : TC_GROUND_PLAYER_DONE, game_state.ground_player_state);
+    if (c.result) {
+      // The human owner is to move: the box waits for the player.
+      EXPECT_EQ(one_button_box, pending_screen);
+      EXPECT_STREQ("The Rivezevars have conquered Terra!", one_button_box->text);
+      EXPECT_EQ(1, one_button_box->race_picture);
+      EXPECT_EQ(4, one_button_box->next_action);
+      EXPECT_EQ(MS_RUN_SCREEN, next_state);
+    }
+  }
+}
+
+// An unmoved surface unit gains one level of entrenchment a round up to 3,
+// a moved one drops to 0; an unmoved air unit near a city is resupplied at
+// the end of the round.
+TEST_F(GroundRounds, EntrenchmentAndSupplyAtTheEndOfTheRound) {
+  players[0].human = 0;
+  game_state.ground_rounds = 4;
+  unit* still = place(planet(), 55, T_INFANTRY);
+  unit* mover = place(planet(), 75, T_INFANTRY);
+  mover->entrenchment = 2;
+  const int air_hex = 35;
+  city_of(planet(), next_to(planet(), air_hex, SLOT_BELOW), 0);
+  unit* air = place(planet(), air_hex, T_AIR);
+  ASSERT_TRUE(air->has(UNIT_AIR));
+  air->fuel = 5;
+  std::vector<int> still_levels, mover_levels, air_fuel;
+  std::vector<bool> blinking;
+  groundtest::on_side_turn = [&](int) {
+    blinking.push_back(cell(planet(), still->hex).blink);
+    still_levels.push_back(still->entrenchment);
+    mover_levels.push_back(mover->entrenchment);
+    air_fuel.push_back(air->fuel);
+    mover->movement_used = 1;
+  };
+  space_player(0);
+  enter(planet());
+  run_phase();
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), still_levels);
+  EXPECT_EQ((std::vector<int>{2, 0, 0, 0}), mover_levels);
+  EXPECT_EQ(3, still->entrenchment);
+  EXPECT_EQ(0, air->entrenchment);
+  // The computer's units blink while its turn runs, and stop when it ends.
+  EXPECT_EQ((std::vector<bool>{true, true, true, true}), blinking);
+  EXPECT_FALSE(cell(planet(), still->hex).blink);
+  // Half the maximum (15) at the end of the first round, capped at 30.
+  EXPECT_EQ((std::vector<int>{5, 20, 30, 30}), air_fuel);
+}
+
+// Rivezevar Engineers fortify the Rivezevar units next to them at once.
+TEST_F(GroundRounds, RivezevarEngineersFortifyTheirNeighbours) {
+  players[1].human = 0;
+  planet().owner = 1;
+  unit_type engineers = trooper(1, 10);
+  unit* e = make(planet(), 55, engineers);
+  unit* neighbour = place(planet(), next_to(planet(), 55, SLOT_ABOVE), T_INFANTRY_B);
+  unit* farther = place(planet(), 58, T_INFANTRY_B);
+  game_state.ground_rounds = 1;
+  groundtest::on_side_turn = [&](int) { farther->movement_used = 1; };
+  space_player(1);
+  enter(planet());
+  run_phase();
+  EXPECT_EQ(3, neighbour->entrenchment);
+  EXPECT_EQ(1, e->entrenchment);
+  EXPECT_EQ(0, farther->entrenchment);
+}
+
+// An air unit whose fuel has run out crashes at the end of the round, the
+// computer's as well as a human's.
+TEST_F(GroundRounds, AnAirUnitWithoutFuelCrashes) {
+  for (int human : {1, 0}) {
+    SCOPED_TRACE(human ? "human" : "computer");
+    fresh();
+    players[0].human = human;
+    game_state.ground_rounds = 2;
+    unit* air = place(planet(), 35, T_AIR);
+    air->fuel = 0;
+    unit* other = place(planet(), 55, T_INFANTRY);
+    bool alive_in_round_0 = false;
+    groundtest::on_side_turn = [&](int) {
+      if (planet().round_counter == 0) alive_in_round_0 = air->live();
+    };
+    space_player(0);
+    enter(planet());
+    run_phase();
+    EXPECT_TRUE(alive_in_round_0);
+    EXPECT_FALSE(air->live());
+    EXPECT_TRUE(other->live());
+    ASSERT_EQ(1u, census_losses.size());
+    EXPECT_EQ(0, census_losses[0].race);
+    EXPECT_EQ(2, planet().round_counter);
+  }
+}
+
+// A crash that takes the last combat unit of a player frees the rest of its
+// units, among them the one the round's walk would visit next: the walk
+// never reads a freed record and still reaches every unit alive (run under
+// the address sanitizer).
+TEST_F(GroundRounds, ACrashThatEliminatesAPlayerFreesNoUnitTheRoundStillReads) {
+  for (int s = 0; s < 4; ++s) players[s].human = 0;
+  game_state.ground_rounds = 1;
+  unit* last_defender = place(planet(), 75, T_INFANTRY);  // the end of the list
+  unit* mine = place(planet(), 57, T_MINE_B);
+  unit* crasher = place(planet(), 58, T_AIR_B);  // the head of the list
+  crasher->fuel = 0;
+  kill_unit(&unit_selection, space_map.hexes[12].ground, 0);  // race 1's ship: the crasher is its last
+  ASSERT_EQ(0, players[1].out);
+  ASSERT_EQ(crasher, planet().units);
+  ASSERT_EQ(mine, crasher->next_on_map);
+  space_player(0);
+  enter(planet());
+  run_phase();
+  EXPECT_FALSE(crasher->live());
+  EXPECT_FALSE(mine->live());
+  EXPECT_EQ(1, players[1].out);
+  EXPECT_TRUE(last_defender->live());
+  EXPECT_EQ(1, last_defender->entrenchment);  // the walk went on to it
+  EXPECT_EQ(last_defender, planet().units);
+}
+
+// The round counter is compared with at least the set number of rounds, so
+// a planet already past it ends the ground phase too.
+TEST_F(GroundRounds, ARoundCounterPastTheSettingEndsThePhase) {
+  show(planet());
+  place(planet(), 55, T_INFANTRY);
+  planet().round_counter = 12;
+  game_state.player_state = TC_GROUND_PHASE;
+  game_state.ground_state = TC_GROUND_CONCLUDE;
+  game_state.option_bits |= OPT_AI_ON_PLANET | OPT_AI_LEAVES_EARLY;
+  ground_battle_conclude();
+  EXPECT_EQ(13, planet().round_counter);
+  EXPECT_EQ(TC_BACK_FROM_GROUND, game_state.player_state);
+  EXPECT_EQ(0u, game_state.option_bits & (OPT_AI_ON_PLANET | OPT_AI_LEAVES_EARLY));
+  EXPECT_EQ(MS_PLAY, next_state);
+}
+
+// The end of a side's turn: a nested call is fatal, a game decided by an
+// elimination ends there, a human's turn is saved.
+TEST_F(GroundRounds, TheEndOfASidesTurn) {
+  show(planet());
+  place(planet(), 55, T_INFANTRY);
+  planet().turn_order[0] = 0;
+  planet().turn_index = 0;
+  game_state.option_bits |= OPT_AUTOSAVE;
+  auto_saves_asked = 0;
+  end_ground_turn();
+  EXPECT_EQ(1, auto_saves_asked);
+  EXPECT_FATAL(7460, {
+    show(space_map);
+    end_ground_turn();
+  });
+}
+
+}  // namespace
