@@ -1,9 +1,11 @@
 #include "ai/ai_turns.h"
 
-#include "ai/standins.h"
+#include "ai/ai_census.h"
+#include "ai/ai_search.h"
 #include "app/game_state.h"
 #include "rules/combat.h"
 #include "rules/turn_control.h"
+#include "world/bldscen.h"
 
 namespace {
 // The planet position ai_goto_ground goes on from; 0 at the start of each
@@ -32,4 +34,5 @@ void register_computer_players() {
   drivers.ground_turn = ai_ground_turn;
   set_computer_player_drivers(drivers);
   set_nearest_unit_of_class(ai_nearest_unit_of_class);
+  set_ai_state_reset([] { ai_reset(); });
 }
