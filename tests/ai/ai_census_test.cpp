@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "ai/ai_turns.h"
 #include "tests/ai/ai_fixture.h"
+#include "world/bldscen.h"
 
 namespace {
 
@@ -128,6 +130,16 @@ TEST_F(Census, ResetKeepsTheCensus) {
   EXPECT_EQ(0, ai_purchase_rotation[1][6]);
   EXPECT_EQ(0, ai_strategic_point_table.fleet_counter);
   EXPECT_EQ(0, ai_strategic_point_table.recon_counter);
+}
+
+TEST_F(Census, TheComputerPlayersRegisterTheirReset) {
+  register_computer_players();
+  ai_purchase_rotation[1][3] = 2;
+  ai_strategic_point_table.fleet_counter = 3;
+  reset_ai_state();  // what building a battle or loading a game runs
+  EXPECT_EQ(0, ai_purchase_rotation[1][3]);
+  EXPECT_EQ(0, ai_strategic_point_table.fleet_counter);
+  set_ai_state_reset(nullptr);
 }
 
 class Patrols : public AiWorld {

@@ -12,6 +12,7 @@
 #include "ai/ai_targets.h"
 #include "ai/standins.h"
 #include "app/memory.h"
+#include "rules/move_map.h"
 #include "tests/rules/command_fixture.h"
 #include "tests/support/scripted_random.h"
 
@@ -114,6 +115,13 @@ class AiWorld : public commandtest::Commands {
     select(u);
   }
 
+  // A copy of the selected unit's reachable hexes.
+  static std::vector<int32_t> reachable(const unit* u) {
+    const int32_t* list = nullptr;
+    const int n = list_reachable_hexes(u, &list);
+    return std::vector<int32_t>(list, list + n);
+  }
+
   // The neighbour of a hex in a slot, on the unit's map.
   static int beside(const map_record& m, int hex, int slot) {
     int n[6];
@@ -136,6 +144,18 @@ class AiWorld : public commandtest::Commands {
   }
 
   std::vector<ai_target_scan> scans;
+  // A failed check fails the test, naming its number, instead of ending
+  // the program.
+  struct NamedFatalTrap {
+    kv::fatal_handler previous = kv::get_fatal_handler();
+    NamedFatalTrap() {
+      kv::set_fatal_handler([](int code) {
+        ADD_FAILURE() << "fatal check " << code;
+        throw kvtest::FatalCheck{code};
+      });
+    }
+    ~NamedFatalTrap() { kv::set_fatal_handler(previous); }
+  } trap_;
 };
 
 // The same world on a space map of 40 x 30 hexes, the planets in two corners.

@@ -27,11 +27,6 @@ class HexChoice : public aitest::BigSpace {
     pick(u);
     return u;
   }
-  std::vector<int32_t> reachable(const unit* u) {
-    const int32_t* list = nullptr;
-    const int n = list_reachable_hexes(u, &list);
-    return std::vector<int32_t>(list, list + n);
-  }
 };
 
 TEST_F(HexChoice, TowardATarget) {
