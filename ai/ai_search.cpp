@@ -1,6 +1,7 @@
 #include "ai/ai_search.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ai/ai_census.h"
 #include "ai/ai_util.h"
@@ -34,10 +35,38 @@ void set_reference(const map_record* map, int hex) {
   g_reference.row = hex % map->rows;
 }
 
+// Orders the items by their distance from the sort reference, keeping the
+// order of equal distances: a counting sort over the distances (small on any
+// map), with the library's stable sort for keys beyond its table.
+template <typename T, typename HexOf>
+void sort_by_reference_distance(T* items, int count, HexOf hex_of) {
+  constexpr int kMaxKey = 4096;
+  static std::vector<int> keys;
+  static std::vector<int> starts;
+  static std::vector<T> sorted;
+  keys.resize(static_cast<size_t>(count));
+  int max_key = 0;
+  for (int i = 0; i < count; ++i) {
+    keys[static_cast<size_t>(i)] = reference_distance(hex_of(items[i]));
+    max_key = std::max(max_key, keys[static_cast<size_t>(i)]);
+  }
+  if (max_key >= kMaxKey) {
+    std::stable_sort(items, items + count, [&](const T& a, const T& b) {
+      return reference_distance(hex_of(a)) < reference_distance(hex_of(b));
+    });
+    return;
+  }
+  starts.assign(static_cast<size_t>(max_key) + 2, 0);
+  for (int i = 0; i < count; ++i) ++starts[static_cast<size_t>(keys[static_cast<size_t>(i)]) + 1];
+  for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  sorted.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) sorted[static_cast<size_t>(starts[static_cast<size_t>(keys[static_cast<size_t>(i)])]++)] = items[i];
+  std::copy(sorted.begin(), sorted.end(), items);
+}
+
 void sort_hexes(const map_record* map, int hex, int32_t* hexes, int count) {
   set_reference(map, hex);
-  std::stable_sort(hexes, hexes + count,
-                   [](int32_t a, int32_t b) { return compare_hexes_by_distance(a, b) < 0; });
+  sort_by_reference_distance(hexes, count, [](int32_t h) { return h; });
 }
 
 int sign(int d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
@@ -58,18 +87,30 @@ int race_to_move() {
   return slot >= 0 ? players[slot].race : -1;
 }
 
-// Nearest scan over a player's planet list; updates best and result.
-// Returns true when it stopped early.
+// The walk of the nearest-unit searches: the first unit at the least distance
+// from a hex, or the first within 1 of it, where the walk stops.
+struct nearest_walk {
+  const map_record* map;
+  int from;
+  int best;
+  int32_t result = -1;
+  // Weighs the hex of one unit; true when the walk stops here.
+  bool stops_at(int32_t hex) {
+    const int d = the_rules.map_hex_distance(map, from, hex);
+    if (d >= best) return false;
+    best = d;
+    result = hex;
+    return d <= 1;
+  }
+};
+
+// Nearest scan over a player's planet list, the walk going on from earlier
+// lists. Returns true when it stopped early.
 template <typename Accept>
-bool scan_planets(const map_record* planet, int race, int hex, int* best, int32_t* result, Accept accept) {
+bool scan_planets(const map_record* planet, int race, nearest_walk& walk, Accept accept) {
   for (; planet != nullptr; planet = planet->next_planet_of_owner) {
     if (!accept(planet) || !explored_by(&space_map, planet->planet_hex, race)) continue;
-    const int d = the_rules.map_hex_distance(&space_map, hex, planet->planet_hex);
-    if (d < *best) {
-      *best = d;
-      *result = planet->planet_hex;
-      if (d <= 1) return true;
-    }
+    if (walk.stops_at(planet->planet_hex)) return true;
   }
   return false;
 }
@@ -92,8 +133,7 @@ int sort_units_by_distance(const unit* u, unit** units, int count) {
   KV_CHECK(hex_on_map(u->map, u->hex), 1029);
   if (count <= 1) return 1;
   set_reference(u->map, u->hex);
-  std::stable_sort(units, units + count,
-                   [](const unit* a, const unit* b) { return compare_units_by_distance(a, b) < 0; });
+  sort_by_reference_distance(units, count, [](const unit* e) { return e->hex; });
   return 1;
 }
 
@@ -142,29 +182,26 @@ int ai_nearest_planet(int race, int owner_filter, int hex, int32_t* out) {
   KV_CHECK(owner_filter >= -1 && owner_filter < NUM_RACES, 1038);
   KV_CHECK(race >= 0 && race < NUM_RACES, 1039);
   KV_CHECK(hex_on_map(&space_map, hex), 1817);
-  int best = 99999;
-  int32_t result = hex;
+  nearest_walk walk{&space_map, hex, 99999, hex};
   for (int slot = 0; slot < num_players; ++slot) {
     const int r = players[slot].race;
     if (owner_filter == -1 ? r == race : r != owner_filter) continue;
-    if (scan_planets(players[slot].planets, race, hex, &best, &result, [](const map_record*) { return true; }))
-      break;
+    if (scan_planets(players[slot].planets, race, walk, [](const map_record*) { return true; })) break;
   }
-  *out = result;
+  *out = walk.result;
   idle_tick();
-  return best < 99999 ? 1 : 0;
+  return walk.best < 99999 ? 1 : 0;
 }
 
 int ai_nearest_own_planet(int race, int hex, int32_t* out) {
   KV_CHECK(race >= 0 && race < NUM_RACES, 1038);
   KV_CHECK(hex_on_map(&space_map, hex), 1817);
-  int best = 99999;
-  int32_t result = hex;
+  nearest_walk walk{&space_map, hex, 99999, hex};
   if (const player* p = ai_race_player(race))
-    scan_planets(p->planets, race, hex, &best, &result, [](const map_record* m) { return m->invader != -1; });
-  *out = result;
+    scan_planets(p->planets, race, walk, [](const map_record* m) { return m->invader != -1; });
+  *out = walk.result;
   idle_tick();
-  return best < 99999 ? 1 : 0;
+  return walk.best < 99999 ? 1 : 0;
 }
 
 int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, int32_t* out) {
@@ -179,48 +216,91 @@ int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, i
     const HexState& s = map->hexes[static_cast<size_t>(hex)];
     skip_air = s.ground != nullptr && s.ground->type->unit_class != kAA && (s.flags & HEX_GROUND_SHOWN);
   }
-  int best = 9999;
-  int32_t result = -1;
+  nearest_walk walk{map, hex, 9999};
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (u->hex < 0) continue;  // carried; hex 0 is a hex like any other
     if (!race_passes(race, race_filter, u->type->race)) continue;
     if (space && !explored_by(map, u->hex, race)) continue;
     if (skip_air && u->has(UNIT_AIR)) continue;
-    const int d = the_rules.map_hex_distance(map, hex, u->hex);
-    if (d < best) {
-      best = d;
-      result = u->hex;
-      if (d <= 1) break;
-    }
+    if (walk.stops_at(u->hex)) break;
   }
-  *out = result;
+  *out = walk.result;
   idle_tick();
-  return result >= 0 ? 1 : 0;
+  return walk.result >= 0 ? 1 : 0;
+}
+
+void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                  int centre, int reach) {
+  scan.map = map;
+  scan.race = race;
+  scan.race_filter = race_filter;
+  scan.picked = false;
+  scan.units.clear();
+  if (map == nullptr || !on_space(map) || race < 0 || race >= NUM_RACES || race_filter < -1 ||
+      race_filter >= NUM_RACES || !hex_on_map(map, centre))
+    return;
+  // The race test per race, where no answer can draw.
+  bool passes[NUM_RACES] = {};
+  for (int r = 0; r < NUM_RACES; ++r) {
+    if (r == race && race_filter != race) continue;
+    if (race_filter != -1) {
+      passes[r] = r == race_filter;
+      continue;
+    }
+    const int hostile = the_rules.settled_hostility(race, r);
+    if (hostile < 0) return;
+    passes[r] = hostile != 0;
+  }
+  static std::vector<int> distances;
+  distances.clear();
+  int nearest = 9999;
+  for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
+    if (u->hex < 0) continue;
+    const int r = u->type->race;
+    if (r < 0 || r >= NUM_RACES || !passes[r] || !explored_by(map, u->hex, race)) continue;
+    scan.units.push_back(u);
+    distances.push_back(the_rules.map_hex_distance(map, centre, u->hex));
+    nearest = std::min(nearest, distances.back());
+  }
+  // From a hex h within reach of the centre the nearest unit lies within
+  // nearest + reach of h, so within nearest + 2 reach of the centre; one more
+  // keeps every unit within 1 of h, where the scan stops at the first.
+  const int keep = nearest + 2 * reach + 1;
+  size_t kept = 0;
+  for (size_t i = 0; i < scan.units.size(); ++i)
+    if (distances[i] <= keep) scan.units[kept++] = scan.units[i];
+  scan.units.resize(kept);
+  scan.picked = true;
+}
+
+int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
+  if (!scan.picked) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
+  KV_CHECK(hex_on_map(scan.map, hex), 1910);
+  nearest_walk walk{scan.map, hex, 9999};
+  for (const unit* u : scan.units)
+    if (walk.stops_at(u->hex)) break;
+  *out = walk.result;
+  idle_tick();
+  return walk.result >= 0 ? 1 : 0;
 }
 
 int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out) {
   KV_CHECK(map != nullptr, 3967);
   const int race = u->type->race;
   const bool space = on_space(map);
-  int best = 999;
-  int32_t result = -1;
+  nearest_walk walk{map, u->hex, 999};
   for (const unit* m = map->units; m != nullptr; m = m->next_on_map) {
     if (m->type->race != race || m->hex == -1) continue;
     if (space && !explored_by(map, m->hex, race)) continue;
     if (is_installation(m) || !m->has(UNIT_AI_MARK)) continue;
-    const int d = the_rules.map_hex_distance(map, u->hex, m->hex);
-    if (d < best) {
-      best = d;
-      result = m->hex;
-      if (d <= 1) {
-        *out = result;
-        return 1;
-      }
+    if (walk.stops_at(m->hex)) {
+      *out = walk.result;
+      return 1;
     }
   }
-  *out = result;
+  *out = walk.result;
   idle_tick();
-  return result >= 0 ? 1 : 0;
+  return walk.result >= 0 ? 1 : 0;
 }
 
 int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int unit_class, int hex, int* out, int rank) {
@@ -229,8 +309,7 @@ int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int uni
   KV_CHECK(map != nullptr, 3967);
   const bool space = on_space(map);
   const int wanted_rank = class_priority_a(unit_class);
-  int best = 999;
-  int32_t result = -1;
+  nearest_walk walk{map, hex, 999};
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (!race_passes(race, race_filter, u->type->race) || u->hex == -1) continue;
     const int cls = u->type->unit_class;
@@ -241,19 +320,14 @@ int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int uni
       continue;
     }
     if (is_installation(u)) continue;
-    const int d = the_rules.map_hex_distance(map, hex, u->hex);
-    if (d < best) {
-      best = d;
-      result = u->hex;
-      if (d <= 1) {
-        *out = result;
-        return 1;
-      }
+    if (walk.stops_at(u->hex)) {
+      *out = walk.result;
+      return 1;
     }
   }
-  *out = result;
+  *out = walk.result;
   idle_tick();
-  return result >= 0 ? 1 : 0;
+  return walk.result >= 0 ? 1 : 0;
 }
 
 int ai_nearest_repair_base(map_record* map, const unit* u, int32_t* out) {

@@ -5,6 +5,7 @@
 // their out-parameter.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct map_record;
 struct unit;
@@ -37,6 +38,23 @@ int ai_nearest_own_planet(int race, int hex, int32_t* out);
 // The nearest unit of the map of every hostile race (filter -1), of race r,
 // or the race's own (filter = race); -1 written when none.
 int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, int32_t* out);
+// ai_nearest_enemy_unit asked again and again from hexes of the space map
+// that all lie within `reach` of one centre hex. When no hostility asked
+// could draw, the units that may answer are picked once: those that pass the
+// race filter, are explored, and lie near enough to the centre to be the
+// nearest (or, under 2 hexes, the first) for some such hex, in their order.
+// Every search then finds exactly the hex, and ticks the idle pump exactly as
+// often, as the whole scan would; otherwise each search is the whole scan.
+struct ai_nearest_unit_scan {
+  map_record* map = nullptr;
+  int race = 0;
+  int race_filter = -1;
+  bool picked = false;
+  std::vector<const unit*> units;
+};
+void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                  int centre, int reach);
+int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out);
 // The nearest marked unit of the unit's race.
 int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out);
 // The nearest unit of a class (with rank set on the space map: of at least

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/ai/ai_fixture.h"
@@ -147,6 +148,70 @@ TEST_F(Search, NearestEnemyUnit) {
   unexplore(at(10, 14), 0);
   ai_nearest_enemy_unit(&space_map, 0, -1, at(10, 10), &out);
   EXPECT_EQ(at(10, 5), out);
+}
+
+// The prepared searches from hexes near one centre find what the whole scan
+// finds, hex for hex, with hostile, own and unexplored units all about.
+TEST_F(Search, PreparedNearestSearchesFindWhatTheWholeScanFinds) {
+  const int races[] = {1, 2, 6, 0};
+  int n = 0;
+  for (int col = 1; col < 39; col += 3)
+    for (int row = (col * 7) % 5; row < 30; row += 4) ship_at(races[n++ % 4], 3, at(col, row));
+  ship_at(1, 3, at(20, 16));  // next to the centre, late in the list
+  unexplore(at(22, 15), 0);
+  ship_at(2, 3, at(22, 15));
+  const int centre = at(20, 15);
+  for (const int reach : {0, 2, 4}) {
+    for (const int filter : {-1, 0, 1}) {
+      ai_nearest_unit_scan scan;
+      ai_prepare_nearest_unit_scan(scan, &space_map, 0, filter, centre, reach);
+      EXPECT_TRUE(scan.picked);
+      EXPECT_LT(scan.units.size(), static_cast<size_t>(n / 2));
+      for (int h = 0; h <= space_map.last_hex; ++h) {
+        if (dist(space_map, centre, h) > reach) continue;
+        int32_t whole = -5, prepared = -5;
+        const int found = ai_nearest_enemy_unit(&space_map, 0, filter, h, &whole);
+        EXPECT_EQ(found, ai_nearest_unit_from(scan, h, &prepared)) << reach << " " << filter << " " << h;
+        EXPECT_EQ(whole, prepared) << reach << " " << filter << " " << h;
+      }
+    }
+  }
+}
+
+// Where a hostility asked may draw, every search is the whole scan, draws
+// included; a filter out of range finds nothing either way.
+TEST_F(Search, PreparedNearestSearchesDrawLikeTheWholeScan) {
+  drawing_relations();
+  ship_at(1, 3, at(10, 14));
+  ship_at(1, 3, at(10, 5));
+  ai_nearest_unit_scan scan;
+  ai_prepare_nearest_unit_scan(scan, &space_map, 0, -1, at(10, 10), 2);
+  EXPECT_FALSE(scan.picked);
+  int32_t out = -5;
+  kvtest::ScriptedRandom random({90});
+  EXPECT_EQ(0, ai_nearest_unit_from(scan, at(10, 11), &out));  // at peace
+  EXPECT_EQ(2u, random.draws().size());
+  ai_prepare_nearest_unit_scan(scan, &space_map, 0, 7, at(10, 10), 2);
+  EXPECT_EQ(0, ai_nearest_unit_from(scan, at(10, 11), &out));
+}
+
+// Long lists sort like a stable sort by distance, hexes far off the map too.
+TEST_F(Search, LongHexListsSortStably) {
+  pick(ship_at(0, 3, at(20, 15)));
+  std::vector<int32_t> hexes;
+  for (int i = 0; i < 500; ++i) hexes.push_back((i * 7919) % (space_map.last_hex + 1));
+  hexes.push_back(50000000);
+  hexes.push_back(at(20, 15));
+  for (const int reference : {at(20, 15), at(0, 0), at(39, 29)}) {
+    std::vector<int32_t> expected = hexes;
+    std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+      auto d = [&](int32_t h) { return the_rules.hex_distance(reference / 30, reference % 30, h / 30, h % 30); };
+      return d(a) < d(b);
+    });
+    std::vector<int32_t> sorted = hexes;
+    sort_hexes_near_hex(&space_map, reference, sorted.data(), static_cast<int>(sorted.size()));
+    EXPECT_EQ(expected, sorted) << reference;
+  }
 }
 
 TEST_F(Search, AUnitOnHexZeroIsFound) {

@@ -123,7 +123,7 @@ TEST_F(Filters, TheStrengthVetoInSpace) {
     EXPECT_EQ(c.found, find(u, 1, c.cls, {t})) << c.what;
     const bool vetoable = c.cls == 3;
     ASSERT_EQ(vetoable, !random.draws().empty()) << c.what;
-    if (vetoable) EXPECT_DOUBLE_EQ(0.85, random.draws().back().p) << c.what;
+    if (vetoable) { EXPECT_DOUBLE_EQ(0.85, random.draws().back().p) << c.what; }
   }
 }
 

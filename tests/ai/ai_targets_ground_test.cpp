@@ -118,7 +118,7 @@ TEST_F(GroundTargets, TheOpeningWeakUnitCheck) {
     const strings log = scan_log();
     const bool first_is_weak = !log.empty() && log.front() == "w2:3";
     EXPECT_EQ(c.checked, first_is_weak) << c.race << " " << c.cls;
-    if (c.checked) EXPECT_EQ(0, out);
+    if (c.checked) { EXPECT_EQ(0, out); }
   }
 }
 

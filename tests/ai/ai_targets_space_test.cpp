@@ -91,7 +91,7 @@ TEST_F(SpaceTargets, MissileBoatsWithoutAmmunition) {
     ScriptedRandom random({kNo});
     const bool goes_on = race == 0 || race == 4;
     EXPECT_EQ(goes_on ? 1 : 0, choose(race, u, 1, {weak})) << race;
-    if (!goes_on) EXPECT_EQ((strings{"1:8", "1:9"}), scan_log()) << race;
+    if (!goes_on) { EXPECT_EQ((strings{"1:8", "1:9"}), scan_log()) << race; }
   }
 }
 
@@ -178,7 +178,7 @@ TEST_F(SpaceTargets, ClosingScanWTakesTheLowestRankThatPassesTheVeto) {
     for (int cls : c.classes) list.push_back(target(cls, row++ % 2 ? 11 : 12));
     ScriptedRandom random({kNo});
     EXPECT_EQ(c.found, choose(0, u, 2, list)) << c.what;
-    if (c.found) EXPECT_EQ(c.index, out) << c.what;
+    if (c.found) { EXPECT_EQ(c.index, out) << c.what; }
   }
 }
 

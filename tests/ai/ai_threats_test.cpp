@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tests/ai/ai_fixture.h"
@@ -205,6 +206,36 @@ TEST_F(Threats, PredictionSparesHexesNearAVictim) {
   cruiser->lost_steps = 9;
   ScriptedRandom random({kYes});
   EXPECT_EQ((std::vector<int32_t>{at(10, 20)}), filter(u, 2, {at(11, 12), at(10, 20)}, {cruiser}, 0, 1));
+}
+
+// The filter leaves out candidates and planets too far from every listed hex
+// to matter, which holds because hex distances obey the triangle inequality.
+TEST_F(Threats, HexDistancesObeyTheTriangleInequality) {
+  for (const auto& [cols, rows] : {std::pair{12, 10}, std::pair{7, 7}, std::pair{5, 9}}) {
+    map_record m;
+    make_map(m, 5, cols, rows);
+    int violations = 0;
+    for (int a = 0; a <= m.last_hex; ++a)
+      for (int b = 0; b <= m.last_hex; ++b) {
+        const int ab = dist(m, a, b);
+        if (ab != dist(m, b, a)) ++violations;
+        for (int c = 0; c <= m.last_hex; ++c)
+          if (ab > dist(m, a, c) + dist(m, c, b)) ++violations;
+      }
+    EXPECT_EQ(0, violations) << cols << "x" << rows;
+    tactical_map_free(m.view);
+  }
+}
+
+TEST_F(Threats, FarCandidatesAndPlanetsChangeNothing) {
+  unit* u = armed(0, 3, at(20, 15));
+  const std::vector<int32_t> hexes = {at(20, 17), at(21, 15), at(19, 13)};
+  const std::vector<int32_t> near_only = filter(u, 2, hexes, {armed(1, 3, at(20, 19))}, 1, 1);
+  std::vector<unit*> many;
+  for (int col = 2; col < 38; col += 3) many.push_back(armed(1, 0, at(col, 2)));
+  many.push_back(armed(1, 3, at(20, 19)));
+  EXPECT_EQ(near_only, filter(u, 2, hexes, many, 1, 1));
+  EXPECT_EQ((std::vector<int32_t>{at(21, 15), at(19, 13)}), near_only);
 }
 
 TEST_F(Threats, HostilityIsAskedOncePerPlayer) {
