@@ -1,5 +1,7 @@
 #include "ai/ai_turns.h"
 
+#include "ai/ai_census.h"
+#include "ai/ai_search.h"
 #include "ai/standins.h"
 #include "app/exception.h"
 #include "app/game_state.h"
@@ -8,6 +10,7 @@
 #include "rules/turn_control.h"
 #include "rules/unit_commands.h"
 #include "ui/tactical_map.h"
+#include "world/bldscen.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/planet_state.h"
@@ -48,4 +51,5 @@ void register_computer_players() {
   drivers.ground_turn = ai_ground_turn;
   set_computer_player_drivers(drivers);
   set_nearest_unit_of_class(ai_nearest_unit_of_class);
+  set_ai_state_reset([] { ai_reset(); });
 }

@@ -12,6 +12,7 @@ void ai_goto_ground();
 // The ground turn of the computer side to move on the current map; it leaves
 // the turn-control states to the turn control (for now it returns at once).
 void ai_ground_turn();
-// Registers the three drivers with the turn control and the nearest-unit
-// search with ground combat (start-up).
+// Registers the three drivers with the turn control, the nearest-unit
+// search with ground combat and the reset of the computer players' state
+// with scenario building (start-up).
 void register_computer_players();

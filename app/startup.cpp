@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ai/ai_turns.h"
-#include "ai/standins.h"
+#include "ai/ai_census.h"
 #include "app/config.h"
 #include "app/exception.h"
 #include "app/game_state.h"

@@ -105,6 +105,12 @@ void attack_display_end() {
   idle_tick();
 }
 
+void attack_display_show_pair(const unit* attacker, const unit* target) {
+  tactical_map* view = shown_view();
+  if (view == nullptr || view != attacker->view) return;
+  if (tactical_map_show_pair(view, attacker->hex, target->hex)) redraw_and_refresh(view);
+}
+
 void animate_move_step(unit* u, int hex) {
   KV_CHECK(u != nullptr && u->map == current_map, 4029);
   idle_tick();

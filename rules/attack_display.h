@@ -11,6 +11,9 @@ struct unit;
 void attack_display_begin(unit* target);
 // Stages the end of an attack.
 void attack_display_end();
+// Before a computer attack is resolved: when the shown view is the
+// attacker's and had to scroll to show both units, it is redrawn.
+void attack_display_show_pair(const unit* attacker, const unit* target);
 // One visible move of a computer unit (the selected unit) to a hex; applied
 // at once when its map is not shown.
 void animate_move_step(unit* u, int hex);

@@ -20,7 +20,6 @@
 #include "world/standins_rules.h"
 #include "world/unit_types.h"
 #include "world/views.h"
-#include "ai/standins.h"
 #include "ui/cursor.h"
 #include "ui/message_box.h"
 #include "ui/standins.h"
@@ -167,6 +166,16 @@ void rename_duplicate_planets() {
   }
 }
 
+namespace {
+void (*g_ai_state_reset)() = nullptr;
+}  // namespace
+
+void set_ai_state_reset(void (*reset)()) { g_ai_state_reset = reset; }
+
+void reset_ai_state() {
+  if (g_ai_state_reset != nullptr) g_ai_state_reset();
+}
+
 void build_scenario(const char* folder) {
   // A new game starts from the starting relations, not from the zeros that
   // the end of the previous game left behind.
@@ -174,7 +183,7 @@ void build_scenario(const char* folder) {
   init_relations();
   hide_mouse_cursor();
   if (interstitial_screen) interstitial_screen->screen_show();
-  ai_reset();
+  reset_ai_state();
   show_no_button_box(game_text_entry(38), -1, -1);
   game_state.option_bits |= OPT_BUILDING_SCENARIO;
   game_state.game_over = 0;

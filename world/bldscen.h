@@ -6,6 +6,11 @@
 void start_battle();
 // Starts a random war on a map folder (the generator then deals the races).
 void start_custom_war(const char* folder);
+// The computer players' reset of their shared state, registered by them at
+// start-up; every game built (and every game loaded) starts from it.
+void set_ai_state_reset(void (*reset)());
+// Runs the registered reset (nothing before one is registered).
+void reset_ai_state();
 // Reads the space map and every planet map of the folder and finishes the world.
 void build_scenario(const char* folder);
 // Creates the player of a race while the maps are read; returns its slot.

@@ -36,6 +36,9 @@ class game_rules {
   // May declare war at random between a human and a computer player of a
   // random war with diplomacy (one draw per call at negative relation).
   int are_hostile(int race_a, int race_b);
+  // What are_hostile answers without drawing and without changing anything:
+  // 1 or 0, or -1 when it would draw.
+  int settled_hostility(int race_a, int race_b);
   int race_has_enemy(int race);
   int race_has_planet_in_battle(int race);
   // The shown view is the space view and the viewing race has not explored it.

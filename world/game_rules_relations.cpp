@@ -65,7 +65,7 @@ int game_rules::are_allied(int race_a, int race_b) {
   return relation_cell(race_a, race_b).allied ? 1 : 0;
 }
 
-int game_rules::are_hostile(int race_a, int race_b) {
+int game_rules::settled_hostility(int race_a, int race_b) {
   if (slot_of(race_a) == slot_of(race_b)) return 0;
   if (no_human_game()) return 1;
   const player* a = race_player(race_a);
@@ -74,9 +74,16 @@ int game_rules::are_hostile(int race_a, int race_b) {
   if (a->neutral || b->neutral) return 1;
   if (!a->human && !b->human) return 0;
   if (!game_state.war_setup.diplomacy || !game_state.custom_war) return 1;
-  diplomacy_cell& c = relation_cell(race_a, race_b);
+  const diplomacy_cell& c = relation_cell(race_a, race_b);
   if (c.at_war) return 1;
   if (c.relation >= 0) return 0;
+  return -1;
+}
+
+int game_rules::are_hostile(int race_a, int race_b) {
+  const int settled = settled_hostility(race_a, race_b);
+  if (settled >= 0) return settled;
+  diplomacy_cell& c = relation_cell(race_a, race_b);
   const int d = random_range(0, 100);
   if (d >= 25 - c.relation) return 0;
   // War breaks out; this answer is still peace, every later one war.

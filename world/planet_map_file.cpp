@@ -211,6 +211,7 @@ int load_planet_map(int index, const char* path, const char* display_name, int s
   }
   planet.owner = owner;
   planet.first_owner = owner;
+  planet.invader = -1;  // no battle until one is found
   planet.flags &= ~MAP_AI_PURCHASE_MARK;
 
   const int32_t columns = in.i32();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/standins.h"
+#include "ai/ai_search.h"
 #include "app/bitset.h"
 #include "app/game_state.h"
 #include "app/random.h"

@@ -12,6 +12,7 @@
 #include "media/font.h"
 #include "media/input.h"
 #include "media/media_files.h"
+#include "media/movie_pane.h"
 #include "media/shape_xform.h"
 #include "media/shapes.h"
 #include "platform/clock.h"
@@ -103,6 +104,8 @@ void start_screens(const std::string& folder) {
 }
 
 void stop_screens() {
+  // A video a screen left playing closes with its screens.
+  movie_pane_close(&the_movie_pane);
   free_screens();
   reset_cursors();
   timer_table_clear();

@@ -157,6 +157,21 @@ TEST_F(BuildScenario, NextGameStartsFromStartingRelations) {
   EXPECT_EQ(battle_pair ? 1 : 0, relation_cell(2, 5).at_war);
 }
 
+// The computer players' state starts afresh with every battle built.
+static int ai_resets_seen = 0;
+TEST_F(BuildScenario, EveryBuildResetsTheComputerPlayers) {
+  ai_resets_seen = 0;
+  set_ai_state_reset([] { ++ai_resets_seen; });
+  game_state.scenario_index = 0;
+  ASSERT_NO_FATAL(start_battle());
+  EXPECT_EQ(1, ai_resets_seen);
+  ASSERT_NO_FATAL(reset_world());
+  ASSERT_NO_FATAL(start_battle());
+  EXPECT_EQ(2, ai_resets_seen);
+  set_ai_state_reset(nullptr);
+  ASSERT_NO_FATAL(reset_ai_state());
+}
+
 TEST_F(BuildScenario, WorldResetLeavesNothingOfTheGameBehind) {
   game_state.scenario_index = 0;
   ASSERT_NO_FATAL(start_battle());

@@ -98,6 +98,7 @@ TEST_F(PlanetMapFileTest, ReadsIdentityZonesAndCities) {
   EXPECT_EQ(4, planet().planet_hex);
   EXPECT_EQ(2, planet().owner);
   EXPECT_EQ(2, planet().first_owner);
+  EXPECT_EQ(-1, planet().invader);  // a planet read without a battle has no invader
   EXPECT_EQ(3, planet().terrain_set);
   EXPECT_EQ(15, planet().last_hex);
   EXPECT_EQ(&planet_maps[0], players[race_slot[2]].planets);

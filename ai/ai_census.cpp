@@ -1,0 +1,138 @@
+#include "ai/ai_census.h"
+
+#include "ai/ai_util.h"
+#include "app/exception.h"
+#include "app/game_state.h"
+#include "app/idle.h"
+#include "app/memory.h"
+#include "world/cargo.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+ai_census_entry ai_census_table[7];
+ai_strategic_point_record ai_strategic_point_table;
+int32_t ai_purchase_rotation[2][7] = {};
+
+const int32_t race_ai_traits[7][6] = {
+    {3, 3, 4, 5, 3, 5}, {2, 1, 3, 5, 5, 1}, {3, 3, 3, 3, 3, 2}, {5, 4, 4, 2, 3, 5},
+    {5, 4, 5, 1, 2, 4}, {3, 2, 5, 4, 4, 1}, {4, 1, 4, 1, 4, 4},
+};
+
+namespace {
+
+struct class_rank {
+  int32_t space_class, a, b;
+};
+// Class 27 (Merchant) is not listed.
+constexpr class_rank kClassRanks[] = {
+    {0, 30, 14},  {1, 30, 14},  {2, 30, 14},  {3, 25, 12},  {4, 25, 12},  {5, 25, 12},  {6, 12, 11},
+    {7, 12, 11},  {8, 14, 2},   {9, 14, 2},   {10, 15, 8},  {11, 15, 8},  {12, 3, 7},   {13, 1, 1},
+    {14, 1, 1},   {15, 11, 8},  {16, 10, 3},  {17, 18, 10}, {18, 8, 7},   {19, 8, 7},   {20, 3, 6},
+    {21, 28, 13}, {22, 25, 8},  {23, 28, 13}, {24, 26, 13}, {25, 14, 8},  {26, 0, 0},   {28, 99, 16},
+};
+
+const class_rank* rank_of(int space_class) {
+  for (const class_rank& r : kClassRanks)
+    if (r.space_class == space_class) return &r;
+  return nullptr;
+}
+
+void count_ground_unit(ai_census_entry& e, const unit* u) {
+  const int cls = u->type->unit_class;
+  if (cls >= 14 && cls <= 17) ++e.biodomes;
+  else if (cls == 18) ++e.mines;
+  else if (cls == 19) ++e.factories;
+  else if (cls == 20) ++e.plants;
+  else if (cls == 21) ++e.military_complexes;
+  else if (cls == 22) ++e.tech_facilities;
+  else {
+    ++e.ground_units;
+    e.ground_strength += u->strength;
+    e.ground_effective += effective_strength(u);
+  }
+}
+
+void count_space_unit(ai_census_entry& e, const unit* u) {
+  const int cls = u->type->unit_class;
+  if (cls == 26) ++e.space_docks;
+  else if (cls == 22) ++e.orbital_stations;
+  else if (cls == 8 || cls == 9) ++e.transports;
+  else if (cls == 13 || cls == 14) ++e.recon;
+  else if (cls == 16) ++e.tenders;
+  else {
+    ++e.space_units;
+    e.space_strength += u->strength;
+    e.space_effective += effective_strength(u);
+  }
+}
+
+}  // namespace
+
+int ai_reset() {
+  for (auto& per_race : ai_purchase_rotation)
+    for (int32_t& r : per_race) r = 0;
+  ai_strategic_point_table.recon_counter = 0;
+  ai_strategic_point_table.fleet_counter = 0;
+  return 0;
+}
+
+int ai_census(int race) {
+  KV_CHECK(race >= 0 && race < NUM_RACES, 1041);
+  ai_census_entry& e = ai_census_table[race];
+  e = ai_census_entry{};
+  if (const player* p = ai_race_player(race)) {
+    for (const unit* u = p->units; u != nullptr; u = u->next_of_owner) {
+      if (u->type->ground == 1)
+        count_ground_unit(e, u);
+      else
+        count_space_unit(e, u);
+    }
+    for (const map_record* m = p->planets; m != nullptr; m = m->next_planet_of_owner) ++e.planets;
+    for (const city* c = p->cities; c != nullptr; c = c->next_of_owner) ++e.cities;
+    e.rp = p->rp;
+  }
+  idle_tick();
+  return 1;
+}
+
+int class_priority_a(int space_class) {
+  const class_rank* r = rank_of(space_class);
+  return r ? r->a : 0;
+}
+
+int class_priority_b(int space_class) {
+  const class_rank* r = rank_of(space_class);
+  return r ? r->b : 0;
+}
+
+void ai_patrol_points(int32_t out[8]) {
+  const int C = space_map.columns, R = space_map.rows;
+  const int cols[8] = {3, C - 3, 3, (C - 3) / 2, C - 3, 3, C - 3, (C - 3) / 2};
+  const int rows[8] = {3, (R - 3) / 2, R - 3, 3, R - 3, (R - 3) / 2, 3, R - 3};
+  for (int i = 0; i < 8; ++i) out[i] = cols[i] * R + rows[i];
+}
+
+int ai_strategic_points(unit* u) {
+  KV_CHECK(game_state.selected_unit != nullptr, 1067);
+  KV_CHECK(current_view != nullptr, 1068);
+  KV_CHECK(u != nullptr && u->live(), 1069);
+  KV_CHECK(u->map != nullptr, 3899);
+  KV_CHECK(hex_on_map(u->map, u->hex), 1070);
+  KV_CHECK(u->map == &space_map, 1848);
+  // The points always belong to the space map being played, also after a
+  // saved game with another map was loaded.
+  ai_strategic_point_record& t = ai_strategic_point_table;
+  ai_patrol_points(t.points);
+  const bool recon = u->type->unit_class == 13 || u->type->unit_class == 14;
+  int32_t& counter = recon ? t.recon_counter : t.fleet_counter;
+  const int n = counter;
+  for (int i = 0; i < 8; ++i) {
+    const int32_t hex = t.points[(i + n) % 8];
+    KV_CHECK(hex_on_map(&space_map, hex), recon ? 1847 : 1846);
+    u->ai_history[i] = hex;
+  }
+  ++counter;
+  return 1;
+}

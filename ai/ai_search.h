@@ -1,0 +1,81 @@
+// The computer players' searches of the maps: distance sorts of units and
+// hexes, the nearest planet, unit, base, city, landing zone or exploration
+// target, the unit in a hex and the neighbour hex near installations.
+// Searches return 1 when they found something and write the hex through
+// their out-parameter.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct map_record;
+struct unit;
+
+// Sorts units by the distance of their hexes from the unit's hex (ties keep
+// their order). Returns 1.
+int sort_units_by_distance(const unit* u, unit** units, int count);
+// Sorts hexes by distance from the unit's hex, or from a hex of a map.
+int sort_hexes_by_distance(const unit* u, int32_t* hexes, int count);
+int sort_hexes_near_hex(const map_record* map, int hex, int32_t* hexes, int count);
+// The comparators of the sorts: -1 when a lies nearer the last sort's
+// reference than b, 1 when farther, 0 when equal.
+int compare_units_by_distance(const unit* a, const unit* b);
+int compare_hexes_by_distance(int32_t a, int32_t b);
+// The reference the last sort set.
+struct ai_sort_reference {
+  const map_record* map = nullptr;
+  int32_t column = 0;
+  int32_t row = 0;
+};
+ai_sort_reference ai_last_sort_reference();
+
+// The nearest Asteroid of the list explored by the race to move on the space
+// map; among equal distances the later entry.
+int ai_nearest_system_hex(int hex, int count, const int32_t* hexes, int32_t* out);
+// The nearest explored planet of another race (owner filter -1) or of race r.
+int ai_nearest_planet(int race, int owner_filter, int hex, int32_t* out);
+// The nearest explored planet of the race that is being invaded.
+int ai_nearest_own_planet(int race, int hex, int32_t* out);
+// The nearest unit of the map of every hostile race (filter -1), of race r,
+// or the race's own (filter = race); -1 written when none.
+int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, int32_t* out);
+// ai_nearest_enemy_unit asked again and again from hexes of the space map
+// that all lie within `reach` of one centre hex. When no hostility asked
+// could draw, the units that may answer are picked once: those that pass the
+// race filter, are explored, and lie near enough to the centre to be the
+// nearest (or, under 2 hexes, the first) for some such hex, in their order.
+// Every search then finds exactly the hex, and ticks the idle pump exactly as
+// often, as the whole scan would; otherwise each search is the whole scan.
+struct ai_nearest_unit_scan {
+  map_record* map = nullptr;
+  int race = 0;
+  int race_filter = -1;
+  bool picked = false;
+  std::vector<const unit*> units;
+};
+void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                  int centre, int reach);
+int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out);
+// The nearest marked unit of the unit's race.
+int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out);
+// The nearest unit of a class (with rank set on the space map: of at least
+// the class's rank in table A) that is no installation.
+int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int unit_class, int hex, int* out,
+                             int rank);
+// The unit's nearest own Tender or Space Dock (the Space Dock on a tie).
+int ai_nearest_repair_base(map_record* map, const unit* u, int32_t* out);
+// On the ground-phase planet: the race's nearest city there, the nearest
+// landing zone, and a neighbour holding an installation or the hex of the
+// race's nearest installation.
+int ai_nearest_own_city(int race, int hex, int32_t* out);
+int ai_nearest_landing_zone(int hex, int32_t* out);
+int ai_pick_neighbour_hex(int race, int hex, int32_t* out);
+
+// An empty transport or Hive, a Recon or a Tender on the space map.
+int ai_unit_may_explore(const unit* u);
+// The unit in a slot of a hex: on the space map or with layer 1 the ground
+// layer, with layer 0 on a planet the air layer. Returns 1.
+int unit_at_hex(int hex, unit** out, const map_record* map, int layer);
+// The units of the current map not of the race (installations, other units,
+// only race_filter's with a filter), in the shared list of 4096 entries.
+constexpr int kOtherUnitsListSize = 4096;
+int ai_list_other_units(unit*** out, int race, int race_filter, int installations, int others);

@@ -1,0 +1,38 @@
+// What a computer unit attacks: the target filters (the weakest acceptable
+// target of a class within a distance, weapon reach, the first weak hostile
+// unit in reach, enemy contact) and the two choosers built from them, one
+// for space units and one for units on a planet. Candidate lists hold the
+// other races' units sorted nearest first; a chosen target is returned as
+// an index into the list. Units carried in a transport are passed over.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+struct unit;
+
+// The weakest candidate of the class (-1: any installation) within distance r
+// that survives the filters (layer, own race, hostility, strength veto with a
+// random tolerance, refused attacker classes). 1 and out index when found.
+int ai_find_target_of_class(unit* u, int r, int target_class, unit* const* candidates, int count, int* out);
+// 1 when the attacker's weapons reach the target.
+int ai_target_in_weapon_range(const unit* attacker, const unit* target);
+// The first hostile candidate within distance r whose effective strength is
+// at most s.
+int ai_any_target_in_range(unit* u, int r, int s, unit* const* candidates, int count, int* out);
+// 1 when a unit that is not allied stands in contact (zone of control).
+int unit_in_enemy_zoc(const unit* u);
+
+// The space unit's target by its race's program for its class (kind 0).
+int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidates, int count, int* out);
+// The planet unit's target by its race's plan for its class (kind 1).
+int ai_choose_ground_target(int race, unit* u, int max_range, unit* const* candidates, int count, int* out);
+
+// Tests: told of every scan of the two filters that look for a target: a
+// class search (distance, class or -1) or a weak-unit search (distance,
+// strength limit).
+struct ai_target_scan {
+  enum kind_t { CLASS, WEAK } kind;
+  int distance;
+  int value;
+};
+void set_target_scan_observer(std::function<void(const ai_target_scan&)> observer);

@@ -1,0 +1,45 @@
+#include "ai/ai_util.h"
+
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+player* ai_race_player(int race) {
+  const int slot = ai_race_slot(race);
+  return slot >= 0 ? &players[slot] : nullptr;
+}
+
+int ai_race_slot(int race) {
+  if (race < 0 || race >= NUM_RACES) return -1;
+  const int slot = race_slot[race];
+  return (slot >= 0 && slot < MAX_PLAYERS) ? slot : -1;
+}
+
+int effective_strength(const unit* u) { return u->strength - u->lost_steps - u->damaged_steps; }
+
+int attack_rating(const unit* u) {
+  const unit_type* t = u->type;
+  return u->map == &space_map ? t->ray_attack + t->missile_attack : t->soft_attack + t->hard_attack;
+}
+
+int weighted_strength(const unit* u) {
+  if (u->strength == 0) return 0;
+  return attack_rating(u) * effective_strength(u) / u->strength;
+}
+
+bool explored_by(const map_record* map, int hex, int race) {
+  if (!hex_on_map(map, hex) || race < 0 || race >= NUM_RACES) return false;
+  return (map->hexes[static_cast<size_t>(hex)].explored & (1u << race)) != 0;
+}
+
+int squeeze_hex_list(int32_t* hexes, int count) {
+  int kept = 0;
+  for (int i = 0; i < count; ++i)
+    if (hexes[i] != AI_REMOVED_HEX) hexes[kept++] = hexes[i];
+  return kept;
+}
+
+bool is_space_class(const unit* u, int cls) { return u->type->ground != 1 && u->type->unit_class == cls; }
+
+bool is_ground_class(const unit* u, int cls) { return u->type->ground == 1 && u->type->unit_class == cls; }

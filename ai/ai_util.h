@@ -1,0 +1,33 @@
+// Small pieces every computer-player routine shares: a race's player record,
+// the strength of a unit as the computer players weigh it, the explored test
+// of their searches and the squeezing of hex lists.
+#pragma once
+#include <cstdint>
+
+struct map_record;
+struct player;
+struct unit;
+
+// A hex list entry marked for removal during a pass over the list.
+constexpr int32_t AI_REMOVED_HEX = 999999;
+
+// The player record of a race, or null for a race outside 0..6 or without one.
+player* ai_race_player(int race);
+// The race's player slot, or -1.
+int ai_race_slot(int race);
+// Strength steps minus lost steps minus damaged steps.
+int effective_strength(const unit* u);
+// Ray plus missile attack of the unit's type on the space map, soft plus hard
+// attack anywhere else (a carried unit stands on no map).
+int attack_rating(const unit* u);
+// Attack rating x effective strength / strength steps, rounded down; a unit
+// without strength steps weighs 0.
+int weighted_strength(const unit* u);
+// The race has explored the hex of the map (its bit in the explored-by byte).
+bool explored_by(const map_record* map, int hex, int race);
+// Drops the entries marked AI_REMOVED_HEX, keeping the order of the rest;
+// returns the number kept.
+int squeeze_hex_list(int32_t* hexes, int count);
+// The unit's type is of the space class (ground flag 0) or ground class.
+bool is_space_class(const unit* u, int cls);
+bool is_ground_class(const unit* u, int cls);

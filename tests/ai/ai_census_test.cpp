@@ -1,0 +1,201 @@
+// The census of a race, the fixed rankings, the patrol routes and the reset.
+#include "ai/ai_census.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ai/ai_turns.h"
+#include "tests/ai/ai_fixture.h"
+#include "world/bldscen.h"
+
+namespace {
+
+using aitest::AiWorld;
+
+class Census : public AiWorld {};
+
+TEST_F(Census, ClassRankings) {
+  struct Case {
+    int cls, a, b;
+  } cases[] = {{0, 30, 14}, {2, 30, 14}, {5, 25, 12}, {7, 12, 11}, {9, 14, 2},  {11, 15, 8}, {12, 3, 7},
+               {14, 1, 1},  {15, 11, 8}, {16, 10, 3}, {17, 18, 10}, {19, 8, 7}, {20, 3, 6},  {21, 28, 13},
+               {22, 25, 8}, {23, 28, 13}, {24, 26, 13}, {25, 14, 8}, {26, 0, 0}, {27, 0, 0},  {28, 99, 16},
+               {-1, 0, 0},  {29, 0, 0},  {100, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.a, class_priority_a(c.cls)) << c.cls;
+    EXPECT_EQ(c.b, class_priority_b(c.cls)) << c.cls;
+  }
+}
+
+TEST_F(Census, RaceTraits) {
+  EXPECT_EQ(5, race_ai_traits[0][5]);
+  EXPECT_EQ(1, race_ai_traits[1][5]);
+  EXPECT_EQ(5, race_ai_traits[4][2]);
+  EXPECT_EQ(4, race_ai_traits[6][0]);
+}
+
+TEST_F(Census, CountsByCategory) {
+  own_planet(0, 0);
+  own_planet(1, 0);
+  new_city(&planet(), 5, 0);
+  new_city(&planet(), 25, 0);
+  new_city(&planet(), 45, 1);
+  players[0].rp = 777;
+  unit* cruiser = ship_at(0, 3, 20);
+  cruiser->lost_steps = 2;
+  cruiser->damaged_steps = 3;
+  ship_at(0, 25, 21);  // Hive: a combat unit
+  ship_at(0, 27, 22);  // Merchant: a combat unit
+  ship_at(0, 16, 23);  // Tender
+  ship_at(0, 8, 24);
+  ship_at(0, 9, 25);
+  ship_at(0, 13, 26);
+  ship_at(0, 22, 27);
+  ship_at(0, 26, 28);
+  ship_at(1, 3, 29);  // another race
+  unit* infantry = trooper_at(0, 5, 33);
+  infantry->damaged_steps = 4;
+  trooper_at(0, 15, 34);
+  trooper_at(0, 18, 35);
+  trooper_at(0, 19, 36);
+  trooper_at(0, 20, 37);
+  trooper_at(0, 21, 55);
+  trooper_at(0, 22, 39);
+  EXPECT_EQ(1, ai_census(0));
+  const ai_census_entry& e = ai_census_table[0];
+  struct Field {
+    const char* name;
+    int32_t got, want;
+  } fields[] = {{"planets", e.planets, 2},
+                {"cities", e.cities, 2},
+                {"space units", e.space_units, 3},
+                {"space strength", e.space_strength, 30},
+                {"space effective", e.space_effective, 25},
+                {"ground units", e.ground_units, 1},
+                {"ground strength", e.ground_strength, 10},
+                {"ground effective", e.ground_effective, 6},
+                {"BioDomes", e.biodomes, 1},
+                {"Mines", e.mines, 1},
+                {"Factories", e.factories, 1},
+                {"Plants", e.plants, 1},
+                {"Military Complexes", e.military_complexes, 1},
+                {"Tech Facilities", e.tech_facilities, 1},
+                {"Space Docks", e.space_docks, 1},
+                {"Orbital Stations", e.orbital_stations, 1},
+                {"RP", e.rp, 777},
+                {"transports", e.transports, 2},
+                {"recon", e.recon, 1},
+                {"tenders", e.tenders, 1}};
+  for (const Field& f : fields) EXPECT_EQ(f.want, f.got) << f.name;
+}
+
+TEST_F(Census, OnlyInstallationsAndTransportsCountNothingToFight) {
+  ship_at(0, 8, 20);
+  ship_at(0, 26, 21);
+  trooper_at(0, 18, 33);
+  ai_census(0);
+  const ai_census_entry& e = ai_census_table[0];
+  EXPECT_EQ(0, e.space_units);
+  EXPECT_EQ(0, e.ground_units);
+  EXPECT_EQ(0, e.space_strength);
+  EXPECT_EQ(0, e.ground_strength);
+  EXPECT_EQ(1, e.transports);
+}
+
+TEST_F(Census, CarriedUnitsCountAndARaceWithoutPlayerIsEmpty) {
+  unit* transport = ship_at(0, 8, 20);
+  unit* carried = trooper_at(0, 5, 33);
+  load_unit(carried, transport);
+  ASSERT_EQ(-1, carried->hex);
+  ai_census(0);
+  EXPECT_EQ(1, ai_census_table[0].ground_units);
+  ai_census_table[3].rp = 5;
+  EXPECT_EQ(1, ai_census(3));  // race 3 has no player
+  EXPECT_EQ(0, ai_census_table[3].rp);
+  EXPECT_EQ(1041, kvtest::fatal_code_of([] { ai_census(7); }));
+  EXPECT_EQ(1041, kvtest::fatal_code_of([] { ai_census(-1); }));
+}
+
+TEST_F(Census, ResetKeepsTheCensus) {
+  ship_at(0, 3, 20);
+  ai_census(0);
+  ai_purchase_rotation[0][2] = 4;
+  ai_purchase_rotation[1][6] = 3;
+  ai_strategic_point_table.fleet_counter = 5;
+  ai_strategic_point_table.recon_counter = 2;
+  EXPECT_EQ(0, ai_reset());
+  EXPECT_EQ(1, ai_census_table[0].space_units);
+  EXPECT_EQ(0, ai_purchase_rotation[0][2]);
+  EXPECT_EQ(0, ai_purchase_rotation[1][6]);
+  EXPECT_EQ(0, ai_strategic_point_table.fleet_counter);
+  EXPECT_EQ(0, ai_strategic_point_table.recon_counter);
+}
+
+TEST_F(Census, TheComputerPlayersRegisterTheirReset) {
+  register_computer_players();
+  ai_purchase_rotation[1][3] = 2;
+  ai_strategic_point_table.fleet_counter = 3;
+  reset_ai_state();  // what building a battle or loading a game runs
+  EXPECT_EQ(0, ai_purchase_rotation[1][3]);
+  EXPECT_EQ(0, ai_strategic_point_table.fleet_counter);
+  set_ai_state_reset(nullptr);
+}
+
+class Patrols : public AiWorld {
+ protected:
+  std::vector<int> route_of(int cls, int hex) {
+    unit* u = ship_at(0, cls, hex);
+    pick(u);
+    EXPECT_EQ(1, ai_strategic_points(u));
+    return std::vector<int>(u->ai_history, u->ai_history + 8);
+  }
+};
+
+TEST_F(Patrols, RoutesOnAMapOfFortyByThirty) {
+  space(40, 30, 200, 800);
+  const std::vector<int> p = {93, 1123, 117, 543, 1137, 103, 1113, 567};
+  struct Case {
+    int cls;
+    std::vector<int> route;
+  } cases[] = {
+      {3, p},                                                   // first ship: P0..P7
+      {0, {p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[0]}},   // second ship
+      {13, p},                                                  // the first recon ship starts anew
+      {14, {p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[0]}},  // recon ships rotate on their own
+      {6, {p[2], p[3], p[4], p[5], p[6], p[7], p[0], p[1]}},
+  };
+  int hex = 400;
+  for (const Case& c : cases) EXPECT_EQ(c.route, route_of(c.cls, hex++)) << c.cls;
+  EXPECT_EQ(3, ai_strategic_point_table.fleet_counter);
+  EXPECT_EQ(2, ai_strategic_point_table.recon_counter);
+}
+
+TEST_F(Patrols, RoutesOnAMapOfSevenBySeven) {
+  space(7, 7, 10, 40);
+  EXPECT_EQ((std::vector<int>{24, 30, 25, 17, 32, 23, 31, 18}), route_of(3, 12));
+}
+
+TEST_F(Patrols, AfterASmallerMapIsLoadedTheRoutesStayOnIt) {
+  // A route handed out on a large map, then a smaller map takes its place
+  // without a reset (as a loaded game did): the next route lies on the new map.
+  space(40, 30, 200, 800);
+  route_of(3, 400);
+  space(7, 7, 10, 40);
+  EXPECT_EQ((std::vector<int>{30, 25, 17, 32, 23, 31, 18, 24}), route_of(3, 12));
+}
+
+TEST_F(Patrols, FatalChecks) {
+  unit* u = ship_at(0, 3, 20);
+  unit* trooper = trooper_at(0, 5, 33);
+  EXPECT_EQ(1067, kvtest::fatal_code_of([&] { ai_strategic_points(u); }));
+  pick(u);
+  EXPECT_EQ(1848, kvtest::fatal_code_of([&] { ai_strategic_points(trooper); }));
+  u->hex = space_map.last_hex + 1;
+  EXPECT_EQ(1070, kvtest::fatal_code_of([&] { ai_strategic_points(u); }));
+  u->hex = 20;
+  current_view = nullptr;
+  EXPECT_EQ(1068, kvtest::fatal_code_of([&] { ai_strategic_points(u); }));
+}
+
+}  // namespace
