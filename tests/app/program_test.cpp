@@ -46,12 +46,16 @@ TEST(Program, AnEarlyFatalErrorLeavesThePreferencesFileAlone) {
 }
 
 // The program started in a folder of its own, leaving the intro with Enter
-// and the title by Exit Game.
+// (or, with KV_WATCH_INTRO set, letting it play to its end) and the title by
+// Exit Game.
 TEST(ProgramChild, QuitsFromTheTitle) {
   const char* dir = std::getenv("KV_PROGRAM_DIR");
-  if (!dir) GTEST_SKIP() << "run by Program.InABuiltFolderStartsInEitherLanguageAndQuitsInOrder";
+  if (!dir) GTEST_SKIP() << "run by the Program tests";
   static kvtest::input_script script;
-  kvtest::add_exit_game_steps(script);
+  if (std::getenv("KV_WATCH_INTRO"))
+    kvtest::add_title_exit_step(script);
+  else
+    kvtest::add_exit_game_steps(script);
   kvtest::run_program_scripted(script, dir);
 }
 
@@ -71,23 +75,13 @@ TEST(Program, InABuiltFolderStartsInEitherLanguageAndQuitsInOrder) {
   }
 }
 
-// The program started in a folder of its own, left to play the intro to its
-// end, then leaving the title by Exit Game.
-TEST(ProgramChild, WatchesTheIntroThenQuits) {
-  const char* dir = std::getenv("KV_PROGRAM_DIR");
-  if (!dir) GTEST_SKIP() << "run by Program.InABuiltFolderPlaysTheIntroWithItsSoundThenQuitsAtTheTitle";
-  static kvtest::input_script script;
-  kvtest::add_title_exit_step(script);
-  kvtest::run_program_scripted(script, dir);
-}
-
 // The intro's sound as the disk audio driver records the effects' output
 // (16-bit stereo at 22050 Hz): the longest stretch of sound, in seconds.
 TEST(Program, InABuiltFolderPlaysTheIntroWithItsSoundThenQuitsAtTheTitle) {
   kvtest::TempDir dir;
   kvtest::copy_shared_data(dir.path());
-  EXPECT_EQ(0, kvtest::run_test_in_child("ProgramChild.WatchesTheIntroThenQuits",
-                                         {"KV_PROGRAM_DIR=" + dir.path(), "SDL_VIDEODRIVER=dummy",
+  EXPECT_EQ(0, kvtest::run_test_in_child("ProgramChild.QuitsFromTheTitle",
+                                         {"KV_PROGRAM_DIR=" + dir.path(), "KV_WATCH_INTRO=1", "SDL_VIDEODRIVER=dummy",
                                           "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.file("sound.raw")}));
   EXPECT_EQ((std::vector<std::string>{"title"}), kvtest::read_trace(dir.file("trace")));
   EXPECT_EQ(std::string::npos, dir.read("log/kvdos.out").find("EXCEPTION"));
