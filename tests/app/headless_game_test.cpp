@@ -80,6 +80,12 @@ class HeadlessGame : public ::testing::Test {
     return false;
   }
 
+  // A player's RP with its bank and everything it spent.
+  static int kept_or_spent(int slot) {
+    const player& p = players[slot];
+    return p.rp + p.ai_rp_bank + p.ground_rp_spent + p.space_rp_spent;
+  }
+
   std::set<int> turns_seen;
 };
 
@@ -105,7 +111,8 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   EXPECT_EQ(1, game_state.game_over);
   EXPECT_EQ(30, space_map.round_counter);  // game turn 29 was the last
   EXPECT_EQ(31u, turns_seen.size());
-  EXPECT_GT(players[0].rp + players[1].rp, rp_before);  // income every game turn
+  // Income every game turn, kept, banked or spent on units by the computers.
+  EXPECT_GT(kept_or_spent(0) + kept_or_spent(1), rp_before);
   // TC_SPACE_INIT, four steps for each player and TC_SPACE_CONCLUDE per game turn.
   EXPECT_EQ(30 * 10, passes);
 
@@ -139,8 +146,9 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
   EXPECT_EQ(7, turn_order_count);
   for (int s = 0; s < num_players; ++s) {
     EXPECT_EQ(0, players[s].out) << s;
-    // Income is paid at the end of every game turn but the last.
-    EXPECT_EQ(rp_before[static_cast<size_t>(s)] + (kLimit - 1) * players[s].income, players[s].rp) << s;
+    // Income is paid at the end of every game turn but the last; the computers
+    // keep it, bank it or spend it (their income changes with what they buy).
+    EXPECT_GT(kept_or_spent(s), rp_before[static_cast<size_t>(s)]) << s;
     EXPECT_GT(players[s].income, 0) << s;
   }
 }
