@@ -2,6 +2,7 @@
 // rules list for it, by a fixed rule for each kind of map and class. Every
 // tie between candidates goes to the lowest hex number.
 #include <algorithm>
+#include <vector>
 
 #include "ai/ai_census.h"
 #include "ai/ai_forces.h"
@@ -61,9 +62,22 @@ struct placement {
     return count_forces_near(map, race, unit_class, hex, dist, &strength);
   }
   const player& owner() const { return players[race_slot[race]]; }
+  // An own Space Dock stands on or next to the planet's hex. The race's docks
+  // are found once per choice: the rules ask this for planet after planet.
   bool docked(const map_record* planet) const {
-    return unit_of_class_near(&space_map, race, kSpaceDock, planet->planet_hex, 1) != 0;
+    if (!docks_found) {
+      own_docks.clear();
+      for (const unit* u = space_map.units; u != nullptr; u = u->next_on_map)
+        if (u->type->race == race && u->type->unit_class == kSpaceDock) own_docks.push_back(u->hex);
+      docks_found = true;
+    }
+    for (int hex : own_docks)
+      if (the_rules.hex_same_or_adjacent(&space_map, hex, planet->planet_hex)) return true;
+    return false;
   }
+
+  mutable bool docks_found = false;
+  static inline std::vector<int> own_docks;
 };
 
 // The six neighbours of a hex (-1 where there is none).
