@@ -13,26 +13,10 @@ namespace {
 
 using aitest::kNo;
 using aitest::kYes;
+using aitest::Asked;
 using kvtest::ScriptedRandom;
 
-// A class purchase asked for: class, have, want.
-struct Asked {
-  int cls, have, want;
-  bool operator==(const Asked&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Asked& a) {
-  return os << "(" << a.cls << " " << a.have << " " << a.want << ")";
-}
-
-class Develop : public aitest::AiWorld {
- protected:
-  std::vector<Asked> asked() const {
-    std::vector<Asked> out;
-    for (const class_purchase_call& c : class_purchases_asked) out.push_back({c.unit_class, c.have, c.want});
-    return out;
-  }
-};
+class Develop : public aitest::AiWorld {};
 
 TEST_F(Develop, MilitiaSteps) {
   struct Case {

@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ namespace aitest {
 
 using combattest::kNo;
 using combattest::kYes;
+
+// A class purchase asked for: class, have, want.
+struct Asked {
+  int cls, have, want;
+  bool operator==(const Asked&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Asked& a) {
+  return os << "(" << a.cls << " " << a.have << " " << a.want << ")";
+}
 
 class AiWorld : public commandtest::Commands {
  protected:
@@ -154,6 +164,11 @@ class AiWorld : public commandtest::Commands {
   // take_class_purchases holds the spy takes them over and nothing is bought.
   std::vector<class_purchase_call> class_purchases_asked;
   bool take_class_purchases = true;
+  std::vector<Asked> asked() const {
+    std::vector<Asked> out;
+    for (const class_purchase_call& c : class_purchases_asked) out.push_back({c.unit_class, c.have, c.want});
+    return out;
+  }
   // A failed check fails the test, naming its number, instead of ending
   // the program.
   struct NamedFatalTrap {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <vector>
 
 #include "app/game_state.h"
@@ -13,16 +12,8 @@ namespace {
 
 using aitest::kNo;
 using aitest::kYes;
+using aitest::Asked;
 using kvtest::ScriptedRandom;
-
-struct Asked {
-  int cls, have, want;
-  bool operator==(const Asked&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Asked& a) {
-  return os << "(" << a.cls << " " << a.have << " " << a.want << ")";
-}
 
 // Race 2, a computer player, holds Terra; the spy takes every class
 // purchase over, so the calls show what would be bought.
@@ -34,11 +25,6 @@ class PlanetPurchases : public aitest::Purchases {
     own_planet(0, 2);
     planet().owner = 2;
     players[2].rp = 1000;
-  }
-  std::vector<Asked> asked() const {
-    std::vector<Asked> out;
-    for (const class_purchase_call& c : class_purchases_asked) out.push_back({c.unit_class, c.have, c.want});
-    return out;
   }
   bool asked_in_order(std::vector<Asked> wanted) const {
     const std::vector<Asked> all = asked();
