@@ -1,5 +1,6 @@
 #include "ai/ai_census.h"
 
+#include "ai/ai_purchase.h"
 #include "ai/ai_util.h"
 #include "app/exception.h"
 #include "app/game_state.h"
@@ -75,6 +76,7 @@ int ai_reset() {
     for (int32_t& r : per_race) r = 0;
   ai_strategic_point_table.recon_counter = 0;
   ai_strategic_point_table.fleet_counter = 0;
+  ai_no_threat_yet = 1;
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "ai/ai_census.h"
 #include "ai/ai_util.h"
-#include "ai/standins.h"
+#include "ai/ai_purchase.h"
 #include "app/exception.h"
 #include "app/game_text.h"
 #include "app/idle.h"

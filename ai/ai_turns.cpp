@@ -1,8 +1,8 @@
 #include "ai/ai_turns.h"
 
 #include "ai/ai_census.h"
+#include "ai/ai_purchase.h"
 #include "ai/ai_search.h"
-#include "ai/standins.h"
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "rules/combat.h"
@@ -23,6 +23,8 @@ int g_ground_phase_position = 0;
 
 void ai_space_turn() {
   g_ground_phase_position = 0;
+  const int slot = map_current_player(&space_map);
+  if (slot >= 0 && slot < num_players) ai_purchase_turn(players[slot].race);
   next_state = MS_PLAY;
   game_state.player_state = TC_GOTO_GROUND;
 }
@@ -42,7 +44,13 @@ void ai_goto_ground() {
   if (the_rules.planet_battle_unwatched(planet)) KV_CHECK(shown_view() == space_map.view, 3928);
 }
 
-void ai_ground_turn() {}
+void ai_ground_turn() {
+  // On a planet fought over, the side to move buys for it with its RP.
+  map_record* planet = current_map;
+  if (planet == nullptr || planet == &space_map || !planet->invasion_in_progress()) return;
+  const int slot = map_current_player(planet);
+  if (slot >= 0 && slot < num_players) ai_purchase_battle_planet(players[slot].race, players[slot].rp, planet);
+}
 
 void register_computer_players() {
   computer_player_drivers drivers;

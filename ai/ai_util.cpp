@@ -43,3 +43,13 @@ int squeeze_hex_list(int32_t* hexes, int count) {
 bool is_space_class(const unit* u, int cls) { return u->type->ground != 1 && u->type->unit_class == cls; }
 
 bool is_ground_class(const unit* u, int cls) { return u->type->ground == 1 && u->type->unit_class == cls; }
+
+namespace {
+void (*g_ai_running_ticker)() = nullptr;
+}  // namespace
+
+void show_ai_running() {
+  if (g_ai_running_ticker != nullptr) g_ai_running_ticker();
+}
+
+void set_ai_running_ticker(void (*ticker)()) { g_ai_running_ticker = ticker; }

@@ -31,3 +31,7 @@ int squeeze_hex_list(int32_t* hexes, int count);
 // The unit's type is of the space class (ground flag 0) or ground class.
 bool is_space_class(const unit* u, int cls);
 bool is_ground_class(const unit* u, int cls);
+// The "AI Running" ticker of the map screen's status line, which the screens
+// register at start-up; without one it does nothing.
+void show_ai_running();
+void set_ai_running_ticker(void (*ticker)());

@@ -46,18 +46,8 @@ int space_type(int race, std::initializer_list<int> classes) {
   return -1;
 }
 
-bool free_space_hex(int h) {
-  if (!hex_in_play_area(&space_map, h)) return false;
-  const HexState& s = space_map.hexes[static_cast<size_t>(h)];
-  return s.ground == nullptr && !(s.flags & (HEX_PLANET | HEX_ASTEROID | HEX_BLACK_HOLE | HEX_NEXT_TO_BLACK_HOLE));
-}
-
-int count_units() {
-  int n = 0;
-  for (int s = 0; s < num_players; ++s)
-    for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) ++n;
-  return n;
-}
+using kvbench::count_units;
+using kvbench::free_space_hex;
 
 // A ship of the race's list of classes at the free hex nearest the hex.
 unit* ship_near(int race, int hex, std::initializer_list<int> classes) {
@@ -77,19 +67,9 @@ Scene build_scene(const kvbench::GameFolder& folder) {
   game_state.option_bits &= ~OPT_AI_TURN;
   s.races = num_players;
   // Ships of every race spread over the map until the war has its units.
-  std::vector<int> hexes;
-  for (int h = 0; h <= space_map.last_hex; ++h)
-    if (free_space_hex(h)) hexes.push_back(h);
-  const int missing = kUnitsWanted - count_units();
-  if (missing > 0) {
-    const size_t step = hexes.size() / static_cast<size_t>(missing);
-    int placed = 0;
-    for (size_t i = 0; i < hexes.size() && placed < missing; i += step, ++placed) {
-      const int race = players[placed % num_players].race;
-      const int type = space_type(race, {3, 4, 5, 6, 7, 0, 1, 2, 17, 18, 19, 20, 21, 24});
-      if (type >= 0 && free_space_hex(hexes[i])) kvtest::ready_unit(space_map, hexes[i], type);
-    }
-  }
+  kvbench::spread_ships(kUnitsWanted, [](int race) {
+    return space_type(race, {3, 4, 5, 6, 7, 0, 1, 2, 17, 18, 19, 20, 21, 24});
+  });
   // The deciding ships in the middle of the map.
   const int centre = kSide / 2 * kSide + kSide / 2;
   s.cruiser = ship_near(players[0].race, centre, {3, 4, 5, 17});

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,10 +22,13 @@
 #include "media/shapes.h"
 #include "platform/paths.h"
 #include "tests/support/computer_war.h"
+#include "tests/support/ready_unit.h"
 #include "ui/screen_objects.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
+#include "world/unit.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"
 
@@ -104,6 +108,39 @@ inline void time_game_turns(benchmark::State& state, GameFolder& folder, void (*
   if (next_state != MS_PLAY) state.SkipWithError("the game ended");
   state.counters["players"] = num_players;
   state.counters["planets"] = num_planet_maps;
+}
+
+// A hex of the space map's play area with no ship, planet, asteroid or
+// black hole.
+inline bool free_space_hex(int h) {
+  if (!hex_in_play_area(&space_map, h)) return false;
+  const HexState& s = space_map.hexes[static_cast<size_t>(h)];
+  return s.ground == nullptr && !(s.flags & (HEX_PLANET | HEX_ASTEROID | HEX_BLACK_HOLE | HEX_NEXT_TO_BLACK_HOLE));
+}
+
+// Every player's units.
+inline int count_units() {
+  int n = 0;
+  for (int s = 0; s < num_players; ++s)
+    for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) ++n;
+  return n;
+}
+
+// Ships spread evenly over the free hexes until the war has `wanted` units,
+// the players taking turns; type_of gives a race's ship type (-1: none).
+template <class TypeOf>
+void spread_ships(int wanted, TypeOf type_of) {
+  std::vector<int> hexes;
+  for (int h = 0; h <= space_map.last_hex; ++h)
+    if (free_space_hex(h)) hexes.push_back(h);
+  const int missing = wanted - count_units();
+  if (missing <= 0) return;
+  const size_t step = hexes.size() / static_cast<size_t>(missing);
+  int placed = 0;
+  for (size_t i = 0; i < hexes.size() && placed < missing; i += step, ++placed) {
+    const int type = type_of(players[placed % num_players].race);
+    if (type >= 0 && free_space_hex(hexes[i])) kvtest::ready_unit(space_map, hexes[i], type);
+  }
 }
 
 }  // namespace kvbench

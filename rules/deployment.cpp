@@ -2,6 +2,7 @@
 // it around a centre, and the placement rules of each kind of unit.
 #include "rules/deployment.h"
 
+#include <bit>
 #include <initializer_list>
 
 #include "app/bitset.h"
@@ -309,8 +310,12 @@ int is_deploy_hex_on_map(const map_record* map, int hex) {
 
 int list_set_hexes(const uint32_t* set, uint16_t* out) {
   if (set == nullptr || out == nullptr) return 0;
+  // Word by word, empty words skipped: bit h of the set (1-based number h + 1).
   int n = 0;
-  for (int h = 0; h < MAX_HEXES; ++h)
-    if (bitset_test(h + 1, set)) out[n++] = static_cast<uint16_t>(h);
+  for (int word = 0; word < HEX_SET_WORDS; ++word)
+    for (uint32_t w = set[word]; w != 0; w &= w - 1) {
+      const int h = word * 32 + std::countr_zero(w);
+      if (h < MAX_HEXES) out[n++] = static_cast<uint16_t>(h);
+    }
   return n;
 }

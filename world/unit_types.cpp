@@ -92,7 +92,7 @@ const kv::Layout<unit_type>& unit_type_layout() {
         &U::capacity,      &U::ray_defence,     &U::missile_defence, &U::ground_defence,
         &U::air_defence,   &U::close_defence,   &U::target_type,    &U::soft_attack,
         &U::hard_attack,   &U::air_attack,      &U::reserved26,     &U::installation,
-        &U::reserved28,    &U::reserved29,      &U::defensive_air_attack, &U::spotter_bonus,
+        &U::ai_purchase_chance,    &U::reserved29,      &U::defensive_air_attack, &U::spotter_bonus,
         &U::air_support_bonus, &U::info_video};
     kv::Layout<U> l(kUnitTypeSize);
     // Each call adds a field to l in place.

@@ -49,7 +49,7 @@ struct unit_type {
   int32_t air_attack;
   int32_t reserved26;
   int32_t installation;    // 1 for economic buildings / installations
-  int32_t reserved28;
+  int32_t ai_purchase_chance;  // percent: how readily the computer players buy it
   int32_t reserved29;
   int32_t defensive_air_attack;
   int32_t spotter_bonus;      // percent, Flying Spotter

@@ -13,26 +13,10 @@ namespace {
 
 using aitest::kNo;
 using aitest::kYes;
+using aitest::Asked;
 using kvtest::ScriptedRandom;
 
-// A class purchase asked for: class, have, want.
-struct Asked {
-  int cls, have, want;
-  bool operator==(const Asked&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Asked& a) {
-  return os << "(" << a.cls << " " << a.have << " " << a.want << ")";
-}
-
-class Develop : public aitest::AiWorld {
- protected:
-  static std::vector<Asked> asked() {
-    std::vector<Asked> out;
-    for (const class_purchase_call& c : class_purchases_asked) out.push_back({c.unit_class, c.have, c.want});
-    return out;
-  }
-};
+class Develop : public aitest::AiWorld {};
 
 TEST_F(Develop, MilitiaSteps) {
   struct Case {
@@ -152,12 +136,12 @@ TEST_F(TechFacility, TheBankIsLentForThePurchase) {
     players[0].rp = 100;
     players[0].ai_rp_bank = 900;
     players[0].tech_facility_turn = 0;  // the last purchase was long ago
-    ScriptedRandom random({refund});
+    ScriptedRandom random({kNo, refund});  // the tech level's chance, then the refund
     EXPECT_EQ(1, ai_buy_tech_facility(&planet(), 0));
     EXPECT_EQ(refund == kYes ? 910 : 900, players[0].rp);
     EXPECT_EQ(100, players[0].ai_rp_bank);
     ASSERT_NE(nullptr, tech_facility());
-    EXPECT_EQ(1u, random.draws().size());
+    EXPECT_EQ(2u, random.draws().size());
     kill_unit(&unit_selection, tech_facility(), 1);
   }
 }

@@ -1,16 +1,18 @@
 // The computer players' test world: the unit-command world (players of
 // races 0, 1, 2 and 6, the space view shown and explored, the screens) with
 // a space map of any size (7x7 and 40x30 in these tests), the 12x10 planet
-// Terra, units made to measure, a spy of the target scans and the draws.
+// Terra, units made to measure, spies of the target scans and the class
+// purchases, and the draws.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ai/ai_census.h"
 #include "ai/ai_targets.h"
-#include "ai/standins.h"
+#include "ai/ai_purchase.h"
 #include "app/memory.h"
 #include "rules/move_map.h"
 #include "tests/rules/command_fixture.h"
@@ -21,11 +23,24 @@ namespace aitest {
 using combattest::kNo;
 using combattest::kYes;
 
+// A class purchase asked for: class, have, want.
+struct Asked {
+  int cls, have, want;
+  bool operator==(const Asked&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Asked& a) {
+  return os << "(" << a.cls << " " << a.have << " " << a.want << ")";
+}
+
 class AiWorld : public commandtest::Commands {
  protected:
   void SetUp() override {
     Commands::SetUp();
     class_purchases_asked.clear();
+    set_class_purchase_spy([this](const class_purchase_call& c) {
+      class_purchases_asked.push_back(c);
+      return take_class_purchases;
+    });
     scans.clear();
     set_target_scan_observer([this](const ai_target_scan& s) { scans.push_back(s); });
     for (ai_census_entry& e : ai_census_table) e = ai_census_entry{};
@@ -33,6 +48,7 @@ class AiWorld : public commandtest::Commands {
   }
   void TearDown() override {
     set_target_scan_observer({});
+    set_class_purchase_spy({});
     Commands::TearDown();
   }
 
@@ -144,6 +160,15 @@ class AiWorld : public commandtest::Commands {
   }
 
   std::vector<ai_target_scan> scans;
+  // The class purchases asked for since the last clear; while
+  // take_class_purchases holds the spy takes them over and nothing is bought.
+  std::vector<class_purchase_call> class_purchases_asked;
+  bool take_class_purchases = true;
+  std::vector<Asked> asked() const {
+    std::vector<Asked> out;
+    for (const class_purchase_call& c : class_purchases_asked) out.push_back({c.unit_class, c.have, c.want});
+    return out;
+  }
   // A failed check fails the test, naming its number, instead of ending
   // the program.
   struct NamedFatalTrap {

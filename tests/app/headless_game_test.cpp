@@ -23,6 +23,7 @@
 #include "ui/tactical_map.h"
 #include "world/bldscen.h"
 #include "world/map.h"
+#include "world/unit.h"
 #include "world/scenarios.h"
 #include "world/game_rules.h"
 #include "world/space_map_file.h"
@@ -136,6 +137,17 @@ class HeadlessGame : public ::testing::Test {
     EXPECT_FALSE(expected.empty());
   }
 
+  // A player's RP with its bank and everything it spent.
+  static int live_units(int slot) {
+    int n = 0;
+    for (const unit* u = players[slot].units; u != nullptr; u = u->next_of_owner) n += !u->has(UNIT_DEAD);
+    return n;
+  }
+  static int kept_or_spent(int slot) {
+    const player& p = players[slot];
+    return p.rp + p.ai_rp_bank + p.ground_rp_spent + p.space_rp_spent;
+  }
+
   std::set<int> turns_seen;
 };
 
@@ -162,7 +174,8 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   EXPECT_EQ(1, game_state.game_over);
   EXPECT_EQ(30, space_map.round_counter);  // game turn 29 was the last
   EXPECT_EQ(31u, turns_seen.size());
-  EXPECT_GT(players[0].rp + players[1].rp, rp_before);  // income every game turn
+  // Income every game turn, kept, banked or spent on units by the computers.
+  EXPECT_GT(kept_or_spent(0) + kept_or_spent(1), rp_before);
   // Ten ground rounds on each planet of each player in every game turn.
   EXPECT_EQ(10, game_state.ground_rounds);
   EXPECT_EQ(owners, planet_owners());
@@ -188,7 +201,11 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
   constexpr int kLimit = 6;
   game_state.turn_limit = kLimit;
   std::vector<int> rp_before;
-  for (int s = 0; s < num_players; ++s) rp_before.push_back(players[s].rp);
+  std::vector<int> units_before;
+  for (int s = 0; s < num_players; ++s) {
+    rp_before.push_back(players[s].rp);
+    units_before.push_back(live_units(s));
+  }
   const std::vector<int> owners = planet_owners();
 
   start_play();
@@ -204,8 +221,11 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
   EXPECT_EQ(7, turn_order_count);
   for (int s = 0; s < num_players; ++s) {
     EXPECT_EQ(0, players[s].out) << s;
-    // Income is paid at the end of every game turn but the last.
-    EXPECT_EQ(rp_before[static_cast<size_t>(s)] + (kLimit - 1) * players[s].income, players[s].rp) << s;
+    // Income is paid at the end of every game turn but the last; the computers
+    // keep it, bank it or buy units with it (the ground turns start their
+    // spending anew, so what was bought shows as more units).
+    const size_t k = static_cast<size_t>(s);
+    EXPECT_TRUE(kept_or_spent(s) > rp_before[k] || live_units(s) > units_before[k]) << s;
     EXPECT_GT(players[s].income, 0) << s;
   }
 }

@@ -114,6 +114,27 @@ TEST_F(DefsData, EveryRaceCanTakeOverEveryInstallation) {
   EXPECT_GT(kinds, 0);
 }
 
+// Word 28 holds the computer players' purchase chance: a percentage for every
+// kind meant to be bought, 0 for the Space Dragon and the Merchant.
+TEST_F(DefsData, PurchaseChancesForTheComputerPlayers) {
+  EXPECT_NO_FATAL(load_units());
+  for (int j = 0; j < num_unit_types; ++j) {
+    const unit_type& t = unit_types[j];
+    if (t.race < 0 || (t.ground && t.unit_class == 31)) continue;  // end record, bombs
+    const bool never = !t.ground && (t.unit_class == 27 || t.unit_class == 28);
+    if (never)
+      EXPECT_EQ(0, t.ai_purchase_chance) << j;
+    else
+      EXPECT_GT(t.ai_purchase_chance, 0) << j;
+    EXPECT_LE(t.ai_purchase_chance, 100) << j;
+  }
+  // Each race leans toward the ships of its own list.
+  EXPECT_GT(unit_types[space_type_table[0][18][1]].ai_purchase_chance,
+            unit_types[space_type_table[2][18][1]].ai_purchase_chance);
+  EXPECT_GT(unit_types[space_type_table[6][12][1]].ai_purchase_chance,
+            unit_types[space_type_table[4][12][1]].ai_purchase_chance);
+}
+
 TEST_F(DefsData, ShapeMapsFindTheFirstTypeOfEachPicture) {
   EXPECT_NO_FATAL(load_units());
   int ground_entries = 0, space_entries = 0;

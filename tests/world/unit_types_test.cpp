@@ -89,7 +89,7 @@ TEST_F(UnitTypes, RecordWordsInTheirFileOrder) {
       &unit_type::missile_defence, &unit_type::ground_defence, &unit_type::air_defence,
       &unit_type::close_defence,  &unit_type::target_type,    &unit_type::soft_attack,
       &unit_type::hard_attack,    &unit_type::air_attack,     &unit_type::reserved26,
-      &unit_type::installation,   &unit_type::reserved28,     &unit_type::reserved29,
+      &unit_type::installation,   &unit_type::ai_purchase_chance, &unit_type::reserved29,
       &unit_type::defensive_air_attack, &unit_type::spotter_bonus, &unit_type::air_support_bonus,
       &unit_type::info_video};
   // Race 2, space class 3, level 2, shape 1, space, name 1; then 1006, 1007, ...

@@ -109,6 +109,33 @@ GroundProfile ground_profile(int c) {
   }
 }
 
+// How readily the computer players buy a kind, in percent (word 28 of the
+// record). The rotations of their fleet and planet purchases try a class with
+// this chance; each race leans a little toward the ships of its own list and
+// toward the ground units its attacks favour. The Space Dragon and the
+// Merchant are never bought that way.
+int purchase_chance(int race, bool ground, int c) {
+  if (!ground) {
+    static const int kSpace[29] = {45, 45, 45, 50, 50, 50, 55, 55, 35, 35, 45, 45, 40, 30, 30,
+                                   40, 15, 55, 50, 50, 45, 35, 20, 40, 45, 35, 10, 0, 0};
+    static const std::vector<int> kFavoured[kRaces] = {{17, 18, 15, 10}, {3, 18, 10}, {3, 10, 19}, {0, 10},
+                                                       {24, 20, 10},     {6, 10, 19}, {12, 18, 10, 20}};
+    if (c < 0 || c >= 29) return 0;
+    int chance = kSpace[c];
+    for (int f : kFavoured[race])
+      if (f == c && chance > 0) chance += 10;
+    return chance;
+  }
+  static const int kGround[32] = {50, 45, 45, 40, 40, 45, 40, 20, 45, 35, 25, 35, 40, 30, 10, 10,
+                                  10, 10, 10, 10, 10, 10, 10, 20, 25, 40, 40, 30, 15, 35, 35, 0};
+  if (c < 0 || c >= 32) return 0;
+  int chance = kGround[c];
+  const bool soft = c == 5 || c == 6 || c == 8 || c == 12;
+  const bool hard = c == 0 || c == 1 || c == 2 || c == 13;
+  if ((race % 3 == 1 && soft) || (race % 3 == 2 && hard)) chance += 5;
+  return chance;
+}
+
 int scaled(int base, double factor) { return base > 0 ? static_cast<int>(std::lround(base * factor)) : 0; }
 
 int econ_frame(bool ground, int c) {
@@ -184,6 +211,7 @@ unit_type space_type(int race, int c, int level, int shape1, int name_index) {
   t.missile_defence = scaled(p.missile_def, power) + def_bonus;
   t.target_type = 1;
   t.installation = c == kSpaceClassSpaceDock ? 1 : 0;
+  t.ai_purchase_chance = purchase_chance(race, false, c);
   t.info_video = shape1;
   return t;
 }
@@ -217,6 +245,7 @@ unit_type ground_type(int race, int c, int level, int shape1, bool econ) {
   t.spotter_bonus = p.spotter > 0 ? p.spotter + 5 * (level - 1) : 0;
   t.air_support_bonus = p.air_support > 0 ? p.air_support + 5 * (level - 1) : 0;
   t.installation = econ ? 1 : 0;
+  t.ai_purchase_chance = purchase_chance(race, true, c);
   t.info_video = shape1;
   return t;
 }

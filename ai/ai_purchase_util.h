@@ -1,0 +1,21 @@
+// What the computer players' purchase steps share: the kind of game, the
+// strongest hostile fleet and the cap rule of the space purchases.
+#pragma once
+
+// A random war or a start with RP only: the games with an opening schedule.
+bool ai_opening_game();
+// The largest space-unit count and the largest space strength among the
+// census entries of the races hostile to the race (asked in slot order;
+// the two may come from different races).
+struct ai_hostile_fleet {
+  int count = 0;
+  int strength = 0;
+};
+ai_hostile_fleet ai_strongest_hostile_fleet(int race);
+// The race's census shows more than 25 space units and 270 space strength
+// above the strongest hostile fleet.
+bool ai_dominates_space(int race);
+// The race's live units of the space class on the space map.
+int ai_own_space_count(int race, int space_class);
+// The cap rule: the standard buy of the class while the race has at most n.
+void ai_buy_space_up_to(int race, int space_class, int n);
