@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/game_state.h"
 #include "rules/landing.h"
+#include "rules/map_click.h"
 #include "rules/transport_display.h"
 #include "tests/support/fatal.h"
 #include "tests/support/ready_unit.h"
@@ -214,6 +217,49 @@ TEST_F(TransportScreen, LongPlayerNamesAreCutInTheStatistics) {
   open_cargo_view(t);
   EXPECT_LT(transport_panels.stats_labels.size(), 200u);
   EXPECT_NE(std::string::npos, transport_panels.stats_labels.find("NNNN"));
+}
+
+// Storms of clicks, drags, keys and map clicks while a transport with
+// cargo lands: no crash, no numbered check, the selection stays in the list.
+TEST_F(TransportScreen, AStormWhileATransportLands) {
+  map_record& p = planet_maps[0];
+  unit* t = kvtest::ready_unit(space_map, p.planet_hex, transport_type);
+  int h = 0;
+  for (int i = 0; i < 12; ++i) {
+    h = free_hex(p, h);
+    load_unit(kvtest::ready_unit(p, h, ground_type), t);
+  }
+  turn_order_count = 1;
+  space_map.turn_index = 0;
+  space_map.turn_order[0] = t->owner;
+  set_current_map(&space_map);
+  game_state.selected_unit = t;
+  ASSERT_EQ(1, start_landing(0));
+  transport_screen->screen_show();
+  std::mt19937 rng(23);
+  const SDL_Keycode keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_x, SDLK_RETURN, SDLK_F2};
+  for (int i = 0; i < 600; ++i) {
+    const int x = static_cast<int>(rng() % 800) - 80, y = static_cast<int>(rng() % 600) - 60;
+    switch (rng() % 6) {
+      case 0: kvtest::mouse_move(x, y); break;
+      case 1: kvtest::click(x, y); break;
+      case 2: kvtest::click(x, y, SDL_BUTTON_RIGHT); break;
+      case 3: kvtest::mouse_down(x, y); break;
+      case 4: kvtest::mouse_up(x, y); break;
+      default: kvtest::key(keys[rng() % std::size(keys)]); break;
+    }
+    clock.advance(rng() % 100);
+    ASSERT_EQ(0, kvtest::fatal_code_of([] { pump_events(); })) << i;
+    if (current_screen == transport_screen && landing_state.planet != nullptr && rng() % 4 == 0) {
+      const int hex = static_cast<int>(rng() % static_cast<unsigned>(p.hexes.size() + 20)) - 10;
+      ASSERT_EQ(0, kvtest::fatal_code_of([hex] { hex_click_action(hex, 0); })) << i;
+    }
+    const landing_state_record& L = landing_state;
+    ASSERT_GE(L.selected_cargo, -1);
+    ASSERT_LT(L.selected_cargo, std::max(L.cargo_count, 1));
+    ASSERT_GE(L.first_shown, 0);
+    if (current_screen != transport_screen) break;  // closed by the exit button
+  }
 }
 
 }  // namespace
