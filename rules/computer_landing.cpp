@@ -14,6 +14,7 @@
 #include "rules/landing.h"
 #include "rules/selection.h"
 #include "rules/standins.h"
+#include "rules/transport_display.h"
 #include "rules/turn_control.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"

@@ -9,6 +9,7 @@
 #include "rules/labels.h"
 #include "rules/selection.h"
 #include "rules/standins.h"
+#include "rules/transport_display.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/cargo.h"

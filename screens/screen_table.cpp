@@ -8,6 +8,7 @@
 #include "screens/briefing.h"
 #include "screens/network_hooks.h"
 #include "screens/standins.h"
+#include "screens/transport_screen.h"
 #include "screens/title_screens.h"
 #include "ui/event_pump.h"
 #include "ui/hot_regions.h"

@@ -31,3 +31,11 @@ void unit_info_show_selected(screen*, int hex, int) { last_info_hex = hex; }
 
 unit* last_info_unit = nullptr;
 void unit_info_show_unit(screen*, unit* u, int) { last_info_unit = u; }
+
+void map_area_press(widget*) {}
+void map_area_move(widget*) {}
+void map_area_enter(widget*) {}
+void map_area_leave(widget*) {}
+
+int strategic_map_opened = 0;
+void enter_strategic_map(int) { ++strategic_map_opened; }

@@ -8,6 +8,7 @@
 
 class screen;
 struct unit;
+struct widget;
 
 // Lowest available tech levels and usable classes for the purchase screen.
 void purchase_init();
@@ -54,3 +55,14 @@ extern int last_info_hex;
 // Stands for the unit information screen showing another unit found at a clicked hex: only records it.
 void unit_info_show_unit(screen* info, unit* u, int own);
 extern unit* last_info_unit;
+
+// Stand for the map screen's map-area callbacks on the reduced map panes of
+// the unit screens (press, mouse move, enter, leave): the map screen brings
+// the hit test from a point to a hex; until then they do nothing.
+void map_area_press(widget* w);
+void map_area_move(widget* w);
+void map_area_enter(widget* w);
+void map_area_leave(widget* w);
+// Stands for opening the strategic map for a unit (-1 none): only counts the calls.
+void enter_strategic_map(int unit_id);
+extern int strategic_map_opened;

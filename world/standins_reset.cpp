@@ -10,6 +10,7 @@
 #include "world/space_map_file.h"
 #include "world/unit.h"
 #include "rules/standins.h"
+#include "rules/transport_display.h"
 #include "rules/landing.h"
 #include "rules/ground_control.h"
 #include "rules/hex_info.h"

@@ -22,6 +22,7 @@
 #include "rules/landing.h"
 #include "rules/relations.h"
 #include "rules/standins.h"
+#include "rules/transport_display.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"
 #include "rules/victory.h"

@@ -20,6 +20,7 @@
 #include "rules/unit_commands.h"
 #include "rules/unit_services.h"
 #include "tests/rules/combat_fixture.h"
+#include "rules/transport_display.h"
 #include "tests/support/ready_unit.h"
 #include "world/sight.h"
 

@@ -14,6 +14,7 @@
 #include "rules/deployment.h"
 #include "rules/selection.h"
 #include "rules/standins.h"
+#include "rules/transport_display.h"
 #include "tests/rules/ground_fixture.h"
 
 namespace {

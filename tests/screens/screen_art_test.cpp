@@ -17,6 +17,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
+#include "world/standins_world.h"
 
 namespace {
 
@@ -29,11 +30,12 @@ TEST_F(ScreenArt, EveryNamedShapeIsInItsFile) {
     std::vector<int> named;
   };
   const File files[] = {
-      {"shapes\\screens.shp", 82, {6, 8, 33, 44, 51, 55, 56, 81}},
+      {"shapes\\screens.shp", 82, {6, 8, 17, 33, 44, 51, 55, 56, 81}},
       {"shapes\\screens2.shp", 60, {3, 5, 6, 13, 18, 22, 27, 32, 36, 42, 43, 57, 59}},
       {"shapes\\popup.shp", 1, {0}},
       {"shapes\\init2.shp", 2, {0, 1}},
       {"shapes\\battles.shp", 35, {}},
+      {"shapes\\landing.shp", 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
   };
   for (const File& f : files) {
     shape_table* t = nullptr;
@@ -49,7 +51,7 @@ TEST_F(ScreenArt, EveryNamedShapeIsInItsFile) {
 
 TEST_F(ScreenArt, EveryFrontScreenAndBoxFitsTheScreen) {
   for (screen* s : {intro_screen, title_screen, battle_select_screen, briefing_screen, end_screen, credits_screen,
-                    interstitial_screen, static_cast<screen*>(one_button_box), static_cast<screen*>(no_button_box),
+                    interstitial_screen, transport_screen, static_cast<screen*>(one_button_box), static_cast<screen*>(no_button_box),
                     static_cast<screen*>(two_button_box)}) {
     s->screen_show();
     for (int i = 0; i < s->widget_count; ++i) {
@@ -95,6 +97,7 @@ TEST(ScreenArtFiles, AMissingOrBrokenPictureFileEndsTheProgramNamingIt) {
       {"shapes/battles.shp", false, "Failed to open\nshapes\\battles.shp"},
       {"shapes/popup.shp", true, "shapes\\popup.shp"},
       {"shapes/init2.shp", false, "shapes\\init2.shp"},
+      {"shapes/landing.shp", true, "shapes\\landing.shp"},
   };
   for (const Case& c : cases) {
     kvtest::TempDir dir;

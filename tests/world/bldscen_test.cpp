@@ -18,6 +18,7 @@
 #include "rules/landing.h"
 #include "rules/relations.h"
 #include "rules/standins.h"
+#include "rules/transport_display.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "tests/world/map_file_fixture.h"

@@ -132,6 +132,7 @@ Frame screens_frame(int n) {
   switch (n) {
     case 6: return video_background();
     case 8: return button(kButtonW, kButtonH, "EXIT", pal::kSteel);
+    case 17: return pressed_ring(kButtonW, kButtonH, pal::kAlert + 5);
     case 33: return pressed_ring(kButtonW, kButtonH, pal::kRift + 6);
     case 44: return pressed_ring(kButtonW, kButtonH, pal::kAmber + 6);
     case 51: return go_button();
