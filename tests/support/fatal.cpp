@@ -47,11 +47,22 @@ bool run_mkdata(const std::string& dir) {
   return std::system(cmd.c_str()) == 0;
 }
 
+namespace {
+TempDir* g_shared_data = nullptr;
+void remove_shared_data() {
+  delete g_shared_data;
+  g_shared_data = nullptr;
+}
+}  // namespace
+
 const std::string& shared_data_dir() {
+  // One folder per test program, removed when the program exits (and not
+  // before: later static destructors may still read it).
   static TempDir* dir = [] {
-    auto* d = new TempDir();
-    if (!run_mkdata(d->path())) std::abort();
-    return d;
+    g_shared_data = new TempDir();
+    if (!run_mkdata(g_shared_data->path())) std::abort();
+    std::atexit(remove_shared_data);
+    return g_shared_data;
   }();
   static std::string path = dir->path();
   return path;
