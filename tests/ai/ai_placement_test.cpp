@@ -77,6 +77,40 @@ TEST_F(Placement, DefaultRuleNearestStopAndNoCity) {
   EXPECT_EQ(std::make_pair(1, first_near), pick(planet(), 0, afv));
 }
 
+TEST_F(Placement, BombOntoASurroundedEnemy) {
+  struct Case {
+    const char* what;
+    int around;  // own units next to the target
+    std::vector<int> draws;
+    int result;
+    size_t draw_count;
+  } cases[] = {
+      {"four around: taken in the first pass without a draw", 4, {kNo}, 1, 0},
+      {"two around: taken by the half chance", 2, {kYes}, 1, 1},
+      {"two around: the half chance fails", 2, {kNo}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    planet().owner = 1;
+    planet().invader = 0;
+    const int bomb = sell_trooper(0, 31);
+    trooper_at(0, 21, 33);  // the race's Military Complex lists the hexes around it
+    const int target = 77;
+    trooper_at(1, 0, target);
+    for (int k = 0; k < c.around; ++k) trooper_at(0, 0, beside(planet(), target, k));
+    const std::vector<int> listed = candidates(planet(), 0, bomb);
+    ASSERT_GT(listed.size(), 1u) << c.what;
+    ASSERT_TRUE(std::find(listed.begin(), listed.end(), target) == listed.end()) << c.what;
+    ScriptedRandom random(c.draws);
+    const auto [r, hex] = pick(planet(), 0, bomb);
+    EXPECT_EQ(c.result, r) << c.what;
+    if (c.result == 1) {
+      EXPECT_EQ(target, hex) << c.what;  // the target's hex, not a listed one
+    }
+    EXPECT_EQ(c.draw_count, random.draws().size()) << c.what;
+  }
+}
+
 class SpacePlacement : public Placement {
  protected:
   void SetUp() override {
@@ -119,6 +153,36 @@ TEST_F(SpacePlacement, FleetRefusedWithoutPlanets) {
   players[0].planets = nullptr;
   ASSERT_GT(candidates(space_map, 0, cruiser).size(), 1u);
   EXPECT_EQ(0, pick(space_map, 0, cruiser).first);
+}
+
+TEST_F(Placement, DockGoesToTheFirstDocklessPlanetWithNothingBetter) {
+  // Race 0 holds Terra and a third planet (first in its list), each with its
+  // four buildings, and no Space Dock; no foreign planet is known.
+  add_planet(2, 66);
+  for (int index : {0, 2}) {
+    own_planet(index, 0);
+    int hex = 22;
+    for (int cls : {14, 18, 19, 20}) {
+      unit_type building = trooper(0, cls);
+      building.installation = 1;
+      put(planet_maps[index], hex, building);
+      hex += 11;
+    }
+  }
+  const int dock = sell_ship(0, 26, 80, 0);
+  players[0].rp = 1000;
+  ai_census(0);
+  ASSERT_EQ(1, can_buy_unit(&space_map, race_slot[0], dock));  // marks the planets a Dock may go to
+  const std::vector<int> listed = candidates(space_map, 0, dock);
+  ASSERT_GT(listed.size(), 1u);
+  int first_near = -1;
+  for (int h : listed)
+    if (dist(space_map, h, 66) <= 1) {
+      first_near = h;
+      break;
+    }
+  ASSERT_GE(first_near, 0);
+  EXPECT_EQ(std::make_pair(1, first_near), pick(space_map, 0, dock));
 }
 
 }  // namespace

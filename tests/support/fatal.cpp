@@ -64,8 +64,15 @@ bool run_mkdata(const std::string& dir) {
   return std::system(cmd.c_str()) == 0;
 }
 
+namespace {
+TempDir* g_shared_data = nullptr;
+void remove_shared_data() {
+  delete g_shared_data;
+  g_shared_data = nullptr;
+}
+}  // namespace
+
 const std::string& shared_data_dir() {
-  static TempDir* own = nullptr;  // kept for the whole run
   static const std::string path = [] {
     // A test run builds the folder once for all its test programs; it serves
     // while it is newer than the builder.
@@ -74,9 +81,12 @@ const std::string& shared_data_dir() {
     std::error_code ec;
     if (fs::exists(built, ec) && fs::last_write_time(built, ec) >= fs::last_write_time(KV_MKDATA_BIN, ec) && !ec)
       return std::string(KV_TEST_DATA_DIR);
-    own = new TempDir();
-    if (!run_mkdata(own->path())) std::abort();
-    return own->path();
+    // Else a folder of this program, removed when it exits (and not before:
+    // later static destructors may still read it).
+    g_shared_data = new TempDir();
+    if (!run_mkdata(g_shared_data->path())) std::abort();
+    std::atexit(remove_shared_data);
+    return g_shared_data->path();
   }();
   return path;
 }
