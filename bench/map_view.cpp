@@ -31,6 +31,12 @@ bool start() {
   return true;
 }
 
+// The data and the display, started once for every benchmark.
+bool ready() {
+  static const bool started = start();
+  return started;
+}
+
 // A view full of pictures, shown.
 tactical_map* busy_view(int columns, int rows) {
   tactical_map* v = tactical_map_create(columns, rows);
@@ -59,8 +65,7 @@ tactical_map* busy_view(int columns, int rows) {
 }
 
 void BM_FullDrawOfThePane(benchmark::State& state) {
-  static const bool ready = start();
-  if (!ready) {
+  if (!ready()) {
     state.SkipWithError("no data or display");
     return;
   }
@@ -73,8 +78,7 @@ void BM_FullDrawOfThePane(benchmark::State& state) {
 BENCHMARK(BM_FullDrawOfThePane)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStep(benchmark::State& state) {
-  static const bool ready = start();
-  if (!ready) {
+  if (!ready()) {
     state.SkipWithError("no data or display");
     return;
   }
@@ -91,8 +95,7 @@ void BM_ScrollStep(benchmark::State& state) {
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentAFrame(benchmark::State& state) {
-  static const bool ready = start();
-  if (!ready) {
+  if (!ready()) {
     state.SkipWithError("no data or display");
     return;
   }
@@ -101,8 +104,7 @@ void BM_PresentAFrame(benchmark::State& state) {
 BENCHMARK(BM_PresentAFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_OverviewOfTheLargestMap(benchmark::State& state) {
-  static const bool ready = start();
-  if (!ready) {
+  if (!ready()) {
     state.SkipWithError("no data or display");
     return;
   }
