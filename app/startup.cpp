@@ -34,6 +34,7 @@
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
 #include "ui/standins.h"
+#include "ui/tactical_map.h"
 #include "ui/timers.h"
 #include "world/scenarios.h"
 #include "world/unit.h"

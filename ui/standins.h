@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/message_line.h"
 #include "ui/screen.h"
 
 struct map_record;
@@ -29,54 +30,17 @@ class map_screen_class : public empty_screen {};
 
 // The map view shown on the map screen, or null.
 tactical_map* shown_map_view();
-// Advances the shown view's animations; 1 when a cell changed.
-int animate_tactical_map(tactical_map* view);
-// The three animation steps of the shown view (idle work).
-void tactical_map_cycle_step(tactical_map* view, int refresh);
-void tactical_map_phase_step(tactical_map* view, int refresh);
-void tactical_map_blink_step(tactical_map* view, int refresh);
-// One scroll step of the view; nonzero when it hit the map's edge.
-int map_momentum(tactical_map* view, int momentum, int direction);
-// A right press starts a drag on the map.
-void map_drag_begin();
-
 // The map screen's hot keys: 1 when the key was taken.
 int map_hot_keys(int ch);
 int map_cursor_keys(int n);
 
-// Stands for the map screen's message line: a text shown for 3500 ms.
-void message_line_show(const char* text, int refresh);
-// Stands for clearing the message line at once (the argument is ignored).
-void message_line_clear(int ignored = 0);
-// The last text given to the message line, kept after it is cleared (tests).
-extern std::string last_message_line;
 
-void load_hexcol_shapes();
 // Fills the map screen's command buttons (mode 1 the main panel).
 void set_command_panel(int mode);
 // Returns to the map screen.
 void back_to_map();
 // Stands for the selected unit's status panel (-1 values: an empty panel).
 void show_unit_status(int fuel, int ammo, int experience, int refresh);
-// Stands for the view geometry: every cell counts as wholly inside the pane.
-int tactical_hex_on_screen(const tactical_map* view, int hex);
-// Stands for scrolling the least amount that shows a hex: the view never moves (0).
-int bring_hex_into_view(tactical_map* view, int hex);
-// Stands for scrolling a view so that both hexes show: never moves (0).
-int tactical_map_show_pair(tactical_map* view, int hex_a, int hex_b);
-// Stands for drawing the cursor frame over a cell: nothing is drawn.
-void tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh);
-// Stands for drawing a shape at a cell: the draws are only listed (tests).
-struct drawn_cell_shape {
-  tactical_map* view;
-  int hex;
-  const shape_table* shapes;
-  int frame;
-  int dx, dy;
-};
-void tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
-                             int dy);
-extern std::vector<drawn_cell_shape> drawn_cell_shapes;
 // Stands for the expected-losses panel: the last numbers shown (tests).
 void show_combat_forecast(int attacker_loss, int defender_loss, int refresh);
 extern int last_combat_forecast[2];
@@ -131,7 +95,3 @@ extern int unit_info_opened;
 void return_to_map_screen(int refresh);
 // Stands for selecting a transport again after a landing and returning to the map screen.
 void select_unit_and_return(struct unit* u);
-// Stands for the message line held open while a text is printed in it (the text goes to last_message_line).
-void message_line_open(int refresh);
-void message_line_print(const char* text, int x, int colour, int refresh);
-void message_line_close(int refresh);

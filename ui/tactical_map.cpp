@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "app/exception.h"
+#include "media/media_files.h"
+#include "world/game_rules.h"
 #include "world/map.h"
 
 namespace {
 tactical_map* g_shown_view = nullptr;
-std::function<void(tactical_map*, int, int)> g_redraw_observer;
 }
 
 tactical_map* shown_view() { return g_shown_view; }
@@ -15,7 +16,7 @@ void set_shown_view(tactical_map* view) { g_shown_view = view; }
 
 namespace {
 
-bool in_view(const tactical_map* v, int hex) {
+bool valid_hex(const tactical_map* v, int hex) {
   return v != nullptr && hex >= 0 && static_cast<size_t>(hex) < v->cells.size();
 }
 
@@ -23,7 +24,7 @@ bool in_view(const tactical_map* v, int hex) {
 // number, for a hex outside the view; a hex outside the view fails the check.
 tactical_hex* cell_for_change(tactical_map* v, int hex, int check = 0) {
   if (v == nullptr) return nullptr;
-  if (!in_view(v, hex)) {
+  if (!valid_hex(v, hex)) {
     if (check != 0) exception(check, 1);
     return nullptr;
   }
@@ -38,11 +39,13 @@ tactical_map* tactical_map_create(int columns, int rows) {
   v->columns = std::max(columns, 0);
   v->rows = std::max(rows, 0);
   v->cells.resize(static_cast<size_t>(v->columns) * static_cast<size_t>(v->rows));
+  v->in_view.assign(v->cells.size(), 0);
   return v;
 }
 
 void tactical_map_free(tactical_map* view) {
   if (g_shown_view == view) g_shown_view = nullptr;
+  tactical_map_forget_drawing(view);
   delete view;
 }
 
@@ -68,34 +71,73 @@ void tactical_map_set_pane(tactical_map* view, int x, int y, int width, int heig
   view->pane_y = y;
   view->pane_w = width;
   view->pane_h = height;
+  view->visible_columns = view->column_pitch > 0 ? width / view->column_pitch : 0;
+  view->visible_rows = view->cell_height > 0 ? height / view->cell_height : 0;
+  // A map smaller than the pane keeps its first column and row at 1.
+  view->max_first_row = std::max(1, view->rows - view->visible_rows - 1);
+  view->max_first_column = std::max(1, view->columns - view->visible_columns - 1);
+  view->scroll.first_col = std::clamp(view->scroll.first_col, 1, view->max_first_column);
+  view->scroll.first_row = std::clamp(view->scroll.first_row, 1, view->max_first_row);
+}
+
+viewport tactical_map_viewport(const tactical_map* view) {
+  viewport vp;
+  vp.bitmap = &back_buffer;
+  if (view) {
+    vp.x0 = view->pane_x;
+    vp.y0 = view->pane_y;
+    vp.x1 = view->pane_x + view->pane_w;
+    vp.y1 = view->pane_y + view->pane_h;
+  }
+  return vp;
+}
+
+void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1, int* y1) {
+  const viewport vp = tactical_map_viewport(view);
+  if (x0) *x0 = vp.x0;
+  if (y0) *y0 = vp.y0;
+  if (x1) *x1 = vp.x1;
+  if (y1) *y1 = vp.y1;
+}
+
+void tactical_map_set_origin(tactical_map* view, int first_column, int first_row) {
+  if (!view) return;
+  view->scroll.first_col = std::clamp(first_column, 1, std::max(1, view->max_first_column));
+  view->scroll.first_row = std::clamp(first_row, 1, std::max(1, view->max_first_row));
+  view->scroll.sub_x = view->scroll.sub_y = 0;
+}
+
+bool tactical_map_fields_valid(const tactical_map* v) {
+  if (v == nullptr || v->columns <= 0 || v->rows <= 0) return false;
+  const int64_t count = static_cast<int64_t>(v->columns) * v->rows;
+  if (count > 15625 || static_cast<int64_t>(v->cells.size()) != count) return false;
+  if (v->cell_width != 59 || v->cell_height != 50 || v->centre_x != 29 || v->centre_y != 25 ||
+      v->column_part_a != 30 || v->column_part_b != 15 || v->column_pitch != 45)
+    return false;
+  if (v->pane_x < 0 || v->pane_y < 0 || v->pane_w <= 0 || v->pane_h <= 0 || v->pane_x + v->pane_w > 639 ||
+      v->pane_y + v->pane_h > 479)
+    return false;
+  if (v->max_first_column < 1 || v->max_first_row < 1) return false;
+  if (v->scroll.first_col < 1 || v->scroll.first_col > v->max_first_column) return false;
+  if (v->scroll.first_row < 1 || v->scroll.first_row > v->max_first_row) return false;
+  if (v->scroll.sub_x < -v->column_part_a || v->scroll.sub_x > v->column_part_a) return false;
+  if (v->scroll.sub_y < -(v->cell_height - 1) || v->scroll.sub_y > 0) return false;
+  if (v->selected_hex < -1 || v->selected_hex >= count) return false;
+  return true;
 }
 
 tactical_scroll* tactical_map_get_scroll(tactical_map* view, tactical_scroll* record) {
+  KV_CHECK(view != nullptr, 570);
   if (record == nullptr) record = new tactical_scroll();
-  if (view) *record = view->scroll;
+  *record = view->scroll;
   return record;
 }
 
 tactical_scroll* tactical_map_set_scroll(tactical_map* view, tactical_scroll* record) {
-  if (record == nullptr) record = new tactical_scroll();
-  if (view) view->scroll = *record;
+  if (record == nullptr) return new tactical_scroll();
+  KV_CHECK(view != nullptr, 571);
+  view->scroll = *record;
   return record;
-}
-
-void center_on_hex(tactical_map* view, int hex, int /*only_if_hidden*/) {
-  if (!view || view->rows <= 0 || !in_view(view, hex)) return;
-  view->scroll.first_col = std::max(1, hex / view->rows);
-  view->scroll.first_row = std::max(1, hex % view->rows);
-}
-
-void draw_tactical_map(tactical_map*, int, int, int, int) {}
-void tactical_map_refresh(tactical_map*) {}
-void redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
-  if (g_redraw_observer) g_redraw_observer(view, hex, refresh);
-}
-
-void set_hex_redraw_observer(std::function<void(tactical_map*, int, int)> observer) {
-  g_redraw_observer = std::move(observer);
 }
 
 void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes) {
@@ -124,8 +166,21 @@ void tactical_hex_clear_overlay(tactical_map* view, int hex) {
 void tactical_hex_set_animated(tactical_map* view, int hex, int on) {
   if (tactical_hex* c = cell_for_change(view, hex)) c->animated = on != 0;
 }
+namespace {
+int g_phase_stagger = 0;  // neighbouring phased cells start out of step
+}
+
 void tactical_hex_set_phased(tactical_map* view, int hex, int on) {
-  if (tactical_hex* c = cell_for_change(view, hex, 773)) c->phased = on != 0;
+  tactical_hex* c = cell_for_change(view, hex, 773);
+  if (c == nullptr) return;
+  c->phased = on != 0;
+  c->phase = 0;
+  const int k = g_phase_stagger;
+  g_phase_stagger = (g_phase_stagger + 1) % 4;
+  for (int i = 0; i < k; ++i) {
+    c->phase = (c->phase + 1) % 4;
+    c->overlay_frame += c->phase == 0 ? -3 : 1;
+  }
 }
 void tactical_hex_set_cycling(tactical_map* view, int hex, int on) {
   if (tactical_hex* c = cell_for_change(view, hex, 755)) c->cycling = on != 0;
@@ -154,7 +209,11 @@ void tactical_hex_clear_unit(tactical_map* view, int hex) {
     c->marker_frame = -1;
     c->blink = false;
     c->tint = false;
-    if (view->selected_hex == hex) view->selected_hex = -1;
+    c->icon1 = c->icon2 = 0;
+    if (c->selected || view->selected_hex == hex) {
+      c->selected = false;
+      view->selected_hex = -1;
+    }
   }
 }
 
@@ -190,6 +249,9 @@ void tactical_hex_set_marker(tactical_map* view, int hex, int frame, const char*
     c->marker_frame = frame;
     c->marker_shapes = shapes ? shapes : "";
     c->marker_alt_shapes = alt_shapes ? alt_shapes : "";
+    // One pair of marker files serves every cell of the view.
+    view->marker_shapes = c->marker_shapes;
+    view->alt_marker_shapes = c->marker_alt_shapes;
   }
 }
 
@@ -204,7 +266,16 @@ void tactical_hex_add_level(tactical_map* view, int hex, int delta) {
 }
 
 void tactical_hex_set_target(tactical_map* view, int hex, int on) {
-  if (tactical_hex* c = cell_for_change(view, hex)) c->target = on != 0;
+  KV_CHECK(view == nullptr || valid_hex(view, hex), 778);
+  if (view == nullptr || static_cast<size_t>(hex) >= view->in_view.size() ||
+      view->in_view[static_cast<size_t>(hex)] != 'Y')
+    return;
+  view->cells[static_cast<size_t>(hex)].target = on != 0;
+  if (on && tactical_map_is_shown(view) && back_buffer.data != nullptr) {
+    const viewport vp = tactical_map_viewport(view);
+    const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
+    if (shape_table* grid = tactical_map_grid_table(view)) draw_shape(&vp, grid, 6, c.screen_x, c.screen_y);
+  }
 }
 
 namespace {
@@ -232,10 +303,20 @@ void tactical_map_set_tint_mode(tactical_map* view, int mode) {
 
 void tactical_map_select_hex(tactical_map* view, int hex, int on) {
   if (view == nullptr) return;
-  if (on)
-    view->selected_hex = in_view(view, hex) ? hex : -1;
-  else if (view->selected_hex == hex)
+  KV_CHECK(valid_hex(view, hex), 754);
+  if (view == space_map.view && on && the_rules.hex_unexplored(hex)) {
+    tactical_map_unselect(view);
+    return;
+  }
+  tactical_hex& cell = view->cells[static_cast<size_t>(hex)];
+  if (!on || !view->locked) cell.selected = on != 0;
+  if (on) {
+    if (view->selected_hex >= 0 && view->selected_hex != hex && valid_hex(view, view->selected_hex))
+      view->cells[static_cast<size_t>(view->selected_hex)].selected = false;
+    view->selected_hex = view->locked ? -1 : hex;
+  } else {
     view->selected_hex = -1;
+  }
 }
 
 void tactical_hex_move_unit(tactical_map* view, int from, int to) {
@@ -253,6 +334,12 @@ void tactical_hex_move_unit(tactical_map* view, int from, int to) {
   b->blink = a->blink;
   b->icon1 = a->icon1;
   b->icon2 = a->icon2;
+  b->selected = a->selected;
+  b->units_visible = a->units_visible;
+  if (view == space_map.view) {
+    b->level = a->level;
+    a->level = 0;
+  }
   a->unit_frame = NO_FRAME;
   a->unit_shapes.clear();
   a->unit_mirror = false;
@@ -261,6 +348,7 @@ void tactical_hex_move_unit(tactical_map* view, int from, int to) {
   a->marker_alt_shapes.clear();
   a->blink = false;
   a->icon1 = a->icon2 = 0;
+  a->selected = false;
   if (view->selected_hex == from) view->selected_hex = to;
 }
 
@@ -280,7 +368,7 @@ void tactical_hex_stash_unit(tactical_map* view, int hex, int mode) {
     for (stashed_cell& s : stash) s = stashed_cell{};
     return;
   }
-  if (!in_view(view, hex)) return;
+  if (!valid_hex(view, hex)) return;
   tactical_hex& cell = view->cells[static_cast<size_t>(hex)];
   if (mode == 0) {
     for (stashed_cell& s : stash)
@@ -300,27 +388,63 @@ void tactical_hex_stash_unit(tactical_map* view, int hex, int mode) {
 }
 
 int tactical_hex_unit_mirrored(const tactical_map* view, int hex) {
-  return in_view(view, hex) && view->cells[static_cast<size_t>(hex)].unit_mirror ? 1 : 0;
+  return valid_hex(view, hex) && view->cells[static_cast<size_t>(hex)].unit_mirror ? 1 : 0;
 }
 
 void tactical_hex_get_units(const tactical_map* view, int hex, int* unit_frame, int* unit2_frame, int* visible) {
-  KV_CHECK(in_view(view, hex), 758);
+  KV_CHECK(valid_hex(view, hex), 758);
   const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
   if (unit_frame) *unit_frame = c.unit_frame;
   if (unit2_frame) *unit2_frame = c.unit2_frame;
   if (visible) *visible = c.units_visible ? 1 : 0;
 }
 
-void tactical_map_set_geometry(tactical_map*, int, int, int, int, int, int) {}
-void tactical_map_set_grid_shapes(tactical_map*, const char*) {}
-void tactical_map_set_grid_frames(tactical_map*, int, int, int) {}
+void tactical_map_set_geometry(tactical_map* view, int cell_width, int cell_height, int centre_x, int centre_y,
+                               int column_a, int column_b) {
+  if (!view) return;
+  view->cell_width = cell_width;
+  view->cell_height = cell_height;
+  view->centre_x = centre_x;
+  view->centre_y = centre_y;
+  view->column_part_a = column_a;
+  view->column_part_b = column_b;
+  view->column_pitch = column_a + column_b;
+}
+
+void tactical_map_set_grid_shapes(tactical_map* view, const char* shapes) {
+  if (view) view->grid_shapes = shapes ? shapes : "";
+}
+
+void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int selected_frame, int hexsides) {
+  if (!view) return;
+  view->grid_frame = grid_frame;
+  view->selected_frame = selected_frame;
+  view->hexsides = hexsides != 0;
+}
+
+shape_table* tactical_map_grid_table(const tactical_map* view) {
+  if (view == nullptr || view->grid_shapes.empty()) return nullptr;
+  return load_shape_table(view->grid_shapes.c_str());
+}
+
+void tactical_map_check_cycling(const tactical_map* view) {
+  if (!view) return;
+  for (const tactical_hex& cell : view->cells)
+    if (cell.cycling) KV_CHECK(cell.overlay_frame < 200, 3670);
+}
+
+shape_table* load_hexcol_shapes() {
+  static shape_table* held = nullptr;
+  if (held == nullptr) held = read_shape_file("shapes\\hexcol.shp");
+  return held;
+}
 
 // ---- Whole-view sweeps ----------------------------------------------------
 
 void tactical_map_clear_marks(tactical_map* view) {
   KV_CHECK(view != nullptr, 4020);
   for (tactical_hex& c : view->cells) {
-    c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.cycling = false;
+    c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.cycling = c.selected = false;
     c.icon1 = c.icon2 = 0;
   }
 }
@@ -336,7 +460,9 @@ void tactical_map_clear_range_tints(tactical_map* view) {
 }
 
 void tactical_map_unselect(tactical_map* view) {
-  if (view) view->selected_hex = -1;
+  if (!view) return;
+  if (valid_hex(view, view->selected_hex)) view->cells[static_cast<size_t>(view->selected_hex)].selected = false;
+  view->selected_hex = -1;
 }
 
 int tactical_map_selected_hex(const tactical_map* view) { return view ? view->selected_hex : -1; }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "media/bitmap.h"
+
+struct shape_table;
+
 constexpr uint8_t NO_FRAME = 255;
 
 // A remembered scroll position of a view.
@@ -42,6 +46,11 @@ struct tactical_hex {
   bool target = false;
   bool tint = false;
   bool range_tint = false;
+  // Where the last full draw placed the cell (pane-relative top-left corner).
+  int16_t screen_x = 0;
+  int16_t screen_y = 0;
+  bool selected = false;  // the cell carries the cursor
+  int phase = 0;          // 0..3 in a four-frame overlay cycle
 };
 
 struct tactical_map {
@@ -55,7 +64,45 @@ struct tactical_map {
   int selected_hex = -1;
   tactical_scroll scroll;
   int pane_x = 0, pane_y = 0, pane_w = 0, pane_h = 0;
+  // Cell geometry: picture size, centre, the two parts of the column pitch.
+  int cell_width = 59;
+  int cell_height = 50;
+  int centre_x = 29;
+  int centre_y = 25;
+  int column_part_a = 30;
+  int column_part_b = 15;
+  int column_pitch = 45;
+  int visible_columns = 0;
+  int visible_rows = 0;
+  int max_first_column = 1;
+  int max_first_row = 1;
+  // 'Y' for each cell the last full draw placed in or next to the pane.
+  std::vector<uint8_t> in_view;
+  int grid_frame = -1;      // grid frame drawn over every cell with hexsides on
+  int selected_frame = -1;  // the cursor
+  std::string grid_shapes;  // grid lines and cursors
+  // The marker shapes of every cell (the alternate one in blink steps).
+  std::string marker_shapes;
+  std::string alt_marker_shapes;
 };
+
+// Standard geometry of the game's map views.
+constexpr int kMapPaneX = 24, kMapPaneY = 28, kMapPaneWidth = 510, kMapPaneHeight = 400;
+
+// The pane as the viewport cells are drawn through: the back buffer and
+// (pane_x, pane_y)-(pane_x + width, pane_y + height).
+viewport tactical_map_viewport(const tactical_map* view);
+// Whether the view's fields describe a view the game can show: geometry as
+// the builders set it, first column and row within 1..their maxima, the
+// selection a cell or -1 and the pane on the screen (a saved view is checked
+// with it).
+bool tactical_map_fields_valid(const tactical_map* view);
+// The pane rectangle (x0, y0, x1, y1 on the back buffer).
+void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1, int* y1);
+// First column and row (each within 1..its maximum) with both sub-cell offsets 0.
+void tactical_map_set_origin(tactical_map* view, int first_column, int first_row);
+// The shape file of the view's grid lines and cursors (null when unset).
+shape_table* tactical_map_grid_table(const tactical_map* view);
 
 // The view the map screen shows (null when none).
 tactical_map* shown_view();
@@ -72,12 +119,6 @@ void tactical_map_set_pane(tactical_map* view, int x, int y, int width, int heig
 tactical_scroll* tactical_map_get_scroll(tactical_map* view, tactical_scroll* record);
 // Applies the record (a new default {0, 0, 1, 1} when null) and returns it.
 tactical_scroll* tactical_map_set_scroll(tactical_map* view, tactical_scroll* record);
-void center_on_hex(tactical_map* view, int hex, int only_if_hidden);
-void draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1);
-void tactical_map_refresh(tactical_map* view);
-void redraw_tactical_hex(tactical_map* view, int hex, int refresh);
-// Tests: called with every cell redraw (an empty function removes it).
-void set_hex_redraw_observer(std::function<void(tactical_map* view, int hex, int refresh)> observer);
 
 // Sweeps over every cell. Marks: the phase, blink, tint, range tint, units
 // drawn, overlay animation and both icons (the selection stays). Tints: tint,
@@ -141,3 +182,13 @@ void tactical_map_set_geometry(tactical_map* view, int cell_width, int cell_heig
                                int column_a, int column_b);
 void tactical_map_set_grid_shapes(tactical_map* view, const char* shapes);
 void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int selected_frame, int hexsides);
+
+// Every cycling cell of a view must show an overlay frame below 200 (check
+// 3670; used after a scenario is built).
+void tactical_map_check_cycling(const tactical_map* view);
+// The owner-colour shapes of the strategic map ("shapes\hexcol.shp", read
+// once and held).
+shape_table* load_hexcol_shapes();
+
+#include "ui/tactical_map_draw.h"
+#include "ui/tactical_map_scroll.h"

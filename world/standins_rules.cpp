@@ -9,8 +9,3 @@
 
 void deal_space_events() {}
 
-void tactical_map_check_cycling(const tactical_map* view) {
-  if (!view) return;
-  for (const tactical_hex& cell : view->cells)
-    if (cell.cycling) KV_CHECK(cell.overlay_frame < 200, 3670);
-}

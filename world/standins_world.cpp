@@ -9,8 +9,6 @@
 
 void show_rp_line(int, int) {}
 
-void map_drag_hover(tactical_map*) {}
-
 screen* map_screen = nullptr;
 screen* transport_screen = nullptr;
 screen* purchase_screen = nullptr;

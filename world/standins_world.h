@@ -13,7 +13,8 @@ class screen;
 void show_rp_line(int slot, int refresh);
 // The name line: a text, or null for the current planet's name.
 void show_name_line(const char* text, int refresh);
-void map_drag_hover(struct tactical_map* view);
+// The map view's drag and hover (ui/tactical_map_scroll).
+int map_drag_hover(struct tactical_map* view);
 // Screen objects of the map-like screens (null until the screens exist).
 extern screen* map_screen;
 extern screen* transport_screen;

@@ -146,7 +146,9 @@ void restore_view_position() {
   KV_CHECK(view != nullptr && map->view == view, 4039);
   tactical_scroll** rec = view_record(map, game_state.viewing_slot);
   if (rec == nullptr) return;
-  *rec = tactical_map_set_scroll(view, *rec);
+  // A first visit creates the default position and applies it.
+  if (*rec == nullptr) *rec = tactical_map_set_scroll(view, nullptr);
+  tactical_map_set_scroll(view, *rec);
 }
 
 void init_view_position(map_record* map, int slot) {

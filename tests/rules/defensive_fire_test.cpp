@@ -227,6 +227,9 @@ TEST_F(DefensiveFire, AMoveStepOnTheShownMap) {
 
 TEST_F(DefensiveFire, TheAttackDisplay) {
   show(planet());
+  // The target mark goes on cells in view: the map screen's pane, drawn.
+  tactical_map_set_pane(planet().view, 24, 28, 510, 400);
+  draw_tactical_map(planet().view, 0, 0, 0, 0);
   unit* target = make(planet(), kTarget, trooper(0, 5));
   unit* a = attacker_at(planet(), kAbove, 5);
   attack_display_begin(target);

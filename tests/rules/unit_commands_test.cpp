@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -230,8 +232,11 @@ TEST_F(UnitCommands, TheNextUnitOfASingleUnitIsItself) {
   space_map.view->scroll.first_col = space_map.view->scroll.first_row = 1;
   select_next_unit(&unit_selection, 0, 1);
   EXPECT_EQ(only, game_state.selected_unit);
-  EXPECT_EQ(5, space_map.view->scroll.first_col);  // centred on hex 57: column 5, row 7
-  EXPECT_EQ(7, space_map.view->scroll.first_row);
+  // Centred on hex 57 (column 5, row 7): half the pane's columns and rows
+  // before it, within the view's limits.
+  const tactical_map* v = space_map.view;
+  EXPECT_EQ(std::clamp(5 - v->visible_columns / 2, 1, v->max_first_column), v->scroll.first_col);
+  EXPECT_EQ(std::clamp(7 - v->visible_rows / 2, 1, v->max_first_row), v->scroll.first_row);
   EXPECT_EQ(only->fuel, map_panels.status[0]);
   EXPECT_FATAL(958, [] {
     game_state.selected_unit = nullptr;

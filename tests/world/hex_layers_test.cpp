@@ -40,7 +40,8 @@ TEST_F(HexLayers, AirUnitOverAMineIsOnTopEitherWay) {
     unit* air = new_unit(&planet(), hex, T_AIR);
     EXPECT_TRUE(air->has(UNIT_SHOWN));
     EXPECT_TRUE(air_shown(hex));
-    EXPECT_EQ(5, cell(planet(), hex).overlay_frame);  // the Mine stays an overlay
+    // The Mine stays an overlay (its four-frame cycle starts out of step).
+    EXPECT_EQ(5, cell(planet(), hex).overlay_frame - cell(planet(), hex).phase);
     EXPECT_EQ(11, cell(planet(), hex).unit_frame);
     EXPECT_EQ(NO_FRAME, cell(planet(), hex).unit2_frame);
     EXPECT_TRUE(layers_consistent(planet()));

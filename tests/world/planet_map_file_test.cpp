@@ -107,7 +107,7 @@ TEST_F(PlanetMapFileTest, ReadsIdentityZonesAndCities) {
   EXPECT_EQ((std::vector<int>{5, 10}), cities());
   EXPECT_EQ(TERRAIN_LANDING_ZONE, cell(5).terrain_class);
   EXPECT_EQ("shapes\\lzone.shp", cell(5).overlay_shapes);
-  EXPECT_EQ(8, cell(5).overlay_frame);
+  EXPECT_EQ(8, cell(5).overlay_frame - cell(5).phase);
   EXPECT_TRUE(cell(5).cycling);
   EXPECT_TRUE(cell(5).phased);
   EXPECT_EQ(TERRAIN_FOREST, cell(6).terrain_class);

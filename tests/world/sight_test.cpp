@@ -147,7 +147,7 @@ TEST_F(Sight, WhatAnExploringMarkShows) {
     EXPECT_NE(0, hs(space_map, h).explored & 1) << h;
     EXPECT_TRUE(cell(space_map, h).cycling) << h;
   }
-  EXPECT_EQ(types_[T_DOCK].shape, cell(space_map, 54).overlay_frame);
+  EXPECT_EQ(types_[T_DOCK].shape, cell(space_map, 54).overlay_frame - cell(space_map, 54).phase);
   EXPECT_TRUE(cell(space_map, 54).phased);
   EXPECT_EQ(0, cell(space_map, 44).icon1);
   EXPECT_EQ(1, cell(space_map, 44).icon2);  // the planet's battle icon

@@ -83,9 +83,9 @@ TEST_F(UnitLifecycle, MilitaryComplexTakesThreeHexes) {
   EXPECT_EQ(mc, hs(planet(), 44).ground);
   EXPECT_EQ(mc, hs(planet(), 54).ground);
   EXPECT_EQ(mc, hs(planet(), 55).ground);
-  EXPECT_EQ(32, cell(planet(), 44).overlay_frame);
-  EXPECT_EQ(36, cell(planet(), 54).overlay_frame);
-  EXPECT_EQ(40, cell(planet(), 55).overlay_frame);
+  // Base frames of the three parts' four-frame cycles (each starts out of step).
+  for (auto [hex, base] : {std::pair{44, 32}, std::pair{54, 36}, std::pair{55, 40}})
+    EXPECT_EQ(base, cell(planet(), hex).overlay_frame - cell(planet(), hex).phase) << hex;
   EXPECT_TRUE(cell(planet(), 55).cycling);
   EXPECT_FALSE(mc->has(UNIT_SHOWN));
   EXPECT_EQ(1, planet().tallies[0][TALLY_INSTALLATIONS]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "app/bitset.h"
@@ -88,10 +90,13 @@ TEST_F(Views, InitialPositionsCentreOnHomes) {
   c->name = "Far";
   init_view_positions();
   ASSERT_NE(nullptr, record(space_map, 0));
-  EXPECT_EQ(4, record(space_map, 0)->first_col);  // planet hex 44: column 4
+  // Centred on the planet's hex 44 (column 4) within the view's limits.
+  const tactical_map* sv = space_map.view;
+  EXPECT_EQ(std::clamp(4 - sv->visible_columns / 2, 1, sv->max_first_column), record(space_map, 0)->first_col);
   EXPECT_EQ(nullptr, record(space_map, 1));      // no planet
   ASSERT_NE(nullptr, record(planet_maps[1], 1));
-  EXPECT_EQ(5, record(planet_maps[1], 1)->first_col);
+  const tactical_map* pv = planet_maps[1].view;
+  EXPECT_EQ(std::clamp(5 - pv->visible_columns / 2, 1, pv->max_first_column), record(planet_maps[1], 1)->first_col);
   EXPECT_EQ(nullptr, record(planet(), 1));  // no city there
   players[1].human = 0;
   clear_view_slots(&planet_maps[1]);
