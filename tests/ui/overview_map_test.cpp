@@ -49,7 +49,9 @@ TEST(StretchBlit, AnEnlargedRowIsRepeatedWholeNeverPastTheHeight) {
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) {
       const uint8_t p = dst_pixels[static_cast<size_t>(y * 20 + x)];
-      if (x < 2 || x > 9 || y < 2 || y > 8) EXPECT_EQ(99, p) << x << "," << y;
+      if (x < 2 || x > 9 || y < 2 || y > 8) {
+        EXPECT_EQ(99, p) << x << "," << y;
+      }
     }
   // The first source row fills the first destination row, scaled 2:1.
   EXPECT_EQ(1, dst_pixels[2 * 20 + 2]);
