@@ -65,9 +65,9 @@ struct HandList {
 };
 
 smktest::Trees fill_trees(std::vector<uint32_t> types) {
-  smktest::TreeSpec specs[4];
-  for (uint32_t t : types) specs[SMK_TREE_TYPE].leaves.push_back({t, 1});
-  return smktest::make_trees(specs);
+  smktest::TreeLeaves tree_leaves[4];
+  for (uint32_t t : types) tree_leaves[SMK_TREE_TYPE].leaves.push_back({t, 1});
+  return smktest::make_trees(tree_leaves);
 }
 
 TEST(SmkBanked, ListOpeningWithTheEndDecodesNothing) {

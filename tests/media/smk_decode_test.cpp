@@ -10,7 +10,7 @@ namespace {
 
 using smktest::Stream;
 using smktest::Target;
-using smktest::TreeSpec;
+using smktest::TreeLeaves;
 using smktest::Trees;
 
 enum { kTwoColour = 0, kFull = 1, kSkip = 2, kFill = 3 };
@@ -38,9 +38,9 @@ TEST(SmkDecode, RunCodesGiveTheRunTablesLengths) {
     int code, blocks;
   } cases[] = {{0, 1}, {58, 59}, {59, 128}, {62, 1024}, {63, 2048}};
   for (const auto& c : cases) {
-    TreeSpec specs[4];
-    specs[SMK_TREE_TYPE].leaves = {{type_value(kFill, c.code, 1), 1}, {type_value(kFill, 63, 2), 1}};
-    Trees trees = smktest::make_trees(specs);
+    TreeLeaves tree_leaves[4];
+    tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kFill, c.code, 1), 1}, {type_value(kFill, 63, 2), 1}};
+    Trees trees = smktest::make_trees(tree_leaves);
     ASSERT_TRUE(trees.built);
     Target t(256, 128);  // 2048 blocks
     t.decode(Stream(trees).type(kFill, c.code, 1).type(kFill, 63, 2).bytes(), trees.work);
@@ -53,12 +53,12 @@ TEST(SmkDecode, RunCodesGiveTheRunTablesLengths) {
 uint32_t pair_value(int block, int row, int second) { return static_cast<uint32_t>(0x100 * (block + 1) + 16 * row + second); }
 
 TEST(SmkDecode, FullRunGoesOnInTheNextBlockRowAndFillsRightHalvesFirst) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{type_value(kFill, 0, 9), 1}, {type_value(kFull, 1), 1}, {type_value(kFill, 0, 7), 1}};
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kFill, 0, 9), 1}, {type_value(kFull, 1), 1}, {type_value(kFill, 0, 7), 1}};
   for (int b = 1; b <= 2; ++b)
     for (int r = 0; r < 4; ++r)
-      for (int s = 0; s < 2; ++s) specs[SMK_TREE_PIXELS].leaves.push_back({pair_value(b, r, s), 1});
-  Trees trees = smktest::make_trees(specs);
+      for (int s = 0; s < 2; ++s) tree_leaves[SMK_TREE_PIXELS].leaves.push_back({pair_value(b, r, s), 1});
+  Trees trees = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(trees.built);
   // 8 x 8: blocks 0, 1 in the first block row, 2, 3 in the second. The full
   // run starts at block 1, the last of its row, and goes on at block 2.
@@ -86,9 +86,9 @@ TEST(SmkDecode, FullRunGoesOnInTheNextBlockRowAndFillsRightHalvesFirst) {
 }
 
 TEST(SmkDecode, RunPastTheLastBlockEndsTheFrameAndWritesNothingOutside) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{type_value(kFill, 63, 5), 1}, {type_value(kFill, 0, 6), 1}};
-  Trees trees = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kFill, 63, 5), 1}, {type_value(kFill, 0, 6), 1}};
+  Trees trees = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(trees.built);
   Target t(8, 4, 0, 4);
   t.decode(Stream(trees).type(kFill, 63, 5).type(kFill, 0, 6).bytes(), trees.work);
@@ -105,12 +105,12 @@ TEST(SmkDecode, FirstEscapeOfAFrameGivesTheResetValue) {
     uint8_t want;
   } cases[] = {{"no remap", false, 0}, {"colour 0 remapped to 7", true, 7}};
   for (const auto& c : cases) {
-    TreeSpec specs[4];
-    specs[SMK_TREE_TYPE].leaves = {{type_value(kTwoColour, 0), 1}};
-    specs[SMK_TREE_MASK].leaves = {{0xFFFF, 1}};
-    specs[SMK_TREE_COLOURS].leaves = {{0x0303, 1}, {0x7777, 1}};
-    specs[SMK_TREE_COLOURS].escape[0] = 0x7777;
-    Trees trees = smktest::make_trees(specs);
+    TreeLeaves tree_leaves[4];
+    tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kTwoColour, 0), 1}};
+    tree_leaves[SMK_TREE_MASK].leaves = {{0xFFFF, 1}};
+    tree_leaves[SMK_TREE_COLOURS].leaves = {{0x0303, 1}, {0x7777, 1}};
+    tree_leaves[SMK_TREE_COLOURS].escape[0] = 0x7777;
+    Trees trees = smktest::make_trees(tree_leaves);
     ASSERT_TRUE(trees.built);
     if (c.remap) {
       uint8_t remap[256];
@@ -130,12 +130,12 @@ TEST(SmkDecode, FirstEscapeOfAFrameGivesTheResetValue) {
 }
 
 TEST(SmkDecode, EscapeToRecentOneKeepsTheRecentValuesInOrder) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{type_value(kTwoColour, 2), 1}};
-  specs[SMK_TREE_COLOURS].leaves = {{0x0201, 1}};
-  specs[SMK_TREE_MASK].leaves = {{5, 1}, {7, 1}, {0x9999, 1}};
-  specs[SMK_TREE_MASK].escape[1] = 0x9999;
-  Trees trees = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kTwoColour, 2), 1}};
+  tree_leaves[SMK_TREE_COLOURS].leaves = {{0x0201, 1}};
+  tree_leaves[SMK_TREE_MASK].leaves = {{5, 1}, {7, 1}, {0x9999, 1}};
+  tree_leaves[SMK_TREE_MASK].escape[1] = 0x9999;
+  Trees trees = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(trees.built);
   Stream s(trees);
   s.type(kTwoColour, 2);
@@ -153,11 +153,11 @@ TEST(SmkDecode, EscapeToRecentOneKeepsTheRecentValuesInOrder) {
 
 TEST(SmkDecode, TwoColourMaskBitsPickTheHighColour) {
   const uint16_t masks[] = {0x0000, 0xFFFF, 0x0001, 0x8000, 0x00F0, 0x1248};
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{type_value(kTwoColour, 5), 1}};
-  specs[SMK_TREE_COLOURS].leaves = {{0x0B0A, 1}};
-  for (uint16_t m : masks) specs[SMK_TREE_MASK].leaves.push_back({m, 1});
-  Trees trees = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kTwoColour, 5), 1}};
+  tree_leaves[SMK_TREE_COLOURS].leaves = {{0x0B0A, 1}};
+  for (uint16_t m : masks) tree_leaves[SMK_TREE_MASK].leaves.push_back({m, 1});
+  Trees trees = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(trees.built);
   Stream s(trees);
   s.type(kTwoColour, 5);
@@ -176,9 +176,9 @@ TEST(SmkDecode, TwoColourMaskBitsPickTheHighColour) {
 
 TEST(SmkDecode, FillRunCodeCountsBlocks) {
   for (int code : {0, 1}) {
-    TreeSpec specs[4];
-    specs[SMK_TREE_TYPE].leaves = {{type_value(kFill, code, 0x3D), 1}, {type_value(kFill, 63, 0x11), 1}};
-    Trees trees = smktest::make_trees(specs);
+    TreeLeaves tree_leaves[4];
+    tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kFill, code, 0x3D), 1}, {type_value(kFill, 63, 0x11), 1}};
+    Trees trees = smktest::make_trees(tree_leaves);
     ASSERT_TRUE(trees.built);
     Target t(16, 4);
     t.decode(Stream(trees).type(kFill, code, 0x3D).type(kFill, 63, 0x11).bytes(), trees.work);
@@ -188,9 +188,9 @@ TEST(SmkDecode, FillRunCodeCountsBlocks) {
 }
 
 TEST(SmkDecode, SkipRunsLeaveThePixelsAsTheyWere) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{type_value(kSkip, 63), 1}, {type_value(kFill, 1, 4), 1}, {type_value(kSkip, 2), 1}};
-  Trees trees = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kSkip, 63), 1}, {type_value(kFill, 1, 4), 1}, {type_value(kSkip, 2), 1}};
+  Trees trees = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(trees.built);
   Target t(16, 8);
   for (size_t k = 0; k < t.pixels.size(); ++k) t.pixels[k] = static_cast<uint8_t>(k * 7);
@@ -213,13 +213,13 @@ TEST(SmkDecode, DoubledLinesRepeatAndInterlacedLinesSkip) {
     uint32_t flags;
   } modes[] = {{"doubled", SMK_DOUBLED}, {"interlaced", SMK_INTERLACED}};
   for (const auto& mode : modes) {
-    TreeSpec specs[4];
-    specs[SMK_TREE_TYPE].leaves = {{type_value(kFull, 0), 1}, {type_value(kTwoColour, 0), 1}, {type_value(kFill, 0, 9), 1}};
+    TreeLeaves tree_leaves[4];
+    tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kFull, 0), 1}, {type_value(kTwoColour, 0), 1}, {type_value(kFill, 0, 9), 1}};
     for (int r = 0; r < 4; ++r)
-      for (int s = 0; s < 2; ++s) specs[SMK_TREE_PIXELS].leaves.push_back({pair_value(0, r, s), 1});
-    specs[SMK_TREE_COLOURS].leaves = {{0x0605, 1}};
-    specs[SMK_TREE_MASK].leaves = {{0x1248, 1}};
-    Trees trees = smktest::make_trees(specs);
+      for (int s = 0; s < 2; ++s) tree_leaves[SMK_TREE_PIXELS].leaves.push_back({pair_value(0, r, s), 1});
+    tree_leaves[SMK_TREE_COLOURS].leaves = {{0x0605, 1}};
+    tree_leaves[SMK_TREE_MASK].leaves = {{0x1248, 1}};
+    Trees trees = smktest::make_trees(tree_leaves);
     ASSERT_TRUE(trees.built);
     Stream s(trees);
     s.type(kFull, 0);
@@ -261,9 +261,9 @@ TEST(SmkDecode, ChangeMapMarksGroupsOfSixteenBlocks) {
       {"fill past the end", {{kFill, 63}}, {1, 1, 1, 0}},
   };
   for (const auto& c : cases) {
-    TreeSpec specs[4];
-    for (const auto& [kind, code] : c.runs) specs[SMK_TREE_TYPE].leaves.push_back({type_value(kind, code, 1), 1});
-    Trees trees = smktest::make_trees(specs);
+    TreeLeaves tree_leaves[4];
+    for (const auto& [kind, code] : c.runs) tree_leaves[SMK_TREE_TYPE].leaves.push_back({type_value(kind, code, 1), 1});
+    Trees trees = smktest::make_trees(tree_leaves);
     ASSERT_TRUE(trees.built);
     Stream s(trees);
     for (const auto& [kind, code] : c.runs) s.type(kind, code, 1);
@@ -279,9 +279,9 @@ TEST(SmkDecode, ChangeMapMarksGroupsOfSixteenBlocks) {
 
 TEST(SmkDecode, ShortVideoDataReadsZeroBits) {
   // A two-leaf type tree: zero bits past the data decode the first leaf.
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{type_value(kFill, 0, 1), 1}, {type_value(kFill, 0, 2), 2}};
-  Trees trees = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{type_value(kFill, 0, 1), 1}, {type_value(kFill, 0, 2), 2}};
+  Trees trees = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(trees.built);
   mkdata::SmkBitWriter zero;
   trees.code[SMK_TREE_TYPE].put(zero, type_value(kFill, 0, 1));

@@ -150,12 +150,12 @@ std::vector<uint8_t> sample_video(uint32_t width, uint32_t height, size_t frames
   return mkdata::encode_smk(o, random_frames(width, height, frames, BlockMix{}, seed));
 }
 
-Trees make_trees(const TreeSpec (&specs)[4], const uint32_t* sizes) {
+Trees make_trees(const TreeLeaves (&tree_leaves)[4], const uint32_t* sizes) {
   Trees t;
   mkdata::SmkBitWriter w;
   for (int k = 0; k < 4; ++k) {
-    t.spec[k] = specs[k];
-    const TreeSpec& s = specs[k];
+    t.leaves_of[k] = tree_leaves[k];
+    const TreeLeaves& s = tree_leaves[k];
     if (s.leaves.empty()) {
       w.put_bit(0);
       continue;

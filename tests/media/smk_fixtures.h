@@ -82,12 +82,12 @@ std::vector<uint8_t> sample_video(uint32_t width, uint32_t height, size_t frames
 // ---- Hand-built trees and picture streams ----------------------------------------
 // One picture tree: its leaves (value, weight; a Huffman code is built from
 // the weights) and its escape values. No leaves: the tree is absent.
-struct TreeSpec {
+struct TreeLeaves {
   std::vector<std::pair<uint32_t, uint64_t>> leaves;
   uint16_t escape[3] = {0xFFF0, 0xFFF1, 0xFFF2};
 };
 struct Trees {
-  TreeSpec spec[4];  // mask, colour pair, pixel pair, type
+  TreeLeaves leaves_of[4];  // mask, colour pair, pixel pair, type
   mkdata::SmkHuffman code[4];
   std::vector<uint8_t> data;  // packed tree data
   uint32_t size[4] = {};      // the storage each tree needs
@@ -96,7 +96,7 @@ struct Trees {
 };
 // Packs the trees, works out their sizes and builds the work area (with the
 // sizes given, or the exact ones).
-Trees make_trees(const TreeSpec (&specs)[4], const uint32_t* sizes = nullptr);
+Trees make_trees(const TreeLeaves (&tree_leaves)[4], const uint32_t* sizes = nullptr);
 // Builds a work area from packed data; empty when the player refuses it.
 std::vector<uint32_t> build_work(const std::vector<uint8_t>& data, const uint32_t sizes[4]);
 // The byte offset of a tree's storage in the work area.

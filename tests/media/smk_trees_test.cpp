@@ -7,7 +7,7 @@
 
 namespace {
 
-using smktest::TreeSpec;
+using smktest::TreeLeaves;
 using smktest::Trees;
 
 const smk_tree_header& header(const Trees& t, int tree) {
@@ -15,17 +15,17 @@ const smk_tree_header& header(const Trees& t, int tree) {
 }
 
 // Every tree present, none with a value-0 leaf.
-void fill_present(TreeSpec (&specs)[4]) {
-  for (int k = 0; k < 4; ++k) specs[k].leaves = {{0x100u + static_cast<uint32_t>(k), 1}, {0x200, 1}};
+void fill_present(TreeLeaves (&tree_leaves)[4]) {
+  for (int k = 0; k < 4; ++k) tree_leaves[k].leaves = {{0x100u + static_cast<uint32_t>(k), 1}, {0x200, 1}};
 }
 
 TEST(SmkTrees, EscapesThatAreLeavesNeedNoSpares) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{0x10, 1}, {0x20, 1}, {0x30, 1}, {0x40, 3}};
-  specs[SMK_TREE_TYPE].escape[0] = 0x20;
-  specs[SMK_TREE_TYPE].escape[1] = 0x30;
-  specs[SMK_TREE_TYPE].escape[2] = 0x10;
-  Trees t = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{0x10, 1}, {0x20, 1}, {0x30, 1}, {0x40, 3}};
+  tree_leaves[SMK_TREE_TYPE].escape[0] = 0x20;
+  tree_leaves[SMK_TREE_TYPE].escape[1] = 0x30;
+  tree_leaves[SMK_TREE_TYPE].escape[2] = 0x10;
+  Trees t = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(t.built);
   EXPECT_EQ(4u * 7, t.size[SMK_TREE_TYPE]);  // 4 leaves: 7 entries, nothing more
   const uint32_t start = smktest::storage_offset(t.work, SMK_TREE_TYPE);
@@ -39,9 +39,9 @@ TEST(SmkTrees, EscapesThatAreLeavesNeedNoSpares) {
 }
 
 TEST(SmkTrees, EscapesThatAreNoLeavesTakeThreeSpares) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{0x10, 1}, {0x20, 1}};
-  Trees t = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{0x10, 1}, {0x20, 1}};
+  Trees t = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(t.built);
   const uint32_t a = smktest::storage_offset(t.work, SMK_TREE_TYPE) + 4 * 3;  // after three entries
   EXPECT_EQ(a, header(t, SMK_TREE_TYPE).slot[0]);
@@ -53,10 +53,10 @@ TEST(SmkTrees, EscapesThatAreNoLeavesTakeThreeSpares) {
 }
 
 TEST(SmkTrees, SlotTwoTakesTheSecondSpareWhenSlotOneIsALeaf) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{0x10, 1}, {0x20, 1}};
-  specs[SMK_TREE_TYPE].escape[1] = 0x20;
-  Trees t = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{0x10, 1}, {0x20, 1}};
+  tree_leaves[SMK_TREE_TYPE].escape[1] = 0x20;
+  Trees t = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(t.built);
   const uint32_t a = smktest::storage_offset(t.work, SMK_TREE_TYPE) + 4 * 3;
   EXPECT_EQ(a, header(t, SMK_TREE_TYPE).slot[0]);
@@ -65,26 +65,26 @@ TEST(SmkTrees, SlotTwoTakesTheSecondSpareWhenSlotOneIsALeaf) {
 }
 
 TEST(SmkTrees, NodeMarkerIsTheLowestValueNoLeafHas) {
-  TreeSpec specs[4];
-  fill_present(specs);
-  EXPECT_EQ(0, smk_node_marker(smktest::make_trees(specs).work.data()));
+  TreeLeaves tree_leaves[4];
+  fill_present(tree_leaves);
+  EXPECT_EQ(0, smk_node_marker(smktest::make_trees(tree_leaves).work.data()));
   // A slot leaf holds value 0; with leaf 1 taken as well the marker is 2.
-  specs[SMK_TREE_PIXELS].leaves.push_back({0x1, 1});
-  specs[SMK_TREE_PIXELS].leaves.push_back({0x300, 1});
-  specs[SMK_TREE_PIXELS].escape[0] = 0x300;
-  Trees t = smktest::make_trees(specs);
+  tree_leaves[SMK_TREE_PIXELS].leaves.push_back({0x1, 1});
+  tree_leaves[SMK_TREE_PIXELS].leaves.push_back({0x300, 1});
+  tree_leaves[SMK_TREE_PIXELS].escape[0] = 0x300;
+  Trees t = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(t.built);
   EXPECT_EQ(2, smk_node_marker(t.work.data()));
   // An absent tree reads as value 0 too.
-  fill_present(specs);
-  specs[SMK_TREE_MASK].leaves.clear();
-  EXPECT_EQ(1, smk_node_marker(smktest::make_trees(specs).work.data()));
+  fill_present(tree_leaves);
+  tree_leaves[SMK_TREE_MASK].leaves.clear();
+  EXPECT_EQ(1, smk_node_marker(smktest::make_trees(tree_leaves).work.data()));
 }
 
 TEST(SmkTrees, OneLeafTreeLooksUpItsRootWithNoBits) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{0x3D03, 1}};
-  Trees t = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{0x3D03, 1}};
+  Trees t = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(t.built);
   const uint32_t root = smktest::storage_offset(t.work, SMK_TREE_TYPE);
   const uint32_t* lookup = t.work.data() + kSmkTreeInfo[SMK_TREE_TYPE].lookup_offset / 4;
@@ -93,9 +93,9 @@ TEST(SmkTrees, OneLeafTreeLooksUpItsRootWithNoBits) {
 }
 
 TEST(SmkTrees, LookupIndexTakesTheFirstBitAsItsLowestBit) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_TYPE].leaves = {{0x0A, 4}, {0x0B, 1}, {0x0C, 2}};
-  Trees t = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_TYPE].leaves = {{0x0A, 4}, {0x0B, 1}, {0x0C, 2}};
+  Trees t = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(t.built);
   const uint32_t* lookup = t.work.data() + kSmkTreeInfo[SMK_TREE_TYPE].lookup_offset / 4;
   for (uint32_t value : {0x0Au, 0x0Bu, 0x0Cu}) {
@@ -112,10 +112,10 @@ TEST(SmkTrees, LookupIndexTakesTheFirstBitAsItsLowestBit) {
 }
 
 TEST(SmkTrees, LongCodesLeaveTheLookupAtAnInnerNode) {
-  TreeSpec specs[4];
+  TreeLeaves tree_leaves[4];
   // A chain: the deepest leaves have codes of 10 bits, past the 8-bit lookup.
-  for (uint32_t k = 0; k < 11; ++k) specs[SMK_TREE_TYPE].leaves.push_back({k + 1, uint64_t{1} << k});
-  Trees t = smktest::make_trees(specs);
+  for (uint32_t k = 0; k < 11; ++k) tree_leaves[SMK_TREE_TYPE].leaves.push_back({k + 1, uint64_t{1} << k});
+  Trees t = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(t.built);
   const uint32_t* lookup = t.work.data() + kSmkTreeInfo[SMK_TREE_TYPE].lookup_offset / 4;
   int inner = 0;
@@ -189,30 +189,30 @@ TEST(SmkTrees, MalformedTreeDataIsRefused) {
 }
 
 TEST(SmkTrees, EveryValueALeafLeavesNoNodeMarker) {
-  TreeSpec specs[4];
+  TreeLeaves tree_leaves[4];
   // Every value is a pixel-pair leaf; the one that becomes the slot leaf
   // (its value then reads 0) is a colour-pair leaf as well.
-  for (uint32_t v = 0; v < 65536; ++v) specs[SMK_TREE_PIXELS].leaves.push_back({v, 1});
-  specs[SMK_TREE_PIXELS].escape[0] = specs[SMK_TREE_PIXELS].escape[1] = specs[SMK_TREE_PIXELS].escape[2] = 40000;
-  specs[SMK_TREE_COLOURS].leaves = {{40000, 1}};
-  specs[SMK_TREE_COLOURS].escape[0] = specs[SMK_TREE_COLOURS].escape[1] = specs[SMK_TREE_COLOURS].escape[2] = 1;
-  specs[SMK_TREE_MASK].leaves = {{1, 1}};
-  specs[SMK_TREE_TYPE].leaves = {{1, 1}};
-  EXPECT_FALSE(smktest::make_trees(specs).built);
+  for (uint32_t v = 0; v < 65536; ++v) tree_leaves[SMK_TREE_PIXELS].leaves.push_back({v, 1});
+  tree_leaves[SMK_TREE_PIXELS].escape[0] = tree_leaves[SMK_TREE_PIXELS].escape[1] = tree_leaves[SMK_TREE_PIXELS].escape[2] = 40000;
+  tree_leaves[SMK_TREE_COLOURS].leaves = {{40000, 1}};
+  tree_leaves[SMK_TREE_COLOURS].escape[0] = tree_leaves[SMK_TREE_COLOURS].escape[1] = tree_leaves[SMK_TREE_COLOURS].escape[2] = 1;
+  tree_leaves[SMK_TREE_MASK].leaves = {{1, 1}};
+  tree_leaves[SMK_TREE_TYPE].leaves = {{1, 1}};
+  EXPECT_FALSE(smktest::make_trees(tree_leaves).built);
   // Without the colour-pair leaf, 40000 is free.
-  specs[SMK_TREE_COLOURS].leaves = {{1, 1}};
-  Trees u = smktest::make_trees(specs);
+  tree_leaves[SMK_TREE_COLOURS].leaves = {{1, 1}};
+  Trees u = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(u.built);
   EXPECT_EQ(40000, smk_node_marker(u.work.data()));
 }
 
 TEST(SmkTrees, RemapRecoloursColourPairsPixelPairsAndFills) {
-  TreeSpec specs[4];
-  specs[SMK_TREE_MASK].leaves = {{0x0102, 1}};
-  specs[SMK_TREE_COLOURS].leaves = {{0x0102, 1}};
-  specs[SMK_TREE_PIXELS].leaves = {{0x0304, 1}};
-  specs[SMK_TREE_TYPE].leaves = {{0x0503, 1}, {0x0501, 1}};
-  Trees t = smktest::make_trees(specs);
+  TreeLeaves tree_leaves[4];
+  tree_leaves[SMK_TREE_MASK].leaves = {{0x0102, 1}};
+  tree_leaves[SMK_TREE_COLOURS].leaves = {{0x0102, 1}};
+  tree_leaves[SMK_TREE_PIXELS].leaves = {{0x0304, 1}};
+  tree_leaves[SMK_TREE_TYPE].leaves = {{0x0503, 1}, {0x0501, 1}};
+  Trees t = smktest::make_trees(tree_leaves);
   ASSERT_TRUE(t.built);
   uint8_t remap[256];
   for (int i = 0; i < 256; ++i) remap[i] = static_cast<uint8_t>(i + 0x10);
