@@ -16,7 +16,9 @@
 #include "world/scenarios.h"
 #include "world/sight.h"
 #include "world/space_map_file.h"
+#include "world/space_event.h"
 #include "world/standins_rules.h"
+#include "world/census.h"
 #include "world/unit_types.h"
 #include "world/views.h"
 #include "ai/standins.h"
@@ -194,6 +196,7 @@ void build_scenario(const char* folder) {
   const bool predefined = !game_state.custom_war;
   if (predefined) assign_city_names(0);
   deal_space_events();
+  clear_census_tallies();
 
   if (predefined) {
     for (int i = 0; i < num_players && i < MAX_PLAYERS; ++i)

@@ -21,7 +21,7 @@
 #include "world/planet_map_file.h"
 #include "world/bldscen.h"
 #include "world/cargo.h"
-#include "world/standins_maps.h"
+#include "world/space_event.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

@@ -7,8 +7,6 @@
 #include "world/unit.h"
 #include "ui/tactical_map.h"
 
-void deal_space_events() {}
-
 void show_no_button_box(const char*, int, int) {}
 void close_no_button_box() {}
 void hide_mouse_cursor() {}

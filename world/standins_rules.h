@@ -9,8 +9,6 @@ struct tactical_map;
 struct unit;
 struct unit_type;
 
-// Fills the asteroid events of a new battle.
-void deal_space_events();
 // The no-button message box: shows a text (race picture -1 none, next action
 // -1 none) until it is closed.
 void show_no_button_box(const char* text, int race_picture, int next_action);
