@@ -214,7 +214,11 @@ void build_scenario(const char* folder) {
     map_record& p = planet_maps[i];
     int a = -1, b = -1;
     the_rules.races_on_planet(&p, &a, &b);
-    if (a < 0 || b < 0) continue;
+    if (a < 0 || b < 0) {
+      // Nobody invades a planet of one race (an invader of 0 would be race 0).
+      p.invader = -1;
+      continue;
+    }
     p.flags |= MAP_INVASION_IN_PROGRESS;
     if (space_map.view) tactical_hex_set_icons(space_map.view, p.planet_hex, 0, 1);
     p.invader = (a == p.owner) ? b : a;

@@ -1,6 +1,7 @@
 // Reading saved games: the whole file is read and checked into staging
 // records first; only a sound file replaces the running world, which is
 // then re-linked. A damaged file is refused (-1) and changes nothing.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -451,10 +452,12 @@ void install(staged_game& g) {
     return pos == -1 ? &space_map : pos >= 0 ? &planet_maps[pos] : nullptr;
   };
   // Plain tables.
-  uint32_t* live_saved_sight = game_state.saved_sight_set;
   game_state = g.state;
-  game_state.saved_sight_set = live_saved_sight ? live_saved_sight : bitset_alloc(MAX_HEXES);
-  std::copy(g.sets[0].begin(), g.sets[0].end(), game_state.saved_sight_set);
+  game_state.saved_sight_set = nullptr;
+  if (std::any_of(g.sets[0].begin(), g.sets[0].end(), [](uint32_t w) { return w != 0; })) {
+    game_state.saved_sight_set = bitset_alloc(MAX_HEXES);
+    std::copy(g.sets[0].begin(), g.sets[0].end(), game_state.saved_sight_set);
+  }
   std::copy(std::begin(g.race_slot), std::end(g.race_slot), race_slot);
   std::copy(&g.ground_serials[0][0], &g.ground_serials[0][0] + 7 * NUM_GROUND_CLASSES, &ground_serials[0][0]);
   std::copy(&g.space_serials[0][0], &g.space_serials[0][0] + 7 * NUM_SPACE_CLASSES, &space_serials[0][0]);

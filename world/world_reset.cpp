@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/bitset.h"
 #include "app/game_state.h"
+#include "app/memory.h"
 #include "rules/ground_control.h"
 #include "rules/hex_info.h"
 #include "rules/landing.h"
@@ -21,6 +23,9 @@ void free_world() {
   // Units (on maps and carried), cities, landing zones, asteroid events,
   // hex arrays and sets, views and the static tables.
   free_loaded_maps();
+  if (game_state.saved_sight_set != nullptr)
+    mem_free_sized(game_state.saved_sight_set, static_cast<size_t>(bitset_words(MAX_HEXES)) * 4, 3652);
+  game_state.saved_sight_set = nullptr;
 }
 
 void reset_world() {
