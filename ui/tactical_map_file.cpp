@@ -76,10 +76,14 @@ const tactical_hex* marker_cell(const tactical_map* v) {
 
 uint32_t shape_name_table::id_of(const std::string& name) {
   if (name.empty()) return 0;
-  for (size_t k = 0; k < names.size(); ++k)
-    if (names[k] == name) return static_cast<uint32_t>(k + 1);
-  names.push_back(name);
-  return static_cast<uint32_t>(names.size());
+  if (last_ != 0 && names[last_ - 1] == name) return last_;
+  auto it = index_.find(name);
+  if (it == index_.end()) {
+    names.push_back(name);
+    it = index_.emplace(name, static_cast<uint32_t>(names.size())).first;
+  }
+  last_ = it->second;
+  return last_;
 }
 
 const std::string* shape_name_table::name_of(uint32_t id) const {

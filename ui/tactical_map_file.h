@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/byte_io.h"
@@ -19,6 +20,10 @@ struct shape_name_table {
   std::vector<std::string> names;
   uint32_t id_of(const std::string& name);  // adds a new name
   const std::string* name_of(uint32_t id) const;  // null for an unknown id
+
+ private:
+  std::unordered_map<std::string, uint32_t> index_;
+  uint32_t last_ = 0;  // the id found last (neighbouring cells share names)
 };
 
 // Adds every shape file name the view uses, in cell order.

@@ -2,10 +2,12 @@
 // records first; only a sound file replaces the running world, which is
 // then re-linked. A damaged file is refused (-1) and changes nothing.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ai/standins.h"
@@ -41,17 +43,14 @@ namespace {
 
 using kv::byte_reader;
 
-enum record_kind : int { KIND_EVENT = 1, KIND_UNIT = 2, KIND_CITY = 3 };
+constexpr int32_t kMaxStrength = 15;  // the largest strength badge
 
-struct staged_hex {
-  HexState state;
-  uint32_t ids[3] = {};  // ground, air, object (0 none)
-};
+enum record_kind : int { KIND_EVENT = 1, KIND_UNIT = 2, KIND_CITY = 3 };
 
 struct staged_map {
   map_record record;
   uint32_t units_id = 0, cities_id = 0, next_planet_id = 0;
-  std::vector<staged_hex> hexes;
+  std::vector<std::array<uint32_t, 3>> ids;  // per hex: ground, air, object (0 none)
   std::vector<int32_t> zones;
   tactical_map* view = nullptr;
 };
@@ -174,15 +173,18 @@ bool read_map_record(byte_reader& in, staged_map& m) {
 
 bool read_hex_block(byte_reader& in, staged_map& m) {
   if (!read_text(in, m.record.name, true)) return false;
-  m.hexes.resize(static_cast<size_t>(m.record.last_hex) + 1);
-  for (staged_hex& h : m.hexes) {
-    h.state.explored = in.u8();
+  const size_t count = static_cast<size_t>(m.record.last_hex) + 1;
+  m.record.hexes.assign(count, HexState{});
+  m.ids.assign(count, {0, 0, 0});
+  for (size_t k = 0; k < count; ++k) {
+    HexState& h = m.record.hexes[k];
+    h.explored = in.u8();
     const uint32_t p = in.u32();
-    h.state.flags = ((p >> savefmt::kHexFlagShift) & savefmt::kSavedHexFlags) |
-                    (((p >> savefmt::kHexOwnerShift) & 7u) << HEX_OWNER_SHIFT);
-    if (p & savefmt::kHexGroundId) h.ids[0] = in.u32();
-    if (p & savefmt::kHexAirId) h.ids[1] = in.u32();
-    if (p & savefmt::kHexObjectId) h.ids[2] = in.u32();
+    h.flags = ((p >> savefmt::kHexFlagShift) & savefmt::kSavedHexFlags) |
+              (((p >> savefmt::kHexOwnerShift) & 7u) << HEX_OWNER_SHIFT);
+    if (p & savefmt::kHexGroundId) m.ids[k][0] = in.u32();
+    if (p & savefmt::kHexAirId) m.ids[k][1] = in.u32();
+    if (p & savefmt::kHexObjectId) m.ids[k][2] = in.u32();
     if (!in.ok()) return false;
   }
   const int32_t zones = in.i32();
@@ -208,6 +210,10 @@ bool read_unit(byte_reader& in, staged_game& g) {
   }
   unit& u = *s.u;
   if (u.magic != UNIT_MAGIC || (u.flags & UNIT_DEAD)) return false;
+  // A living unit has steps left that its badge can show.
+  if (u.strength < 1 || u.strength > kMaxStrength || u.lost_steps < 0 || u.damaged_steps < 0 ||
+      u.lost_steps + u.damaged_steps >= u.strength)
+    return false;
   s.type_id = raw_u32(r, 8);
   s.map_id = raw_u32(r, 12);
   s.next_owner = raw_u32(r, 96);
@@ -404,6 +410,13 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   return g.census != nullptr && in.at_end();
 }
 
+// Units and cities belong to the player of their race, who must be in the game.
+bool player_in_game(const staged_game& g, int race) {
+  if (race < 0 || race >= NUM_RACES) return false;
+  const size_t slot = static_cast<size_t>(g.race_slot[race]);
+  return slot < g.players.size() && g.players[slot].record.race == race && !g.players[slot].record.out;
+}
+
 // The links between staged records, each checked against what it points at.
 bool check_links(staged_game& g) {
   const int planets = static_cast<int>(g.maps.size()) - 1;
@@ -421,6 +434,7 @@ bool check_links(staged_game& g) {
   for (staged_unit& s : g.units) {
     unit& u = *s.u;
     if (u.planet < -1 || u.planet >= MAX_PLANETS) return false;
+    if (!player_in_game(g, u.type->race)) return false;
     const int pos = map_position(g, s.map_id, planets);
     if (is_ground_unit(&u)) {
       if (u.hex >= 0) {
@@ -435,11 +449,51 @@ bool check_links(staged_game& g) {
     }
     if (s.carrier != 0 && translate<unit>(g, s.carrier, KIND_UNIT) == nullptr) return false;
   }
+  for (int k = 0; k < g.num_asteroids; ++k) {
+    const int hex = g.asteroids[k];
+    if (g.maps[0].record.hexes[static_cast<size_t>(hex)].flags & HEX_PLANET) return false;
+    for (int j = 0; j < k; ++j)
+      if (g.asteroids[j] == hex) return false;
+  }
   for (staged_city& s : g.cities) {
     const int pos = map_position(g, s.map_id, planets);
+    if (!player_in_game(g, s.c->owner)) return false;
     if (pos < 0 || s.c->hex < 0 || s.c->hex > g.maps[static_cast<size_t>(pos) + 1].record.last_hex) return false;
   }
   return true;
+}
+
+// Records the re-linking left out of every list go: units back to the free
+// records, cities deleted, and nothing points at them any more.
+void release_unlisted_records(staged_game& g) {
+  std::unordered_set<const unit*> listed;
+  for (const player& p : players)
+    for (const unit* u = p.units; u && listed.insert(u).second; u = u->next_of_owner) {
+    }
+  bool dropped = false;
+  for (staged_unit& s : g.units) {
+    unit* u = translate<unit>(g, s.id, KIND_UNIT);
+    if (listed.count(u)) continue;
+    for (unit** p : {&game_state.planet_view_unit, &game_state.marked_unit})
+      if (*p == u) *p = nullptr;
+    release_unit_record(u);
+    dropped = true;
+  }
+  std::unordered_set<const city*> cities;
+  for (int i = 0; i < num_planet_maps; ++i)
+    for (const city* c = planet_maps[i].cities; c && cities.insert(c).second; c = c->next_on_map) {
+    }
+  for (staged_city& s : g.cities) {
+    city* c = translate<city>(g, s.id, KIND_CITY);
+    if (cities.count(c)) continue;
+    for (int i = 0; i < num_planet_maps; ++i)
+      for (HexState& h : planet_maps[i].hexes)
+        if (h.object == c) h.object = nullptr;
+    delete c;
+  }
+  if (!dropped) return;
+  rebuild_map_occupancy(&space_map);
+  for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
 }
 
 // Replaces the running world with the staged one.
@@ -491,14 +545,12 @@ void install(staged_game& g) {
     live = std::move(m.record);
     live.view = m.view;
     m.view = nullptr;
-    live.hexes.resize(m.hexes.size());
-    for (size_t h = 0; h < m.hexes.size(); ++h) {
+    for (size_t h = 0; h < live.hexes.size(); ++h) {
       HexState& s = live.hexes[h];
-      s = m.hexes[h].state;
       s.view = live.view;
-      s.ground = translate<unit>(g, m.hexes[h].ids[0], KIND_UNIT);
-      s.air = translate<unit>(g, m.hexes[h].ids[1], KIND_UNIT);
-      const uint32_t object = m.hexes[h].ids[2];
+      s.ground = translate<unit>(g, m.ids[h][0], KIND_UNIT);
+      s.air = translate<unit>(g, m.ids[h][1], KIND_UNIT);
+      const uint32_t object = m.ids[h][2];
       if (i >= 0 && (s.flags & HEX_CITY))
         s.object = translate<city>(g, object, KIND_CITY);
       else if (i < 0 && (s.flags & HEX_PLANET))
@@ -517,9 +569,18 @@ void install(staged_game& g) {
     live.cities = translate<city>(g, m.cities_id, KIND_CITY);
     live.next_planet_of_owner = map_position(g, m.next_planet_id, planets) >= 0 ? map_at(m.next_planet_id) : nullptr;
   }
-  // An asteroid hex without its event is no longer an asteroid.
+  // The asteroid table decides: each of its hexes holds the event read for
+  // it, and no other hex is an asteroid.
   for (HexState& h : space_map.hexes)
-    if ((h.flags & HEX_ASTEROID) && !(h.flags & HEX_PLANET) && h.object == nullptr) h.flags &= ~HEX_ASTEROID;
+    if ((h.flags & HEX_ASTEROID) && !(h.flags & HEX_PLANET)) {
+      h.flags &= ~HEX_ASTEROID;
+      h.object = nullptr;
+    }
+  for (int k = 0; k < num_asteroid_hexes; ++k) {
+    HexState& h = space_map.hexes[static_cast<size_t>(asteroid_hexes[k])];
+    h.flags |= HEX_ASTEROID;
+    h.object = translate<space_event>(g, g.events[static_cast<size_t>(k)].id, KIND_EVENT);
+  }
   current_map = map_at(g.current_id);
   current_hexes = current_map->hexes.data();
   current_view = game_state.current_planet < 0 ? space_map.view : planet_maps[game_state.current_planet].view;
@@ -568,6 +629,7 @@ void install(staged_game& g) {
   // 19.
   game_state.selected_unit = nullptr;
   rebuild_occupancy();
+  release_unlisted_records(g);
   game_state.option_bits &= ~OPT_WORLD_EMPTY;
   reset_move_highlights();
   set_command_panel(1);

@@ -202,6 +202,7 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
   kv::IdScope scope;
   register_ids(scope);
   byte_writer w;
+  w.data.reserve(size_t{4} << 20);
   uint32_t objects = 0;
   // 1-10. Header.
   w.u32(0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -262,6 +263,8 @@ TEST_F(SaveGames, SaveLoadSaveGivesTheSameFileAndLinks) {
   expect_identity("game turn 2");
   // Loading the slot file gives the same world as well.
   ASSERT_EQ(0, save_game("game4.sav", "check"));
+  // The fuzz target of saved games is seeded with this file.
+  if (const char* seeds = std::getenv("KV_SAVE_SEED_DIR")) fs::copy_file(slot(4), fs::path(seeds) / "late_war.sav", fs::copy_options::overwrite_existing);
   ASSERT_EQ(0, load_game("game4.sav"));
   EXPECT_TRUE(save_game_bytes("check") == file_bytes(slot(4)));
   // Every unit found again, in its lists and hex.
@@ -421,6 +424,44 @@ TEST_F(SaveGames, ASaveThatCannotBeWrittenKeepsTheOldFile) {
   // Play goes on: the next save works.
   EXPECT_EQ(0, save_game("game3.sav", "new"));
   EXPECT_EQ("new", read_save_slot_header(3).description);
+}
+
+}  // namespace
+
+namespace {
+
+// Random damage anywhere in a file: loaded whole or refused, never a fatal
+// check, and a loaded world saves again.
+TEST_F(SaveGames, RandomDamageIsLoadedOrRefused) {
+  start_war();
+  buy_units();
+  const std::vector<uint8_t> good = save_game_bytes("good");
+  uint32_t state = std::getenv("KV_DAMAGE_SEED") ? static_cast<uint32_t>(std::atoi(std::getenv("KV_DAMAGE_SEED"))) : 12345u;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  int refused = 0;
+  for (int round = 0; round < (std::getenv("KV_DAMAGE_ROUNDS") ? std::atoi(std::getenv("KV_DAMAGE_ROUNDS")) : 150); ++round) {
+    std::vector<uint8_t> b = good;
+    const int flips = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < flips; ++k) {
+      const size_t at = next() % b.size();
+      switch (next() % 3) {
+        case 0: b[at] = static_cast<uint8_t>(next()); break;
+        case 1: b[at] ^= static_cast<uint8_t>(1u << (next() % 8)); break;
+        default: set_word(b, at - at % 4 < b.size() - 4 ? at - at % 4 : 0, next() % 3 == 0 ? 0xFFFFFFFFu : next() % 70000);
+      }
+    }
+    if (next() % 5 == 0) b.resize(next() % b.size());
+    int result = 0;
+    ASSERT_EQ(0, kvtest::fatal_code_of([&] {
+      result = load_game_bytes(b);
+      if (result == 0) save_game_bytes("again");
+    })) << "round " << round;
+    refused += result != 0;
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
