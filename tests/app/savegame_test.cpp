@@ -369,6 +369,10 @@ TEST_F(SaveGames, DamagedFilesAreRefusedKeepingTheRunningGame) {
     EXPECT_TRUE(running == save_game_bytes("good")) << c.name;
     EXPECT_EQ(0u, game_state.option_bits & OPT_WORLD_EMPTY) << c.name;
   }
+  // A link to an id of no record becomes none.
+  std::vector<uint8_t> unknown = good;
+  set_word(unknown, o.first_unit + 4 + 96, 0x7ABCDEF0);  // next of owner
+  EXPECT_EQ(0, load_game_bytes(unknown));
   // The type keys are not read: the type comes from the unit record.
   std::vector<uint8_t> keys = good;
   set_word(keys, o.unit_count + 4, 999);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/ready_unit.h"
+#include "world/hexgeom.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -82,6 +83,21 @@ TEST_F(Relink, MannedTorpedoesAndStaleSlots) {
   EXPECT_EQ(1, t->ammo);
   EXPECT_EQ(nullptr, space_map.hexes[70].ground);
   EXPECT_EQ(f, space_map.hexes[33].ground);
+}
+
+TEST_F(Relink, AMilitaryComplexFillsThreeGroundSlots) {
+  unit_type mc = worldtest::make_type(0, MILITARY_COMPLEX_CLASS, 1, 1, 31);
+  mc.installation = 1;
+  types_.insert(types_.end() - 1, mc);
+  unit_types = types_.data();
+  num_unit_types = static_cast<int>(types_.size()) - 1;
+  unit* u = new_unit(&planet(), 44, num_unit_types - 1);
+  int n[6];
+  the_rules.hex_neighbours(44, n, &planet());
+  for (int h : {44, n[SLOT_RIGHT_UPPER], n[SLOT_RIGHT_LOWER]}) planet().hexes[static_cast<size_t>(h)].ground = nullptr;
+  rebuild_occupancy();
+  for (int h : {44, n[SLOT_RIGHT_UPPER], n[SLOT_RIGHT_LOWER]})
+    EXPECT_EQ(u, planet().hexes[static_cast<size_t>(h)].ground) << h;
 }
 
 TEST_F(Relink, AConsistentWorldComesOutUnchanged) {
