@@ -13,11 +13,6 @@
 #include "world/unit.h"
 #include "world/unit_types.h"
 
-void load_ion_storm_shape() {}
-
-void black_hole_drain(int) {}
-void ion_storm_events() {}
-
 transport_panels_record transport_panels;
 const unit* last_unit_summary = nullptr;
 

@@ -7,7 +7,6 @@
 #include "world/unit.h"
 #include "ui/tactical_map.h"
 
-void deal_space_events() {}
 
 void tactical_map_check_cycling(const tactical_map* view) {
   if (!view) return;

@@ -9,7 +9,5 @@ struct tactical_map;
 struct unit;
 struct unit_type;
 
-// Fills the asteroid events of a new battle.
-void deal_space_events();
 // Every cycling cell of a view must show an overlay frame below 200.
 void tactical_map_check_cycling(const tactical_map* view);

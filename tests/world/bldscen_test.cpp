@@ -26,7 +26,7 @@
 #include "world/map.h"
 #include "world/scenarios.h"
 #include "world/space_map_file.h"
-#include "world/standins_reset.h"
+#include "world/world_reset.h"
 #include "world/standins_rules.h"
 #include "ui/tactical_map.h"
 #include "world/unit.h"
