@@ -6,6 +6,7 @@
 namespace platform {
 namespace {
 std::function<uint32_t()> g_source;
+std::function<int64_t()> g_calendar;
 
 uint32_t real_ms() {
   using namespace std::chrono;
@@ -21,5 +22,11 @@ void sleep_ms(uint32_t ms) {
   if (g_source) return;  // injected clocks do not wait
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+int64_t calendar_seconds() {
+  if (g_calendar) return g_calendar();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+void set_calendar_source(std::function<int64_t()> source) { g_calendar = std::move(source); }
 
 }  // namespace platform

@@ -11,4 +11,9 @@ uint32_t now_ms();
 void set_clock_source(std::function<uint32_t()> source);
 void sleep_ms(uint32_t ms);
 
+// Calendar time in seconds since 1970 (the time saved games record).
+int64_t calendar_seconds();
+// Replaces the calendar source (tests); an empty function restores the real one.
+void set_calendar_source(std::function<int64_t()> source);
+
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "app/random.h"
 #include "media/standins.h"
 #include "rules/combat.h"
+#include "rules/space_hazards.h"
 #include "rules/explosions.h"
 #include "rules/labels.h"
 #include "rules/relations.h"
@@ -165,11 +166,6 @@ void face(const unit* u, bool left) {
     tactical_hex_set_unit2_mirror(u->view, u->hex, left);
 }
 
-int viewing_race() {
-  const int slot = game_state.viewing_slot;
-  return (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
-}
-
 uint32_t preview_seed(int target_hex, int attacker_hex) {
   return static_cast<uint32_t>(21 * target_hex + 2100 * attacker_hex + 7919);
 }
@@ -307,15 +303,8 @@ void blast_damage(int hex, const unit* exploding) {
   unit* ship = space_map.hexes[static_cast<size_t>(hex)].ground;
   if (ship == nullptr) return;
   // 1. Shown to the viewing player.
-  bool shown = false;
-  if (the_rules.can_see_hex(&space_map, hex)) {
-    ensure_space_map_current();
-    const int race = viewing_race();
-    const bool explored = race >= 0 && (space_map.hexes[static_cast<size_t>(hex)].explored & (1u << race));
-    const bool in_sight = !tactical_map_locked(space_map.view) ||
-                          (space_map.in_sight != nullptr && bitset_test(hex + 1, space_map.in_sight));
-    shown = explored && in_sight;
-  }
+  if (the_rules.can_see_hex(&space_map, hex)) ensure_space_map_current();
+  const bool shown = space_hex_change_shown(hex);
   // 2-3.
   int lost = 0, damaged = 0;
   hazard_damage(1, exploding->type->ray_attack, exploding->experience_level, ship->type->ray_defence,

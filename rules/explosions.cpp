@@ -18,7 +18,6 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "world/standins_rules.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "media/sound_cues.h"

@@ -30,7 +30,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "world/standins_reset.h"
+#include "world/savegame.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

@@ -13,9 +13,5 @@
 #include "world/unit.h"
 #include "world/unit_types.h"
 
-void load_ion_storm_shape() {}
-
-void black_hole_drain(int) {}
-void ion_storm_events() {}
 
 screen* diplomacy_screen = nullptr;

@@ -11,13 +11,6 @@ struct map_record;
 struct unit;
 struct unit_selection_record;
 
-// Loads the ion-storm shape.
-void load_ion_storm_shape();
-
-// Stands for the fuel drain of black holes at the end of a player's turn.
-void black_hole_drain(int slot);
-// Stands for the random ion storms at the end of a player's turn.
-void ion_storm_events();
 // ---- Screens of the turn engine ----------------------------------------------
 // The diplomacy screen: until it exists, an empty screen that only becomes
 // current.

@@ -23,7 +23,7 @@
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
-#include "world/standins_reset.h"
+#include "world/census.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

@@ -18,7 +18,7 @@
 #include "ui/standins.h"
 #include "ui/timers.h"
 #include "world/map.h"
-#include "world/standins_reset.h"
+#include "world/world_reset.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 

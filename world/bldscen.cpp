@@ -17,7 +17,8 @@
 #include "world/scenarios.h"
 #include "world/sight.h"
 #include "world/space_map_file.h"
-#include "world/standins_rules.h"
+#include "world/space_event.h"
+#include "world/census.h"
 #include "world/unit_types.h"
 #include "world/views.h"
 #include "ui/cursor.h"
@@ -208,6 +209,7 @@ void build_scenario(const char* folder) {
   const bool predefined = !game_state.custom_war;
   if (predefined) assign_city_names(0);
   deal_space_events();
+  clear_census_tallies();
 
   if (predefined) {
     for (int i = 0; i < num_players && i < MAX_PLAYERS; ++i)
@@ -230,7 +232,11 @@ void build_scenario(const char* folder) {
     map_record& p = planet_maps[i];
     int a = -1, b = -1;
     the_rules.races_on_planet(&p, &a, &b);
-    if (a < 0 || b < 0) continue;
+    if (a < 0 || b < 0) {
+      // Nobody invades a planet of one race (an invader of 0 would be race 0).
+      p.invader = -1;
+      continue;
+    }
     p.flags |= MAP_INVASION_IN_PROGRESS;
     if (space_map.view) tactical_hex_set_icons(space_map.view, p.planet_hex, 0, 1);
     p.invader = (a == p.owner) ? b : a;

@@ -16,7 +16,7 @@
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/bldscen.h"
-#include "world/standins_maps.h"
+#include "world/space_event.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 

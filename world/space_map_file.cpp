@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "app/bitset.h"
@@ -22,7 +23,7 @@
 #include "world/planet_map_file.h"
 #include "world/bldscen.h"
 #include "world/cargo.h"
-#include "world/standins_maps.h"
+#include "world/space_event.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -301,9 +302,10 @@ void free_loaded_maps() {
   // Every live unit goes back to the free list once: those on a map and
   // those carried in transports (which are only in their owner's list).
   std::vector<unit*> units;
-  auto collect = [&units](unit* u, unit* unit::*next) {
+  std::unordered_set<const unit*> met;
+  auto collect = [&units, &met](unit* u, unit* unit::*next) {
     for (; u != nullptr; u = u->*next)
-      if (u->live() && std::find(units.begin(), units.end(), u) == units.end()) units.push_back(u);
+      if (u->live() && met.insert(u).second) units.push_back(u);
   };
   collect(space_map.units, &unit::next_on_map);
   for (map_record& p : planet_maps) collect(p.units, &unit::next_on_map);

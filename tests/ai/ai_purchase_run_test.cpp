@@ -52,14 +52,7 @@ class PurchaseRun : public ::testing::Test {
     game_state.ai_rp_percent = 100;
   }
   void TearDown() override {
-    set_pump_events_hook(nullptr);
-    set_computer_player_drivers({});
-    set_shown_view(nullptr);
-    kvtest::fatal_code_of([] { free_loaded_maps(); });
-    clear_relations();
-    kvtest::stop_screens();
-    next_state = MS_INTRO;
-    state_changed = 0;
+    kvtest::stop_played_war();
   }
 
   static int unit_total() {

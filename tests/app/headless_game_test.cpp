@@ -64,14 +64,7 @@ class HeadlessGame : public ::testing::Test {
     random_seed(2024);
   }
   void TearDown() override {
-    set_pump_events_hook(nullptr);
-    set_computer_player_drivers({});
-    set_shown_view(nullptr);
-    kvtest::fatal_code_of([] { free_loaded_maps(); });
-    clear_relations();
-    kvtest::stop_screens();
-    next_state = MS_INTRO;
-    state_changed = 0;
+    kvtest::stop_played_war();
   }
 
   // What the battle selection or war setup does when play starts: the map

@@ -33,7 +33,7 @@
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
 #include "ui/screen_objects.h"
-#include "world/standins_reset.h"
+#include "world/census.h"
 
 namespace combattest {
 
@@ -73,8 +73,7 @@ class Combat : public worldtest::World {
     drawn_cell_shapes.clear();
     sound_cues_played.clear();
     set_sound_cue_observer(record_sound_cue);
-    census_losses.clear();
-    for (int32_t& rp : census_rp_lost) rp = 0;
+    clear_census_tallies();
     timed_ = std::make_unique<kvtest::TimedMessages>();
     last_combat_forecast[0] = last_combat_forecast[1] = -1;
     random_seed(4242);
@@ -112,6 +111,11 @@ class Combat : public worldtest::World {
     types_.insert(types_.end() - 1, t);
     unit_types = types_.data();
     num_unit_types = static_cast<int>(types_.size()) - 1;
+    // The design lists follow the table; the losses so far stay.
+    std::vector<uint8_t> tallies;
+    save_census(tallies);
+    build_type_census();
+    load_census(tallies.data());
     return num_unit_types - 1;
   }
   // A space type of the race and class: range 1, no weapons or defences.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/rules/ground_fixture.h"
+#include "world/savegame.h"
 
 namespace {
 
@@ -222,6 +223,7 @@ TEST_F(GroundRounds, AnAirUnitWithoutFuelCrashes) {
     game_state.ground_rounds = 2;
     unit* air = place(planet(), 35, T_AIR);
     air->fuel = 0;
+    const int air_shape = air->type->shape;
     unit* other = place(planet(), 55, T_INFANTRY);
     bool alive_in_round_0 = false;
     groundtest::on_side_turn = [&](int) {
@@ -233,8 +235,8 @@ TEST_F(GroundRounds, AnAirUnitWithoutFuelCrashes) {
     EXPECT_TRUE(alive_in_round_0);
     EXPECT_FALSE(air->live());
     EXPECT_TRUE(other->live());
-    ASSERT_EQ(1u, census_losses.size());
-    EXPECT_EQ(0, census_losses[0].race);
+    EXPECT_EQ(1, worldtest::census_units_lost());
+    EXPECT_EQ(1, worldtest::census_tally(CENSUS_GROUND_LOST, 0, air_shape, 1, 0));
     EXPECT_EQ(2, planet().round_counter);
   }
 }
@@ -289,9 +291,9 @@ TEST_F(GroundRounds, TheEndOfASidesTurn) {
   planet().turn_order[0] = 0;
   planet().turn_index = 0;
   game_state.option_bits |= OPT_AUTOSAVE;
-  auto_saves_asked = 0;
+  reset_auto_save_counter();
   end_ground_turn();
-  EXPECT_EQ(1, auto_saves_asked);
+  EXPECT_EQ(1, auto_save_count());
   EXPECT_FATAL(7460, {
     show(space_map);
     end_ground_turn();

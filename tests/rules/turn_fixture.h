@@ -13,10 +13,12 @@
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"
 #include "rules/victory.h"
+#include "platform/paths.h"
 #include "tests/support/built_data.h"
+#include "tests/support/fatal.h"
 #include "tests/world/world_fixture.h"
 #include "ui/screen_objects.h"
-#include "world/standins_reset.h"
+#include "world/savegame.h"
 
 namespace turntest {
 
@@ -30,6 +32,9 @@ class Turns : public worldtest::World {
  protected:
   void SetUp() override {
     World::SetUp();
+    // The game folder of the built data: ion storms play their sound.
+    old_base_ = platform::base_dir();
+    platform::set_base_dir(kvtest::shared_data_dir());
     clear_relations();
     init_relations();
     screens_ = std::make_unique<kvtest::BuiltScreens>();
@@ -43,7 +48,7 @@ class Turns : public worldtest::World {
     game_state.player_state = TC_SPACE_PLAYER_INIT;
     next_state = MS_PLAY;
     state_changed = 0;
-    auto_saves_asked = 0;
+    reset_auto_save_counter();
     winner_slot = -1;
   }
   void TearDown() override {
@@ -52,8 +57,10 @@ class Turns : public worldtest::World {
     clear_relations();
     next_state = MS_INTRO;
     state_changed = 0;
+    platform::set_base_dir(old_base_);
     World::TearDown();
   }
+  std::string old_base_;
 
   // Players 0..n-1 of races 0..n-1; each owns planet record `slot`.
   void seats(const std::vector<Seat>& list) {

@@ -149,12 +149,12 @@ TEST_F(TurnSequence, AutoSaveAtTheEndOfALocalHumansSpaceTurnOnly) {
   };
   for (const Case& c : cases) {
     seats({{c.human, 0, 0}, {c.human, 0, 0}});
-    auto_saves_asked = 0;
+    reset_auto_save_counter();
     game_state.option_bits = c.autosave ? OPT_AUTOSAVE : 0;
     game_state.player_state = TC_SPACE_PLAYER_DONE;
     game_state.space_player_kind = c.human ? PT_LOCAL_HUMAN : PT_AI;
     turn_control_step();
-    EXPECT_EQ(c.saves, auto_saves_asked) << c.name;
+    EXPECT_EQ(c.saves, auto_save_count()) << c.name;
     EXPECT_EQ(1, space_map.turn_index) << c.name;
   }
 }
@@ -164,7 +164,7 @@ TEST_F(TurnSequence, AComputerGameTurnWithAutoSaveOnSavesNothing) {
   game_state.option_bits |= OPT_AUTOSAVE;
   game_state.space_state = TC_SPACE_INIT;
   play(100, [] { return space_map.round_counter == 3; });
-  EXPECT_EQ(0, auto_saves_asked);
+  EXPECT_EQ(0, auto_save_count());
 }
 
 TEST_F(TurnSequence, TheStartOfASpaceTurnReadiesTheShips) {

@@ -51,8 +51,8 @@ TEST_F(Destruction, ADisbandedTransportTakesItsCargoUncounted) {
   kill_unit(&unit_selection, t, 1);
   EXPECT_TRUE(freed(t));
   for (unit* u : cargo) EXPECT_TRUE(freed(u));
-  EXPECT_TRUE(census_losses.empty());
-  EXPECT_EQ(0, census_rp_lost[0]);
+  EXPECT_EQ(0, worldtest::census_units_lost());
+  EXPECT_EQ(0, worldtest::census_tally(CENSUS_SPACE_RP_LOST, 0, 3, 0, 0));
   EXPECT_EQ(nullptr, hs(space_map, 34).ground);
   EXPECT_EQ(NO_FRAME, cell(space_map, 34).unit_frame);
 }
@@ -61,13 +61,14 @@ TEST_F(Destruction, ADestroyedTransportsCargoIsCountedFirst) {
   make(space_map, 55, ship(0, 0));
   unit* t = transport_with_cargo(2);
   const int transport_shape = t->type->shape;
-  // The cargo chain holds the last loaded unit first.
-  const std::vector<int> expected = {cargo[1]->type->shape, cargo[0]->type->shape, transport_shape};
   kill_unit(&unit_selection, t, 0);
-  std::vector<int> shapes;
-  for (const census_loss& l : census_losses) shapes.push_back(l.shape);
-  EXPECT_EQ(expected, shapes);
-  EXPECT_EQ(20 + 10 + 300, census_rp_lost[0]);
+  // The transport's design and each cargo design lose one unit and its price.
+  EXPECT_EQ(3, worldtest::census_units_lost());
+  EXPECT_EQ(1, worldtest::census_tally(CENSUS_SPACE_LOST, 0, transport_shape, 0, 0));
+  EXPECT_EQ(300, worldtest::census_tally(CENSUS_SPACE_RP_LOST, 0, transport_shape, 0, 0));
+  EXPECT_EQ(1, worldtest::census_tally(CENSUS_GROUND_LOST, 0, 20, 1, 0));
+  EXPECT_EQ(10, worldtest::census_tally(CENSUS_GROUND_RP_LOST, 0, 20, 1, 0));
+  EXPECT_EQ(20, worldtest::census_tally(CENSUS_GROUND_RP_LOST, 0, 21, 1, 0));
   EXPECT_TRUE(freed(t));
 }
 
@@ -100,6 +101,7 @@ TEST_F(Destruction, AMilitaryComplexLeavesAllThreeHexes) {
   unit_type t = trooper(0, MILITARY_COMPLEX_CLASS);
   t.installation = 1;
   unit* mc = make(planet(), 44, t);
+  const int mc_shape = mc->type->shape;
   int footprint[3];
   ASSERT_EQ(3, unit_footprint(mc, footprint));
   kill_unit(&unit_selection, mc, 0);
@@ -108,8 +110,8 @@ TEST_F(Destruction, AMilitaryComplexLeavesAllThreeHexes) {
     EXPECT_EQ(-1, cell(planet(), h).overlay_frame) << h;
     EXPECT_FALSE(cell(planet(), h).phased) << h;
   }
-  ASSERT_EQ(1u, census_losses.size());
-  EXPECT_EQ(1, census_losses[0].installation);
+  EXPECT_EQ(1, worldtest::census_units_lost());
+  EXPECT_EQ(1, worldtest::census_tally(CENSUS_INSTALLATIONS_LOST, 0, mc_shape, 1, 1));
 }
 
 TEST_F(Destruction, ASpaceDockLowersThePlanetsDocks) {
@@ -252,7 +254,7 @@ TEST_F(Nuke, ABombOnAHexNobodySees) {
   EXPECT_TRUE(survivor->live());
   EXPECT_TRUE(drawn_cell_shapes.empty());
   EXPECT_TRUE(sound_cues_played.empty());
-  EXPECT_EQ(victims.size(), census_losses.size());
+  EXPECT_EQ(static_cast<int32_t>(victims.size()), worldtest::census_units_lost());
 }
 
 TEST_F(Nuke, ABombOnTheShownPlanet) {

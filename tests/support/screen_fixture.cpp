@@ -19,6 +19,8 @@
 #include "platform/paths.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_video.h"
+#include "rules/relations.h"
+#include "rules/turn_control.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "ui/cursor.h"
@@ -26,8 +28,10 @@
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
 #include "ui/text_entry.h"
+#include "ui/tactical_map.h"
 #include "ui/timers.h"
 #include "world/scenarios.h"
+#include "world/space_map_file.h"
 
 namespace kvtest {
 
@@ -99,6 +103,17 @@ void start_screens(const std::string& folder) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   platform::input_clear();
   input_reset();
+  next_state = MS_INTRO;
+  state_changed = 0;
+}
+
+void stop_played_war() {
+  set_pump_events_hook(nullptr);
+  set_computer_player_drivers({});
+  set_shown_view(nullptr);
+  fatal_code_of([] { free_loaded_maps(); });
+  clear_relations();
+  stop_screens();
   next_state = MS_INTRO;
   state_changed = 0;
 }

@@ -16,6 +16,10 @@ namespace kvtest {
 void start_screens(const std::string& folder = "");
 // Undoes start_screens.
 void stop_screens();
+// Ends a war played through the main loop: the pump hook and the computer
+// players' drivers unset, the maps freed, the relations cleared, the screens
+// stopped and the main loop back at its start.
+void stop_played_war();
 
 // The program clock, set by the test: starts at 1000 ms.
 class TestClock {

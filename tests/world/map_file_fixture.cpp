@@ -11,7 +11,7 @@
 #include "world/map.h"
 #include "world/scenarios.h"
 #include "world/space_map_file.h"
-#include "world/standins_maps.h"
+#include "world/space_event.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 

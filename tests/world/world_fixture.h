@@ -15,6 +15,7 @@
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/cargo.h"
+#include "world/census.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/map.h"
@@ -63,6 +64,24 @@ inline unit_type make_type(int race, int cls, int ground, int tech, int shape) {
   t.max_ammo = 9;
   t.name_index = ground ? cls : 0;
   return t;
+}
+
+// Losses the census counted for the design of that shape (tally and kind as
+// census_count and census_add use them); 0 for a design not listed.
+inline int32_t census_tally(int tally, int race, int shape, int ground, int installation) {
+  int ids[CENSUS_DESIGNS];
+  const int n = census_type_ids(race, ground, installation, ids);
+  for (int k = 0; k < n; ++k)
+    if (ids[k] == shape) return unit_census[tally][race][k];
+  return 0;
+}
+// Units of every race and kind counted as destroyed.
+inline int32_t census_units_lost() {
+  int32_t total = 0;
+  for (int tally : {CENSUS_INSTALLATIONS_LOST, CENSUS_SPACE_LOST, CENSUS_GROUND_LOST})
+    for (auto& row : unit_census[tally])
+      for (int32_t v : row) total += v;
+  return total;
 }
 
 class World : public ::testing::Test {
@@ -211,6 +230,7 @@ class World : public ::testing::Test {
                             : space_type_table[t.race][t.unit_class][t.tech_level];
       if (slot < 0) slot = i;
     }
+    build_type_census();
   }
 
   map_record& planet() { return planet_maps[0]; }

@@ -1,27 +1,37 @@
-#include "world/standins_reset.h"
+#include "world/world_reset.h"
 
 #include <algorithm>
 
+#include "app/bitset.h"
 #include "app/game_state.h"
+#include "app/memory.h"
+#include "rules/ground_control.h"
+#include "rules/hex_info.h"
+#include "rules/landing.h"
+#include "rules/map_click.h"
 #include "rules/move_map.h"
 #include "rules/relations.h"
+#include "rules/standins.h"
+#include "rules/unit_commands.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/unit.h"
-#include "rules/standins.h"
 #include "rules/transport_display.h"
-#include "rules/landing.h"
-#include "rules/ground_control.h"
-#include "rules/hex_info.h"
-#include "rules/map_click.h"
-#include "rules/unit_commands.h"
+
+void free_world() {
+  for (int s = 0; s < MAX_PLAYERS; ++s) remove_player_units(s, 0);
+  // Units (on maps and carried), cities, landing zones, asteroid events,
+  // hex arrays and sets, views and the static tables.
+  free_loaded_maps();
+  if (game_state.saved_sight_set != nullptr)
+    mem_free_sized(game_state.saved_sight_set, static_cast<size_t>(bitset_words(MAX_HEXES)) * 4, 3652);
+  game_state.saved_sight_set = nullptr;
+}
 
 void reset_world() {
   if (game_state.option_bits & OPT_WORLD_EMPTY) return;
-  // Every record of the world: units, cities, landing zones, asteroid
-  // events, hex arrays and sets, views and the static tables.
-  free_loaded_maps();
+  free_world();
   clear_unit_serials();
   game_state.ground_phase_planet = nullptr;
   game_state.selected_unit = nullptr;
@@ -51,11 +61,6 @@ void reset_world() {
   game_state.option_bits |= OPT_WORLD_EMPTY;
 }
 
-void build_type_census() {}
-
-int32_t auto_saves_asked = 0;
-void auto_save() { ++auto_saves_asked; }
-
 void remove_player_units(int slot, int kill) {
   if (slot < 0 || slot >= MAX_PLAYERS) return;
   player& p = players[slot];
@@ -67,15 +72,4 @@ void remove_player_units(int slot, int kill) {
   }
   for (std::string& line : p.messages) line.clear();
   p.message_count = 0;
-}
-
-void rebuild_occupancy() {}
-
-std::vector<census_loss> census_losses;
-int32_t census_rp_lost[7] = {};
-void census_count(int race, int shape, int installation, int ground) {
-  census_losses.push_back({race, shape, installation, ground});
-}
-void census_add(int race, int, int, int amount) {
-  if (race >= 0 && race < 7) census_rp_lost[race] += amount;
 }

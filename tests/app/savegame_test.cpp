@@ -1,0 +1,472 @@
+// Saved games on a random war built from the builder's data: the header
+// and slots, save-load-save identity, every refusal keeping the running
+// game, and a save that cannot be written keeping the old file.
+#include "ui/event_pump.h"
+#include "ui/screen_objects.h"
+#include "world/savegame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "ai/ai_turns.h"
+#include "app/game_state.h"
+#include "app/main_loop.h"
+#include "app/random.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "rules/relations.h"
+#include "rules/turn_control.h"
+#include "tests/support/built_data.h"
+#include "tests/support/computer_war.h"
+#include "tests/support/fatal.h"
+#include "tests/support/screen_fixture.h"
+#include "tests/support/war_purchases.h"
+#include "ui/standins.h"
+#include "ui/tactical_map.h"
+#include "world/census.h"
+#include "world/map.h"
+#include "world/record_ids.h"
+#include "world/savegame_format.h"
+#include "world/space_map_file.h"
+#include "world/unit.h"
+#include "world/world_reset.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> file_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t word(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint32_t>(kv::get_le(b.data() + at, 4)); }
+void set_word(std::vector<uint8_t>& b, size_t at, uint32_t v) { kv::put_le(b.data() + at, v, 4); }
+
+// Where the blocks of a save file lie (the test's own walk over the format).
+struct Offsets {
+  size_t state = 0, tables = 0, object_hexes = 0, players = 0, messages = 0, relations = 0, space_record = 0,
+         planet_count = 0, hex_blocks = 0, black_holes = 0, asteroid_count = 0, events = 0, unit_count = 0,
+         first_unit = 0, city_count = 0, end = 0;
+  int32_t num_units = 0;
+};
+
+Offsets walk(const std::vector<uint8_t>& b) {
+  Offsets o;
+  size_t at = 52;
+  const uint32_t names = word(b, at);
+  at += 4;
+  for (uint32_t k = 0; k < names; ++k) at += 4 + word(b, at) + 4;
+  o.state = at;
+  at += GAME_STATE_SIZE + 2 * HEX_SET_WORDS * 4;
+  o.tables = at;
+  at += 28 + 896 + 812;
+  o.object_hexes = at;
+  at += 4 + 2 * word(b, at);
+  o.players = at;
+  const uint32_t players = word(b, at);
+  at += 4;
+  std::vector<uint32_t> messages;
+  for (uint32_t s = 0; s < players; ++s, at += PLAYER_RECORD_BYTES) messages.push_back(word(b, at + 488));
+  o.messages = at;
+  for (uint32_t n : messages)
+    for (uint32_t k = 0; k < n; ++k) at += 4 + word(b, at);
+  o.relations = at;
+  at += 1792;
+  o.space_record = at;
+  std::vector<uint32_t> sizes{word(b, at + 48) + 1};  // last hex + 1
+  at += MAP_RECORD_BYTES;
+  o.planet_count = at;
+  const uint32_t planets = word(b, at);
+  at += 4;
+  for (uint32_t i = 0; i < planets; ++i, at += MAP_RECORD_BYTES) sizes.push_back(word(b, at + 48) + 1);
+  o.hex_blocks = at;
+  for (uint32_t hexes : sizes) {
+    at += 4 + word(b, at);
+    for (uint32_t h = 0; h < hexes; ++h) {
+      const uint32_t p = word(b, at + 1);
+      at += 5 + 4 * ((p & 1) + ((p >> 1) & 1) + ((p >> 2) & 1));
+    }
+    at += 4 + 8 * word(b, at);
+  }
+  o.black_holes = at;
+  at += 160 + 4;
+  o.asteroid_count = at;
+  const uint32_t asteroids = word(b, at);
+  at += 4 + 800;
+  o.events = at;
+  at += asteroids * 64;
+  o.unit_count = at;
+  o.num_units = static_cast<int32_t>(word(b, at));
+  at += 4 + 16 * static_cast<size_t>(o.num_units);
+  o.first_unit = at;
+  for (int32_t k = 0; k < o.num_units; ++k) {
+    const size_t rec = at + 4;
+    at += 4 + UNIT_RECORD_SIZE;
+    at += 4 + word(b, at);
+    if ((word(b, rec + 183) & UNIT_HAS_PATH) && static_cast<int32_t>(word(b, rec + 168)) > 0)
+      at += 2 * word(b, rec + 168);
+  }
+  o.city_count = at;
+  o.end = b.size();
+  return o;
+}
+
+class SaveGames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kvtest::fatal_code_of([] { free_loaded_maps(); });
+    // A game folder of its own: the built data seen through links, no "save";
+    // the data, fonts, headless display and every screen, as start-up leaves them.
+    for (const auto& e : fs::directory_iterator(kvtest::shared_data_dir()))
+      if (e.path().filename() != "save") fs::create_symlink(e.path(), fs::path(dir_.path()) / e.path().filename());
+    kvtest::start_screens(dir_.path());
+    build_type_census();
+    register_computer_players();
+    reset_auto_save_counter();
+    platform::set_calendar_source([] { return int64_t{1800000000}; });
+    game_state.ai_rp_percent = 100;
+    random_seed(77);
+  }
+  void TearDown() override {
+    savefmt::g_write_hook = nullptr;
+    platform::set_calendar_source({});
+    kvtest::stop_played_war();
+  }
+  void start_war(const char* folder = "warsmal1") {
+    ASSERT_EQ(0, kvtest::fatal_code_of([folder] { kvtest::start_computer_war(folder); }));
+  }
+  // Units for every player: the computers of this war buy none by themselves.
+  void buy_units() {
+    int bought = 0;
+    ASSERT_EQ(0, kvtest::fatal_code_of([&bought] { bought = kvtest::buy_units_everywhere(3); }));
+    ASSERT_GT(bought, 10);
+  }
+  // Where the game saves by itself: a player's space turn is over and not
+  // yet ended, so the space view shows what the viewing player sees. (Between
+  // two turns every unit is hidden until the next player's sight is drawn; a
+  // load draws the viewer's sight at once.)
+  static bool saving_point() {
+    return game_state.space_state == TC_SPACE_PLAYERS && game_state.player_state == TC_SPACE_PLAYER_DONE;
+  }
+  // Plays the war through the main loop until the game turn begins, or with
+  // at_saving_point until the first player's space turn of it is over.
+  void play_until_turn(int turn, bool at_saving_point = false) {
+    game_state.option_bits2 |= OPT2_FAST_MODE;
+    set_shown_view(space_map.view);
+    game_state.space_state = TC_SPACE_INIT;
+    next_state = MS_PLAY;
+    state_changed = 0;
+    ASSERT_EQ(0, kvtest::fatal_code_of([turn, at_saving_point] {
+      for (int passes = 0; next_state == MS_PLAY && passes < 100000; ++passes) {
+        if (space_map.round_counter == turn &&
+            (at_saving_point ? saving_point() : game_state.space_state == TC_SPACE_INIT))
+          return;
+        main_loop_step(&next_state);
+      }
+    }));
+    ASSERT_EQ(turn, space_map.round_counter);
+  }
+  fs::path slot(int n) const { return fs::path(dir_.path()) / "save" / save_slot_name(n); }
+
+  // Saving, loading and saving again gives the same file.
+  void expect_identity(const char* when) {
+    std::vector<uint8_t> first, second;
+    auto first_difference = [&first, &second] {
+      size_t k = 0;
+      while (k < first.size() && k < second.size() && first[k] == second[k]) ++k;
+      return k;
+    };
+    int loaded = -2;
+    ASSERT_EQ(0, kvtest::fatal_code_of([&] {
+      first = save_game_bytes("check");
+      loaded = load_game_bytes(first);
+      second = save_game_bytes("check");
+    })) << when;
+    ASSERT_EQ(0, loaded) << when;
+    ASSERT_EQ(first.size(), second.size()) << when;
+    EXPECT_TRUE(first == second) << when << ": first difference at " << first_difference() << " of "
+                                 << first.size();
+    set_shown_view(space_map.view);
+  }
+
+  kvtest::TempDir dir_;
+};
+
+TEST_F(SaveGames, AutomaticSavesTakeSlotsSevenAndEightInTurn) {
+  start_war();
+  ASSERT_FALSE(fs::exists(fs::path(dir_.path()) / "save"));
+  auto_save();
+  const std::vector<uint8_t> b = file_bytes(slot(7));
+  ASSERT_GE(b.size(), 40u);
+  EXPECT_EQ((std::vector<uint8_t>{0x36, 0x09, 0x87, 0x0A}), std::vector<uint8_t>(b.begin() + 4, b.begin() + 8));
+  EXPECT_EQ((std::vector<uint8_t>{0x1D, 0xB5, 0x01, 0x00}), std::vector<uint8_t>(b.begin() + 8, b.begin() + 12));
+  std::string description(b.begin() + 12, b.begin() + 28);
+  EXPECT_EQ(std::string("auto0") + std::string(11, '\0'), description);
+  EXPECT_EQ(1800000000u, word(b, 28));
+  auto_save();
+  const std::vector<uint8_t> b8 = file_bytes(slot(8));
+  ASSERT_GE(b8.size(), 40u);
+  EXPECT_EQ("auto1", std::string(reinterpret_cast<const char*>(b8.data() + 12)));
+  auto_save();
+  EXPECT_EQ("auto2", read_save_slot_header(7).description);
+  EXPECT_EQ(3, auto_save_count());
+  // The screen's header of a slot.
+  const save_slot_header h = read_save_slot_header(8);
+  EXPECT_TRUE(h.valid);
+  EXPECT_EQ(1800000000, h.save_time);
+  EXPECT_FALSE(read_save_slot_header(3).valid);
+}
+
+TEST_F(SaveGames, QuickSaveDescriptionsAndTheCensusAtTheEnd) {
+  start_war();
+  quick_save();
+  EXPECT_EQ("FAST SAVE", read_save_slot_header(9).description);
+  ASSERT_EQ(0, save_game("game2.sav", "A twenty char label"));
+  EXPECT_EQ("A twenty char l", read_save_slot_header(2).description);
+  unit_census[CENSUS_SPACE_LOST][3][4] = 12;
+  unit_census[CENSUS_GROUND_RP_LOST][6][0] = 900;
+  const std::vector<uint8_t> b = save_game_bytes("census");
+  std::vector<uint8_t> census;
+  save_census(census);
+  ASSERT_EQ(4900u, census.size());
+  EXPECT_TRUE(std::equal(census.begin(), census.end(), b.end() - 4900));
+  // Loading brings that game's losses back.
+  clear_census_tallies();
+  ASSERT_EQ(0, load_game_bytes(b));
+  EXPECT_EQ(12, unit_census[CENSUS_SPACE_LOST][3][4]);
+  EXPECT_EQ(900, unit_census[CENSUS_GROUND_RP_LOST][6][0]);
+}
+
+TEST_F(SaveGames, NoWorldNoSave) {
+  start_war();
+  ASSERT_EQ(0, save_game("game1.sav", "kept"));
+  const std::vector<uint8_t> before = file_bytes(slot(1));
+  reset_world();
+  EXPECT_EQ(0, save_game("game1.sav", "empty"));
+  EXPECT_TRUE(before == file_bytes(slot(1)));
+}
+
+TEST_F(SaveGames, SaveLoadSaveGivesTheSameFileAndLinks) {
+  start_war();
+  expect_identity("fresh war");
+  buy_units();
+  expect_identity("units bought");
+  play_until_turn(2, true);
+  expect_identity("game turn 2");
+  // Loading the slot file gives the same world as well.
+  ASSERT_EQ(0, save_game("game4.sav", "check"));
+  // The fuzz target of saved games is seeded with this file.
+  if (const char* seeds = std::getenv("KV_SAVE_SEED_DIR")) fs::copy_file(slot(4), fs::path(seeds) / "late_war.sav", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(0, load_game("game4.sav"));
+  EXPECT_TRUE(save_game_bytes("check") == file_bytes(slot(4)));
+  // Every unit found again, in its lists and hex.
+  int units = 0;
+  for (int s = 0; s < num_players; ++s)
+    for (const unit* u = players[s].units; u; u = u->next_of_owner) {
+      ++units;
+      ASSERT_TRUE(u->live());
+      if (u->carrier) {
+        EXPECT_EQ(nullptr, u->next_on_map);
+        continue;
+      }
+      ASSERT_NE(nullptr, u->map);
+      EXPECT_EQ(u->map->view, u->view);
+      const HexState& h = u->map->hexes[static_cast<size_t>(u->hex)];
+      EXPECT_TRUE(h.ground == u || h.air == u);
+    }
+  EXPECT_GT(units, 0);
+  EXPECT_EQ(-1, load_game("game5.sav"));  // a missing file
+  EXPECT_EQ(-1, load_game("..\\game4.sav"));
+}
+
+TEST_F(SaveGames, TheHeadlessWarSavesAndLoadsEveryFiveGameTurns) {
+  start_war("warhuge1");
+  buy_units();
+  game_state.turn_limit = 6;
+  game_state.option_bits2 |= OPT2_FAST_MODE;
+  set_shown_view(space_map.view);
+  game_state.space_state = TC_SPACE_INIT;
+  next_state = MS_PLAY;
+  state_changed = 0;
+  int checked_turn = -1, checks = 0;
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] {
+    for (int passes = 0; next_state == MS_PLAY && passes < 100000; ++passes) {
+      const int turn = space_map.round_counter;
+      if (turn % 5 == 0 && turn != checked_turn && saving_point()) {
+        checked_turn = turn;
+        ++checks;
+        expect_identity(("game turn " + std::to_string(turn)).c_str());
+      }
+      main_loop_step(&next_state);
+    }
+  }));
+  EXPECT_EQ(MS_NO_VICTORY, next_state);
+  EXPECT_GE(checks, 2);
+}
+
+// Every damaged file is refused and the running game stays as it was.
+TEST_F(SaveGames, DamagedFilesAreRefusedKeepingTheRunningGame) {
+  start_war();
+  buy_units();
+  play_until_turn(2);
+  const std::vector<uint8_t> good = save_game_bytes("good");
+  const Offsets o = walk(good);
+  ASSERT_EQ(good.size(), o.end);
+  ASSERT_GT(o.num_units, 0);
+  const size_t unit0 = o.first_unit + 4;  // the first unit record
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"wrong magic", [](auto& b) { set_word(b, 4, 0x0A870937); }},
+      {"version below 111901", [](auto& b) { set_word(b, 8, 111900); }},
+      {"game_state version below 111901", [&](auto& b) { set_word(b, o.state, 111900); }},
+      {"1 player", [&](auto& b) { set_word(b, o.players, 1); }},
+      {"9 players", [&](auto& b) { set_word(b, o.players, 9); }},
+      {"cut off", [](auto& b) { b.resize(b.size() - 1); }},
+      {"cut in the header", [](auto& b) { b.resize(30); }},
+      {"empty file", [](auto& b) { b.clear(); }},
+      {"a byte too many", [](auto& b) { b.push_back(0); }},
+      {"object count 0", [](auto& b) { set_word(b, 0, 0); }},
+      {"object count one more", [](auto& b) { set_word(b, 0, word(b, 0) + 1); }},
+      {"2001 object hexes", [&](auto& b) { set_word(b, o.object_hexes, 2001); }},
+      {"121 planets", [&](auto& b) { set_word(b, o.planet_count, 121); }},
+      {"101 message lines", [&](auto& b) { set_word(b, o.players + 4 + 488, 101); }},
+      {"41 black holes", [&](auto& b) { set_word(b, o.black_holes + 160, 41); }},
+      {"201 asteroids", [&](auto& b) { set_word(b, o.asteroid_count, 201); }},
+      {"a name without its NUL", [&](auto& b) { set_word(b, o.hex_blocks, 0x7FFFFFFF); }},
+      {"hex block not the map's size", [&](auto& b) { set_word(b, o.space_record + 40, word(b, o.space_record + 40) + 1); }},
+      {"unit type outside the table", [&](auto& b) { set_word(b, unit0 + 8, kv::TYPE_TABLE_ID + 5000 * 136); }},
+      {"unit type between records", [&](auto& b) { set_word(b, unit0 + 8, kv::TYPE_TABLE_ID + 3); }},
+      {"unit magic", [&](auto& b) { set_word(b, unit0, 0x12345678); }},
+      {"event magic", [&](auto& b) { set_word(b, o.events + 4, 1); }},
+      {"event template 20", [&](auto& b) { set_word(b, o.events + 4 + 8, 20); }},
+      {"event template -1", [&](auto& b) { set_word(b, o.events + 4 + 8, 0xFFFFFFFF); }},
+      {"visited by bit 7", [&](auto& b) { set_word(b, o.events + 4 + 28, 0x80); }},
+      {"space state 3", [&](auto& b) { set_word(b, o.state + 24, 3); }},
+      {"city count 0", [&](auto& b) { set_word(b, o.city_count, 0); }},
+      {"city count 99999", [&](auto& b) { set_word(b, o.city_count, 99999); }},
+      {"current map no map", [](auto& b) { set_word(b, 48, 0x00300000); }},
+      {"race slot 8", [&](auto& b) { set_word(b, o.tables, 8); }},
+  };
+  const std::vector<uint8_t> running = save_game_bytes("good");
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b = good;
+    c.damage(b);
+    int result = 0;
+    EXPECT_EQ(0, kvtest::fatal_code_of([&] { result = load_game_bytes(b); })) << c.name;
+    EXPECT_EQ(-1, result) << c.name;
+    EXPECT_TRUE(running == save_game_bytes("good")) << c.name;
+    EXPECT_EQ(0u, game_state.option_bits & OPT_WORLD_EMPTY) << c.name;
+  }
+  // A link to an id of no record becomes none.
+  std::vector<uint8_t> unknown = good;
+  set_word(unknown, o.first_unit + 4 + 96, 0x7ABCDEF0);  // next of owner
+  EXPECT_EQ(0, load_game_bytes(unknown));
+  // The type keys are not read: the type comes from the unit record.
+  std::vector<uint8_t> keys = good;
+  set_word(keys, o.unit_count + 4, 999);
+  EXPECT_EQ(0, load_game_bytes(keys));
+}
+
+TEST_F(SaveGames, ACarrierThatIsNoLiveUnitIsRefused) {
+  start_war();
+  buy_units();
+  // Find a carried unit or make one: a ground unit of a space unit's race.
+  const std::vector<uint8_t> good = save_game_bytes("good");
+  const Offsets o = walk(good);
+  // The first unit claims to be carried (hex -1) by an id nobody has.
+  std::vector<uint8_t> b = good;
+  const size_t unit0 = o.first_unit + 4;
+  set_word(b, unit0 + 20, 0xFFFFFFFF);
+  set_word(b, unit0 + 108, 0x7777777);
+  EXPECT_EQ(-1, load_game_bytes(b));
+}
+
+TEST_F(SaveGames, ASaveThatCannotBeWrittenKeepsTheOldFile) {
+  start_war();
+  ASSERT_EQ(0, save_game("game3.sav", "old"));
+  const std::vector<uint8_t> old = file_bytes(slot(3));
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> undo;
+  };
+  const std::string temp = slot(3).string() + ".tmp" + std::to_string(::getpid());
+  const std::vector<Case> cases = {
+      {"write interrupted",
+       [] {
+         savefmt::g_write_hook = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+           std::ofstream(path + ".part", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 100);
+           return false;
+         };
+       },
+       [] { savefmt::g_write_hook = nullptr; }},
+      {"temporary file cannot be made", [&] { fs::create_directory(temp); }, [&] { fs::remove(temp); }},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    last_message_line.clear();
+    int result = 0;
+    EXPECT_EQ(0, kvtest::fatal_code_of([&] { result = save_game("game3.sav", "new"); })) << c.name;
+    c.undo();
+    EXPECT_EQ(-1, result) << c.name;
+    EXPECT_EQ(savefmt::kSaveFailedMessage, last_message_line) << c.name;
+    EXPECT_TRUE(old == file_bytes(slot(3))) << c.name;
+    EXPECT_EQ("old", read_save_slot_header(3).description) << c.name;
+  }
+  // Play goes on: the next save works.
+  EXPECT_EQ(0, save_game("game3.sav", "new"));
+  EXPECT_EQ("new", read_save_slot_header(3).description);
+}
+
+}  // namespace
+
+namespace {
+
+// Random damage anywhere in a file: loaded whole or refused, never a fatal
+// check, and a loaded world saves again.
+TEST_F(SaveGames, RandomDamageIsLoadedOrRefused) {
+  start_war();
+  buy_units();
+  const std::vector<uint8_t> good = save_game_bytes("good");
+  uint32_t state = std::getenv("KV_DAMAGE_SEED") ? static_cast<uint32_t>(std::atoi(std::getenv("KV_DAMAGE_SEED"))) : 12345u;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  int refused = 0;
+  for (int round = 0; round < (std::getenv("KV_DAMAGE_ROUNDS") ? std::atoi(std::getenv("KV_DAMAGE_ROUNDS")) : 150); ++round) {
+    std::vector<uint8_t> b = good;
+    const int flips = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < flips; ++k) {
+      const size_t at = next() % b.size();
+      switch (next() % 3) {
+        case 0: b[at] = static_cast<uint8_t>(next()); break;
+        case 1: b[at] ^= static_cast<uint8_t>(1u << (next() % 8)); break;
+        default: set_word(b, at - at % 4 < b.size() - 4 ? at - at % 4 : 0, next() % 3 == 0 ? 0xFFFFFFFFu : next() % 70000);
+      }
+    }
+    if (next() % 5 == 0) b.resize(next() % b.size());
+    int result = 0;
+    ASSERT_EQ(0, kvtest::fatal_code_of([&] {
+      result = load_game_bytes(b);
+      if (result == 0) save_game_bytes("again");
+    })) << "round " << round;
+    refused += result != 0;
+  }
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "world/census.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/exception.h"
+#include "tests/support/fatal.h"
+#include "world/unit_types.h"
+
+namespace {
+
+unit_type type(int race, int cls, int ground, int shape, int installation = 0) {
+  unit_type t{};
+  t.race = race;
+  t.unit_class = cls;
+  t.ground = ground;
+  t.shape = shape;
+  t.installation = installation;
+  t.tech_level = 1;
+  return t;
+}
+
+class Census : public ::testing::Test {
+ protected:
+  void use(std::vector<unit_type> list) {
+    table_ = std::move(list);
+    unit_type end{};
+    end.race = -1;
+    table_.push_back(end);
+    unit_types = table_.data();
+    num_unit_types = static_cast<int>(table_.size()) - 1;
+  }
+  void TearDown() override {
+    unit_types = nullptr;
+    num_unit_types = 0;
+    clear_census_tallies();
+  }
+  std::vector<int> ids(int race, int ground, int installation) {
+    int list[CENSUS_DESIGNS];
+    const int n = census_type_ids(race, ground, installation, list);
+    return std::vector<int>(list, list + n);
+  }
+  std::vector<unit_type> table_;
+};
+
+TEST_F(Census, DesignsAreShapesInOrderOfFirstAppearance) {
+  use({type(0, 1, 0, 5), type(0, 1, 0, 5), type(0, 2, 0, 6), type(0, 3, 0, 5),  // 5 again: not twice
+       type(0, 27, 0, 9),                                                           // Merchant: no design
+       type(0, 28, 0, 40),                                                          // Space Dragon: skipped
+       type(0, 3, 1, 20), type(0, 4, 1, 21, 1), type(0, 5, 1, 21, 1), type(1, 3, 1, 20)});
+  EXPECT_NO_FATAL(build_type_census());
+  EXPECT_EQ((std::vector<int>{5, 6}), ids(0, 0, 0));
+  EXPECT_EQ((std::vector<int>{20}), ids(0, 1, 0));
+  EXPECT_EQ((std::vector<int>{21}), ids(0, 1, 1));
+  // Another race's type with the same shape right after is its own design.
+  EXPECT_EQ((std::vector<int>{20}), ids(1, 1, 0));
+  int first_types[CENSUS_DESIGNS];
+  ASSERT_EQ(2, census_type_indices(0, 0, 0, first_types));
+  EXPECT_EQ(0, first_types[0]);
+  EXPECT_EQ(2, first_types[1]);
+}
+
+TEST_F(Census, MoreThan25DesignsOfOneKindIsFatalNamingTheUnitFile) {
+  std::vector<unit_type> list;
+  for (int s = 0; s < 26; ++s) list.push_back(type(2, 1, 1, s));
+  use(list);
+  EXPECT_EQ(kTooManyDesigns, kvtest::fatal_code_of([] { build_type_census(); }));
+  ASSERT_NE(nullptr, kv::exception_hint_text());
+  EXPECT_NE(nullptr, std::strstr(kv::exception_hint_text(), "shapes\\kv_units.dat"));
+  list.pop_back();
+  use(list);
+  EXPECT_NO_FATAL(build_type_census());
+}
+
+TEST_F(Census, LossesAndTheirChecks) {
+  use({type(0, 1, 0, 5), type(0, 3, 1, 20), type(0, 4, 1, 21, 1)});
+  build_type_census();
+  census_count(0, 5, 0, 0);
+  census_add(0, 5, 0, 120);
+  census_count(0, 20, 0, 1);
+  census_add(0, 20, 1, 30);
+  census_count(0, 21, 1, 1);
+  EXPECT_EQ(1, unit_census[CENSUS_SPACE_LOST][0][0]);
+  EXPECT_EQ(120, unit_census[CENSUS_SPACE_RP_LOST][0][0]);
+  EXPECT_EQ(1, unit_census[CENSUS_GROUND_LOST][0][0]);
+  EXPECT_EQ(30, unit_census[CENSUS_GROUND_RP_LOST][0][0]);
+  EXPECT_EQ(1, unit_census[CENSUS_INSTALLATIONS_LOST][0][0]);
+  // A space design that is not listed changes nothing and is no error.
+  EXPECT_NO_FATAL(census_count(0, 77, 0, 0));
+  EXPECT_NO_FATAL(census_add(0, 77, 0, 50));
+  EXPECT_EQ(1, unit_census[CENSUS_SPACE_LOST][0][0]);
+  struct Case {
+    const char* name;
+    void (*call)();
+    int code;
+  };
+  const Case cases[] = {
+      {"race 7", [] { census_count(7, 5, 0, 0); }, 640},
+      {"installation not listed", [] { census_count(0, 77, 1, 1); }, 642},
+      {"race without installations", [] { census_count(3, 21, 1, 1); }, 641},
+      {"add race 7", [] { census_add(7, 5, 0, 1); }, 652},
+      {"ground design missing", [] { census_add(0, 77, 1, 1); }, 654},
+      {"race without ground designs", [] { census_add(3, 20, 1, 1); }, 653},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.code, kvtest::fatal_code_of(c.call)) << c.name;
+}
+
+TEST_F(Census, TheSavedBlockIs4900BytesRaceMajor) {
+  use({type(0, 1, 0, 5)});
+  build_type_census();
+  unit_census[CENSUS_SPACE_LOST][1][2] = 7;
+  unit_census[CENSUS_GROUND_EXPERIENCE][6][24] = -3;
+  std::vector<uint8_t> block;
+  save_census(block);
+  ASSERT_EQ(4900u, block.size());
+  EXPECT_EQ(7u, kv::get_le(block.data() + 700 + (1 * 25 + 2) * 4, 4));
+  clear_census_tallies();
+  EXPECT_EQ(0, unit_census[CENSUS_SPACE_LOST][1][2]);
+  load_census(block.data());
+  EXPECT_EQ(7, unit_census[CENSUS_SPACE_LOST][1][2]);
+  EXPECT_EQ(-3, unit_census[CENSUS_GROUND_EXPERIENCE][6][24]);
+}
+
+}  // namespace

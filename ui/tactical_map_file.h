@@ -1,0 +1,35 @@
+// The view block of a saved game: a map view's 136-byte object, then ten
+// bytes per cell followed by the shape ids of the cell's layers in use. The
+// shape ids index the saved game's table of shape file names.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/byte_io.h"
+
+struct tactical_map;
+
+constexpr int VIEW_OBJECT_SIZE = 136;
+constexpr int VIEW_CELL_SIZE = 10;
+
+// The shape file names the views of a saved game use; a name's id is its
+// position + 1 (0: none).
+struct shape_name_table {
+  std::vector<std::string> names;
+  uint32_t id_of(const std::string& name);  // adds a new name
+  const std::string* name_of(uint32_t id) const;  // null for an unknown id
+
+ private:
+  std::unordered_map<std::string, uint32_t> index_;
+  uint32_t last_ = 0;  // the id found last (neighbouring cells share names)
+};
+
+// Adds every shape file name the view uses, in cell order.
+void collect_view_shape_names(const tactical_map* view, shape_name_table& names);
+void save_tactical_map(const tactical_map* view, kv::byte_writer& out, shape_name_table& names);
+// A new view read from the block, or null when the block is malformed (the
+// reader is then failed): a cell count that does not match the columns and
+// rows or exceeds 15625 cells, or a shape id outside the table.
+tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& names);

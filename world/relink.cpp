@@ -1,0 +1,235 @@
+#include "world/relink.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/game_state.h"
+#include "ui/tactical_map.h"
+#include "world/cargo.h"
+#include "world/game_rules.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+namespace {
+
+// Orders the new members of a list like the old list (by the first place a
+// member had there; members that were not in it follow in their given
+// order) and links them through next.
+template <class T>
+T* link_like(std::vector<T*>& members, T* old_head, T* T::*next, size_t guard) {
+  std::unordered_map<const T*, size_t> rank;
+  size_t k = 0;
+  for (T* p = old_head; p != nullptr && k < guard; p = p->*next, ++k) rank.emplace(p, k);
+  auto rank_of = [&rank](const T* p) {
+    auto it = rank.find(p);
+    return it == rank.end() ? SIZE_MAX : it->second;
+  };
+  std::stable_sort(members.begin(), members.end(),
+                   [&rank_of](const T* a, const T* b) { return rank_of(a) < rank_of(b); });
+  T* head = nullptr;
+  for (auto it = members.rbegin(); it != members.rend(); ++it) {
+    (*it)->*next = head;
+    head = *it;
+  }
+  return head;
+}
+
+map_record* planet_of(const map_record* m) {
+  for (int i = 0; i < num_planet_maps; ++i)
+    if (&planet_maps[i] == m) return &planet_maps[i];
+  return nullptr;
+}
+
+int slot_of_race(int race) { return (race >= 0 && race < NUM_RACES) ? race_slot[race] : -1; }
+
+bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
+
+void enter_unit(map_record* map, unit* u, int hex) {
+  if (hex < 0 || hex > map->last_hex || static_cast<size_t>(hex) >= map->hexes.size()) return;
+  HexState& h = map->hexes[static_cast<size_t>(hex)];
+  if (in_air_layer(u))
+    h.air = u;
+  else
+    h.ground = u;
+}
+
+}  // namespace
+
+void rebuild_map_occupancy(map_record* map) {
+  // 1. Stale slots.
+  for (size_t h = 0; h < map->hexes.size(); ++h) {
+    HexState& s = map->hexes[h];
+    if (s.ground != nullptr && s.ground->hex != static_cast<int>(h)) s.ground = nullptr;
+    if (s.air != nullptr && s.air->hex != static_cast<int>(h)) s.air = nullptr;
+  }
+  // 2. Every unit of the map's list.
+  size_t guard = 0;
+  for (unit* u = map->units; u != nullptr && guard <= 2u * MAX_HEXES * 4; u = u->next_on_map, ++guard) {
+    enter_unit(map, u, u->hex);
+    if (is_ground_unit(u) && is_military_complex(u) && !u->has(UNIT_AIR)) {
+      int n[6];
+      the_rules.hex_neighbours(u->hex, n, map);
+      for (int slot : {SLOT_RIGHT_UPPER, SLOT_RIGHT_LOWER})
+        if (n[slot] >= 0) map->hexes[static_cast<size_t>(n[slot])].ground = u;
+    }
+  }
+}
+
+void rebuild_occupancy() {
+  // The units of every player's list, each once.
+  std::vector<unit*> pass;
+  std::unordered_set<unit*> seen;
+  for (int s = 0; s < MAX_PLAYERS; ++s)
+    for (unit* u = players[s].units; u != nullptr && seen.insert(u).second; u = u->next_of_owner)
+      pass.push_back(u);
+  const size_t guard = pass.size() + 1;
+
+  // 1. Units on a map.
+  std::unordered_set<const unit*> kept;
+  std::vector<unit*> carried;
+  for (unit* u : pass) {
+    if (!u->live() || u->has(UNIT_DEAD) || u->type == nullptr) continue;
+    if (is_ground_unit(u) && u->carrier != nullptr && u->hex < 0) {
+      carried.push_back(u);
+      continue;
+    }
+    const int owner = slot_of_race(type_race(u->type));
+    if (!valid_slot(owner)) continue;
+    if (is_ground_unit(u)) {
+      map_record* planet = planet_of(u->map);
+      if (planet == nullptr) continue;
+      u->view = planet->view;
+    } else {
+      u->map = &space_map;
+      u->view = space_map.view;
+    }
+    u->owner = owner;
+    if (!is_ground_unit(u) && type_class(u->type) == kSpaceClassMannedTorpedo) u->ammo = 1;
+    kept.insert(u);
+  }
+  // 2. Carried units: ground units whose carrier is a kept unit of their race.
+  std::vector<unit*> cargo_members;
+  for (unit* u : carried) {
+    const unit* c = u->carrier;
+    const int owner = slot_of_race(type_race(u->type));
+    if (!kept.count(c) || type_race(c->type) != type_race(u->type) || !valid_slot(owner)) continue;
+    u->owner = owner;
+    u->next_on_map = nullptr;
+    u->map = nullptr;
+    u->view = nullptr;
+    cargo_members.push_back(u);
+  }
+  for (unit* u : cargo_members) kept.insert(u);
+
+  // 3. The lists, each in its old order.
+  std::vector<unit*> by_owner[MAX_PLAYERS];
+  for (unit* u : pass)
+    if (kept.count(u)) by_owner[u->owner].push_back(u);
+  std::unordered_map<map_record*, std::vector<unit*>> by_map;
+  std::unordered_map<unit*, std::vector<unit*>> by_carrier;
+  for (unit* u : pass) {
+    if (!kept.count(u)) continue;
+    if (u->map != nullptr)
+      by_map[u->map].push_back(u);
+    else
+      by_carrier[u->carrier].push_back(u);
+  }
+  // Old cargo chains, read before any chain is relinked.
+  std::unordered_map<unit*, unit*> old_cargo;
+  for (unit* u : pass)
+    if (kept.count(u) && u->map != nullptr) old_cargo[u] = u->next_in_cargo;
+  for (auto& [m, members] : by_map) m->units = link_like(members, m->units, &unit::next_on_map, guard);
+  auto clear_map_list = [&by_map](map_record& m) {
+    if (!by_map.count(&m)) m.units = nullptr;
+  };
+  clear_map_list(space_map);
+  for (map_record& p : planet_maps) clear_map_list(p);
+  for (unit* u : pass)
+    if (kept.count(u) && u->map != nullptr) u->next_in_cargo = nullptr;
+  for (auto& [c, members] : by_carrier) c->next_in_cargo = link_like(members, old_cargo[c], &unit::next_in_cargo, guard);
+  for (int s = 0; s < MAX_PLAYERS; ++s)
+    players[s].units = link_like(by_owner[s], players[s].units, &unit::next_of_owner, guard);
+
+  // 4. Hex slots.
+  rebuild_map_occupancy(&space_map);
+  for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
+
+  // 5. Cities.
+  std::vector<city*> cities_of_player[MAX_PLAYERS];
+  for (int i = 0; i < num_planet_maps; ++i) {
+    map_record& p = planet_maps[i];
+    std::vector<city*> members;
+    std::unordered_set<city*> met;
+    for (city* c = p.cities; c != nullptr && met.insert(c).second; c = c->next_on_map) {
+      if (c->hex >= 0 && static_cast<size_t>(c->hex) < p.hexes.size()) {
+        const unit* u = p.hexes[static_cast<size_t>(c->hex)].ground;
+        if (u != nullptr) c->owner = type_race(u->type);
+      }
+      c->view = p.view;
+      c->map = &p;
+      members.push_back(c);
+      const int slot = slot_of_race(c->owner);
+      if (valid_slot(slot)) cities_of_player[slot].push_back(c);
+    }
+    p.cities = link_like(members, p.cities, &city::next_on_map, members.size() + 1);
+  }
+  for (int s = 0; s < MAX_PLAYERS; ++s)
+    players[s].cities = link_like(cities_of_player[s], players[s].cities, &city::next_of_owner,
+                                  cities_of_player[s].size() + 1);
+
+  // 6. Planet owner and invader; a planet without units or cities keeps
+  // its owner.
+  for (int i = 0; i < num_planet_maps; ++i) {
+    map_record& p = planet_maps[i];
+    int a = -1, b = -1;
+    the_rules.races_on_planet(&p, &a, &b);
+    if (a >= 0 && p.owner != a && p.owner != b) p.owner = a;
+    if (a < 0 || b < 0)
+      p.invader = -1;
+    else
+      p.invader = p.owner != a ? a : b;
+  }
+  // 7. Planet lists.
+  std::vector<map_record*> planets_of_player[MAX_PLAYERS];
+  for (int i = 0; i < num_planet_maps; ++i) {
+    const int slot = slot_of_race(planet_maps[i].owner);
+    if (valid_slot(slot)) planets_of_player[slot].push_back(&planet_maps[i]);
+  }
+  for (int s = 0; s < MAX_PLAYERS; ++s) {
+    map_record* old = players[s].planets;
+    players[s].planets = link_like(planets_of_player[s], old, &map_record::next_planet_of_owner,
+                                   static_cast<size_t>(MAX_PLANETS) + 1);
+    if (planets_of_player[s].empty()) players[s].planets = nullptr;
+  }
+  for (int i = 0; i < num_planet_maps; ++i) {
+    const int slot = slot_of_race(planet_maps[i].owner);
+    if (!valid_slot(slot)) planet_maps[i].next_planet_of_owner = nullptr;
+  }
+
+  // 8. The space view's marks.
+  tactical_map* view = space_map.view;
+  if (view == nullptr) return;
+  size_t n = 0;
+  for (unit* u = space_map.units; u != nullptr && n < guard; u = u->next_on_map, ++n) {
+    if (!hex_on_map(&space_map, u->hex)) continue;
+    if (type_class(u->type) == kSpaceClassSpaceDock)
+      tactical_hex_set_icons(view, u->hex, 0, 0);
+    else
+      tactical_hex_set_icons(view, u->hex, !u->has(UNIT_MOVED) && u->ammo != 0, u->damaged_steps >= 1);
+    tactical_hex_add_level(view, u->hex, -7);
+    if (!is_ground_unit(u) && u->type->capacity >= 1 && u->owner == game_state.viewing_slot)
+      tactical_hex_add_level(view, u->hex, the_rules.cargo_count(u));
+    if (is_installation(u) || !the_rules.can_see_hex(&space_map, u->hex)) continue;
+    int frame = NO_FRAME, frame2 = NO_FRAME, visible = 0;
+    tactical_hex_get_units(view, u->hex, &frame, &frame2, &visible);
+    if (frame == NO_FRAME || !visible) {
+      tactical_hex_set_unit(view, u->hex, u->type->shape, "shapes\\spcunit1.shp");
+      tactical_hex_set_units_visible(view, u->hex, 1);
+    }
+  }
+}
