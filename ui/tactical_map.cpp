@@ -1,6 +1,8 @@
 #include "ui/tactical_map.h"
 
 #include <algorithm>
+#include <ostream>
+#include <unordered_set>
 
 #include "app/exception.h"
 #include "media/media_files.h"
@@ -33,6 +35,22 @@ tactical_hex* cell_for_change(tactical_map* v, int hex, int check = 0) {
 }
 
 }  // namespace
+
+const std::string& shape_name::empty_name() {
+  static const std::string empty;
+  return empty;
+}
+
+shape_name::shape_name(const std::string& name) {
+  // Names live as long as the program; the set only grows by the shape
+  // files the game and its saved games name.
+  static std::unordered_set<std::string> interned;
+  if (!name.empty()) name_ = &*interned.insert(name).first;
+}
+
+shape_name::shape_name(const char* name) : shape_name(name != nullptr ? std::string(name) : std::string()) {}
+
+std::ostream& operator<<(std::ostream& out, const shape_name& name) { return out << name.str(); }
 
 tactical_map* tactical_map_create(int columns, int rows) {
   auto* v = new tactical_map();

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,29 @@
 struct shape_table;
 
 constexpr uint8_t NO_FRAME = 255;
+
+// The name of a shape file a cell draws from. Names are interned: a cell
+// holds one pointer, so building, copying and loading a view of 15625 cells
+// copies no text. The default name is empty (no file).
+class shape_name {
+ public:
+  shape_name() = default;
+  shape_name(const char* name);  // NOLINT: assigned from texts everywhere
+  shape_name(const std::string& name);  // NOLINT
+  const std::string& str() const { return *name_; }
+  operator const std::string&() const { return *name_; }  // NOLINT
+  const char* c_str() const { return name_->c_str(); }
+  bool empty() const { return name_->empty(); }
+  void clear() { name_ = &empty_name(); }
+  friend bool operator==(const shape_name& a, const shape_name& b) { return a.name_ == b.name_; }
+  friend bool operator==(const shape_name& a, const std::string& b) { return *a.name_ == b; }
+  friend bool operator==(const shape_name& a, const char* b) { return *a.name_ == b; }
+
+ private:
+  static const std::string& empty_name();
+  const std::string* name_ = &empty_name();
+};
+std::ostream& operator<<(std::ostream& out, const shape_name& name);
 
 // A remembered scroll position of a view.
 struct tactical_scroll {
@@ -23,21 +47,21 @@ struct tactical_scroll {
 struct tactical_hex {
   int terrain_class = 0;
   int terrain_frame = -1;
-  std::string terrain_shapes;
+  shape_name terrain_shapes;
   int overlay_frame = -1;
-  std::string overlay_shapes;
+  shape_name overlay_shapes;
   bool animated = false;
   bool phased = false;
   bool cycling = false;
   uint8_t unit_frame = NO_FRAME;
-  std::string unit_shapes;
+  shape_name unit_shapes;
   uint8_t unit2_frame = NO_FRAME;
-  std::string unit2_shapes;
+  shape_name unit2_shapes;
   bool unit_mirror = false;
   bool unit2_mirror = false;
   int marker_frame = -1;
-  std::string marker_shapes;
-  std::string marker_alt_shapes;
+  shape_name marker_shapes;
+  shape_name marker_alt_shapes;
   bool units_visible = false;
   bool blink = false;
   int level = 0;
@@ -80,10 +104,10 @@ struct tactical_map {
   std::vector<uint8_t> in_view;
   int grid_frame = -1;      // grid frame drawn over every cell with hexsides on
   int selected_frame = -1;  // the cursor
-  std::string grid_shapes;  // grid lines and cursors
+  shape_name grid_shapes;  // grid lines and cursors
   // The marker shapes of every cell (the alternate one in blink steps).
-  std::string marker_shapes;
-  std::string alt_marker_shapes;
+  shape_name marker_shapes;
+  shape_name alt_marker_shapes;
 };
 
 // Standard geometry of the game's map views.

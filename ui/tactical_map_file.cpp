@@ -65,11 +65,16 @@ void apply_cell_flags(tactical_hex& c, uint32_t f) {
   c.unit2_mirror = f & CELL_UNIT2_MIRROR;
 }
 
-// The marker shape files of the view: those of its first cell with a marker.
-const tactical_hex* marker_cell(const tactical_map* v) {
+// The marker shape files of the view: its own, else those of its first cell
+// with a marker.
+struct view_markers {
+  shape_name normal, alt;
+};
+view_markers markers_of(const tactical_map* v) {
+  if (!v->marker_shapes.empty()) return {v->marker_shapes, v->alt_marker_shapes};
   for (const tactical_hex& c : v->cells)
-    if (c.marker_frame >= 0) return &c;
-  return nullptr;
+    if (c.marker_frame >= 0) return {c.marker_shapes, c.marker_alt_shapes};
+  return {};
 }
 
 }  // namespace
@@ -92,10 +97,10 @@ const std::string* shape_name_table::name_of(uint32_t id) const {
 }
 
 void collect_view_shape_names(const tactical_map* v, shape_name_table& names) {
-  if (const tactical_hex* m = marker_cell(v)) {
-    names.id_of(m->marker_shapes);
-    names.id_of(m->marker_alt_shapes);
-  }
+  const view_markers m = markers_of(v);
+  if (!m.normal.empty()) names.id_of(m.normal);
+  if (!m.alt.empty()) names.id_of(m.alt);
+  if (!v->grid_shapes.empty()) names.id_of(v->grid_shapes);
   for (const tactical_hex& c : v->cells) {
     if (frame_byte(c.terrain_frame) != 255) names.id_of(c.terrain_shapes);
     if (frame_byte(c.overlay_frame) != 255) names.id_of(c.overlay_shapes);
@@ -108,14 +113,22 @@ void save_tactical_map(const tactical_map* v, kv::byte_writer& out, shape_name_t
   const size_t at = out.reserve(VIEW_OBJECT_SIZE);
   uint8_t* o = out.data.data() + at;
   auto put = [&o](size_t off, int64_t value) { kv::put_le(o + off, static_cast<uint64_t>(value), 4); };
-  if (const tactical_hex* m = marker_cell(v)) {
-    put(0, names.id_of(m->marker_shapes));
-    put(4, names.id_of(m->marker_alt_shapes));
-  }
+  const view_markers m = markers_of(v);
+  if (!m.normal.empty()) put(0, names.id_of(m.normal));
+  if (!m.alt.empty()) put(4, names.id_of(m.alt));
+  put(8, v->cell_width);
+  put(12, v->cell_height);
+  put(16, v->centre_x);
+  put(20, v->centre_y);
+  put(24, v->column_part_a);
+  put(28, v->column_part_b);
+  put(32, v->column_pitch);
   put(36, v->columns);
   put(40, v->rows);
   put(44, v->pane_x);
   put(48, v->pane_y);
+  put(52, v->visible_columns);
+  put(56, v->visible_rows);
   put(60, v->scroll.first_col);
   put(64, v->scroll.first_row);
   put(68, v->cells.empty() ? 0 : 1);
@@ -126,7 +139,12 @@ void save_tactical_map(const tactical_map* v, kv::byte_writer& out, shape_name_t
   put(92, static_cast<int64_t>(v->cells.size()));
   put(96, v->scroll.sub_x);
   put(100, v->scroll.sub_y);
+  put(104, v->max_first_row);
+  put(108, v->max_first_column);
   put(116, v->selected_hex);
+  put(120, v->grid_frame);
+  put(124, v->selected_frame);
+  if (!v->grid_shapes.empty()) put(128, names.id_of(v->grid_shapes));
   uint32_t flags = 0;
   if (v->hexsides) flags |= VIEW_HEXSIDES;
   if (v->tint_mode == 2) flags |= VIEW_RANGE_TINT_MODE;
@@ -162,15 +180,35 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& nam
   }
   // A shape id of the table, or "" for 0; a bad id fails the block.
   bool bad = false;
-  auto name = [&names, &bad](uint32_t id) -> std::string {
+  // Each name of the table interned once for all cells.
+  std::vector<shape_name> interned(names.names.begin(), names.names.end());
+  auto name = [&interned, &bad](uint32_t id) -> shape_name {
     if (id == 0) return {};
-    const std::string* n = names.name_of(id);
-    if (n == nullptr) bad = true;
-    return n ? *n : std::string();
+    if (id > interned.size()) {
+      bad = true;
+      return {};
+    }
+    return interned[id - 1];
   };
-  const std::string marker = name(static_cast<uint32_t>(get(0)));
-  const std::string marker_alt = name(static_cast<uint32_t>(get(4)));
+  const shape_name marker = name(static_cast<uint32_t>(get(0)));
+  const shape_name marker_alt = name(static_cast<uint32_t>(get(4)));
   tactical_map* v = tactical_map_create(columns, rows);
+  v->cell_width = get(8);
+  v->cell_height = get(12);
+  v->centre_x = get(16);
+  v->centre_y = get(20);
+  v->column_part_a = get(24);
+  v->column_part_b = get(28);
+  v->column_pitch = get(32);
+  v->visible_columns = get(52);
+  v->visible_rows = get(56);
+  v->max_first_row = get(104);
+  v->max_first_column = get(108);
+  v->grid_frame = get(120);
+  v->selected_frame = get(124);
+  v->grid_shapes = name(static_cast<uint32_t>(get(128)));
+  v->marker_shapes = marker;
+  v->alt_marker_shapes = marker_alt;
   v->pane_x = get(76);
   v->pane_y = get(80);
   v->pane_w = get(84) - v->pane_x;
@@ -179,8 +217,7 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& nam
   v->scroll.first_row = get(64);
   v->scroll.sub_x = get(96);
   v->scroll.sub_y = get(100);
-  const int selected = get(116);
-  v->selected_hex = (selected >= 0 && selected < count) ? selected : -1;
+  v->selected_hex = get(116);
   const uint32_t flags = static_cast<uint32_t>(get(132));
   v->hexsides = flags & VIEW_HEXSIDES;
   v->tint_mode = (flags & VIEW_RANGE_TINT_MODE) ? 2 : 1;
@@ -205,7 +242,7 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& nam
       c.marker_alt_shapes = marker_alt;
     }
   }
-  if (bad || !in.ok()) {
+  if (bad || !in.ok() || !tactical_map_fields_valid(v)) {
     in.fail();
     tactical_map_free(v);
     return nullptr;
