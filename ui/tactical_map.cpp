@@ -36,10 +36,7 @@ tactical_hex* cell_for_change(tactical_map* v, int hex, int check = 0) {
 
 }  // namespace
 
-const std::string& shape_name::empty_name() {
-  static const std::string empty;
-  return empty;
-}
+const std::string shape_name::kEmpty;
 
 shape_name::shape_name(const std::string& name) {
   // Names live as long as the program; the set only grows by the shape

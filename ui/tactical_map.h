@@ -25,14 +25,14 @@ class shape_name {
   operator const std::string&() const { return *name_; }  // NOLINT
   const char* c_str() const { return name_->c_str(); }
   bool empty() const { return name_->empty(); }
-  void clear() { name_ = &empty_name(); }
+  void clear() { name_ = &kEmpty; }
   friend bool operator==(const shape_name& a, const shape_name& b) { return a.name_ == b.name_; }
   friend bool operator==(const shape_name& a, const std::string& b) { return *a.name_ == b; }
   friend bool operator==(const shape_name& a, const char* b) { return *a.name_ == b; }
 
  private:
-  static const std::string& empty_name();
-  const std::string* name_ = &empty_name();
+  static const std::string kEmpty;
+  const std::string* name_ = &kEmpty;
 };
 std::ostream& operator<<(std::ostream& out, const shape_name& name);
 
