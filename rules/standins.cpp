@@ -19,3 +19,6 @@ void black_hole_drain(int) {}
 void ion_storm_events() {}
 
 screen* diplomacy_screen = nullptr;
+
+int can_explore_space_event(unit*) { return 0; }
+void trigger_space_event(unit*) {}
