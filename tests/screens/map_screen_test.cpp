@@ -17,6 +17,7 @@
 #include "screens/command_panel.h"
 #include "screens/map_commands.h"
 #include "tests/support/fatal.h"
+#include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
@@ -37,17 +38,9 @@ class MapScreen : public kvtest::ScreenTest {
   void SetUp() override {
     kvtest::ScreenTest::SetUp();
     hide_mouse_cursor();
-    game_state.scenario_index = 0;
-    start_battle();
-    players[0].human = players[1].human = 1;
-    // The first side is to move.
-    turn_order_count = 2;
-    space_map.turn_order[0] = 0;
-    space_map.turn_order[1] = 1;
-    space_map.turn_index = 0;
     game_state.option_bits &= ~(OPT_AI_TURN | OPT_STRATEGIC_MAP | OPT_LONG_RANGE_NAV | OPT_LANDING_MODE);
     game_state.selected_unit = nullptr;
-    ASSERT_EQ(0, set_current_map(&space_map));
+    ASSERT_EQ(0, kvtest::start_hot_seat_battle());
     s = static_cast<map_screen_class*>(map_screen);
     back_to_map();
     set_command_panel(PANEL_MAIN);

@@ -14,6 +14,7 @@
 #include "app/game_text.h"
 #include "rules/relations.h"
 #include "tests/support/fatal.h"
+#include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
@@ -32,14 +33,7 @@ class StatusReport : public kvtest::ScreenTest {
   void SetUp() override {
     kvtest::ScreenTest::SetUp();
     hide_mouse_cursor();
-    game_state.scenario_index = 0;
-    start_battle();
-    players[0].human = players[1].human = 1;
-    turn_order_count = 2;
-    space_map.turn_order[0] = 0;
-    space_map.turn_order[1] = 1;
-    space_map.turn_index = 0;
-    ASSERT_EQ(0, set_current_map(&space_map));
+    ASSERT_EQ(0, kvtest::start_hot_seat_battle());
     s = static_cast<status_report_screen_class*>(status_report_screen);
   }
   void TearDown() override {
