@@ -5,8 +5,12 @@
 
 void purchase_init() {}
 
-void back_to_map_screen::screen_close() { back_to_map(); }
-void back_to_map_screen::screen_done() { back_to_map(); }
+void back_to_map_screen::screen_close() {
+  // Leaving the unit information ends its hold on the move ranges.
+  game_state.option_bits2 &= ~OPT2_UNIT_INFO_OPEN;
+  back_to_map();
+}
+void back_to_map_screen::screen_done() { screen_close(); }
 
 void saveload_screen::screen_show() {
   if (origin == 0) {

@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include "app/game_state.h"
+#include "app/exception.h"
 #include "app/game_text.h"
+#include "media/media_files.h"
 #include "rules/landing.h"
 #include "rules/relations.h"
 #include "screens/command_panel.h"
 #include "screens/map_commands.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
@@ -211,6 +216,30 @@ TEST_F(MapScreen, HShowsTheHotKeysAndAgainHidesThem) {
   EXPECT_EQ(PANEL_KEEP, command_panel.last_mode);
 }
 
+TEST_F(MapScreen, AQuestionGoesBackToThePanelBeforeItAndASelectedUnitGetsItsPanel) {
+  set_command_panel(PANEL_OPTIONS);
+  panel_ask(game_text[312], 48, 3);
+  EXPECT_STREQ("YN", command_panel.hot_keys);
+  set_command_panel(PANEL_LAST);
+  EXPECT_EQ(8, face(0).user_value);  // the options panel again
+  unit* own = nullptr;
+  for (unit* u = players[0].units; u && !own; u = u->next_of_owner)
+    if (u->map == &space_map && !is_installation(u)) own = u;
+  ASSERT_NE(nullptr, own);
+  game_state.selected_unit = own;
+  set_command_panel(PANEL_MAIN);
+  EXPECT_STREQ(game_text[130], s->caption_text);
+  EXPECT_EQ(PANEL_UNIT, command_panel.last_mode);
+  EXPECT_EQ(44, face(11).user_value);
+  // Examine opens the unit information; X there goes back to the map.
+  type("i");
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_TRUE(game_state.option_bits2 & OPT2_UNIT_INFO_OPEN);
+  type("x");
+  EXPECT_EQ(map_screen, current_screen);
+  EXPECT_FALSE(game_state.option_bits2 & OPT2_UNIT_INFO_OPEN);
+}
+
 TEST_F(MapScreen, TheRpLineShowsTheSideToMoveAndMinusOneEmptiesIt) {
   const int slot = map_current_player(&space_map);
   ASSERT_GE(slot, 0);
@@ -329,6 +358,27 @@ TEST_F(MapScreen, AStormOfInputInEveryPanelModeStaysWithinTheRules) {
       EXPECT_LE(v->scroll.first_col, v->max_first_column);
       EXPECT_LE(v->scroll.first_row, v->max_first_row);
     }
+  }
+}
+
+// The map screen's pictures come from one file: missing, or not a shape
+// file, it is a numbered fatal error whose hint names it.
+TEST(MapScreenPictures, AMissingOrBrokenFileIsANumberedFatalErrorNamingIt) {
+  for (const bool missing : {true, false}) {
+    kvtest::TempDir dir;
+    kvtest::copy_shared_data(dir.path());
+    const std::string file = dir.file("shapes/tacscr.shp");
+    if (missing)
+      std::filesystem::remove(file);
+    else
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a shape file";
+    kvtest::start_screens(dir.path());
+    reset_shape_cache();
+    EXPECT_NE(0, kvtest::fatal_code_of([] { map_screen->screen_show(); })) << missing;
+    const char* hint = kv::exception_hint_text();
+    EXPECT_NE(nullptr, hint && std::strstr(hint, "tacscr") ? hint : nullptr) << missing;
+    kvtest::stop_screens();
+    reset_shape_cache();
   }
 }
 
