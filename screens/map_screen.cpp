@@ -86,7 +86,7 @@ void map_screen_class::screen_build() {
       frame.at(543, 85);
     else
       frame.placed(PLACE_BELOW, MW_FIRST_FRAME + k - 1, 0, static_cast<uint16_t>(-1));
-    frame.picture(path, 3);
+    frame.picture(path, 3).no_fill();
     frame.no_shape = 1;
     frame.w = 58;
     frame.h = 29;
@@ -224,9 +224,18 @@ void panel_button_release_cb(widget* face) {
   frame.h = 29;
   frame.laid_out = 0;
   face->laid_out = 0;
-  // The frame's rectangle is drawn over by the background again.
-  draw_widget(s->form, MW_BACKGROUND, s->widget_count);
-  for (int i = MW_FIRST_FRAME; i < s->widget_count; ++i) draw_widget(s->form, i, s->widget_count);
+  // The pressed frame is covered by the background's piece under it again,
+  // then the faces it touched (neighbouring frames overlap by one pixel).
+  const widget& back = s->form[MW_BACKGROUND];
+  if (back.shapes) {
+    const viewport under{&back_buffer, frame.x, frame.y, frame.x + frame.w - 1, frame.y + frame.h - 1};
+    draw_shape(&under, back.shapes, back.shape_num[0], back.x - frame.x, back.y - frame.y);
+  }
+  for (int k = slot - 1; k <= slot + 1; ++k)
+    if (k >= 0 && k < kPanelSlots) {
+      s->form[MW_FIRST_FACE + k].laid_out = 0;
+      draw_widget(s->form, MW_FIRST_FACE + k, s->widget_count);
+    }
   s->armed_face = nullptr;
   s->armed_action = nullptr;
   const int id = face->user_value;

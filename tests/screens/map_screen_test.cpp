@@ -15,6 +15,7 @@
 #include "app/game_state.h"
 #include "app/exception.h"
 #include "app/game_text.h"
+#include "media/bitmap.h"
 #include "media/media_files.h"
 #include "rules/landing.h"
 #include "rules/relations.h"
@@ -104,6 +105,13 @@ TEST_F(MapScreen, ALetterOfTheMainPanelOpensTheOptionsAndXGoesBack) {
 }
 
 TEST_F(MapScreen, APressArmsTheButtonAndTheReleaseAnywhereRunsIt) {
+  auto pane = [] {
+    std::string rows;
+    for (int y = kMapPaneY; y < kMapPaneY + kMapPaneHeight; ++y)
+      rows.append(reinterpret_cast<const char*>(back_buffer.data) + y * 640 + kMapPaneX, kMapPaneWidth);
+    return rows;
+  };
+  const std::string map_before = pane();
   const widget& w = face(0);
   kvtest::mouse_move(w.x + 5, w.y + 5);
   kvtest::mouse_down(w.x + 5, w.y + 5);
@@ -117,6 +125,7 @@ TEST_F(MapScreen, APressArmsTheButtonAndTheReleaseAnywhereRunsIt) {
   EXPECT_EQ(nullptr, s->armed_face);
   EXPECT_EQ(1, s->form[MW_FIRST_FRAME].no_shape);
   EXPECT_EQ(PANEL_OPTIONS, command_panel.last_mode);
+  EXPECT_TRUE(map_before == pane());  // the button's redraw leaves the map alone
 }
 
 TEST_F(MapScreen, AGreyedButtonClicksButRunsNothingAndItsLetterIsNoKey) {
