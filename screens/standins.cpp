@@ -5,10 +5,20 @@
 
 void purchase_init() {}
 
-void status_report_screen_class::screen_done() {
-  set_command_panel(1);
-  next_state = MS_PLAY;
-  state_changed = 1;
+void back_to_map_screen::screen_close() {
+  // Leaving the unit information ends its hold on the move ranges.
+  game_state.option_bits2 &= ~OPT2_UNIT_INFO_OPEN;
+  back_to_map();
+}
+void back_to_map_screen::screen_done() { screen_close(); }
+
+void saveload_screen::screen_show() {
+  if (origin == 0) {
+    empty_screen::screen_show();
+    back_to_map();
+    return;
+  }
+  back_to_battle_select_screen::screen_show();
 }
 
 void back_to_battle_select_screen::screen_show() {
@@ -32,10 +42,4 @@ void unit_info_show_selected(screen*, int hex, int) { last_info_hex = hex; }
 unit* last_info_unit = nullptr;
 void unit_info_show_unit(screen*, unit* u, int) { last_info_unit = u; }
 
-void map_area_press(widget*) {}
-void map_area_move(widget*) {}
-void map_area_enter(widget*) {}
-void map_area_leave(widget*) {}
-
-int strategic_map_opened = 0;
-void enter_strategic_map(int) { ++strategic_map_opened; }
+int save_game(const char*, const char*) { return 0; }

@@ -23,28 +23,31 @@ class back_to_battle_select_screen : public empty_screen {
   bool leaving_ = false;
 };
 
-class war_setup_screen_class : public back_to_battle_select_screen {};
-class planet_inventory_screen_class : public empty_screen {};
-class unit_inventory_screen_class : public empty_screen {};
-// The war status report shown before a human side's turn: until it is built,
-// Enter goes on with the game as its button does.
-class status_report_screen_class : public empty_screen {
+// A screen opened from the map screen and not built yet: X or Enter goes
+// back to the map.
+class back_to_map_screen : public empty_screen {
  public:
+  void screen_close() override;
   void screen_done() override;
 };
+
+class war_setup_screen_class : public back_to_battle_select_screen {};
+class planet_inventory_screen_class : public back_to_map_screen {};
+class unit_inventory_screen_class : public back_to_map_screen {};
 // The save and the load screen; origin: the screen the load was asked from
-// (1 the battle selection).
+// (0 the map screen, which it goes back to at once; 1 the battle selection).
 class saveload_screen : public back_to_battle_select_screen {
  public:
+  void screen_show() override;
   int32_t origin = -1;
   int32_t slot = -1;
 };
 class net_connect_screen_class : public empty_screen {};
 class net_players_screen_class : public empty_screen {};
-class unit_info_screen_class : public empty_screen {};
-class purchase_screen_class : public empty_screen {};
-class race_stats_screen_class : public empty_screen {};
-class ship_info_screen_class : public empty_screen {};
+class unit_info_screen_class : public back_to_map_screen {};
+class purchase_screen_class : public back_to_map_screen {};
+class race_stats_screen_class : public back_to_map_screen {};
+class ship_info_screen_class : public back_to_map_screen {};
 
 // Stands for the purchase screen buying its chosen unit type at a clicked hex: only records the hex.
 void buy_unit(screen* purchase, int hex);
@@ -56,13 +59,5 @@ extern int last_info_hex;
 void unit_info_show_unit(screen* info, unit* u, int own);
 extern unit* last_info_unit;
 
-// Stand for the map screen's map-area callbacks on the reduced map panes of
-// the unit screens (press, mouse move, enter, leave): the map screen brings
-// the hit test from a point to a hex; until then they do nothing.
-void map_area_press(widget* w);
-void map_area_move(widget* w);
-void map_area_enter(widget* w);
-void map_area_leave(widget* w);
-// Stands for opening the strategic map for a unit (-1 none): only counts the calls.
-void enter_strategic_map(int unit_id);
-extern int strategic_map_opened;
+// Stands for the saved-game writer: writes nothing, answers 0.
+int save_game(const char* file, const char* description);

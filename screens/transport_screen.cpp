@@ -16,6 +16,8 @@
 #include "rules/deployment.h"
 #include "rules/landing.h"
 #include "rules/transport_display.h"
+#include "screens/map_commands.h"
+#include "screens/map_screen.h"
 #include "screens/standins.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"

@@ -7,8 +7,6 @@
 #include "world/unit.h"
 #include "world/unit_types.h"
 
-void show_rp_line(int, int) {}
-
 screen* map_screen = nullptr;
 screen* transport_screen = nullptr;
 screen* purchase_screen = nullptr;

@@ -9,7 +9,7 @@ struct map_record;
 struct unit;
 class screen;
 
-// Map screen.
+// Map screen (screens/map_screen*).
 void show_rp_line(int slot, int refresh);
 // The name line: a text, or null for the current planet's name.
 void show_name_line(const char* text, int refresh);

@@ -49,6 +49,7 @@ class Commands : public combattest::Combat {
       *kScreens[k] = new plain_screen();
     }
     current_screen = map_screen;
+    message_line_clear();  // a message of the previous test ends
     map_panels = map_panels_record{};
     reset_hex_info();
     recent_selection = recent_selection_list{};

@@ -257,11 +257,14 @@ TEST_F(MapClick, ARightDoubleClick) {
   click_select_hex(33);
   EXPECT_EQ(1, unit_info_opened);
   EXPECT_EQ(a, game_state.selected_unit);
+  EXPECT_EQ(unit_info_screen, current_screen);
+  current_screen = map_screen;  // back on the map
   click_select_hex(36);
   EXPECT_EQ(2, unit_info_opened);
   EXPECT_EQ(b, game_state.selected_unit);
   EXPECT_EQ(36, tactical_map_selected_hex(space_map.view));
   EXPECT_EQ(b->fuel, map_panels.status[0]);
+  current_screen = map_screen;
   click_select_hex(50);  // nothing to select there
   EXPECT_EQ(2, unit_info_opened);
   EXPECT_EQ(b, game_state.selected_unit);

@@ -179,7 +179,8 @@ TEST_F(TransportScreen, ClosingAfterALandingKeepsThePlanetScrollInTheLandingPlay
   EXPECT_EQ(-1, p.turn_index);
   p.view->scroll = tactical_scroll{3, 5, 4, 2};  // the player scrolled the planet
   if (tactical_scroll* r = p.view_slots[slot].records[p.view_slots[slot].in_use]) *r = tactical_scroll{};
-  transport_screen->screen_close();  // what X asks for through the map screen's hot keys
+  kvtest::type_text("x");  // X closes the transport screen through the map screen's hot keys
+  kvtest::pump();
   EXPECT_EQ(&space_map, current_map);
   const tactical_scroll* kept = p.view_slots[slot].records[p.view_slots[slot].in_use];
   ASSERT_NE(nullptr, kept);

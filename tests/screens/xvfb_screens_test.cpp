@@ -236,4 +236,39 @@ TEST(XvfbScreens, FromTheIntroToABattleAndOutByClosingTheWindow) {
   EXPECT_EQ(156u, run.dir.read("log/prefdos.dat").size());
 }
 
+TEST(XvfbScreens, TheMapScreenShowsItsButtonFacesAndHShowsTheHotKeys) {
+  VirtualDisplay x;
+  if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
+  WindowRun run(x);
+  ASSERT_TRUE(run.started());
+  run.key("Return", 800);        // intro
+  run.click(144, 425, 800);      // Start Game
+  run.click(99, 133);            // the second battle of the page
+  run.drag(123, 423, 520, 160);  // Begin Battle
+  pause_ms(500);
+  run.key("Return", 3000);       // the briefing: the battle begins
+  run.key("Return", 1000);       // the status report: on to the map
+  run.move(300, 470, 400);       // the cursor off the buttons
+  // The main panel of the space map, slot 0 at (545, 87) and each further
+  // slot 28 pixels lower.
+  const int faces[12] = {5, 6, 69, 8, 60, 31, 37, 49, 119, 54, 38, 11};
+  Expected shown(run.dir.path());
+  for (int k = 0; k < 12; ++k) shown.shape("shapes\\tacscr.shp", faces[k], 545, 87 + 28 * k);
+  int drawn = 0;
+  EXPECT_EQ(0, run.shot_until([&](const std::vector<uint8_t>& shot) {
+    return shown.mismatches_in(shot, 545, 87, 639, 479, &drawn);
+  }));
+  EXPECT_GT(drawn, 12 * 500);
+  run.key("h", 600);
+  Expected help(run.dir.path());
+  help.label("Hot Keys:", 30, 34);
+  EXPECT_EQ(0, run.shot_until([&](const std::vector<uint8_t>& shot) {
+    return help.mismatches_in(shot, 30, 34, 200, 50, &drawn);
+  }));
+  EXPECT_GT(drawn, 20);
+  run.close();
+  EXPECT_EQ(0, run.wait_exit(60));
+  EXPECT_EQ(std::string::npos, run.dir.read("log/kvdos.out").find("EXCEPTION"));
+}
+
 }  // namespace

@@ -128,8 +128,31 @@ Frame cancel_button() {
   return p.encode(0, 0);
 }
 
+// The war status report: its background, the emblem frame, the text
+// columns and the title lines.
+Frame report_background() {
+  Painter p(640, 480);
+  space_scene(p, 83, 60, 430, 120, pal::kRock);
+  steel_frame(p, 76, 171, 490, 228, 4);
+  bevel(p, 0, 392, 640, 88, pal::kSteel, 3);
+  return p.encode(0, 0);
+}
+
+Frame emblem_box() {
+  Painter p(44, 44);
+  bevel(p, 0, 0, 44, 44, pal::kBronze, 4);
+  p.fill_rect(4, 4, 36, 36, pal::kPanel);
+  return p.encode(0, 0);
+}
+
 Frame screens_frame(int n) {
   switch (n) {
+    case 2: return report_background();
+    case 43: return emblem_box();
+    case 59: return text_panel(150, 228);
+    case 60: return text_panel(112, 228);
+    case 61: return text_panel(112, 228);
+    case 66: return text_panel(300, 24, pal::kBronze + 10);
     case 6: return video_background();
     case 8: return button(kButtonW, kButtonH, "EXIT", pal::kSteel);
     case 17: return pressed_ring(kButtonW, kButtonH, pal::kAlert + 5);

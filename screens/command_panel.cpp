@@ -1,0 +1,452 @@
+#include "screens/command_panel.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/exception.h"
+#include "app/game_state.h"
+#include "app/game_text.h"
+#include "app/idle.h"
+#include "app/startup.h"
+#include "media/bitmap.h"
+#include "media/display.h"
+#include "media/font.h"
+#include "rules/landing.h"
+#include "rules/movement.h"
+#include "rules/standins.h"
+#include "screens/map_commands.h"
+#include "screens/map_screen.h"
+#include "ui/tactical_map.h"
+#include "ui/tactical_map_draw.h"
+#include "ui/text_entry.h"
+#include "ui/timers.h"
+#include "world/cargo.h"
+#include "world/game_rules.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+command_panel_record command_panel;
+constexpr uint8_t kKeyHelpColour = 241;
+int32_t key_help_on = 0;
+
+namespace {
+
+const char* text(int n) { return game_text ? game_text[n] : ""; }
+
+bool recon_mode() { return (game_state.option_bits & OPT_PLANET_TERRAIN_VIEW) != 0; }
+bool planet_shown() { return current_map != nullptr && !current_map->is_space(); }
+
+int side_to_move() { return current_map ? map_current_player(current_map) : -1; }
+bool side_is_human(int slot) { return slot >= 0 && slot < MAX_PLAYERS && players[slot].human; }
+
+// Keys appended in slot order while a builder fills the panel.
+int g_key_count = 0;
+
+void clear_commands() {
+  for (int k = 0; k < kPanelSlots; ++k) command_panel.command[k] = 0;
+}
+
+void blank_shapes() {
+  for (int k = 0; k < kPanelSlots; ++k) command_panel.shape[k] = kPanelBlankFace;
+}
+
+void add_key(char key, int command) {
+  if (!key || g_key_count >= kHotKeyCapacity - 1) return;
+  command_panel.hot_keys[g_key_count] = key;
+  command_panel.hot_key_command[g_key_count] = command;
+  ++g_key_count;
+  command_panel.hot_keys[g_key_count] = '\0';
+}
+
+// An active slot: face, command and key.
+void active(int slot, int shape, int command, char key) {
+  command_panel.shape[slot] = shape;
+  command_panel.command[slot] = command;
+  add_key(key, command);
+}
+
+// A greyed slot: its face and id + 100, no key.
+void greyed(int slot, int shape, int command) {
+  command_panel.shape[slot] = shape;
+  command_panel.command[slot] = command;
+}
+
+// 1 when the builder may go on; otherwise the panel shows who moves.
+bool panel_turn_check() {
+  const int slot = side_to_move();
+  if (!side_is_human(slot)) {
+    panel_caption_only(text(140));
+    return false;
+  }
+  return true;
+}
+
+// The quick-save button in the last blank slot from 10 down.
+void panel_add_fast_save() {
+  if (recon_mode()) return;
+  for (int k = 10; k >= 0; --k)
+    if (command_panel.shape[k] == kPanelBlankFace) {
+      command_panel.shape[k] = 31;
+      command_panel.command[k] = 67;
+      return;
+    }
+}
+
+bool begin(bool turn_check = true) {
+  clear_commands();
+  if (turn_check && !panel_turn_check()) return false;
+  blank_shapes();
+  g_key_count = 0;
+  command_panel.hot_keys[0] = '\0';
+  return true;
+}
+
+void build_main() {
+  const bool recon = recon_mode();
+  if (!begin(!recon)) return;
+  const bool planet = planet_shown();
+  if (!recon) active(0, 5, 1, 'O');
+  active(1, 6, 15, 'S');
+  if (planet)
+    active(2, 7, 25, 'J');
+  else
+    greyed(2, 69, 125);
+  active(3, 8, 26, 'Y');
+  if (!recon) active(4, 60, 65, 'U');
+  if (planet) {
+    if (recon) {
+      active(5, 58, 56, 'R');
+    } else {
+      const int slot = side_to_move();
+      const int race = slot >= 0 && slot < MAX_PLAYERS ? players[slot].race : -1;
+      if (find_transport_next_to_planet(current_map, race))
+        active(5, 51, 27, 'L');
+      else
+        greyed(5, 113, 127);
+    }
+  } else {
+    active(6, 37, 14, 'B');
+    active(7, 49, 66, 'P');
+  }
+  if (planet && !recon && !command_panel.ground_battle) active(7, 9, 11, 'E');
+  if (!recon) {
+    if (game_state.custom_war && game_state.war_setup.diplomacy)
+      active(8, 57, 16, 'D');
+    else
+      greyed(8, 119, 116);
+    active(9, 54, 17, 'C');
+    active(10, 38, 18, 'Q');
+    active(11, 11, 12, 'T');
+  }
+  panel_add_fast_save();
+  apply_command_panel(text(129));
+}
+
+void build_options() {
+  if (!begin()) return;
+  const bool planet = planet_shown();
+  active(0, 12, 8, 'X');
+  active(1, planet ? 13 : 40, 29, 'F');
+  if (!planet) active(4, 37, 14, 'B');
+  active(5, 15, 30, 'Q');
+  active(6, 16, 4, 'M');
+  active(7, 17, 5, 'S');
+  active(8, 18, 32, 'T');
+  active(9, 19, 31, 'A');
+  active(10, 54, 17, 'C');
+  active(11, 20, 3, 'L');
+  panel_add_fast_save();
+  apply_command_panel(text(128));
+}
+
+void build_unit() {
+  unit* u = game_state.selected_unit;
+  if (!u) {
+    build_main();
+    return;
+  }
+  if (!begin()) return;
+  const unit_type* t = u->type;
+  const bool ground = is_ground_type(t);
+  const bool installation = is_installation_type(t);
+  const bool just_moved = last_moved_unit() == u;
+  const bool fresh = the_rules.unit_unmoved(u) != 0;
+  const bool service = !just_moved && fresh && !installation && (ground || the_rules.near_supply_ship(u));
+  const bool full = u->strength - u->lost_steps >= 10;
+  const bool quiet = !just_moved && fresh && (installation || !ground) && the_rules.unit_quiet(u);
+  const bool resupply = !just_moved && fresh && !installation && (game_state.option_bits & OPT_SUPPLY) &&
+                        the_rules.unit_can_resupply(u, 0);
+  map_record* planet = nullptr;
+  bool can_land = false, can_view = false;
+  if (!ground && u->map && u->map->is_space()) {
+    planet = the_rules.planet_adjacent_to_hex(u->hex);
+    const bool planet_explored = planet && !the_rules.hex_unexplored(planet->planet_hex);
+    can_land = t->capacity > 0 && start_landing(1) && the_rules.unit_has_moves(u) && planet_explored;
+    const int race = type_race(t);
+    const bool hex_explored = race >= 0 && race < 8 && hex_on_map(u->map, u->hex) &&
+                              (u->map->hex(u->hex)->explored & (1u << race));
+    can_view = !just_moved && (type_class(t) == 13 || type_class(t) == 14 || t->capacity > 0) && hex_explored &&
+               planet_explored;
+  }
+  const bool can_explore = !just_moved && can_explore_space_event(u);
+  const int d = ground ? 0 : 1;  // ground / space face
+  if (just_moved)
+    active(0, 46, 33, 'U');
+  else if (u->has(UNIT_HAS_PATH) && !installation)
+    active(0, 46, 34, 'U');
+  else if (!installation)
+    active(0, 21, 2, 'V');
+  if (!just_moved)
+    active(1, 5, 6, 'O');
+  else
+    greyed(1, 67, 106);
+  if (service && !full)
+    active(2, d ? 42 : 22, 35, 'M');
+  else
+    greyed(2, d ? 104 : 84, 135);
+  if (service && the_rules.unit_experience(u) > 0)
+    active(3, d ? 43 : 23, 36, 'E');
+  else
+    greyed(3, d ? 105 : 85, 136);
+  if (quiet)
+    active(4, 25, 37, 'R');
+  else
+    greyed(4, 87, 137);
+  if (resupply)
+    active(5, 15, 38, 'S');
+  else
+    greyed(5, 77, 138);
+  if (can_view)
+    active(6, 58, 39, 'Q');
+  else if (can_explore)
+    active(6, 52, 40, 'A');
+  else
+    greyed(6, 114, 140);
+  if (can_land)
+    active(7, 51, 41, 'L');
+  else
+    greyed(7, 113, 141);
+  active(8, d ? 39 : 29, 42, 'N');
+  active(9, d ? 41 : 34, 43, 'P');
+  active(10, 28, 13, 'I');
+  active(11, 30, 44, 'X');
+  apply_command_panel(text(130));
+}
+
+void build_unit_options() {
+  unit* u = game_state.selected_unit;
+  KV_CHECK(u != nullptr, 3637);
+  if (!u) return;
+  if (!begin()) return;
+  const bool installation = is_installation_type(u->type);
+  const bool ground = is_ground_type(u->type);
+  const bool upgradable = the_rules.unit_unmoved(u) && !installation && the_rules.unit_can_upgrade(u);
+  const bool nameable = !installation && !entry_open;
+  active(0, 30, 7, 'X');
+  if (upgradable)
+    active(1, ground ? 24 : 44, 45, 'U');
+  else
+    greyed(1, ground ? 86 : 106, 145);
+  active(2, ground ? 26 : 10, 10, 'D');
+  if (nameable)
+    active(3, 27, 47, 'N');
+  else
+    greyed(3, 89, 147);
+  apply_command_panel(text(130));
+}
+
+void build_volume(bool music) {
+  if (!begin()) return;
+  const int v = music ? game_state.music_volume : game_state.sound_volume;
+  const int on = music ? 57 : 59, off = music ? 58 : 60, up = music ? 61 : 63, down = music ? 62 : 64;
+  active(0, 30, 1, 'X');
+  if (v == 0)
+    active(1, 63, on, 'O');
+  else
+    active(1, 62, off, 'O');
+  if (v < 100) active(2, 55, up, '^');
+  if (v > 0) active(3, 56, down, '*');
+  std::snprintf(command_panel.caption, sizeof command_panel.caption, text(music ? 136 : 135), v, "%");
+  apply_command_panel(command_panel.caption);
+}
+
+void build_game_menu() {
+  if (!begin()) return;
+  active(0, 12, 8, 'X');
+  active(1, 5, 1, 'O');
+  active(2, 31, 19, 'S');
+  active(3, 32, 20, 'L');
+  active(4, 47, 21, 'W');
+  active(5, 33, 22, 'B');
+  active(6, 30, 9, 'Q');
+  apply_command_panel(text(480));
+}
+
+void build_landing() {
+  if (!begin()) return;
+  active(0, 58, 41, 'L');
+  active(1, 51, 52, 'X');
+  active(2, 39, 51, 'N');
+  apply_command_panel(text(137));
+}
+
+void build_strategic() {
+  if (!begin()) return;
+  active(1, 6, 15, 'X');
+  apply_command_panel(text(138));
+}
+
+void build_go_to() {
+  if (!begin()) return;
+  active(0, planet_shown() ? 13 : 40, 53, 'S');
+  active(1, 46, 54, 'X');
+  apply_command_panel(text(139));
+}
+
+void build_ai() {
+  clear_commands();
+  panel_caption_only(text(140));
+}
+
+const char* key_label(char key, char* buffer, size_t size) {
+  switch (key) {
+    case '^': return "Up Arrow: ";
+    case '*': return "Down Arrow: ";
+    case '<': return "Left Arrow: ";
+    case '>': return "Right Arrow: ";
+    case '!': return "Page Up: ";
+    case '@': return "Page Down: ";
+    default: std::snprintf(buffer, size, "%c - ", key); return buffer;
+  }
+}
+
+}  // namespace
+
+void set_command_panel(int mode) {
+  map_panels.command_panel = mode;
+  g_key_count = 0;
+  command_panel.hot_keys[0] = '\0';
+  if (mode == PANEL_MAIN && game_state.selected_unit) mode = PANEL_UNIT;
+  if (mode == PANEL_LAST)
+    mode = command_panel.last_mode;
+  else
+    command_panel.last_mode = mode;
+  switch (mode) {
+    case PANEL_OPTIONS: build_options(); break;
+    case PANEL_MAIN: build_main(); break;
+    case PANEL_UNIT: build_unit(); break;
+    case PANEL_SOUND: build_volume(false); break;
+    case PANEL_MUSIC: build_volume(true); break;
+    case PANEL_GAME_MENU: build_game_menu(); break;
+    case PANEL_LANDING: build_landing(); break;
+    case PANEL_STRATEGIC: build_strategic(); break;
+    case PANEL_GO_TO: build_go_to(); break;
+    case PANEL_AI: build_ai(); break;
+    case PANEL_UNIT_OPTIONS: build_unit_options(); break;
+    default: break;
+  }
+}
+
+void set_panel_ground_battle(int flag) {
+  map_panels.ground_battle = flag;
+  command_panel.ground_battle = flag;
+}
+
+void panel_ask(const char* caption, int yes_command, int no_command) {
+  clear_commands();
+  blank_shapes();
+  g_key_count = 0;
+  command_panel.hot_keys[0] = '\0';
+  active(0, 63, yes_command, 'Y');
+  active(1, 62, no_command, 'N');
+  apply_command_panel(caption);
+}
+
+void panel_caption_only(const char* caption) {
+  for (int k = 0; k < kPanelSlots; ++k) {
+    command_panel.shape[k] = kPanelBlankFace;
+    command_panel.command[k] = 0;
+  }
+  apply_command_panel(caption);
+}
+
+int panel_command_at(int slot) {
+  return slot >= 0 && slot < kPanelSlots ? command_panel.command[slot] : 0;
+}
+
+int panel_slot_of_command(int id) {
+  for (int k = 0; k < kPanelSlots; ++k)
+    if (command_panel.command[k] == id) return k;
+  return -1;
+}
+
+void apply_command_panel(const char* caption) {
+  if (!map_screen_is_current()) return;
+  map_screen_apply_panel(caption, command_panel.shape, command_panel.command);
+}
+
+int map_hot_keys(int ch) {
+  if (in_idle_pump) return 0;
+  if (ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
+  if (ch == 'X' && current_screen) {
+    edge_scroll_stop();
+    screen* s = current_screen;
+    s->screen_close();
+    if (!map_screen_is_current()) return 1;
+  }
+  if (!map_screen_is_current()) return 0;
+  if (ch == 'H') {
+    if (key_help_on) {
+      key_help_on = 0;
+      if (current_view) draw_tactical_map(current_view, 0, 0, 0, 0);
+      refresh_screen();
+    } else {
+      key_help_on = 1;
+      draw_key_help();
+      refresh_screen();
+    }
+    return 1;
+  }
+  if (ch <= 0 || ch > 255) return 0;
+  const char* hit = std::strchr(command_panel.hot_keys, ch);
+  if (!hit || *hit == '\0') return 0;
+  const int index = static_cast<int>(hit - command_panel.hot_keys);
+  edge_scroll_stop();
+  do_map_command(command_panel.hot_key_command[index]);
+  return 1;
+}
+
+int map_cursor_keys(int code) {
+  static const char keys[] = {'^', '*', '<', '>', '!', '@'};
+  if (code < 1 || code > 6 || !map_screen_is_current()) return 0;
+  return map_hot_keys(keys[code - 1]);
+}
+
+void draw_key_help() {
+  if (!map_screen_is_current() || !label_font || !back_buffer.data) return;
+  text_colour_table[1] = kKeyHelpColour;
+  draw_text(&screen_viewport, 30, 34, label_font, text(590), text_colour_table);
+  int y = 52;
+  text_colour_table[static_cast<uint8_t>(label_font->background)] = 255;
+  if (command_panel.hot_keys[0] == '\0') {
+    draw_text(&screen_viewport, 30, y, label_font, text(591), text_colour_table);
+    return;
+  }
+  for (int k = 0; command_panel.hot_keys[k] != '\0' && k < kHotKeyCapacity - 1; ++k) {
+    const char* status = map_command_text(command_panel.hot_key_command[k]);
+    if (!status) continue;
+    char buffer[8];
+    char line[128];
+    std::snprintf(line, sizeof line, "%s%s", key_label(command_panel.hot_keys[k], buffer, sizeof buffer), status);
+    draw_text(&screen_viewport, 30, y, label_font, line, text_colour_table);
+    y += 14;
+  }
+}
+
+void reset_command_panel() {
+  command_panel = command_panel_record{};
+  g_key_count = 0;
+  key_help_on = 0;
+}
