@@ -16,5 +16,3 @@
 
 screen* diplomacy_screen = nullptr;
 
-int can_explore_space_event(unit*) { return 0; }
-void trigger_space_event(unit*) {}

@@ -17,6 +17,3 @@ struct unit_selection_record;
 class diplomacy_screen_class : public empty_screen {};
 extern screen* diplomacy_screen;
 
-// Stands for the asteroid events of a unit: none can be explored yet.
-int can_explore_space_event(unit* u);
-void trigger_space_event(unit* u);

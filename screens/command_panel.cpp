@@ -13,6 +13,7 @@
 #include "media/font.h"
 #include "rules/landing.h"
 #include "rules/movement.h"
+#include "rules/asteroid_events.h"
 #include "rules/standins.h"
 #include "screens/map_commands.h"
 #include "screens/map_screen.h"

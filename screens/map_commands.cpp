@@ -17,6 +17,7 @@
 #include "rules/move_map.h"
 #include "rules/planet_entry.h"
 #include "rules/selection.h"
+#include "rules/asteroid_events.h"
 #include "rules/standins.h"
 #include "rules/transport_display.h"
 #include "rules/unit_commands.h"
@@ -37,8 +38,9 @@
 #include "world/hex_layers.h"
 #include "world/map.h"
 #include "world/planet_state.h"
+#include "world/savegame.h"
 #include "world/sight.h"
-#include "world/standins_reset.h"
+#include "world/world_reset.h"
 #include "world/standins_world.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -403,7 +405,7 @@ void run(int id) {
     case 66: show(planet_inventory_screen); break;
     case 67:
       message_line_show(text(479), 1);
-      save_game("game9.sav", "FAST SAVE");
+      quick_save();
       message_line_clear();
       break;
     default: break;

@@ -42,4 +42,3 @@ void unit_info_show_selected(screen*, int hex, int) { last_info_hex = hex; }
 unit* last_info_unit = nullptr;
 void unit_info_show_unit(screen*, unit* u, int) { last_info_unit = u; }
 
-int save_game(const char*, const char*) { return 0; }

@@ -59,5 +59,3 @@ extern int last_info_hex;
 void unit_info_show_unit(screen* info, unit* u, int own);
 extern unit* last_info_unit;
 
-// Stands for the saved-game writer: writes nothing, answers 0.
-int save_game(const char* file, const char* description);
