@@ -28,6 +28,7 @@
 #include "rules/relations.h"
 #include "rules/standins.h"
 #include "screens/network_hooks.h"
+#include "screens/purchase_screen.h"
 #include "screens/standins.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"

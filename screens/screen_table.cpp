@@ -7,6 +7,7 @@
 #include "screens/battle_select.h"
 #include "screens/briefing.h"
 #include "screens/network_hooks.h"
+#include "screens/purchase_screen.h"
 #include "screens/standins.h"
 #include "screens/transport_screen.h"
 #include "screens/title_screens.h"

@@ -3,8 +3,6 @@
 #include "app/game_state.h"
 #include "ui/event_pump.h"
 
-void purchase_init() {}
-
 void status_report_screen_class::screen_done() {
   set_command_panel(1);
   next_state = MS_PLAY;
@@ -22,9 +20,6 @@ void back_to_battle_select_screen::screen_show() {
   next_state = MS_BATTLE_SELECT;
   state_changed = 1;
 }
-
-int last_buy_hex = -1;
-void buy_unit(screen*, int hex) { last_buy_hex = hex; }
 
 int last_info_hex = -1;
 void unit_info_show_selected(screen*, int hex, int) { last_info_hex = hex; }

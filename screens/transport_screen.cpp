@@ -60,12 +60,8 @@ bool input_blocked() {
 
 void run_pending(widget*) {
   T* s = self();
-  if (s == nullptr || input_blocked() || s->pending_action == nullptr) return;
-  auto action = s->pending_action;
-  widget* w = s->pending_widget;
-  s->pending_action = nullptr;
-  s->pending_widget = nullptr;
-  action(w);
+  if (s == nullptr || input_blocked()) return;
+  s->armed.run();
 }
 
 void close_action(widget*) { close_transport_screen(); }
@@ -77,8 +73,7 @@ void exit_press(widget* w) {
   sound_click();
   if (!landing_state.cargo_view) play_sound(kCloseSound, 100, 1);
   refresh_screen();
-  s->pending_action = close_action;
-  s->pending_widget = w;
+  s->armed.arm(w, close_action);
 }
 
 void arrow_release(widget* w) {
@@ -114,8 +109,7 @@ void arrow_press(widget* w) {
   draw_widget(s->form, T::W_ARROWS, s->widget_count);
   sound_click();
   refresh_screen();
-  s->pending_action = arrow_release;
-  s->pending_widget = w;
+  s->armed.arm(w, arrow_release);
 }
 
 void slot_press(widget* w) {
@@ -211,8 +205,7 @@ void transport_screen_class::screen_build() {
 }
 
 void transport_screen_class::screen_show() {
-  pending_action = nullptr;
-  pending_widget = nullptr;
+  armed.clear();
   point_texts();
   show_form(form, widget_count, 0, 0);
   current_screen = this;
