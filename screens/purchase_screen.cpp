@@ -16,6 +16,7 @@
 #include "rules/deployment.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"
+#include "screens/map_pane_widgets.h"
 #include "screens/standins.h"
 #include "screens/unit_pictures.h"
 #include "ui/event_pump.h"
@@ -268,9 +269,6 @@ void slot_press(widget* w) {
   s->select_slot(slot);
 }
 
-void edge_enter(widget* w) { edge_scroll_start(w->user_value); }
-void edge_leave(widget*) { edge_scroll_stop(); }
-
 // ---- Keys --------------------------------------------------------------------------
 
 void key_move(int step, int direction) {
@@ -344,14 +342,7 @@ void purchase_screen_class::screen_build() {
   form = form_alloc(W_COUNT);
   widget* f = form;
   f[W_BACKGROUND].at(0, 0).picture(kScreenShapes, 1).release(run_pending);
-  const int strips[4][4] = {{0, 0, 640, 16}, {0, 465, 346, 15}, {0, 15, 9, 450}, {630, 15, 10, 450}};
-  const int directions[4] = {2, 1, 4, 3};
-  for (int k = 0; k < 4; ++k) {
-    f[1 + k].at(strips[k][0], strips[k][1]).area(strips[k][2], strips[k][3]).no_fill().id(directions[k]);
-    f[1 + k].enter(edge_enter).leave(edge_leave);
-  }
-  f[W_MAP].at(16, 28).area(301, 427).no_fill();
-  f[W_MAP].press(map_area_press).move(map_area_move).enter(map_area_enter).leave(map_area_leave);
+  build_map_pane_widgets(f, 640, 346, 301, 427);
   f[6].at(317, 0).area(323, 480).no_fill();
   f[W_LABELS].at(452, 14).picture(kPurchShapes, 12).no_fill().with_text(text_font, labels_text, kTextColour, 2, 2);
   f[W_VALUES].at(571, 14).picture(kPurchShapes, 13).no_fill().with_text(text_font, values_text, kTextColour, 2, 2);

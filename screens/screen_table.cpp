@@ -8,6 +8,8 @@
 #include "screens/briefing.h"
 #include "screens/network_hooks.h"
 #include "screens/purchase_screen.h"
+#include "screens/ship_info_screen.h"
+#include "screens/unit_info_screen.h"
 #include "screens/standins.h"
 #include "screens/transport_screen.h"
 #include "screens/title_screens.h"

@@ -21,12 +21,6 @@ void back_to_battle_select_screen::screen_show() {
   state_changed = 1;
 }
 
-int last_info_hex = -1;
-void unit_info_show_selected(screen*, int hex, int) { last_info_hex = hex; }
-
-unit* last_info_unit = nullptr;
-void unit_info_show_unit(screen*, unit* u, int) { last_info_unit = u; }
-
 void map_area_press(widget*) {}
 void map_area_move(widget*) {}
 void map_area_enter(widget*) {}

@@ -38,16 +38,8 @@ class saveload_screen : public back_to_battle_select_screen {
 };
 class net_connect_screen_class : public empty_screen {};
 class net_players_screen_class : public empty_screen {};
-class unit_info_screen_class : public empty_screen {};
 class race_stats_screen_class : public empty_screen {};
-class ship_info_screen_class : public empty_screen {};
 
-// Stands for the unit information screen showing the selected unit at a clicked hex: only records the hex.
-void unit_info_show_selected(screen* info, int hex, int own);
-extern int last_info_hex;
-// Stands for the unit information screen showing another unit found at a clicked hex: only records it.
-void unit_info_show_unit(screen* info, unit* u, int own);
-extern unit* last_info_unit;
 
 // Stand for the map screen's map-area callbacks on the reduced map panes of
 // the unit screens (press, mouse move, enter, leave): the map screen brings

@@ -16,6 +16,7 @@
 #include "rules/deployment.h"
 #include "rules/landing.h"
 #include "rules/transport_display.h"
+#include "screens/map_pane_widgets.h"
 #include "screens/standins.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
@@ -132,9 +133,6 @@ void strategic_press(widget*) {
   enter_strategic_map(-1);
 }
 
-void edge_enter(widget* w) { edge_scroll_start(w->user_value); }
-void edge_leave(widget*) { edge_scroll_stop(); }
-
 void redraw_hook(int parts) {
   if (T* s = self()) s->draw_parts(parts);
 }
@@ -163,14 +161,7 @@ void transport_screen_class::screen_build() {
   form = form_alloc(W_COUNT);
   widget* f = form;
   f[0].at(0, 0).picture(kLandingShapes, 0).release(run_pending);
-  const int strips[4][4] = {{0, 0, 400, 16}, {0, 465, 400, 15}, {0, 15, 9, 450}, {630, 15, 10, 450}};
-  const int directions[4] = {2, 1, 4, 3};
-  for (int k = 0; k < 4; ++k) {
-    f[1 + k].at(strips[k][0], strips[k][1]).area(strips[k][2], strips[k][3]).no_fill().id(directions[k]);
-    f[1 + k].enter(edge_enter).leave(edge_leave);
-  }
-  f[W_MAP].at(16, 28).area(362, 427).no_fill();
-  f[W_MAP].press(map_area_press).move(map_area_move).enter(map_area_enter).leave(map_area_leave);
+  build_map_pane_widgets(f, 400, 400, 362, 427);
   f[W_CAPACITY].placed(PLACE_OFFSET, 0, 428, 228).picture(kLandingShapes, 11).with_text(text_font, nullptr, kTextColour, 10, 0);
   f[W_PROMPT].placed(PLACE_OFFSET, 0, 16, 4).picture(kLandingShapes, 5).with_text(text_font, nullptr, kTextColour, 5, 8);
   f[W_SUMMARY].placed(PLACE_RIGHT, W_PROMPT, 0, 0).picture(kLandingShapes, 6).with_text(text_font, nullptr, kTextColour, 0, 0);

@@ -3,6 +3,7 @@
 // battle's maps and relations.
 #pragma once
 #include "app/game_state.h"
+#include "rules/move_map.h"
 #include "rules/relations.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
@@ -22,6 +23,7 @@ class BattleScreenTest : public ScreenTest {
     start_battle();
   }
   void TearDown() override {
+    reset_movement_state();
     set_shown_view(nullptr);
     EXPECT_EQ(0, fatal_code_of([] { free_loaded_maps(); }));
     clear_relations();

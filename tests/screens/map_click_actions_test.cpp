@@ -19,8 +19,6 @@ class MapClickActions : public Commands {
   void SetUp() override {
     Commands::SetUp();
     register_map_click_actions();
-    last_info_hex = -1;
-    last_info_unit = nullptr;
   }
 };
 
@@ -40,17 +38,11 @@ TEST_F(MapClickActions, ThePurchaseAndInformationScreensAnswerClicks) {
   EXPECT_EQ(T_FIGHTER, unit_type_index(space_map.hexes[50].ground->type));
   EXPECT_EQ(100 - unit_types[T_FIGHTER].cost, players[0].rp);
 
+  // The unit information screen: a click on an own unit selects it.
   unit* own = place(space_map, 36, T_FIGHTER);
   current_screen = unit_info_screen;
   hex_click_action(36, 0);
-  EXPECT_EQ(36, last_info_hex);
   EXPECT_EQ(own, game_state.selected_unit);
-
-  show(planet());
-  unit* enemy = place(planet(), 45, T_INFANTRY_B);
-  current_screen = unit_info_screen;
-  hex_click_action(45, 0);
-  EXPECT_EQ(enemy, last_info_unit);
 }
 
 }  // namespace

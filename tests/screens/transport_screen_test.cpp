@@ -66,9 +66,11 @@ class TransportScreen : public kvtest::BattleScreenTest {
         return h;
     return -1;
   }
-  // A transport on the space map carrying n ground units made on the planet.
+  // A transport on the space map carrying n ground units made on the planet;
+  // selected, as when its cargo is looked at from the unit information screen.
   unit* transport_with(int n) {
     unit* t = kvtest::ready_unit(space_map, free_hex(space_map), transport_type);
+    game_state.selected_unit = t;
     map_record& p = planet_maps[0];
     int h = 0;
     for (int i = 0; i < n; ++i) {
