@@ -16,6 +16,7 @@
 #include "rules/deployment.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"
+#include "screens/list_keys.h"
 #include "screens/map_pane_widgets.h"
 #include "screens/standins.h"
 #include "screens/unit_pictures.h"
@@ -390,8 +391,7 @@ void purchase_screen_class::screen_show() {
 }
 
 void purchase_screen_class::fill_slots(int mark) {
-  set_scroll_callbacks(line_keys, page_keys);
-  set_side_scroll_callback(side_keys);
+  register_list_keys(line_keys, page_keys, side_keys);
   const int race = player_race();
   const bool planet = !space_mode();
   if (race >= 0) purchase_state.planet_mode[race] = planet ? 1 : 0;
@@ -566,9 +566,7 @@ void purchase_screen_class::screen_close() {
   }
   game_state.option_bits &= ~OPT_STRATEGIC_MAP;
   if (current_view != nullptr && p >= 0) tactical_map_show_markers(current_view, (players[p].display_flags & PLAYER_MARKERS) ? 1 : 0);
-  key_repeat_stop();
-  set_scroll_callbacks(nullptr, nullptr);
-  set_side_scroll_callback(nullptr);
+  unregister_list_keys();
   save_view_position();
   back_to_map();
 }

@@ -21,8 +21,6 @@ class back_to_battle_select_screen : public empty_screen {
 };
 
 class war_setup_screen_class : public back_to_battle_select_screen {};
-class planet_inventory_screen_class : public empty_screen {};
-class unit_inventory_screen_class : public empty_screen {};
 // The war status report shown before a human side's turn: until it is built,
 // Enter goes on with the game as its button does.
 class status_report_screen_class : public empty_screen {

@@ -8,6 +8,7 @@
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
+#include "ui/screen.h"
 #include "ui/tactical_map.h"
 #include "world/bldscen.h"
 #include "world/space_map_file.h"
@@ -28,6 +29,17 @@ class BattleScreenTest : public ScreenTest {
     EXPECT_EQ(0, fatal_code_of([] { free_loaded_maps(); }));
     clear_relations();
     ScreenTest::TearDown();
+  }
+  // A click on the middle of a widget of the screen's form, then the pump.
+  void click_widget(const screen* s, int index) {
+    const widget& w = s->form[index];
+    click(w.x + w.w / 2, w.y + w.h / 2);
+    pump();
+  }
+  // A key pressed and let go, then the pump.
+  void tap(SDL_Keycode k) {
+    key(k);
+    pump();
   }
 };
 

@@ -57,15 +57,6 @@ class PurchaseScreen : public kvtest::BattleScreenTest {
     set_side_scroll_callback(nullptr);
     kvtest::BattleScreenTest::TearDown();
   }
-  void click(int index) {
-    const widget& w = s->form[index];
-    kvtest::click(w.x + w.w / 2, w.y + w.h / 2);
-    kvtest::pump();
-  }
-  void key(SDL_Keycode k) {
-    kvtest::key(k);
-    kvtest::pump();
-  }
   int frame(int slot) const { return s->form[P::W_SLOTS + 5 * slot].shape_num[0]; }
   int slot_class(int slot) const { return s->form[P::W_SLOTS + 5 * slot + 1].user_value; }
   // The classes the race has on the space map, in order.
@@ -90,13 +81,13 @@ TEST_F(PurchaseScreen, OpensOnTheRacesLastSixSpaceClassesAndScrollsByRows) {
   ASSERT_EQ(purchase_screen, current_screen);
   for (int k = 0; k < 6; ++k) EXPECT_EQ(classes[classes.size() - 6 + k], slot_class(k)) << k;
   EXPECT_EQ(-1, purchase_state.selected_slot);
-  click(P::W_SCROLL_FORWARD);  // the end of the list: nothing moves
+  click_widget(s, P::W_SCROLL_FORWARD);  // the end of the list: nothing moves
   EXPECT_EQ(classes[classes.size() - 6], slot_class(0));
-  click(P::W_SCROLL_BACK);
+  click_widget(s, P::W_SCROLL_BACK);
   EXPECT_EQ(classes[classes.size() - 8], slot_class(0));
-  for (int i = 0; i < 20; ++i) click(P::W_SCROLL_BACK);
+  for (int i = 0; i < 20; ++i) click_widget(s, P::W_SCROLL_BACK);
   EXPECT_EQ(classes[0], slot_class(0));  // the start of the list: stays
-  click(P::W_SCROLL_FORWARD);
+  click_widget(s, P::W_SCROLL_FORWARD);
   EXPECT_EQ(classes[2], slot_class(0));
   // The window keeps its place when the screen opens again.
   purchase_screen->screen_close();
@@ -109,32 +100,32 @@ TEST_F(PurchaseScreen, KeysWithNothingSelectedAndTheSelectionMarksItsHexes) {
   planet_maps[0].space_docks = 1;
   players[0].rp = 100000;
   purchase_screen->screen_show();
-  key(SDLK_DOWN);
+  tap(SDLK_DOWN);
   EXPECT_EQ(1, purchase_state.selected_slot);
   EXPECT_EQ(7, frame(1));
   purchase_state.selected_frame = purchase_state.selected_slot = purchase_state.selected_type = -1;
-  key(SDLK_RIGHT);
+  tap(SDLK_RIGHT);
   EXPECT_EQ(0, purchase_state.selected_slot);
-  key(SDLK_RIGHT);
+  tap(SDLK_RIGHT);
   EXPECT_EQ(1, purchase_state.selected_slot);
-  key(SDLK_DOWN);
+  tap(SDLK_DOWN);
   EXPECT_EQ(3, purchase_state.selected_slot);
-  key(SDLK_LEFT);
+  tap(SDLK_LEFT);
   EXPECT_EQ(2, purchase_state.selected_slot);
-  key(SDLK_UP);
+  tap(SDLK_UP);
   EXPECT_EQ(0, purchase_state.selected_slot);
   const int first = slot_class(0);
-  key(SDLK_UP);  // above the first row: one row of classes back, the slot stays
+  tap(SDLK_UP);  // above the first row: one row of classes back, the slot stays
   EXPECT_EQ(0, purchase_state.selected_slot);
   EXPECT_NE(first, slot_class(0));
-  key(SDLK_PAGEDOWN);
+  tap(SDLK_PAGEDOWN);
   EXPECT_EQ(first, slot_class(0));
   // A warship's hexes lie around the docked planet.
   int marked = 0;
   for (int h = 0; h <= space_map.last_hex; ++h) marked += is_deploy_hex(h);
   EXPECT_GT(marked, 0);
   // A press on a slot frame selects it; a second press on it changes nothing.
-  click(P::W_SLOTS + 5 * 4);
+  click_widget(s, P::W_SLOTS + 5 * 4);
   EXPECT_EQ(4, purchase_state.selected_slot);
   EXPECT_EQ(P::W_SLOTS + 20, purchase_state.selected_frame);
 }
@@ -147,15 +138,15 @@ TEST_F(PurchaseScreen, TechArrowsSkipMissingLevelsAndSelectTheSlot) {
   int saved[kTechSlots];
   std::memcpy(saved, space_type_table[race][c], sizeof saved);
   space_type_table[race][c][2] = space_type_table[race][c][4] = space_type_table[race][c][5] = -1;
-  click(P::W_SLOTS + 5 * 2 + 3);  // up
+  click_widget(s, P::W_SLOTS + 5 * 2 + 3);  // up
   EXPECT_EQ(2, purchase_state.selected_slot);
   EXPECT_EQ(space_type_table[race][c][3], purchase_state.slot_type[2]);
   EXPECT_STREQ("3", s->slot_text[2]);
-  click(P::W_SLOTS + 5 * 2 + 3);
-  click(P::W_SLOTS + 5 * 2 + 3);  // no level above 6: unchanged
+  click_widget(s, P::W_SLOTS + 5 * 2 + 3);
+  click_widget(s, P::W_SLOTS + 5 * 2 + 3);  // no level above 6: unchanged
   EXPECT_EQ(space_type_table[race][c][6], purchase_state.slot_type[2]);
   EXPECT_EQ(5, purchase_state.space_level[race][c]);
-  click(P::W_SLOTS + 5 * 2 + 4);  // down: 3
+  click_widget(s, P::W_SLOTS + 5 * 2 + 4);  // down: 3
   EXPECT_EQ(space_type_table[race][c][3], purchase_state.slot_type[2]);
   EXPECT_EQ(2, s->form[P::W_SLOTS + 5 * 2 + 2].shape_num[0]);
   std::memcpy(space_type_table[race][c], saved, sizeof saved);
@@ -165,7 +156,7 @@ TEST_F(PurchaseScreen, BuyingOnAMarkedHexWithRpEqualToTheCost) {
   planet_maps[0].owner = race;
   planet_maps[0].space_docks = 1;
   purchase_screen->screen_show();
-  click(P::W_SLOTS);
+  click_widget(s, P::W_SLOTS);
   const int t = purchase_state.selected_type;
   ASSERT_GE(t, 0);
   const int cost = unit_types[t].cost;
@@ -277,8 +268,8 @@ TEST_F(PurchaseScreen, ARaceWithFewerThanSixSpaceClassesOrNoGroundClassIsAFatalE
   purchase_screen->screen_show();
   const int first = slot_class(0);
   for (int k = 0; k < 6; ++k) EXPECT_GE(slot_class(k), 0);
-  click(P::W_SCROLL_FORWARD);
-  click(P::W_SCROLL_BACK);
+  click_widget(s, P::W_SCROLL_FORWARD);
+  click_widget(s, P::W_SCROLL_BACK);
   EXPECT_EQ(first, slot_class(0));
   std::memcpy(space_type_table[3], saved, sizeof saved);
 }

@@ -82,11 +82,6 @@ class UnitInfoScreen : public kvtest::BattleScreenTest {
     game_state.option_bits2 |= OPT2_UNIT_INFO_OPEN;
     unit_info_screen->screen_show();
   }
-  void click(screen* s, int index) {
-    const widget& w = s->form[index];
-    kvtest::click(w.x + w.w / 2, w.y + w.h / 2);
-    kvtest::pump();
-  }
   U* u = nullptr;
   S* sh = nullptr;
   int race = 0, transport_type = -1, warship_type = -1, dock_type = -1, ground_type = -1;
@@ -120,15 +115,15 @@ TEST_F(UnitInfoScreen, StepsSkipInstallationsAndASingleUnitShowsItselfAgain) {
   unit* a = own(space_map, warship_type);
   if (dock_type >= 0) own(space_map, dock_type);
   open_on(a);
-  click(u, U::W_NEXT);
+  click_widget(u, U::W_NEXT);
   EXPECT_EQ(a, unit_info_state.shown);
-  click(u, U::W_PREVIOUS);
+  click_widget(u, U::W_PREVIOUS);
   EXPECT_EQ(a, unit_info_state.shown);
   unit* b = own(space_map, transport_type);
-  click(u, U::W_NEXT);
+  click_widget(u, U::W_NEXT);
   EXPECT_EQ(b, unit_info_state.shown);
   EXPECT_EQ(b, game_state.selected_unit);
-  click(u, U::W_NEXT);
+  click_widget(u, U::W_NEXT);
   EXPECT_EQ(a, unit_info_state.shown);
 }
 
@@ -176,7 +171,7 @@ TEST_F(UnitInfoScreen, LongNamesAreCutAndTheNameShowsInsteadOfTheClass) {
 TEST_F(UnitInfoScreen, TheWarshipPictureOpensTheShipScreenWhichComesBack) {
   unit* t = own(space_map, warship_type);
   open_on(t);
-  click(u, U::W_PICTURE);
+  click_widget(u, U::W_PICTURE);
   ASSERT_EQ(ship_info_screen, current_screen);
   EXPECT_EQ(t->type->unit_class, ship_info_state.cls);
   EXPECT_EQ(t->type->tech_level, ship_info_state.level);
@@ -192,7 +187,7 @@ TEST_F(UnitInfoScreen, TheWarshipPictureOpensTheShipScreenWhichComesBack) {
   // A ground unit's picture opens nothing.
   set_current_map(&planet_maps[0]);
   open_on(own(planet_maps[0], ground_type));
-  click(u, U::W_PICTURE);
+  click_widget(u, U::W_PICTURE);
   EXPECT_EQ(unit_info_screen, current_screen);
   set_current_map(&space_map);
 }
@@ -202,25 +197,25 @@ TEST_F(UnitInfoScreen, ShipScreenStepsByLevelClassAndRace) {
   ASSERT_GE(space_type_table[2][0][1], 0);
   ship_info_screen->screen_show();
   ASSERT_EQ(ship_info_screen, current_screen);
-  click(sh, 12);  // higher level
+  click_widget(sh, 12);  // higher level
   EXPECT_EQ(2, ship_info_state.level);
-  click(sh, 15);  // lower level
-  click(sh, 16);  // lower level: from 1 round to 6
+  click_widget(sh, 15);  // lower level
+  click_widget(sh, 16);  // lower level: from 1 round to 6
   EXPECT_EQ(6, ship_info_state.level);
-  click(sh, 7);  // next class
+  click_widget(sh, 7);  // next class
   EXPECT_GT(ship_info_state.cls, 0);
   EXPECT_GE(space_type_table[2][ship_info_state.cls][ship_info_state.level], 0);
-  click(sh, 4);  // previous class
+  click_widget(sh, 4);  // previous class
   EXPECT_EQ(0, ship_info_state.cls);
-  click(sh, 4);  // before class 0: from the top, never a Dock, Merchant or Dragon
+  click_widget(sh, 4);  // before class 0: from the top, never a Dock, Merchant or Dragon
   EXPECT_LT(ship_info_state.cls, 26);
   EXPECT_GE(space_type_table[2][ship_info_state.cls][ship_info_state.level], 0);
-  click(sh, 10);  // pause
+  click_widget(sh, 10);  // pause
   EXPECT_EQ(1, the_movie_pane.hold);
-  click(sh, 7);  // a step starts the new video running
+  click_widget(sh, 7);  // a step starts the new video running
   EXPECT_EQ(0, the_movie_pane.hold);
   for (int k = 0; k < 7; ++k) {
-    click(sh, S::W_RACE);
+    click_widget(sh, S::W_RACE);
     EXPECT_GE(space_type_table[ship_info_state.race][ship_info_state.cls][ship_info_state.level], 0) << k;
   }
   EXPECT_EQ(2, ship_info_state.race);
