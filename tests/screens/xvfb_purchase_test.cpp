@@ -15,8 +15,6 @@
 
 #include "app/game_state.h"
 #include "app/idle.h"
-#include "media/input.h"
-#include "platform/clock.h"
 #include "screens/purchase_screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fatal.h"
@@ -54,12 +52,7 @@ TEST(XvfbPurchaseChild, ShowsThePurchaseScreenWithASelectedSlot) {
   static_cast<purchase_screen_class*>(purchase_screen)->select_slot(3);
   refresh_screen();
   std::ofstream(std::string(folder) + "/ready") << "1";
-  for (int i = 0; i < 3000; ++i) {
-    input_event event;
-    get_input_event(&event);
-    platform::sleep_ms(10);
-  }
-  _exit(3);
+  kvtest::poll_until_stopped();
 }
 
 TEST(XvfbPurchase, TheWindowShowsTheSixSlotFramesWithTheSelectedOneMarked) {
@@ -67,13 +60,10 @@ TEST(XvfbPurchase, TheWindowShowsTheSixSlotFramesWithTheSelectedOneMarked) {
   if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
   kvtest::TempDir dir;
   kvtest::copy_shared_data(dir.path());
-  std::vector<std::string> vars = x.vars();
-  vars.push_back(std::string(kChildDirVar) + "=" + dir.path());
   const pid_t child =
-      kvtest::spawn({"/proc/self/exe", "--gtest_filter=XvfbPurchaseChild.ShowsThePurchaseScreenWithASelectedSlot"}, vars);
-  ASSERT_GT(child, 0);
-  const bool ready = kvtest::wait_for(dir.file("ready"), 60, child);
-  const unsigned long window = ready ? x.find_window(10) : 0;
+      kvtest::spawn_test_child(x, "XvfbPurchaseChild.ShowsThePurchaseScreenWithASelectedSlot", kChildDirVar, dir.path());
+  ASSERT_GT(child, 0) << "the child did not show the screen";
+  const unsigned long window = x.find_window(10);
   std::vector<uint8_t> shot;
   VirtualDisplay::geometry g;
   if (window != 0) {
@@ -82,7 +72,6 @@ TEST(XvfbPurchase, TheWindowShowsTheSixSlotFramesWithTheSelectedOneMarked) {
   }
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
-  ASSERT_TRUE(ready) << "the child did not show the screen";
   ASSERT_NE(0ul, window) << "no window named kvdos";
   ASSERT_EQ(640, g.w);
   ASSERT_FALSE(shot.empty());
