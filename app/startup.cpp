@@ -30,6 +30,7 @@
 #include "rules/standins.h"
 #include "rules/space_hazards.h"
 #include "screens/network_hooks.h"
+#include "screens/purchase_screen.h"
 #include "screens/standins.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"

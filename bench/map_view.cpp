@@ -1,7 +1,7 @@
 // The map view: a full draw of the 510 x 400 pane with every layer (terrain,
-// overlays, both unit layers mirrored, tints, markers, icons, badges, grid),
-// a one-step scroll, presenting a frame, and the strategic map of the
-// largest war map. Goals: full draw at most 1 ms, presenting at most 2 ms.
+// overlays, both unit layers mirrored, tints, markers, icons, badges, grid)
+// and of the unit screens' reduced panes, a one-step scroll, presenting a
+// frame, and the strategic map of the largest war map. Goals: full draw at most 1 ms, presenting at most 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -76,6 +76,22 @@ void BM_FullDrawOfThePane(benchmark::State& state) {
   tactical_map_free(v);
 }
 BENCHMARK(BM_FullDrawOfThePane)->Unit(benchmark::kMicrosecond);
+
+// The reduced panes of the unit screens beside their panels: the purchase
+// screen's 301 x 427 and the unit information screen's 361 x 426.
+void BM_FullDrawOfAReducedPane(benchmark::State& state) {
+  if (!ready()) {
+    state.SkipWithError("no data or display");
+    return;
+  }
+  tactical_map* v = busy_view(40, 40);
+  tactical_map_set_pane(v, 16, 28, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  select_lk_table_for(3, LK_FOG);
+  for (auto _ : state) draw_tactical_map(v, 0, 0, 0, 0);
+  current_view = nullptr;
+  tactical_map_free(v);
+}
+BENCHMARK(BM_FullDrawOfAReducedPane)->Args({301, 427})->Args({361, 426})->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollStep(benchmark::State& state) {
   if (!ready()) {

@@ -59,8 +59,12 @@ struct area_marker {
   map_record* map;
   int tint;
   int count_only;
+  // A Space Dock's site: only hexes whose own planet neighbour is this planet
+  // (the one new_unit credits with the dock). Null: no such test.
+  const map_record* dock_planet = nullptr;
   int count = 0;
   void take(int hex) {
+    if (dock_planet != nullptr && the_rules.planet_adjacent_to_hex(hex) != dock_planet) return;
     ++count;
     if (count_only) return;
     bitset_set(hex + 1, deploy_set_of(map));
@@ -95,8 +99,7 @@ void mark_space_types(int race, const unit_type* type, int tint) {
     const map_record& p = planet_maps[i];
     if (p.owner != race || !hex_on_map(&space_map, p.planet_hex)) continue;
     if (dock) {
-      if ((p.flags & kSpaceDockSite) && p.space_docks == 0)
-        mark_deploy_area(&space_map, p.planet_hex, type, 1, tint, 1, 1, 0);
+      if ((p.flags & kSpaceDockSite) && p.space_docks == 0) mark_space_dock_sites(&planet_maps[i], type, tint, 0);
     } else if (p.space_docks > 0) {
       mark_deploy_area(&space_map, p.planet_hex, type, 2, tint, 1, 1, 0);
     }
@@ -171,12 +174,14 @@ int military_complex_site_ok(const map_record* map, int hex, int test_hex) {
   return 0;
 }
 
-int mark_deploy_area(map_record* map, int centre, const unit_type* type, int radius, int tint, int skip_centre,
-                     int strict_terrain, int count_only) {
+namespace {
+
+int mark_area(map_record* map, int centre, const unit_type* type, int radius, int tint, int skip_centre,
+              int strict_terrain, int count_only, const map_record* dock_planet) {
   KV_CHECK(map != nullptr && map->rows > 0, 3965);
   KV_CHECK(hex_on_map(map, centre), 630);
   const bool strict = strict_terrain != 0 || map->is_space();
-  area_marker marker{map, tint, count_only};
+  area_marker marker{map, tint, count_only, dock_planet};
   // Extra first hexes of a Military Complex: the sites to the left of the centre.
   if (is_complex_type(type)) {
     int nb[6];
@@ -222,6 +227,18 @@ int mark_deploy_area(map_record* map, int centre, const unit_type* type, int rad
     }
   }
   return marker.count;
+}
+
+}  // namespace
+
+int mark_deploy_area(map_record* map, int centre, const unit_type* type, int radius, int tint, int skip_centre,
+                     int strict_terrain, int count_only) {
+  return mark_area(map, centre, type, radius, tint, skip_centre, strict_terrain, count_only, nullptr);
+}
+
+int mark_space_dock_sites(map_record* planet, const unit_type* type, int tint, int count_only) {
+  KV_CHECK(planet != nullptr, 3965);
+  return mark_area(&space_map, planet->planet_hex, type, 1, tint, 1, 1, count_only, planet);
 }
 
 int count_deploy_area(map_record* map, int centre, int radius, int skip_centre, int strict_terrain) {

@@ -28,6 +28,11 @@ void mark_deploy_for_type(int slot, int type_index);
 int mark_deploy_area(map_record* map, int centre, const unit_type* type, int radius, int tint, int skip_centre,
                      int strict_terrain, int count_only);
 // mark_deploy_area without a type, counting only.
+// The hexes next to a planet where a Space Dock may stand: the placement
+// hexes within 1 of its planet hex whose own neighbours lead back to that
+// planet (the planet the dock will count for). Near the map's edge the two
+// differ: a hex beside a planet outside the play area does not see it.
+int mark_space_dock_sites(map_record* planet, const unit_type* type, int tint, int count_only);
 int count_deploy_area(map_record* map, int centre, int radius, int skip_centre, int strict_terrain);
 // 1 when a Military Complex could stand with its first hex there: its two
 // other hexes (and with test_hex the hex itself) free clear ground, and one

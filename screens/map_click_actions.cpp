@@ -1,6 +1,8 @@
 #include "screens/map_click_actions.h"
 
 #include "rules/map_click.h"
+#include "screens/purchase_screen.h"
+#include "screens/unit_info_screen.h"
 #include "screens/standins.h"
 #include "world/standins_world.h"
 

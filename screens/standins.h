@@ -10,9 +10,6 @@ class screen;
 struct unit;
 struct widget;
 
-// Lowest available tech levels and usable classes for the purchase screen.
-void purchase_init();
-
 // A screen not built yet that returns to the battle selection: shown, it
 // asks the next pump pass to show it again, and that second showing leaves.
 class back_to_battle_select_screen : public empty_screen {
@@ -32,8 +29,6 @@ class back_to_map_screen : public empty_screen {
 };
 
 class war_setup_screen_class : public back_to_battle_select_screen {};
-class planet_inventory_screen_class : public back_to_map_screen {};
-class unit_inventory_screen_class : public back_to_map_screen {};
 // The save and the load screen; origin: the screen the load was asked from
 // (0 the map screen, which it goes back to at once; 1 the battle selection).
 class saveload_screen : public back_to_battle_select_screen {
@@ -44,18 +39,6 @@ class saveload_screen : public back_to_battle_select_screen {
 };
 class net_connect_screen_class : public empty_screen {};
 class net_players_screen_class : public empty_screen {};
-class unit_info_screen_class : public back_to_map_screen {};
-class purchase_screen_class : public back_to_map_screen {};
 class race_stats_screen_class : public back_to_map_screen {};
-class ship_info_screen_class : public back_to_map_screen {};
 
-// Stands for the purchase screen buying its chosen unit type at a clicked hex: only records the hex.
-void buy_unit(screen* purchase, int hex);
-extern int last_buy_hex;
-// Stands for the unit information screen showing the selected unit at a clicked hex: only records the hex.
-void unit_info_show_selected(screen* info, int hex, int own);
-extern int last_info_hex;
-// Stands for the unit information screen showing another unit found at a clicked hex: only records it.
-void unit_info_show_unit(screen* info, unit* u, int own);
-extern unit* last_info_unit;
 

@@ -18,6 +18,7 @@
 #include "rules/transport_display.h"
 #include "screens/map_commands.h"
 #include "screens/map_screen.h"
+#include "screens/map_pane_widgets.h"
 #include "screens/standins.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
@@ -62,12 +63,8 @@ bool input_blocked() {
 
 void run_pending(widget*) {
   T* s = self();
-  if (s == nullptr || input_blocked() || s->pending_action == nullptr) return;
-  auto action = s->pending_action;
-  widget* w = s->pending_widget;
-  s->pending_action = nullptr;
-  s->pending_widget = nullptr;
-  action(w);
+  if (s == nullptr || input_blocked()) return;
+  s->armed.run();
 }
 
 void close_action(widget*) { close_transport_screen(); }
@@ -79,8 +76,7 @@ void exit_press(widget* w) {
   sound_click();
   if (!landing_state.cargo_view) play_sound(kCloseSound, 100, 1);
   refresh_screen();
-  s->pending_action = close_action;
-  s->pending_widget = w;
+  s->armed.arm(w, close_action);
 }
 
 void arrow_release(widget* w) {
@@ -116,8 +112,7 @@ void arrow_press(widget* w) {
   draw_widget(s->form, T::W_ARROWS, s->widget_count);
   sound_click();
   refresh_screen();
-  s->pending_action = arrow_release;
-  s->pending_widget = w;
+  s->armed.arm(w, arrow_release);
 }
 
 void slot_press(widget* w) {
@@ -139,9 +134,6 @@ void strategic_press(widget*) {
   if (input_blocked()) return;
   enter_strategic_map(-1);
 }
-
-void edge_enter(widget* w) { edge_scroll_start(w->user_value); }
-void edge_leave(widget*) { edge_scroll_stop(); }
 
 void redraw_hook(int parts) {
   if (T* s = self()) s->draw_parts(parts);
@@ -171,14 +163,7 @@ void transport_screen_class::screen_build() {
   form = form_alloc(W_COUNT);
   widget* f = form;
   f[0].at(0, 0).picture(kLandingShapes, 0).release(run_pending);
-  const int strips[4][4] = {{0, 0, 400, 16}, {0, 465, 400, 15}, {0, 15, 9, 450}, {630, 15, 10, 450}};
-  const int directions[4] = {2, 1, 4, 3};
-  for (int k = 0; k < 4; ++k) {
-    f[1 + k].at(strips[k][0], strips[k][1]).area(strips[k][2], strips[k][3]).no_fill().id(directions[k]);
-    f[1 + k].enter(edge_enter).leave(edge_leave);
-  }
-  f[W_MAP].at(16, 28).area(362, 427).no_fill();
-  f[W_MAP].press(map_area_press).move(map_area_move).enter(map_area_enter).leave(map_area_leave);
+  build_map_pane_widgets(f, 400, 400, 362, 427);
   f[W_CAPACITY].placed(PLACE_OFFSET, 0, 428, 228).picture(kLandingShapes, 11).with_text(text_font, nullptr, kTextColour, 10, 0);
   f[W_PROMPT].placed(PLACE_OFFSET, 0, 16, 4).picture(kLandingShapes, 5).with_text(text_font, nullptr, kTextColour, 5, 8);
   f[W_SUMMARY].placed(PLACE_RIGHT, W_PROMPT, 0, 0).picture(kLandingShapes, 6).with_text(text_font, nullptr, kTextColour, 0, 0);
@@ -213,8 +198,7 @@ void transport_screen_class::screen_build() {
 }
 
 void transport_screen_class::screen_show() {
-  pending_action = nullptr;
-  pending_widget = nullptr;
+  armed.clear();
   point_texts();
   show_form(form, widget_count, 0, 0);
   current_screen = this;

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/armed_press.h"
 #include "ui/screen.h"
 
 class transport_screen_class : public screen {
@@ -22,9 +23,8 @@ class transport_screen_class : public screen {
   void screen_close() override;
 
   // The action a press on the exit button or an arrow left for the next
-  // release anywhere on the screen (null: none).
-  void (*pending_action)(widget* w) = nullptr;
-  widget* pending_widget = nullptr;
+  // release anywhere on the screen.
+  armed_press armed;
 
   // Draws the parts of the display record that changed (TRANSPORT_*).
   void draw_parts(int parts);

@@ -104,6 +104,7 @@ int pump_events() {
   if (g_observer) g_observer();
   sound_fx_service();
   bool worked = poll_event() != 0;
+  key_repeat_end_if_released();
   if (timers_enabled) {
     const int fired = timer_poll();
     if (fired > 0 || idle_events != 0) {

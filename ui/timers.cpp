@@ -211,6 +211,10 @@ void key_repeat_held_by_key(int cursor_code) {
   if (g_running.repeat) g_repeat_key = cursor_code;
 }
 
+void key_repeat_end_if_released() {
+  if (g_running.repeat && g_repeat_key >= 0 && !cursor_key_down(g_repeat_key)) key_repeat_stop();
+}
+
 int key_repeat_running() { return g_running.repeat ? 1 : 0; }
 
 void edge_scroll_start(int direction) {

@@ -68,6 +68,9 @@ void key_repeat_stop();
 // stops once that key is let go.
 void key_repeat_held_by_key(int cursor_code);
 int key_repeat_running();
+// Ends the repeat as soon as its key is let go (every pump pass), so the next
+// press of the key starts a repeat of its own.
+void key_repeat_end_if_released();
 
 void edge_scroll_start(int direction);
 void edge_scroll_stop();

@@ -315,7 +315,7 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
           continue;
         m.flags |= kSpaceDockSite;
         ++eligible;
-        if (hex_on_map(&space_map, m.planet_hex)) hexes += count_deploy_area(&space_map, m.planet_hex, 1, 1, 1);
+        if (hex_on_map(&space_map, m.planet_hex)) hexes += mark_space_dock_sites(&m, nullptr, 0, 1);
       }
       if (eligible == 0) {
         four_kinds_text(out, out_size, 302);

@@ -64,12 +64,7 @@ TEST(XvfbChild, StartsAndPollsUntilClosed) {
   find_cdrom_drive();
   init_game();
   std::ofstream(std::string(folder) + "/ready") << "1";
-  for (int i = 0; i < 3000; ++i) {
-    input_event event;
-    get_input_event(&event);
-    platform::sleep_ms(10);
-  }
-  _exit(3);  // never closed
+  kvtest::poll_until_stopped();  // never closed: status 3
 }
 
 TEST(XvfbWindow, ClosingTheWindowEndsTheProgramInOrder) {
@@ -77,15 +72,8 @@ TEST(XvfbWindow, ClosingTheWindowEndsTheProgramInOrder) {
   if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
   kvtest::TempDir dir;
   kvtest::copy_shared_data(dir.path());
-  std::vector<std::string> vars = x.vars();
-  vars.push_back(std::string(kChildDirVar) + "=" + dir.path());
-  const pid_t child = kvtest::spawn({"/proc/self/exe", "--gtest_filter=XvfbChild.StartsAndPollsUntilClosed"}, vars);
-  ASSERT_GT(child, 0);
-  if (!kvtest::wait_for(dir.file("ready"), 60, child)) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    FAIL() << "the program did not start: " << dir.read("log/kvdos.out");
-  }
+  const pid_t child = kvtest::spawn_test_child(x, "XvfbChild.StartsAndPollsUntilClosed", kChildDirVar, dir.path());
+  if (child <= 0) FAIL() << "the program did not start: " << dir.read("log/kvdos.out");
 
   const unsigned long window = x.find_window(10);
   ASSERT_NE(0ul, window) << "no window named kvdos";

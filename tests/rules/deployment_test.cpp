@@ -222,4 +222,50 @@ TEST_F(Deployment, LoadableUnitHexes) {
   EXPECT_EQ((std::vector<int>{10, 44}), deploy_hexes(planet()));
 }
 
+// A planet on the second-to-last row of an even column lies outside the
+// play area: of the hexes around it only those whose own neighbours lead
+// back to it may take its Space Dock, and each offered hex takes one.
+TEST_F(Deployment, EveryOfferedSpaceDockSiteIsNextToItsPlanet) {
+  map_record& luna = planet_maps[1];  // hex 88: column 8, row 8 of 10
+  for (int hex = 0; hex <= space_map.last_hex; ++hex) {
+    if (hex == 44) continue;
+    // Move Luna to every hex of the map in turn.
+    hs(space_map, luna.planet_hex).flags &= ~HEX_PLANET;
+    hs(space_map, luna.planet_hex).object = nullptr;
+    luna.planet_hex = hex;
+    hs(space_map, hex).flags |= HEX_PLANET;
+    hs(space_map, hex).object = &luna;
+    luna.flags |= 1u << 2;
+    luna.space_docks = 0;
+    planet_maps[0].flags &= ~(1u << 2);
+    mark_deploy_hexes(0, &unit_types[T_DOCK], &space_map);
+    int offered = 0;
+    for (int site = 0; site <= space_map.last_hex; ++site) {
+      if (!is_deploy_hex_on_map(&space_map, site)) continue;
+      ++offered;
+      EXPECT_EQ(&luna, the_rules.planet_adjacent_to_hex(site)) << hex << " " << site;
+    }
+    EXPECT_EQ(offered, mark_space_dock_sites(&luna, nullptr, 0, 1)) << hex;
+  }
+  auto move_luna = [&](int hex) {
+    hs(space_map, luna.planet_hex).flags &= ~HEX_PLANET;
+    hs(space_map, luna.planet_hex).object = nullptr;
+    luna.planet_hex = hex;
+    hs(space_map, hex).flags |= HEX_PLANET;
+    hs(space_map, hex).object = &luna;
+  };
+  // At 88 (column 8, row 8) no hex around it sees it: nothing is offered, and
+  // the purchase check says so instead of letting new_unit end the game.
+  move_luna(88);
+  mark_deploy_hexes(0, &unit_types[T_DOCK], &space_map);
+  EXPECT_TRUE(deploy_hexes(space_map).empty());
+  // One row higher every hex around it may take the dock, and each counts for it.
+  move_luna(87);
+  mark_deploy_hexes(0, &unit_types[T_DOCK], &space_map);
+  const std::vector<int> sites = deploy_hexes(space_map);
+  EXPECT_EQ((std::vector<int>{77, 78, 86, 88, 97, 98}), sites);
+  for (int site : sites) EXPECT_NE(nullptr, new_unit(&space_map, site, T_DOCK));
+  EXPECT_EQ(6, luna.space_docks);
+}
+
 }  // namespace

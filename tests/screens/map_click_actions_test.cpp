@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/bitset.h"
+#include "rules/deployment.h"
+#include "screens/purchase_screen.h"
 #include "screens/standins.h"
 #include "tests/rules/command_fixture.h"
 
@@ -16,27 +19,30 @@ class MapClickActions : public Commands {
   void SetUp() override {
     Commands::SetUp();
     register_map_click_actions();
-    last_buy_hex = last_info_hex = -1;
-    last_info_unit = nullptr;
   }
 };
 
 TEST_F(MapClickActions, ThePurchaseAndInformationScreensAnswerClicks) {
+  // The purchase screen buys its selected type at the clicked hex.
+  const purchase_state_record saved = purchase_state;
+  purchase_state.selected_slot = 0;
+  purchase_state.slot_buyable[0] = 1;
+  purchase_state.selected_type = T_FIGHTER;
+  reset_deploy_hexes();
+  bitset_set(51, space_map.deploy_set);
+  players[0].rp = 100;
   current_screen = purchase_screen;
   hex_click_action(50, 0);
-  EXPECT_EQ(50, last_buy_hex);
+  purchase_state = saved;
+  ASSERT_NE(nullptr, space_map.hexes[50].ground);
+  EXPECT_EQ(T_FIGHTER, unit_type_index(space_map.hexes[50].ground->type));
+  EXPECT_EQ(100 - unit_types[T_FIGHTER].cost, players[0].rp);
 
+  // The unit information screen: a click on an own unit selects it.
   unit* own = place(space_map, 36, T_FIGHTER);
   current_screen = unit_info_screen;
   hex_click_action(36, 0);
-  EXPECT_EQ(36, last_info_hex);
   EXPECT_EQ(own, game_state.selected_unit);
-
-  show(planet());
-  unit* enemy = place(planet(), 45, T_INFANTRY_B);
-  current_screen = unit_info_screen;
-  hex_click_action(45, 0);
-  EXPECT_EQ(enemy, last_info_unit);
 }
 
 }  // namespace

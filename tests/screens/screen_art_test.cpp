@@ -30,12 +30,17 @@ TEST_F(ScreenArt, EveryNamedShapeIsInItsFile) {
     std::vector<int> named;
   };
   const File files[] = {
-      {"shapes\\screens.shp", 82, {6, 8, 17, 33, 44, 51, 55, 56, 81}},
+      {"shapes\\screens.shp", 90, {1,  3,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 19, 27, 28, 31,
+                                    32, 33, 44, 51, 55, 56, 57, 58, 62, 63, 64, 72, 78, 79, 80, 81, 82, 83, 84,
+                                    85, 86, 87}},
       {"shapes\\screens2.shp", 60, {3, 5, 6, 13, 18, 22, 27, 32, 36, 42, 43, 57, 59}},
       {"shapes\\popup.shp", 1, {0}},
       {"shapes\\init2.shp", 2, {0, 1}},
       {"shapes\\battles.shp", 35, {}},
       {"shapes\\landing.shp", 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"shapes\\purch.shp", 16, {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15}},
+      {"shapes\\shipinf.shp", 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"shapes\\unitinf.shp", 2, {0, 1}},
   };
   for (const File& f : files) {
     shape_table* t = nullptr;
@@ -51,7 +56,7 @@ TEST_F(ScreenArt, EveryNamedShapeIsInItsFile) {
 
 TEST_F(ScreenArt, EveryFrontScreenAndBoxFitsTheScreen) {
   for (screen* s : {intro_screen, title_screen, battle_select_screen, briefing_screen, end_screen, credits_screen,
-                    interstitial_screen, transport_screen, static_cast<screen*>(one_button_box), static_cast<screen*>(no_button_box),
+                    interstitial_screen, transport_screen, purchase_screen, static_cast<screen*>(one_button_box), static_cast<screen*>(no_button_box),
                     static_cast<screen*>(two_button_box)}) {
     s->screen_show();
     for (int i = 0; i < s->widget_count; ++i) {

@@ -14,7 +14,9 @@
 #include "rules/landing.h"
 #include "rules/map_click.h"
 #include "rules/transport_display.h"
+#include "tests/screens/battle_fixture.h"
 #include "tests/support/fatal.h"
+#include "tests/support/input_storm.h"
 #include "tests/support/ready_unit.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
@@ -36,13 +38,10 @@ namespace {
 
 using T = transport_screen_class;
 
-class TransportScreen : public kvtest::ScreenTest {
+class TransportScreen : public kvtest::BattleScreenTest {
  protected:
   void SetUp() override {
-    kvtest::ScreenTest::SetUp();
-    hide_mouse_cursor();
-    game_state.scenario_index = 0;
-    start_battle();
+    kvtest::BattleScreenTest::SetUp();
     s = static_cast<T*>(transport_screen);
     for (int i = 0; i < num_unit_types; ++i) {
       const unit_type& t = unit_types[i];
@@ -56,10 +55,7 @@ class TransportScreen : public kvtest::ScreenTest {
   }
   void TearDown() override {
     landing_state = landing_state_record{};
-    set_shown_view(nullptr);
-    EXPECT_EQ(0, kvtest::fatal_code_of([] { free_loaded_maps(); }));
-    clear_relations();
-    kvtest::ScreenTest::TearDown();
+    kvtest::BattleScreenTest::TearDown();
   }
 
   // A free hex of a map: both slots empty.
@@ -70,9 +66,11 @@ class TransportScreen : public kvtest::ScreenTest {
         return h;
     return -1;
   }
-  // A transport on the space map carrying n ground units made on the planet.
+  // A transport on the space map carrying n ground units made on the planet;
+  // selected, as when its cargo is looked at from the unit information screen.
   unit* transport_with(int n) {
     unit* t = kvtest::ready_unit(space_map, free_hex(space_map), transport_type);
+    game_state.selected_unit = t;
     map_record& p = planet_maps[0];
     int h = 0;
     for (int i = 0; i < n; ++i) {
@@ -240,16 +238,7 @@ TEST_F(TransportScreen, AStormWhileATransportLands) {
   std::mt19937 rng(23);
   const SDL_Keycode keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_x, SDLK_RETURN, SDLK_F2};
   for (int i = 0; i < 600; ++i) {
-    const int x = static_cast<int>(rng() % 800) - 80, y = static_cast<int>(rng() % 600) - 60;
-    switch (rng() % 6) {
-      case 0: kvtest::mouse_move(x, y); break;
-      case 1: kvtest::click(x, y); break;
-      case 2: kvtest::click(x, y, SDL_BUTTON_RIGHT); break;
-      case 3: kvtest::mouse_down(x, y); break;
-      case 4: kvtest::mouse_up(x, y); break;
-      default: kvtest::key(keys[rng() % std::size(keys)]); break;
-    }
-    clock.advance(rng() % 100);
+    kvtest::storm_step(rng, clock, keys, std::size(keys));
     ASSERT_EQ(0, kvtest::fatal_code_of([] { pump_events(); })) << i;
     if (current_screen == transport_screen && landing_state.planet != nullptr && rng() % 4 == 0) {
       const int hex = static_cast<int>(rng() % static_cast<unsigned>(p.hexes.size() + 20)) - 10;

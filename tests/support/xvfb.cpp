@@ -11,6 +11,8 @@
 #include <iterator>
 #include <thread>
 
+#include "media/input.h"
+#include "platform/clock.h"
 #include "tests/support/child_process.h"
 
 namespace kvtest {
@@ -91,6 +93,28 @@ bool VirtualDisplay::wait_for_picture(const geometry& g, const std::string& file
 
 void VirtualDisplay::type_keys(const geometry& g, const std::string& keys) const {
   xdotool("mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + 5) + " key " + keys);
+}
+
+pid_t spawn_test_child(const VirtualDisplay& x, const std::string& test, const char* var, const std::string& folder) {
+  std::vector<std::string> vars = x.vars();
+  vars.push_back(std::string(var) + "=" + folder);
+  const pid_t child = spawn({"/proc/self/exe", "--gtest_filter=" + test}, vars);
+  if (child <= 0) return -1;
+  if (!wait_for(folder + "/ready", 60, child)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+  }
+  return child;
+}
+
+void poll_until_stopped() {
+  for (int i = 0; i < 3000; ++i) {
+    input_event event;
+    get_input_event(&event);
+    platform::sleep_ms(10);
+  }
+  _exit(3);
 }
 
 rgb shown_colour(uint8_t red, uint8_t green, uint8_t blue) {

@@ -52,6 +52,15 @@ class VirtualDisplay {
   pid_t pid_ = -1;
 };
 
+// Runs this test program again on the display with only the named test, the
+// folder in the variable var; waits until the child writes "ready" in the
+// folder. The child's id, or -1 (the child ended) when it did not get ready
+// in time (it is then stopped).
+pid_t spawn_test_child(const VirtualDisplay& x, const std::string& test, const char* var, const std::string& folder);
+// The child's side: polls input the way the screens do until it is stopped
+// (ends with status 3 after 30 seconds).
+[[noreturn]] void poll_until_stopped();
+
 // Closes the window the way a window manager does.
 bool xvfb_send_close(const char* display_name, unsigned long window);
 

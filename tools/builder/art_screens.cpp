@@ -12,6 +12,7 @@
 #include "media/shapes.h"
 #include "tools/builder/art_painter.h"
 #include "tools/builder/art_palette.h"
+#include "tools/builder/art_unit_screens.h"
 #include "tools/builder/mkdata.h"
 
 namespace mkdata {
@@ -162,7 +163,10 @@ Frame screens_frame(int n) {
     case 55: return help_line_box();
     case 56: return title_ornament();
     case 81: return cancel_button();
-    default: return spare();
+    default: {
+      Frame f;
+      return unit_screens_frame(n, &f) ? f : spare();
+    }
   }
 }
 
@@ -373,7 +377,7 @@ bool write_screen_shapes(const Output& out) {
     for (int i = 0; i < frames; ++i) shapes.push_back(fn(i));
     return out.write(path, build_shape_file(shapes));
   };
-  return file("shapes\\screens.shp", 82, screens_frame) && file("shapes\\screens2.shp", 60, screens2_frame) &&
+  return file("shapes\\screens.shp", 90, screens_frame) && file("shapes\\screens2.shp", 60, screens2_frame) &&
          file("shapes\\popup.shp", 1, popup_frame) && file("shapes\\init2.shp", 2, init2_frame) &&
          file("shapes\\battles.shp", 35, battles_frame);
 }

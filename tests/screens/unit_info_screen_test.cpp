@@ -1,0 +1,257 @@
+// The unit and ship information screens with synthetic input: the own unit
+// and its panel, stepping through the own units, another side's unit and
+// the close that selects the own unit again, the warship picture that opens
+// the ship information and comes back, the ship screen's steps by level,
+// class and race, and storms of input on both.
+#include "screens/unit_info_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "app/game_state.h"
+#include "app/game_text.h"
+#include "media/movie_pane.h"
+#include "rules/map_click.h"
+#include "screens/map_click_actions.h"
+#include "screens/ship_info_screen.h"
+#include "tests/screens/battle_fixture.h"
+#include "tests/support/input_storm.h"
+#include "tests/support/ready_unit.h"
+#include "ui/event_pump.h"
+#include "ui/screen_objects.h"
+#include "ui/standins.h"
+#include "world/game_rules.h"
+#include "world/hex_layers.h"
+#include "world/map.h"
+#include "world/standins_world.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+#include "world/views.h"
+
+namespace {
+
+using U = unit_info_screen_class;
+using S = ship_info_screen_class;
+
+class UnitInfoScreen : public kvtest::BattleScreenTest {
+ protected:
+  void SetUp() override {
+    kvtest::BattleScreenTest::SetUp();
+    register_map_click_actions();
+    u = static_cast<U*>(unit_info_screen);
+    sh = static_cast<S*>(ship_info_screen);
+    turn_order_count = 1;
+    space_map.turn_index = 0;
+    space_map.turn_order[0] = 0;
+    set_current_map(&space_map);
+    race = players[0].race;
+    for (int i = 0; i < num_unit_types; ++i) {
+      const unit_type& t = unit_types[i];
+      if (t.race < 0) break;
+      if (t.race != race) continue;
+      if (!t.ground && !t.installation && t.capacity > 0 && transport_type < 0) transport_type = i;
+      if (!t.ground && !t.installation && t.capacity == 0 && t.unit_class != kSpaceClassMerchant && warship_type < 0)
+        warship_type = i;
+      if (!t.ground && t.installation && dock_type < 0) dock_type = i;
+      if (t.ground && !t.installation && t.unit_class != kGroundClassNeutroniumBomb && ground_type < 0) ground_type = i;
+    }
+    ASSERT_GE(transport_type, 0);
+    ASSERT_GE(warship_type, 0);
+    ASSERT_GE(ground_type, 0);
+  }
+  void TearDown() override {
+    movie_pane_close(&the_movie_pane);
+    ship_info_state = ship_info_state_record{};
+    unit_info_state = unit_info_state_record{};
+    kvtest::BattleScreenTest::TearDown();
+  }
+  static int free_hex(map_record& m, int from = 0) {
+    for (int h = from; h < static_cast<int>(m.hexes.size()); ++h)
+      if (const HexState& s = m.hexes[static_cast<size_t>(h)];
+          s.ground == nullptr && s.air == nullptr && !(s.flags & (HEX_ASTEROID | HEX_PLANET)) && s.object == nullptr &&
+          h % m.rows > 1 && h % m.rows < m.rows - 3 && h / m.rows > 1 && h / m.rows < m.columns - 2)
+        return h;
+    return -1;
+  }
+  unit* own(map_record& m, int type) { return kvtest::ready_unit(m, free_hex(m), type); }
+  void open_on(unit* x) {
+    make_selected_unit(x);
+    game_state.option_bits2 |= OPT2_UNIT_INFO_OPEN;
+    unit_info_screen->screen_show();
+  }
+  U* u = nullptr;
+  S* sh = nullptr;
+  int race = 0, transport_type = -1, warship_type = -1, dock_type = -1, ground_type = -1;
+};
+
+TEST_F(UnitInfoScreen, ShowsTheOwnUnitAndATransportsCapacityAndClosesToTheMap) {
+  unit* t = own(space_map, transport_type);
+  open_on(t);
+  ASSERT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(t, unit_info_state.shown);
+  EXPECT_EQ(1, unit_info_state.own);
+  const std::string title = u->title;
+  EXPECT_NE(std::string::npos, title.find(space_unit_names[unit_types[transport_type].name_index]));
+  EXPECT_NE(std::string::npos, title.find("(" + std::to_string(t->strength - t->lost_steps - t->damaged_steps) + ")"));
+  EXPECT_NE(std::string::npos, std::string(u->upper_labels).find(game_text_entry(481)));
+  EXPECT_EQ(0, u->form[U::W_PICTURE].no_shape);
+  // Exit: armed by the press, run by the release anywhere.
+  const widget& w = u->form[U::W_EXIT];
+  kvtest::mouse_down(w.x + 3, w.y + 3);
+  kvtest::pump();
+  EXPECT_EQ(unit_info_screen, current_screen);
+  kvtest::mouse_up(100, 100);
+  kvtest::pump();
+  EXPECT_EQ(map_screen, current_screen);
+  EXPECT_EQ(0u, game_state.option_bits2 & OPT2_UNIT_INFO_OPEN);
+}
+
+TEST_F(UnitInfoScreen, StepsSkipInstallationsAndASingleUnitShowsItselfAgain) {
+  for (unit* x = players[0].units; x != nullptr; x = x->next_of_owner)
+    if (x->map == &space_map) x->map = nullptr;  // out of the way of the steps (they walk this map only)
+  unit* a = own(space_map, warship_type);
+  if (dock_type >= 0) own(space_map, dock_type);
+  open_on(a);
+  click_widget(u, U::W_NEXT);
+  EXPECT_EQ(a, unit_info_state.shown);
+  click_widget(u, U::W_PREVIOUS);
+  EXPECT_EQ(a, unit_info_state.shown);
+  unit* b = own(space_map, transport_type);
+  click_widget(u, U::W_NEXT);
+  EXPECT_EQ(b, unit_info_state.shown);
+  EXPECT_EQ(b, game_state.selected_unit);
+  click_widget(u, U::W_NEXT);
+  EXPECT_EQ(a, unit_info_state.shown);
+}
+
+TEST_F(UnitInfoScreen, AnotherSidesUnitThenCloseSelectsTheOwnUnitAgain) {
+  map_record& p = planet_maps[0];
+  set_current_map(&p);
+  unit* mine = own(p, ground_type);
+  open_on(mine);
+  int enemy_type = -1;
+  for (int i = 0; i < num_unit_types && unit_types[i].race >= 0; ++i)
+    if (unit_types[i].race == players[1].race && unit_types[i].ground && !unit_types[i].installation &&
+        unit_types[i].unit_class != kGroundClassNeutroniumBomb) {
+      enemy_type = i;
+      break;
+    }
+  ASSERT_GE(enemy_type, 0);
+  unit* enemy = kvtest::ready_unit(p, free_hex(p, mine->hex + 1), enemy_type);
+  unit_info_show_unit(unit_info_screen, enemy, 0);
+  EXPECT_EQ(enemy, unit_info_state.shown);
+  EXPECT_EQ(0, unit_info_state.own);
+  EXPECT_EQ(mine, unit_info_state.own_unit);
+  unit_info_screen->screen_close();
+  EXPECT_EQ(mine, game_state.selected_unit);
+  EXPECT_EQ(map_screen, current_screen);
+  set_current_map(&space_map);
+}
+
+TEST_F(UnitInfoScreen, ADeadUnitOrOneOfAnotherMapIsAFatalError) {
+  unit* t = own(space_map, warship_type);
+  open_on(t);
+  unit* elsewhere = own(planet_maps[0], ground_type);
+  EXPECT_FATAL(869, unit_info_show_unit(unit_info_screen, elsewhere, 0));
+  game_state.selected_unit = nullptr;
+  EXPECT_FATAL(4004, unit_info_screen->screen_show());
+}
+
+TEST_F(UnitInfoScreen, LongNamesAreCutAndTheNameShowsInsteadOfTheClass) {
+  unit* t = own(space_map, warship_type);
+  t->name = std::string(300, 'N');
+  open_on(t);
+  EXPECT_EQ(std::string(40, 'N'), std::string(u->heading));
+  EXPECT_EQ(0u, std::string(u->title).find(std::string(40, 'N') + "\n"));
+}
+
+TEST_F(UnitInfoScreen, TheWarshipPictureOpensTheShipScreenWhichComesBack) {
+  unit* t = own(space_map, warship_type);
+  open_on(t);
+  click_widget(u, U::W_PICTURE);
+  ASSERT_EQ(ship_info_screen, current_screen);
+  EXPECT_EQ(t->type->unit_class, ship_info_state.cls);
+  EXPECT_EQ(t->type->tech_level, ship_info_state.level);
+  EXPECT_EQ(0, ship_info_state.return_to_map);
+  sh->screen_close();
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(1, ship_info_state.return_to_map);
+  // From the map the ship screen goes back to the map.
+  unit_info_screen->screen_close();
+  ship_info_screen->screen_show();
+  sh->screen_close();
+  EXPECT_EQ(map_screen, current_screen);
+  // A ground unit's picture opens nothing.
+  set_current_map(&planet_maps[0]);
+  open_on(own(planet_maps[0], ground_type));
+  click_widget(u, U::W_PICTURE);
+  EXPECT_EQ(unit_info_screen, current_screen);
+  set_current_map(&space_map);
+}
+
+TEST_F(UnitInfoScreen, ShipScreenStepsByLevelClassAndRace) {
+  ship_info_state = ship_info_state_record{};
+  ASSERT_GE(space_type_table[2][0][1], 0);
+  ship_info_screen->screen_show();
+  ASSERT_EQ(ship_info_screen, current_screen);
+  click_widget(sh, 12);  // higher level
+  EXPECT_EQ(2, ship_info_state.level);
+  click_widget(sh, 15);  // lower level
+  click_widget(sh, 16);  // lower level: from 1 round to 6
+  EXPECT_EQ(6, ship_info_state.level);
+  click_widget(sh, 7);  // next class
+  EXPECT_GT(ship_info_state.cls, 0);
+  EXPECT_GE(space_type_table[2][ship_info_state.cls][ship_info_state.level], 0);
+  click_widget(sh, 4);  // previous class
+  EXPECT_EQ(0, ship_info_state.cls);
+  click_widget(sh, 4);  // before class 0: from the top, never a Dock, Merchant or Dragon
+  EXPECT_LT(ship_info_state.cls, 26);
+  EXPECT_GE(space_type_table[2][ship_info_state.cls][ship_info_state.level], 0);
+  click_widget(sh, 10);  // pause
+  EXPECT_EQ(1, the_movie_pane.hold);
+  click_widget(sh, 7);  // a step starts the new video running
+  EXPECT_EQ(0, the_movie_pane.hold);
+  for (int k = 0; k < 7; ++k) {
+    click_widget(sh, S::W_RACE);
+    EXPECT_GE(space_type_table[ship_info_state.race][ship_info_state.cls][ship_info_state.level], 0) << k;
+  }
+  EXPECT_EQ(2, ship_info_state.race);
+  EXPECT_NE(nullptr, sh->screen_help_text(1000));
+}
+
+TEST_F(UnitInfoScreen, AMissingShipVideoPlaysNothingAndTheStatisticsStillShow) {
+  ship_info_state = ship_info_state_record{};
+  unit_type& t = unit_types[space_type_table[2][0][1]];
+  const int saved = t.info_video;
+  t.info_video = 9999;
+  ship_info_screen->screen_show();
+  t.info_video = saved;
+  EXPECT_EQ(0, the_movie_pane.playing);
+  EXPECT_EQ(248, kvtest::shown_pixel(620, 342));  // the statistics panel
+  EXPECT_EQ(ship_info_screen, current_screen);
+}
+
+TEST_F(UnitInfoScreen, StormsOfInputOnBothScreens) {
+  unit* t = own(space_map, warship_type);
+  own(space_map, transport_type);
+  open_on(t);
+  std::mt19937 rng(122);
+  const SDL_Keycode keys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_x, SDLK_RETURN};
+  for (int i = 0; i < 500; ++i) {
+    kvtest::storm_step(rng, clock, keys, std::size(keys));
+    ASSERT_EQ(0, kvtest::fatal_code_of([] { pump_events(); })) << i;
+    if (current_screen == unit_info_screen && rng() % 4 == 0) {
+      const int hex = static_cast<int>(rng() % static_cast<unsigned>(space_map.hexes.size() + 20)) - 10;
+      ASSERT_EQ(0, kvtest::fatal_code_of([hex] { hex_click_action(hex, 0); })) << i;
+    }
+    if (current_screen != unit_info_screen && current_screen != ship_info_screen) {
+      if (game_state.selected_unit == nullptr || !game_state.selected_unit->live()) make_selected_unit(t);
+      unit_info_screen->screen_show();
+    }
+  }
+}
+
+}  // namespace
