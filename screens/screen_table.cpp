@@ -6,9 +6,11 @@
 #include "media/music.h"
 #include "screens/battle_select.h"
 #include "screens/briefing.h"
+#include "screens/net_screens.h"
 #include "screens/network_hooks.h"
 #include "screens/standins.h"
 #include "screens/transport_screen.h"
+#include "screens/war_setup.h"
 #include "screens/title_screens.h"
 #include "ui/event_pump.h"
 #include "ui/hot_regions.h"
@@ -65,6 +67,7 @@ int closing_video_state() {
 
 void register_screen_tests() {
   music_set_menu_screen_test(menu_music_screen);
+  register_net_screen_entries();
   movie_pane_set_end_state_test(closing_video_state);
 }
 

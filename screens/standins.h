@@ -1,6 +1,6 @@
 // Game screens used by the frame before they exist: each is an empty
-// screen, and the load and war setup screens send the player back to the
-// battle selection. Each is replaced in place when its screen arrives.
+// screen, and the load screen sends the player back to the battle
+// selection. Each is replaced in place when its screen arrives.
 #pragma once
 #include <cstdint>
 
@@ -23,7 +23,6 @@ class back_to_battle_select_screen : public empty_screen {
   bool leaving_ = false;
 };
 
-class war_setup_screen_class : public back_to_battle_select_screen {};
 class planet_inventory_screen_class : public empty_screen {};
 class unit_inventory_screen_class : public empty_screen {};
 // The war status report shown before a human side's turn: until it is built,
@@ -39,8 +38,6 @@ class saveload_screen : public back_to_battle_select_screen {
   int32_t origin = -1;
   int32_t slot = -1;
 };
-class net_connect_screen_class : public empty_screen {};
-class net_players_screen_class : public empty_screen {};
 class unit_info_screen_class : public empty_screen {};
 class purchase_screen_class : public empty_screen {};
 class race_stats_screen_class : public empty_screen {};
