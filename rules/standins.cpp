@@ -18,4 +18,3 @@ void load_ion_storm_shape() {}
 void black_hole_drain(int) {}
 void ion_storm_events() {}
 
-screen* diplomacy_screen = nullptr;

@@ -18,8 +18,3 @@ void load_ion_storm_shape();
 void black_hole_drain(int slot);
 // Stands for the random ion storms at the end of a player's turn.
 void ion_storm_events();
-// ---- Screens of the turn engine ----------------------------------------------
-// The diplomacy screen: until it exists, an empty screen that only becomes
-// current.
-class diplomacy_screen_class : public empty_screen {};
-extern screen* diplomacy_screen;

@@ -35,9 +35,9 @@ void open_entry_in(const widget& w) {
   const viewport box{&back_buffer, w.x + 4, w.y + 4, w.x + w.w - 5, w.y + w.h - 5};
   text_entry_open("", "", 12, &box, label_font, 249, 1);
 }
-// Closes an open text entry, completing what was typed.
+// Closes an open text entry; closing completes a game or player name.
 void finish_entry() {
-  if (entry_open) text_entry_finish();
+  if (entry_open) text_entry_close();
 }
 
 // ---- Network connection screen ----------------------------------------------------
@@ -334,9 +334,8 @@ const char* net_connect_screen_class::screen_help_text(int id) {
   }
 }
 
-void net_game_name_entered(const char* text) {
-  std::snprintf(game_state.net_game_name, sizeof game_state.net_game_name, "%.23s", text ? text : "");
-  text_entry_close();
+// The text entry has kept the name in game_state already.
+void net_game_name_entered(const char*) {
   if (net_connect_screen_class* s = connect_screen()) {
     s->entry_is_open = 0;
     draw_widget(s->form, C_NAME, s->widget_count);
@@ -571,7 +570,6 @@ void net_players_set_slot(net_players_screen_class* s, int slot, const char* nam
 }
 
 void net_players_name_entered(const char* text) {
-  text_entry_close();
   net_players_screen_class* s = players_screen();
   if (!s || s->naming_slot < 0 || s->naming_slot >= 7) return;
   const int k = s->naming_slot;

@@ -6,6 +6,7 @@
 #include "media/music.h"
 #include "screens/battle_select.h"
 #include "screens/briefing.h"
+#include "screens/diplomacy_screen.h"
 #include "screens/net_screens.h"
 #include "screens/network_hooks.h"
 #include "screens/standins.h"
@@ -35,6 +36,7 @@ screen* ship_info_screen = nullptr;
 screen* end_screen = nullptr;
 screen* intro_screen = nullptr;
 screen* credits_screen = nullptr;
+screen* diplomacy_screen = nullptr;
 
 namespace {
 
