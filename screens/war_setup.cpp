@@ -424,7 +424,9 @@ void begin_war() {
   if (game_state.local_net_slot >= 0 && game_state.local_net_slot < MAX_PLAYERS) {
     local_race = players[game_state.local_net_slot].race;
     game_state.custom_war = 1;
-    for (int p = 0; p < MAX_PLANETS; ++p) planet_maps[p] = map_record{};
+    // Records of a running world are freed by the world reset, never dropped here.
+    if (game_state.option_bits & OPT_WORLD_EMPTY)
+      for (int p = 0; p < MAX_PLANETS; ++p) planet_maps[p] = map_record{};
   }
 
   const int size = setup().mapsize >= 1 && setup().mapsize <= 5 ? setup().mapsize : 1;
