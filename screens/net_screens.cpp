@@ -142,7 +142,6 @@ void net_connect_screen_class::screen_build() {
   }
   help_line = &f[C_HELP];
   widget_count = C_COUNT;
-  set_title(this, entry(414));
 }
 
 void net_connect_screen_class::screen_show() {
