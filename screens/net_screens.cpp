@@ -35,6 +35,10 @@ void open_entry_in(const widget& w) {
   const viewport box{&back_buffer, w.x + 4, w.y + 4, w.x + w.w - 5, w.y + w.h - 5};
   text_entry_open("", "", 12, &box, label_font, 249, 1);
 }
+// The text offset that centres the text in the shape (0 before the fonts are read).
+int16_t centred(const shape_table* shapes, int shape, const char* text) {
+  return static_cast<int16_t>(label_font && text ? centre_text_in_shape(shapes, shape, label_font, text) : 0);
+}
 // Closes an open text entry; closing completes a game or player name.
 void finish_entry() {
   if (entry_open) text_entry_close();
@@ -82,7 +86,7 @@ void list_cell(net_connect_screen_class* s, int k, const char* name, int shape) 
   widget& c = s->form[C_FIRST_CELL + k];
   c.shape_num[0] = static_cast<int16_t>(shape);
   c.text = shape == S_CELL ? name : nullptr;
-  c.text_x = static_cast<int16_t>(c.text ? centre_text_in_shape(s->shapes, S_CELL, label_font, name) : 8);
+  c.text_x = c.text ? centred(s->shapes, S_CELL, name) : 8;
   c.press(widget_press_cb).enter(widget_enter_cb).leave(widget_leave_cb);
 }
 
@@ -90,7 +94,7 @@ void set_title(net_connect_screen_class* s, const char* text) {
   std::snprintf(s->title_text, sizeof s->title_text, "%s", text);
   widget& t = s->form[C_TITLE];
   t.text = s->title_text;
-  t.text_x = static_cast<int16_t>(centre_text_in_shape(s->shapes, S_TITLE, label_font, s->title_text));
+  t.text_x = centred(s->shapes, S_TITLE, s->title_text);
 }
 
 }  // namespace
@@ -411,7 +415,7 @@ void net_players_screen_class::screen_build() {
 
 void net_players_screen_class::screen_show() {
   animation_timers_stop();
-  form[P_TITLE].text_x = static_cast<int16_t>(centre_text_in_shape(shapes, 60, label_font, entry(414)));
+  form[P_TITLE].text_x = centred(shapes, 60, entry(414));
   for (int k = 0; k < 7; ++k) {
     form[race_w(k)].shape_num[0] = S_RACE;
     form[light_w(k)].shape_num[0] = S_LIGHT_OFF;
