@@ -17,6 +17,7 @@
 #include "media/sound_cues.h"
 #include "media/sound_fx.h"
 #include "media/standins.h"
+#include "screens/saveload_screen.h"
 #include "screens/standins.h"
 #include "ui/event_pump.h"
 #include "ui/screen_objects.h"

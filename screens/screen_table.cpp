@@ -8,6 +8,8 @@
 #include "screens/briefing.h"
 #include "screens/diplomacy_screen.h"
 #include "screens/net_screens.h"
+#include "screens/race_stats_screen.h"
+#include "screens/saveload_screen.h"
 #include "screens/network_hooks.h"
 #include "screens/standins.h"
 #include "screens/transport_screen.h"
@@ -70,6 +72,7 @@ int closing_video_state() {
 void register_screen_tests() {
   music_set_menu_screen_test(menu_music_screen);
   register_net_screen_entries();
+  register_saveload_entry();
   movie_pane_set_end_state_test(closing_video_state);
 }
 
@@ -81,8 +84,8 @@ void create_screens() {
   make(planet_inventory_screen, new planet_inventory_screen_class);
   make(unit_inventory_screen, new unit_inventory_screen_class);
   make(status_report_screen, new status_report_screen_class);
-  make(save_screen, new saveload_screen);
-  make(load_screen, new saveload_screen);
+  make(save_screen, new saveload_screen(1));
+  make(load_screen, new saveload_screen(0));
   make(briefing_screen, new briefing_screen_class);
   make(net_connect_screen, new net_connect_screen_class);
   make(interstitial_screen, new interstitial_screen_class);

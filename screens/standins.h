@@ -1,8 +1,8 @@
 // Game screens used by the frame before they exist: each is an empty
-// screen, and the load screen sends the player back to the battle
-// selection. Each is replaced in place when its screen arrives.
+// screen, replaced in place when its screen arrives.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "ui/standins.h"
 
@@ -13,16 +13,6 @@ struct widget;
 // Lowest available tech levels and usable classes for the purchase screen.
 void purchase_init();
 
-// A screen not built yet that returns to the battle selection: shown, it
-// asks the next pump pass to show it again, and that second showing leaves.
-class back_to_battle_select_screen : public empty_screen {
- public:
-  void screen_show() override;
-
- private:
-  bool leaving_ = false;
-};
-
 class planet_inventory_screen_class : public empty_screen {};
 class unit_inventory_screen_class : public empty_screen {};
 // The war status report shown before a human side's turn: until it is built,
@@ -31,16 +21,8 @@ class status_report_screen_class : public empty_screen {
  public:
   void screen_done() override;
 };
-// The save and the load screen; origin: the screen the load was asked from
-// (1 the battle selection).
-class saveload_screen : public back_to_battle_select_screen {
- public:
-  int32_t origin = -1;
-  int32_t slot = -1;
-};
 class unit_info_screen_class : public empty_screen {};
 class purchase_screen_class : public empty_screen {};
-class race_stats_screen_class : public empty_screen {};
 class ship_info_screen_class : public empty_screen {};
 
 // Stands for the purchase screen buying its chosen unit type at a clicked hex: only records the hex.
@@ -63,3 +45,32 @@ void map_area_leave(widget* w);
 // Stands for opening the strategic map for a unit (-1 none): only counts the calls.
 void enter_strategic_map(int unit_id);
 extern int strategic_map_opened;
+
+// ---- Saved games and the unit census, until the module that owns them is
+// merged: the interface the save and load screen and the race statistics use.
+// The saved-games stand-in writes and reads only the slot header (count,
+// magic, version, 16 bytes of description, time, race); loading a file with a
+// sound header changes nothing. The census stand-in lists no designs.
+constexpr uint32_t SAVE_MAGIC = 0x0A870936u;
+constexpr int kSaveRefusedText = 531;  // "The save file is not compatible with this version."
+constexpr int kLoadingGameText = 586;  // "Loading Game..."
+constexpr int kSaveTimeFormatText = 265;
+struct save_slot_header {
+  bool valid = false;
+  std::string description;
+  int32_t save_time = 0;
+  int32_t race = -1;
+};
+save_slot_header read_save_slot_header(int slot);
+std::string save_slot_name(int slot);
+int save_game(const char* name, const char* description);
+int load_game(const char* name);
+
+constexpr int CENSUS_DESIGNS = 25;
+int census_type_indices(int race, int ground, int installation, int* out_list);
+int census_type_ids(int race, int ground, int installation, int* out_list);
+void census_tallies(int race, int ground, int32_t** out_lost, int32_t** out_rp_lost, int32_t** out_experience);
+void race_unit_summary(int race, int ground, const int* design_ids, int count, int32_t* out_counts,
+                       int32_t* out_experience, int32_t* out_tech);
+void race_installation_summary(int race, const int* design_ids, int count, int32_t* out_counts,
+                               int32_t* out_income, int32_t* out_lost);

@@ -12,6 +12,7 @@
 #include "media/display.h"
 #include "media/media_files.h"
 #include "media/shapes.h"
+#include "screens/saveload_screen.h"
 #include "screens/standins.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
