@@ -5,7 +5,6 @@
 #include "app/game_state.h"
 #include "app/idle.h"
 #include "platform/clock.h"
-#include "rules/standins.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"

@@ -15,7 +15,6 @@
 #include "rules/labels.h"
 #include "rules/relations.h"
 #include "rules/retreat.h"
-#include "rules/standins.h"
 #include "rules/turn_control.h"
 #include "rules/unit_destruction.h"
 #include "ui/standins.h"

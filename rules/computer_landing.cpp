@@ -13,7 +13,6 @@
 #include "rules/deployment.h"
 #include "rules/landing.h"
 #include "rules/selection.h"
-#include "rules/standins.h"
 #include "rules/transport_display.h"
 #include "rules/turn_control.h"
 #include "ui/standins.h"

@@ -10,7 +10,6 @@
 #include "media/shapes.h"
 #include "media/standins.h"
 #include "platform/clock.h"
-#include "rules/standins.h"
 #include "rules/unit_destruction.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"

@@ -8,7 +8,6 @@
 #include "app/game_state.h"
 #include "rules/labels.h"
 #include "rules/selection.h"
-#include "rules/standins.h"
 #include "rules/transport_display.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"

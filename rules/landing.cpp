@@ -16,7 +16,6 @@
 #include "rules/explosions.h"
 #include "rules/movement.h"
 #include "rules/selection.h"
-#include "rules/standins.h"
 #include "rules/transport_display.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"

@@ -15,7 +15,6 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/selection.h"
-#include "rules/standins.h"
 #include "rules/planet_entry.h"
 #include "rules/landing.h"
 #include "rules/unit_commands.h"

@@ -8,7 +8,6 @@
 #include "media/sound_cues.h"
 #include "media/sound_fx.h"
 #include "rules/move_map.h"
-#include "rules/standins.h"
 #include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "ui/standins.h"

@@ -3,7 +3,6 @@
 
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "rules/standins.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/game_rules.h"

@@ -8,7 +8,6 @@
 #include "rules/attack_display.h"
 #include "rules/labels.h"
 #include "rules/relations.h"
-#include "rules/standins.h"
 #include "rules/space_hazards.h"
 #include "rules/turn_control.h"
 #include "rules/victory.h"

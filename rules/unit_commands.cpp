@@ -15,7 +15,6 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/selection.h"
-#include "rules/standins.h"
 #include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "rules/unit_destruction.h"

@@ -11,7 +11,6 @@
 #include "media/standins.h"
 #include "platform/clock.h"
 #include "rules/explosions.h"
-#include "rules/standins.h"
 #include "rules/conquest.h"
 #include "rules/ground_control.h"
 #include "rules/turn_control.h"

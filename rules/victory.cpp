@@ -4,7 +4,6 @@
 
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "rules/standins.h"
 #include "rules/unit_destruction.h"
 #include "ui/message_box.h"
 #include "ui/standins.h"

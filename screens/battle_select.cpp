@@ -1,3 +1,4 @@
+#include "screens/armed_release.h"
 #include "screens/battle_select.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@
 #include "media/sound_cues.h"
 #include "media/sound_fx.h"
 #include "media/standins.h"
-#include "screens/standins.h"
+#include "screens/saveload_screen.h"
 #include "ui/event_pump.h"
 #include "ui/screen_objects.h"
 #include "ui/timers.h"
@@ -366,14 +367,7 @@ void press_cb(widget* w) {
   refresh_screen();
 }
 
-void release_cb(widget*) {
-  battle_select_screen_class* s = self();
-  if (in_idle_pump || !s || !s->pressed_button) return;
-  widget* w = s->pressed_button;
-  auto action = s->release_action;
-  s->pressed_button = nullptr;
-  if (action) action(s, w);
-}
+void release_cb(widget*) { run_armed_release(self()); }
 
 }  // namespace
 

@@ -14,7 +14,6 @@
 #include "rules/landing.h"
 #include "rules/movement.h"
 #include "rules/asteroid_events.h"
-#include "rules/standins.h"
 #include "screens/map_commands.h"
 #include "screens/map_screen.h"
 #include "ui/tactical_map.h"

@@ -3,7 +3,6 @@
 #include "rules/map_click.h"
 #include "screens/purchase_screen.h"
 #include "screens/unit_info_screen.h"
-#include "screens/standins.h"
 #include "world/standins_world.h"
 
 void register_map_click_actions() {

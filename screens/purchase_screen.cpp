@@ -19,7 +19,6 @@
 #include "screens/list_keys.h"
 #include "screens/map_commands.h"
 #include "screens/map_pane_widgets.h"
-#include "screens/standins.h"
 #include "screens/unit_pictures.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"

@@ -1,21 +1,24 @@
 // The table of screen objects: create_screens builds them once, in this
 // order, at start-up.
-#include "rules/standins.h"
 #include "app/game_state.h"
 #include "media/movie_pane.h"
 #include "media/music.h"
 #include "screens/battle_select.h"
 #include "screens/briefing.h"
 #include "screens/map_screen.h"
+#include "screens/diplomacy_screen.h"
+#include "screens/net_screens.h"
+#include "screens/race_stats_screen.h"
+#include "screens/saveload_screen.h"
 #include "screens/network_hooks.h"
 #include "screens/planet_inventory_screen.h"
 #include "screens/purchase_screen.h"
 #include "screens/ship_info_screen.h"
 #include "screens/unit_info_screen.h"
 #include "screens/unit_inventory_screen.h"
-#include "screens/standins.h"
 #include "screens/status_report.h"
 #include "screens/transport_screen.h"
+#include "screens/war_setup.h"
 #include "screens/title_screens.h"
 #include "ui/event_pump.h"
 #include "ui/hot_regions.h"
@@ -40,6 +43,7 @@ screen* ship_info_screen = nullptr;
 screen* end_screen = nullptr;
 screen* intro_screen = nullptr;
 screen* credits_screen = nullptr;
+screen* diplomacy_screen = nullptr;
 
 namespace {
 
@@ -72,6 +76,8 @@ int closing_video_state() {
 
 void register_screen_tests() {
   music_set_menu_screen_test(menu_music_screen);
+  register_net_screen_entries();
+  register_saveload_entry();
   movie_pane_set_end_state_test(closing_video_state);
 }
 
@@ -83,8 +89,8 @@ void create_screens() {
   make(planet_inventory_screen, new planet_inventory_screen_class);
   make(unit_inventory_screen, new unit_inventory_screen_class);
   make(status_report_screen, new status_report_screen_class);
-  make(save_screen, new saveload_screen);
-  make(load_screen, new saveload_screen);
+  make(save_screen, new saveload_screen(1));
+  make(load_screen, new saveload_screen(0));
   make(briefing_screen, new briefing_screen_class);
   make(net_connect_screen, new net_connect_screen_class);
   make(interstitial_screen, new interstitial_screen_class);

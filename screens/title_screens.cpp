@@ -15,7 +15,6 @@
 #include "media/sound_fx.h"
 #include "media/movie_pane.h"
 #include "media/standins.h"
-#include "rules/standins.h"
 #include "rules/victory.h"
 #include "ui/message_box.h"
 #include "ui/screen_objects.h"

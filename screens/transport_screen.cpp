@@ -19,7 +19,6 @@
 #include "screens/map_commands.h"
 #include "screens/map_screen.h"
 #include "screens/map_pane_widgets.h"
-#include "screens/standins.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
 #include "ui/screen_objects.h"

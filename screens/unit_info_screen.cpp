@@ -19,7 +19,6 @@
 #include "rules/selection.h"
 #include "screens/ship_info_screen.h"
 #include "screens/map_pane_widgets.h"
-#include "screens/standins.h"
 #include "screens/unit_pictures.h"
 #include "ui/screen_objects.h"
 #include "ui/event_pump.h"

@@ -15,7 +15,6 @@
 #include "media/movie_pane.h"
 #include "media/standins.h"
 #include "platform/clock.h"
-#include "rules/standins.h"
 #include "rules/unit_commands.h"
 #include "ui/cursor.h"
 #include "ui/hot_regions.h"

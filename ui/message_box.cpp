@@ -16,7 +16,6 @@
 #include "media/standins.h"
 #include "platform/clock.h"
 #include "rules/conquest.h"
-#include "rules/standins.h"
 #include "rules/turn_control.h"
 #include "rules/victory.h"
 #include "ui/event_pump.h"

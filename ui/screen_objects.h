@@ -22,6 +22,7 @@ extern screen* ship_info_screen;
 extern screen* end_screen;
 extern screen* intro_screen;
 extern screen* credits_screen;
+extern screen* diplomacy_screen;
 
 // Constructs every screen object and builds its form, in table order.
 void create_screens();

@@ -9,7 +9,6 @@
 #include "app/game_text.h"
 #include "rules/go_to_planner.h"
 #include "rules/relations.h"
-#include "rules/standins.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/cargo.h"

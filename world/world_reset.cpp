@@ -11,7 +11,6 @@
 #include "rules/map_click.h"
 #include "rules/move_map.h"
 #include "rules/relations.h"
-#include "rules/standins.h"
 #include "rules/unit_commands.h"
 #include "world/game_rules.h"
 #include "world/map.h"

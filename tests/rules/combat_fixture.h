@@ -21,7 +21,6 @@
 #include "rules/ground_control.h"
 #include "rules/landing.h"
 #include "rules/relations.h"
-#include "rules/standins.h"
 #include "rules/transport_display.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"

@@ -13,7 +13,6 @@
 
 #include "rules/deployment.h"
 #include "rules/selection.h"
-#include "rules/standins.h"
 #include "rules/transport_display.h"
 #include "tests/rules/ground_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "media/display.h"
 #include "media/media_files.h"
 #include "media/shapes.h"
-#include "screens/standins.h"
+#include "screens/saveload_screen.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"

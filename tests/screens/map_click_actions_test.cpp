@@ -6,7 +6,6 @@
 #include "app/bitset.h"
 #include "rules/deployment.h"
 #include "screens/purchase_screen.h"
-#include "screens/standins.h"
 #include "tests/rules/command_fixture.h"
 
 namespace {

@@ -30,10 +30,12 @@ TEST_F(ScreenArt, EveryNamedShapeIsInItsFile) {
     std::vector<int> named;
   };
   const File files[] = {
-      {"shapes\\screens.shp", 90, {1,  3,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 19, 27, 28, 31,
-                                    32, 33, 44, 51, 55, 56, 57, 58, 62, 63, 64, 72, 78, 79, 80, 81, 82, 83, 84,
-                                    85, 86, 87}},
-      {"shapes\\screens2.shp", 60, {3, 5, 6, 13, 18, 22, 27, 32, 36, 42, 43, 57, 59}},
+      {"shapes\\screens.shp", 90, {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 23, 27, 28, 30, 31, 32, 33, 36, 40, 44, 46, 47, 48, 50, 51, 52, 53, 54, 55, 56, 57, 58, 62, 63, 64, 65, 67, 68, 69, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87}},
+      {"shapes\\screens2.shp", 61, {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 46, 47, 48, 49, 50, 51, 53, 55, 57, 59, 60}},
+      {"shapes\\wars.shp", 36, {0, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27,
+                                 28, 29, 30, 31, 32, 33, 34, 35}},
+      {"shapes\\casual.shp", 9, {0, 1, 2, 3, 4, 6, 7, 8}},
+      {"shapes\\diplom.shp", 2, {}},
       {"shapes\\popup.shp", 1, {0}},
       {"shapes\\init2.shp", 2, {0, 1}},
       {"shapes\\battles.shp", 35, {}},
@@ -56,8 +58,9 @@ TEST_F(ScreenArt, EveryNamedShapeIsInItsFile) {
 
 TEST_F(ScreenArt, EveryFrontScreenAndBoxFitsTheScreen) {
   for (screen* s : {intro_screen, title_screen, battle_select_screen, briefing_screen, end_screen, credits_screen,
-                    interstitial_screen, transport_screen, purchase_screen, static_cast<screen*>(one_button_box), static_cast<screen*>(no_button_box),
-                    static_cast<screen*>(two_button_box)}) {
+                    interstitial_screen, transport_screen, purchase_screen, static_cast<screen*>(one_button_box),
+                    static_cast<screen*>(no_button_box), static_cast<screen*>(two_button_box), war_setup_screen,
+                    diplomacy_screen, net_connect_screen, net_players_screen}) {
     s->screen_show();
     for (int i = 0; i < s->widget_count; ++i) {
       const widget& w = s->form[i];
@@ -103,6 +106,8 @@ TEST(ScreenArtFiles, AMissingOrBrokenPictureFileEndsTheProgramNamingIt) {
       {"shapes/popup.shp", true, "shapes\\popup.shp"},
       {"shapes/init2.shp", false, "shapes\\init2.shp"},
       {"shapes/landing.shp", true, "shapes\\landing.shp"},
+      {"shapes/wars.shp", false, "shapes\\wars.shp"},
+      {"shapes/diplom.shp", true, "shapes\\diplom.shp"},
   };
   for (const Case& c : cases) {
     kvtest::TempDir dir;

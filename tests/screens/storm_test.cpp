@@ -9,13 +9,19 @@
 #include "app/game_state.h"
 #include "screens/battle_select.h"
 #include "screens/briefing.h"
+#include "screens/diplomacy_screen.h"
+#include "screens/net_screens.h"
+#include "screens/war_setup.h"
+#include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
 #include "ui/screen_objects.h"
 #include "ui/timers.h"
+#include "world/map.h"
 #include "world/scenarios.h"
+#include "world/world_reset.h"
 
 namespace {
 
@@ -87,6 +93,57 @@ TEST_F(Storm, OnAMessageBox) {
   message_box_set_text(one_button_box, "A storm");
   storm(one_button_box, 400);
   EXPECT_EQ(nullptr, one_button_box->saved_screen);
+}
+
+TEST_F(Storm, OnTheWarSetup) {
+  war_setup_defaults(game_state.war_setup);
+  const widget& begin = war_setup_screen->form[2];
+  storm(war_setup_screen, 1500, begin.x - 2, begin.y - 2, begin.x + begin.w + 2, begin.y + begin.h + 2);
+  const war_setup_record& w = game_state.war_setup;
+  for (int r = 0; r < 7; ++r) {
+    EXPECT_LE(w.race_present[r], 1);
+    EXPECT_LE(w.human[r], 1);
+    EXPECT_GE(w.RP[r], 1);
+    EXPECT_LE(w.RP[r], 4);
+  }
+  EXPECT_GE(w.density, 1);
+  EXPECT_LE(w.density, 5);
+  EXPECT_GE(w.mapsize, 1);
+  EXPECT_LE(w.mapsize, 3);
+  EXPECT_GE(w.starting_exp, 0);
+  EXPECT_LE(w.starting_exp, 4);
+  EXPECT_GE(w.space_tech, 1);
+  EXPECT_LE(w.space_tech, 6);
+  EXPECT_GE(w.ground_tech, 1);
+  EXPECT_LE(w.ground_tech, 4);
+  EXPECT_GE(w.random_ai_players, 0);
+  EXPECT_LE(w.random_ai_players, 5);
+  EXPECT_GE(w.ground_turns, 5);
+  EXPECT_LE(w.ground_turns, 25);
+  EXPECT_TRUE(w.diplomacy == 0 || w.diplomacy == 1);
+  EXPECT_TRUE(w.expansion == 0 || w.expansion == 1);
+  EXPECT_TRUE(w.genocide == 0 || w.genocide == 1);
+  reset_world();  // a war begun by the storm
+}
+
+TEST_F(Storm, OnTheDiplomacyScreen) {
+  kvtest::start_computer_war("warsmal1");
+  for (int p = 0; p < num_players; ++p) space_map.turn_order[p] = p;
+  turn_order_count = num_players;
+  current_map = &space_map;
+  for (int r = 0; r < 7; ++r) game_state.races_met[players[0].race][r] = 1;
+  storm(diplomacy_screen, 800);
+  EXPECT_GE(players[0].rp, 0);
+  reset_world();
+}
+
+TEST_F(Storm, OnTheNetworkScreens) {
+  auto* c = static_cast<net_connect_screen_class*>(net_connect_screen);
+  c->origin = 0;
+  storm(net_connect_screen, 600);
+  EXPECT_EQ(0, c->sessions_phase);
+  EXPECT_EQ(-1, c->selected_service);
+  storm(net_players_screen, 600);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "media/movie_pane.h"
 #include "media/standins.h"
 #include "platform/process.h"
-#include "rules/standins.h"
 #include "rules/victory.h"
 #include "tests/support/fake_cd.h"
 #include "tests/support/fatal.h"

@@ -13,7 +13,6 @@
 #include "media/display.h"
 #include "media/media_files.h"
 #include "media/shapes.h"
-#include "rules/standins.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"

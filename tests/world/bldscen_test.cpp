@@ -17,7 +17,6 @@
 #include "rules/ground_control.h"
 #include "rules/landing.h"
 #include "rules/relations.h"
-#include "rules/standins.h"
 #include "rules/transport_display.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"

@@ -11,6 +11,7 @@
 
 #include "media/shapes.h"
 #include "tools/builder/art_painter.h"
+#include "tools/builder/art_setup_screens.h"
 #include "tools/builder/art_palette.h"
 #include "tools/builder/art_unit_screens.h"
 #include "tools/builder/mkdata.h"
@@ -165,7 +166,8 @@ Frame screens_frame(int n) {
     case 81: return cancel_button();
     default: {
       Frame f;
-      return unit_screens_frame(n, &f) ? f : spare();
+      if (unit_screens_frame(n, &f)) return f;
+      return setup_screens_frame(n, &f) ? f : spare();
     }
   }
 }
@@ -227,7 +229,10 @@ Frame screens2_frame(int n) {
     case 43: return pressed_ring(80, 100, pal::kAmber + 6);
     case 57: return text_panel(258, 40, pal::kBronze + 10);
     case 59: return text_panel(570, 22);
-    default: return spare();
+    default: {
+      Frame f;
+      return setup_screens2_frame(n, &f) ? f : spare();
+    }
   }
 }
 
@@ -377,7 +382,7 @@ bool write_screen_shapes(const Output& out) {
     for (int i = 0; i < frames; ++i) shapes.push_back(fn(i));
     return out.write(path, build_shape_file(shapes));
   };
-  return file("shapes\\screens.shp", 90, screens_frame) && file("shapes\\screens2.shp", 60, screens2_frame) &&
+  return file("shapes\\screens.shp", 90, screens_frame) && file("shapes\\screens2.shp", 61, screens2_frame) &&
          file("shapes\\popup.shp", 1, popup_frame) && file("shapes\\init2.shp", 2, init2_frame) &&
          file("shapes\\battles.shp", 35, battles_frame);
 }

@@ -1,0 +1,144 @@
+// The race statistics screen on a random war, with synthetic input.
+#include "screens/race_stats_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/game_state.h"
+#include "tests/support/computer_war.h"
+#include "tests/support/fatal.h"
+#include "tests/support/screen_fixture.h"
+#include "ui/cursor.h"
+#include "ui/event_pump.h"
+#include "ui/screen_objects.h"
+#include "world/census.h"
+#include "world/map.h"
+#include "world/world_reset.h"
+#include "world/standins_world.h"
+
+namespace {
+
+constexpr int kLosses = 1, kEconomy = 2, kUnits = 3, kExit = 6, kFirstLeft = 7, kFirstRight = 14, kGround = 33;
+
+class RaceStats : public kvtest::ScreenTest {
+ protected:
+  void SetUp() override {
+    kvtest::ScreenTest::SetUp();
+    hide_mouse_cursor();
+    kvtest::start_computer_war("warsmal1");
+    for (int p = 0; p < num_players; ++p) space_map.turn_order[p] = p;
+    turn_order_count = num_players;
+    current_map = &space_map;
+    space_map.turn_index = 0;
+    s = static_cast<race_stats_screen_class*>(race_stats_screen);
+  }
+  void TearDown() override {
+    reset_world();
+    kvtest::ScreenTest::TearDown();
+  }
+  void click(int index) {
+    const widget& w = s->form[index];
+    kvtest::mouse_move(w.x + w.w / 2, w.y + w.h / 2);
+    kvtest::pump();
+    kvtest::click(w.x + w.w / 2, w.y + w.h / 2);
+    kvtest::pump();
+  }
+  race_stats_screen_class* s = nullptr;
+};
+
+TEST_F(RaceStats, OpensOnTheViewersOwnExistingSpaceUnits) {
+  s->screen_show();
+  EXPECT_EQ(race_stats_screen, current_screen);
+  const int v = players[0].race;
+  EXPECT_EQ(v, s->viewer);
+  EXPECT_EQ(23, s->tab[v]);
+  EXPECT_EQ(v, s->left_race[v]);
+  EXPECT_EQ(v, s->right_race[v]);
+  EXPECT_EQ(STATS_SPACE, s->kind[v]);
+  // Both columns count the same living units.
+  EXPECT_EQ(s->totals[0], s->totals[1]);
+}
+
+TEST_F(RaceStats, ARaceWithoutTypesOfTheKindShowsAnEmptyTable) {
+  s->screen_show();
+  const int v = s->viewer;
+  for (int tab : {kLosses, kEconomy, kUnits})
+    for (int kind : {32, kGround}) {
+      click(tab);
+      click(kind);
+      if (census_type_ids(v, s->kind[v] == STATS_GROUND, tab == kEconomy, nullptr) == 0) {
+        EXPECT_EQ(0, s->totals[0]);
+      }
+    }
+  EXPECT_EQ(STATS_GROUND, s->kind[v]);
+  EXPECT_EQ(23, s->tab[v]);
+}
+
+TEST_F(RaceStats, EachHotSeatViewerKeepsItsOwnChoices) {
+  s->screen_show();
+  const int first = s->viewer;
+  click(kEconomy);
+  click(kFirstRight + (first + 1) % 7);
+  click(kExit);
+  EXPECT_EQ(map_screen, current_screen);
+  space_map.turn_index = 1;
+  s->screen_show();
+  const int second = s->viewer;
+  ASSERT_NE(first, second);
+  EXPECT_EQ(23, s->tab[second]);
+  click(kFirstLeft + first);
+  EXPECT_EQ(first, s->left_race[second]);
+  space_map.turn_index = 0;
+  s->screen_show();
+  EXPECT_EQ(21, s->tab[first]);
+  EXPECT_EQ((first + 1) % 7, s->right_race[first]);
+  EXPECT_EQ(first, s->left_race[first]);
+}
+
+TEST_F(RaceStats, HoversOutsideTheRowsShowNothing) {
+  s->screen_show();
+  click(kUnits);
+  const int n = census_type_ids(s->viewer, 0, 0, nullptr);
+  // Rows are 434 / n pixels apart (43 without types): the pane's bottom strip
+  // and, without types, the first strip give no row, and show nothing.
+  struct Case {
+    int x, y;
+    bool shows;
+  };
+  const Case cases[] = {
+      {30, 25, n > 0},   // the first picture: its class name
+      {30, 453, n > 0},  // the last row's strip
+      {30, 470, false},  // below the pane: no row
+      {30, 10, false},   // above the first row
+      {60, 100, false},  // the gap between pictures and numbers
+      {100, 100, true},  // a number column
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(0, kvtest::fatal_code_of([&] { s->pane_hover(0, c.x, c.y); })) << c.x << "," << c.y;
+    EXPECT_EQ(c.shows, s->hover_text != nullptr) << c.x << "," << c.y;
+  }
+  s->pane_hover(0, 100, 100);
+  EXPECT_EQ("Number of existing units", std::string(s->hover_text));
+  click(kLosses);
+  s->pane_hover(1, 600, 100);
+  EXPECT_EQ("Experience Gained", std::string(s->hover_text));
+  s->pane_hover(1, 500, 100);
+  EXPECT_EQ("Number of units lost", std::string(s->hover_text));
+}
+
+TEST_F(RaceStats, AStormOfMovesOverThePanesEndsNothing) {
+  s->screen_show();
+  const int views[2][2] = {{kLosses, 32}, {kEconomy, kGround}};
+  for (const auto& v : views) {
+    click(v[0]);
+    click(v[1]);
+    for (int y = 0; y < 480; y += 29)
+      for (int x = 0; x < 640; x += 73) {
+        kvtest::mouse_move(x, y);
+        ASSERT_EQ(0, kvtest::fatal_code_of([] { pump_events(); })) << x << "," << y;
+      }
+  }
+}
+
+}  // namespace
