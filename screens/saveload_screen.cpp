@@ -208,12 +208,7 @@ void saveload_screen::saveload_do(int slot) {
   if (!platform::file_exists(path.c_str())) return;
   if (interstitial_screen) interstitial_screen->screen_show();
   show_no_button_box(entry(kLoadingGameText), -1, NEXT_NONE);
-  int result;
-  try {
-    result = load_game(name.c_str());
-  } catch (...) {
-    result = -1;
-  }
+  const int result = load_game(name.c_str());
   close_no_button_box();
   if (result < 0) {
     show_one_button_box_later(entry(kSaveRefusedText), -1, NEXT_LOAD_SCREEN);

@@ -90,7 +90,14 @@ TEST(E2EChild, LoadsSlot3FromTheBattleSelection) {
     click_widget(load_screen, 1 + 3 * 3);
     click_widget(load_screen, 32);
   });
-  script.step("loaded", [] { return showing(map_screen); }, [] { kvtest::close_window(); });
+  // The loaded game goes on where it was saved: the map, or the box that
+  // hands the turn to its side first.
+  script.step("loaded",
+              [] {
+                return (game_state.option_bits & OPT_WORLD_EMPTY) == 0 && space_map.units != nullptr &&
+                       (showing(map_screen) || showing(one_button_box));
+              },
+              [] { kvtest::close_window(); });
   kvtest::run_program_scripted(script, dir);
 }
 
