@@ -310,9 +310,10 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
     for (uint32_t& w : set) w = in.u32();
   }
   // 14.
+  // A race that takes no part in the game has slot -1.
   for (int32_t& s : g.race_slot) {
     s = in.i32();
-    if (s < 0 || s >= MAX_PLAYERS) return false;
+    if (s < -1 || s >= MAX_PLAYERS) return false;
   }
   for (auto& row : g.ground_serials)
     for (int32_t& v : row) v = in.i32();

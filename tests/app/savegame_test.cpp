@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,9 +26,11 @@
 #include "platform/paths.h"
 #include "rules/relations.h"
 #include "rules/turn_control.h"
+#include "rules/turn_sequence.h"
 #include "tests/support/built_data.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
+#include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/war_purchases.h"
 #include "ui/standins.h"
@@ -245,6 +248,30 @@ TEST_F(SaveGames, QuickSaveDescriptionsAndTheCensusAtTheEnd) {
   ASSERT_EQ(0, load_game_bytes(b));
   EXPECT_EQ(12, unit_census[CENSUS_SPACE_LOST][3][4]);
   EXPECT_EQ(900, unit_census[CENSUS_GROUND_RP_LOST][6][0]);
+}
+
+// A predefined battle of two races: the races without a player have slot -1.
+TEST_F(SaveGames, ABattleOfTwoRacesLoadsAndSavesAgainAlike) {
+  ASSERT_EQ(0, kvtest::fatal_code_of([] {
+    kvtest::start_hot_seat_battle();
+    build_race_slots();
+  }));
+  ASSERT_EQ(-1, *std::min_element(std::begin(race_slot), std::end(race_slot)));
+  // Before its first turn the battle's view has no sight drawn yet, which a
+  // load draws; from then on saving and loading change nothing.
+  std::vector<uint8_t> first, second, third;
+  int loaded = -2, reloaded = -2;
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] {
+    first = save_game_bytes("battle");
+    loaded = load_game_bytes(first);
+    second = save_game_bytes("battle");
+    reloaded = load_game_bytes(second);
+    third = save_game_bytes("battle");
+  }));
+  EXPECT_EQ(0, loaded);
+  EXPECT_EQ(0, reloaded);
+  EXPECT_TRUE(second == third);
+  EXPECT_EQ(-1, *std::min_element(std::begin(race_slot), std::end(race_slot)));
 }
 
 TEST_F(SaveGames, NoWorldNoSave) {
