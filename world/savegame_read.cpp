@@ -671,13 +671,13 @@ save_slot_header read_save_slot_header(int slot) {
   const std::string path = "save\\" + save_slot_name(slot);
   FILE* f = platform::open_file(path.c_str(), "rb");
   if (f == nullptr) return h;
-  uint8_t b[40];
+  uint8_t b[36];  // count, magic, version, description, time, race
   const bool whole = std::fread(b, 1, sizeof b, f) == sizeof b;
   std::fclose(f);
   if (!whole) return h;
   if (raw_u32(b, 4) != SAVE_MAGIC || static_cast<int32_t>(raw_u32(b, 8)) < SAVE_VERSION) return h;
   h.valid = true;
-  h.description.assign(reinterpret_cast<const char*>(b + 12), strnlen(reinterpret_cast<const char*>(b + 12), 15));
+  h.description.assign(reinterpret_cast<const char*>(b + 12), strnlen(reinterpret_cast<const char*>(b + 12), SAVE_DESCRIPTION_SIZE));
   h.save_time = static_cast<int32_t>(raw_u32(b, 28));
   h.race = static_cast<int32_t>(raw_u32(b, 32));
   return h;
