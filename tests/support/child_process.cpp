@@ -65,8 +65,12 @@ int run_test_in_child(const std::string& test_name, const std::vector<std::strin
 }
 
 void copy_shared_data(const std::string& dir) {
-  std::filesystem::copy(shared_data_dir(), dir,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  // The saved games other tests left in the shared folder stay there.
+  for (const auto& e : std::filesystem::directory_iterator(shared_data_dir())) {
+    if (e.path().filename() == "save") continue;
+    std::filesystem::copy(e.path(), std::filesystem::path(dir) / e.path().filename(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace kvtest
