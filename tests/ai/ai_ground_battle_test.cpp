@@ -369,12 +369,7 @@ TEST_F(GroundBattle, EmptyCityCapture) {
   };
   for (const Case& c : cases) {
     fresh();
-    tactical_map_free(planet().view);
-    make_map(planet(), 0, 20, 10);
-    planet().terrain_set = 3;
-    planet().flags |= MAP_INVASION_IN_PROGRESS;
-    planet().invader = 1;
-    show(planet());
+    wide_planet(20);
     unit_type t = trooper(0, 5);
     t.movement = 6;
     unit* u = put(planet(), at(0, 4), t);

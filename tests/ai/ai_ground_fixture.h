@@ -36,6 +36,22 @@ class GroundWorld : public AiWorld {
     ai_invader_repeat_reset();
   }
 
+  // Terra rebuilt wider (nothing on it), as it was otherwise.
+  void wide_planet(int cols) {
+    map_record& p = planet();
+    const map_record old = p;
+    tactical_map_free(p.view);
+    make_map(p, 0, cols, old.rows);
+    p.terrain_set = old.terrain_set;
+    p.planet_hex = old.planet_hex;
+    p.name = old.name;
+    p.owner = old.owner;
+    p.invader = old.invader;
+    p.flags = old.flags;
+    for (int i = 0; i < 2; ++i) p.turn_order[i] = old.turn_order[i];
+    p.turn_index = old.turn_index;
+    show(p);
+  }
   // Race 0 invades a planet of race 1.
   void invading() {
     planet().owner = 1;
