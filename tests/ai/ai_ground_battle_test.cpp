@@ -275,6 +275,104 @@ TEST_F(GroundBattle, NeutroniumBombNeedsBattleshipsOverThePlanet) {
   }
 }
 
+TEST_F(GroundBattle, NeutroniumBombBought) {
+  play_as(0, true, 1);
+  unit_type bomb = trooper(0, 31);
+  bomb.cost = 300;
+  const int type = add_type(bomb);
+  for (int level = 1; level < 7; ++level) ground_type_table[0][31][level] = type;
+  players[race_slot[0]].rp = 5000;
+  put(space_map, beside(space_map, planet().planet_hex, 2), ship(0, 0));
+  // Bought units are placed around an own Military Complex.
+  own(21, at(3, 4));
+  // A strong enemy unit to drop it on.
+  unit_type strong = trooper(1, 5);
+  strong.soft_attack = 30;
+  put(planet(), at(6, 4), strong);
+  own(5, at(2, 4))->fuel = 0;
+  ScriptedRandom random({kYes});
+  ai_ground_invader(0);
+  EXPECT_EQ(4700, players[race_slot[0]].rp);
+}
+
+TEST_F(GroundBattle, AntiAircraftBesideAComplex) {
+  struct Case {
+    const char* what;
+    int fighter, bomber;  // columns in row 4 (-1 none); the complex at column 2
+    bool bought;
+  } cases[] = {
+      {"a bomber 3 away, no fighter", -1, 5, true},
+      {"a fighter 4 away, a bomber 3 away", 6, 5, true},
+      {"a fighter 3 away, no bomber", 5, -1, true},
+      {"both 4 away", 6, 6, false},
+      {"no aircraft", -1, -1, false},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    players[race_slot[0]].rp = 1000;
+    const int complex = at(2, 4);
+    own(21, complex);
+    city_of(0, at(1, 4));
+    if (c.fighter >= 0) enemy(25, at(c.fighter, 4))->fuel = 0;
+    if (c.bomber >= 0) enemy(27, at(c.bomber, c.fighter == c.bomber ? 5 : 4))->fuel = 0;
+    ScriptedRandom random({kNo});
+    ai_ground_defender(0);
+    int aa = 0;
+    for (const unit* u = planet().units; u != nullptr; u = u->next_on_map) {
+      if (u->type->race != 0 || u->type->unit_class != 9) continue;
+      ++aa;
+      EXPECT_LE(dist(planet(), u->hex, complex), 2) << c.what;
+    }
+    EXPECT_EQ(c.bought ? 1 : 0, aa) << c.what;
+  }
+}
+
+TEST_F(GroundBattle, StrikeNearAPressedCity) {
+  struct Case {
+    const char* what;
+    int enemy_col;  // three enemies in this column; the city stands at column 2
+    int extra_own;  // own units within 2 of the city besides the unit and the militia
+    bool strikes;
+  } cases[] = {
+      {"enemy 4 from the city, 3 against 3", 6, 1, true},
+      {"enemy 4 from the city, 4 against 3", 6, 2, false},
+      {"enemy 5 from the city", 7, 1, false},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    const int city_hex = at(2, 4);
+    city_of(0, city_hex);
+    own(8, city_hex);  // militia on its city: passed over, but counted
+    for (int i = 0; i < c.extra_own; ++i) own(18, at(1, 3 + i));
+    for (int row = 3; row <= 5; ++row) enemy(5, at(c.enemy_col, row))->fuel = 0;
+    unit* u = own(5, at(4, 4));
+    ASSERT_EQ(2, dist(planet(), u->hex, city_hex));
+    ScriptedRandom random({kNo});
+    ai_ground_defender(0);
+    // Striking ends the unit's handling: it never reaches its tactics.
+    EXPECT_EQ(c.strikes ? "" : "D", handed()) << c.what;
+  }
+}
+
+TEST_F(GroundBattle, CorneredUnitShortOfFuelFightsWithItsFullRange) {
+  // The invader's unit, fuel 3 of 30, next to an enemy with every reachable
+  // hex beside hostile units: no withdrawal, an attack at its type's range.
+  play_as(0, true, 1);
+  unit* u = unit_of(0, 5, at(5, 4), 9, 30, 3);
+  u->fuel = 3;
+  int n[6];
+  the_rules.hex_neighbours(u->hex, n, &planet());
+  for (int k = 0; k < 6; ++k) enemy(5, n[k])->fuel = 0;
+  ScriptedRandom random({kNo});
+  scans.clear();
+  ai_ground_invader(0);
+  EXPECT_EQ(at(5, 4), u->hex);
+  // The target choice looked as far as range 3.
+  bool three = false;
+  for (const ai_target_scan& s : scans) three = three || s.distance == 3;
+  EXPECT_TRUE(three);
+}
+
 TEST_F(GroundBattle, ReplacementStep) {
   struct Case {
     const char* what;
