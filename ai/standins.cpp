@@ -3,10 +3,6 @@
 void ai_merchants_turn(int) {}
 void ai_planet_threats(int) {}
 
-void ai_ground_defender(int) {}
-void ai_ground_invader(int) {}
-void ai_ground_garrison(int) {}
-
 int ai_weakened_ship_block(unit*) { return 0; }
 int ai_recon_patrol_block(unit*) { return 0; }
 int ai_race4_torpedo_block(unit*) { return 0; }

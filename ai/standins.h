@@ -12,10 +12,8 @@ void ai_merchants_turn(int race);
 // The planet threat assessment: nothing is assessed.
 void ai_planet_threats(int race);
 
-// The three ground routines: the side plays none of its units.
-void ai_ground_defender(int race);
-void ai_ground_invader(int race);
-void ai_ground_garrison(int race);
+// The three ground routines are built (their callers still find them here).
+#include "ai/ai_ground.h"  // IWYU pragma: export
 
 // The blocks of the fuelled space units' chain: each returns 1 when it ended
 // the unit's handling; the stand-ins pass every unit on (0), except the
