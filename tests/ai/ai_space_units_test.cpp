@@ -22,10 +22,7 @@ class SpaceUnits : public aitest::BigSpace {
  protected:
   void SetUp() override {
     BigSpace::SetUp();
-    computer(1);
-    space_map.turn_index = 0;
-    space_map.turn_order[0] = race_slot[1];
-    game_state.ai_skill = 2;
+    computer_to_move(1);
   }
   // A race 1 ship of the class with fuel and ammunition to spare.
   unit* own_ship(int cls, int hex, int fuel = 20, int ammo = 6) {

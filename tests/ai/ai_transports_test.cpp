@@ -22,10 +22,7 @@ class Transports : public aitest::BigSpace {
  protected:
   void SetUp() override {
     BigSpace::SetUp();
-    computer(1);
-    space_map.turn_index = 0;
-    space_map.turn_order[0] = race_slot[1];
-    game_state.ai_skill = 2;
+    computer_to_move(1);
     game_state.custom_war = 0;
     space_map.round_counter = 10;
   }
@@ -166,6 +163,37 @@ TEST_F(Transports, AConqueredTargetIsDroppedForANewOne) {
   EXPECT_EQ(1, p.ai_invasion_mode);
   EXPECT_EQ(planet_maps[1].planet_hex, p.ai_invasion_target_hex);
   EXPECT_NE(99, t->destination_stack[1]);
+}
+
+TEST_F(Transports, APlannedInvasionWaitsForMoreThanTenCarriedUnits) {
+  for (int others : {0, 1}) {
+    fresh();
+    space(40, 30, at(1, 1), at(20, 10));
+    computer_to_move(1);
+    own_planet(1, 0);
+    map_record& luna = planet_maps[1];
+    luna.landing_zones = new landing_zone{45, new landing_zone{75, nullptr}};
+    luna.hexes[45].flags |= HEX_LANDING_ZONE;
+    luna.hexes[75].flags |= HEX_LANDING_ZONE;
+    players[race_slot[1]].ai_invasion_flag = 1;
+    players[race_slot[1]].ai_invasion_target_hex = luna.planet_hex;
+    const int beside_luna = beside(space_map, luna.planet_hex, 3);
+    unit* t = transport(beside_luna, 10);
+    for (int k = 0; k < 10; ++k) load_unit(trooper_at(1, 5, 20 + k), t);
+    if (others) load_unit(trooper_at(1, 5, 60), transport(beside(space_map, luna.planet_hex, 0), 4));
+    pick(t);
+    ai_list_space_reachable(t);
+    ai_space_work& w = ai_space_state();
+    ScriptedRandom random({kNo});
+    ai_plan_invasion(t, w.reachable.data(), w.reachable_count);
+    if (others) {
+      EXPECT_LT(the_rules.cargo_count(t), 10);  // eleven carried units around: it lands
+      EXPECT_NE(nullptr, luna.units);
+    } else {
+      EXPECT_EQ(10, the_rules.cargo_count(t));  // ten: it waits
+      EXPECT_EQ(nullptr, luna.units);
+    }
+  }
 }
 
 class LandingZones : public aitest::AiWorld {
