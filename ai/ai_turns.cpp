@@ -35,7 +35,9 @@ constexpr int kHive = 25;
 constexpr int kGroundFront[] = {27, 25, 26, 24, 28, 23};
 constexpr int kGroundBack[] = {4, 11, 9, 3};
 
-void reorder_space_list(player& p, int race) {
+}  // namespace
+
+void ai_order_space_units(player& p, int race) {
   for (int cls : kSpaceFront) p.units = move_units_of_class_to_front(p.units, cls, 0);
   for (int cls : kSpaceBack) {
     if (cls == kHive && race != 6) continue;
@@ -43,12 +45,24 @@ void reorder_space_list(player& p, int race) {
   }
 }
 
-void reorder_ground_list(player& p) {
+void ai_order_ground_units(player& p) {
   for (int cls : kGroundFront) p.units = move_units_of_class_to_front(p.units, cls, 1);
   for (int cls : kGroundBack) p.units = move_units_of_class_to_back(p.units, cls, 1);
 }
 
-}  // namespace
+uint32_t ai_space_turn_seed(int race) {
+  return static_cast<uint32_t>((race + 1) * num_planet_maps * (space_map.round_counter + 1));
+}
+
+uint32_t ai_ground_turn_seed(const map_record* planet, int race) {
+  return static_cast<uint32_t>((planet->terrain_set + 1) * (planet->round_counter + 1) * (race + 1) +
+                               planet->last_hex);
+}
+
+int ai_battle_budget(int rp) {
+  const int third = rp / 3;
+  return third < 100 ? rp : third;
+}
 
 ai_ground_walk& ai_ground_walk_state() { return g_walk; }
 
@@ -59,7 +73,7 @@ void ai_space_turn() {
   const int race = p.race;
   KV_CHECK(p.human == 0, 1001);
   KV_CHECK(race >= 0 && race < NUM_RACES && race_slot[race] == slot, 1832);
-  random_seed(static_cast<uint32_t>((race + 1) * num_planet_maps * (space_map.round_counter + 1)));
+  random_seed(ai_space_turn_seed(race));
   if (!game_state.custom_war) {
     if (space_map.round_counter == 3) p.ai_invasion_mode = 1;
     if (space_map.round_counter == 4) p.ai_invasion_mode = 0;
@@ -73,7 +87,7 @@ void ai_space_turn() {
   idle_tick();
   ai_planet_threats(race);
   idle_tick();
-  reorder_space_list(p, race);
+  ai_order_space_units(p, race);
   idle_tick();
   game_state.option_bits |= OPT_AI_SPACE_PLAY;
   ai_move_space_units(race);
@@ -107,7 +121,7 @@ void ai_ground_turn() {
   if (slot < 0 || slot >= num_players) return;
   player& p = players[slot];
   const int race = p.race;
-  random_seed(static_cast<uint32_t>((map->terrain_set + 1) * (map->round_counter + 1) * (race + 1) + map->last_hex));
+  random_seed(ai_ground_turn_seed(map, race));
   if (map == g_walk.last_map) {
     ++g_walk.repeat_count;
   } else {
@@ -120,10 +134,9 @@ void ai_ground_turn() {
   }
   update_planet_battle_state(map);
   if (map->invasion_in_progress()) {
-    const int third = p.rp / 3;
-    ai_purchase_battle_planet(race, third < 100 ? p.rp : third, map);
+    ai_purchase_battle_planet(race, ai_battle_budget(p.rp), map);
   }
-  reorder_ground_list(p);
+  ai_order_ground_units(p);
   if (map->invasion_in_progress()) {
     g_walk.repeat_count = 0;
     if (map->owner == race) {

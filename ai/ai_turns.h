@@ -2,8 +2,10 @@
 // it is, its walk over the planets where it still has ground rounds to play,
 // and each ground turn of a computer side on a planet.
 #pragma once
+#include <cstdint>
 
 struct map_record;
+struct player;
 
 // The space turn of the space map's current player: census of every race,
 // merchants, threat assessment, the unit list reordered, every space unit
@@ -19,6 +21,19 @@ void ai_goto_ground();
 // invader or the garrison play; a peaceful planet is left after the third
 // turn in a row on it.
 void ai_ground_turn();
+
+// The seed of the race's space turn: (race + 1) x planets x (space turn + 1).
+uint32_t ai_space_turn_seed(int race);
+// The seed of a ground turn of the race on the planet.
+uint32_t ai_ground_turn_seed(const map_record* planet, int race);
+// What a computer side spends on a planet fought over: a third of its RP, or
+// all of it when that third is below 100.
+int ai_battle_budget(int rp);
+// The unit list of a space turn: Recon first, then the missile boats, (race
+// 6's Hives), transports, light cruisers and destroyer escorts last.
+void ai_order_space_units(player& p, int race);
+// The unit list of a ground turn: air units first, artillery and AA last.
+void ai_order_ground_units(player& p);
 
 // The planet cursor of ai_goto_ground, the planet of the last ground turn and
 // how many ground turns in a row found it again.
