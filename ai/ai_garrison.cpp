@@ -32,6 +32,7 @@ struct garrison_turn {
   int race = 0;
   int zones = 0;  // landing zones of the planet, counted when the turn began
   int moved = 0;  // combat units that found a belt hex (by a chance of 0.2)
+  int transport_near = -1;  // an own Transport by the planet: 1 or 0, -1 not yet counted
 };
 
 // Moves to the listed hex nearest h; 1 when one other than the unit's own
@@ -189,11 +190,16 @@ void combat_rules(garrison_turn& g, unit* u) {
   if (random_chance(0.2) != 0.0) ++g.moved;
 }
 
-bool own_transport_near(const garrison_turn& g) {
-  int32_t strength = 0;
-  return count_forces_near(&space_map, g.race, 8, g.planet->planet_hex, 2, &strength) +
-             count_forces_near(&space_map, g.race, 9, g.planet->planet_hex, 2, &strength) >
-         0;
+// Counted once per turn: nothing on the space map moves while the garrison
+// plays.
+bool own_transport_near(garrison_turn& g) {
+  if (g.transport_near < 0) {
+    int32_t strength = 0;
+    const int n = count_forces_near(&space_map, g.race, 8, g.planet->planet_hex, 2, &strength) +
+                  count_forces_near(&space_map, g.race, 9, g.planet->planet_hex, 2, &strength);
+    g.transport_near = n > 0 ? 1 : 0;
+  }
+  return g.transport_near == 1;
 }
 
 void garrison_unit(garrison_turn& g, unit* u) {
