@@ -118,15 +118,19 @@ class HeadlessGame : public ::testing::Test {
     return false;
   }
 
-  // Every player starts a ground phase on every planet where its race has
-  // units or cities at the start, in the first game turn; within a phase each
-  // side plays its rounds from the first on, never twice, and leaves a
-  // planet at peace after its third turn there.
-  void expect_ground_rounds_everywhere() {
-    std::set<GroundTurn> first_rounds;
+  // The first round of the first game turn of every player on every planet
+  // where its race has units or cities when play starts.
+  void note_starting_planets() {
+    first_rounds.clear();
     for (int s = 0; s < num_players; ++s)
       for (int i = 0; i < num_planet_maps; ++i)
         if (the_rules.race_on_map(players[s].race, &planet_maps[i])) first_rounds.insert({0, s, i, s, 0});
+  }
+  // Every player starts a ground phase on every planet noted at the start, in
+  // the first game turn; within a phase each side plays its rounds from the
+  // first on, never twice, and leaves a planet at peace after its third turn
+  // there.
+  void expect_ground_rounds_everywhere() {
     const std::set<GroundTurn> played(ground_turns.begin(), ground_turns.end());
     EXPECT_EQ(ground_turns.size(), played.size());  // no side moved twice in a round
     EXPECT_FALSE(first_rounds.empty());
@@ -154,6 +158,7 @@ class HeadlessGame : public ::testing::Test {
   }
 
   std::set<int> turns_seen;
+  std::set<GroundTurn> first_rounds;
 };
 
 constexpr int kBattleWithLimit30 = 7;
@@ -168,6 +173,7 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   ASSERT_NE(0u, game_state.option_bits2 & OPT2_NO_HUMAN);
   const int rp_before = players[0].rp + players[1].rp;
 
+  note_starting_planets();
   start_play();
   int passes = 0;
   ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(100000); }));
@@ -211,6 +217,7 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
     units_before.push_back(live_units(s));
   }
 
+  note_starting_planets();
   start_play();
   int passes = 0;
   ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(100000); }));
