@@ -118,21 +118,19 @@ class HeadlessGame : public ::testing::Test {
     return false;
   }
 
-  // The first ground rounds due in the first game turn: every player's on
-  // every planet where its race has units or cities at the start.
-  static std::set<GroundTurn> first_rounds_due() {
-    std::set<GroundTurn> first_rounds;
+  // The first round of the first game turn of every player on every planet
+  // where its race has units or cities when play starts.
+  void note_starting_planets() {
+    first_rounds.clear();
     for (int s = 0; s < num_players; ++s)
       for (int i = 0; i < num_planet_maps; ++i)
         if (the_rules.race_on_map(players[s].race, &planet_maps[i])) first_rounds.insert({0, s, i, s, 0});
-    return first_rounds;
   }
-
-  // Every player starts a ground phase on every planet where its race had
-  // units or cities at the start, in the first game turn; within a phase each
-  // side plays its rounds from the first on, never twice, and leaves a
-  // planet at peace after its third turn there.
-  void expect_ground_rounds_everywhere(const std::set<GroundTurn>& first_rounds) {
+  // Every player starts a ground phase on every planet noted at the start, in
+  // the first game turn; within a phase each side plays its rounds from the
+  // first on, never twice, and leaves a planet at peace after its third turn
+  // there.
+  void expect_ground_rounds_everywhere() {
     const std::set<GroundTurn> played(ground_turns.begin(), ground_turns.end());
     EXPECT_EQ(ground_turns.size(), played.size());  // no side moved twice in a round
     EXPECT_FALSE(first_rounds.empty());
@@ -160,6 +158,7 @@ class HeadlessGame : public ::testing::Test {
   }
 
   std::set<int> turns_seen;
+  std::set<GroundTurn> first_rounds;
 };
 
 constexpr int kBattleWithLimit30 = 7;
@@ -174,7 +173,7 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   ASSERT_NE(0u, game_state.option_bits2 & OPT2_NO_HUMAN);
   const int rp_before = players[0].rp + players[1].rp;
 
-  const std::set<GroundTurn> first_rounds = first_rounds_due();
+  note_starting_planets();
   start_play();
   int passes = 0;
   ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(100000); }));
@@ -190,7 +189,7 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   // Ten ground rounds on each planet of each player in every game turn.
   EXPECT_EQ(10, game_state.ground_rounds);
   expect_owners_valid();
-  expect_ground_rounds_everywhere(first_rounds);
+  expect_ground_rounds_everywhere();
   // Beyond TC_SPACE_INIT, four steps for each player and TC_SPACE_CONCLUDE
   // per game turn, the ground rounds.
   EXPECT_GT(passes, 30 * 10);
@@ -218,7 +217,7 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
     units_before.push_back(live_units(s));
   }
 
-  const std::set<GroundTurn> first_rounds = first_rounds_due();
+  note_starting_planets();
   start_play();
   int passes = 0;
   ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(100000); }));
@@ -228,7 +227,7 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
   EXPECT_EQ(kLimit, space_map.round_counter);
   EXPECT_GT(passes, kLimit * (2 + 4 * 7));
   expect_owners_valid();
-  expect_ground_rounds_everywhere(first_rounds);
+  expect_ground_rounds_everywhere();
   EXPECT_EQ(7, turn_order_count);
   for (int s = 0; s < num_players; ++s) {
     EXPECT_EQ(0, players[s].out) << s;

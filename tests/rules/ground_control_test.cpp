@@ -26,10 +26,11 @@ TEST_F(GroundRounds, TheSidesOfEveryRound) {
     int space_slot;
     std::function<void()> build;
     std::vector<int> sides;  // the side turns of every round
+    int rounds = 10;         // a computer alone on a planet at peace leaves after three
   };
   const Case cases[] = {
       {"one race alone: its side moves once a round",
-       0, [this] { place(planet(), 55, T_INFANTRY); }, {0}},
+       0, [this] { place(planet(), 55, T_INFANTRY); }, {0}, 3},
       {"a human alone moves through the map screen", 0,
        [this] {
          players[0].human = 1;
@@ -60,7 +61,7 @@ TEST_F(GroundRounds, TheSidesOfEveryRound) {
          place(planet(), 55, T_INFANTRY);
          planet().turn_index = -1;
        },
-       {0}},
+       {0}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,10 +71,10 @@ TEST_F(GroundRounds, TheSidesOfEveryRound) {
     space_player(c.space_slot);
     enter(planet());
     run_phase();
-    EXPECT_EQ(10, planet().round_counter);
+    EXPECT_EQ(c.rounds, planet().round_counter);
     EXPECT_EQ(0, planet().turn_index);
-    for (int r = 0; r < 10; ++r) EXPECT_EQ(c.sides, sides_of_round(r)) << "round " << r;
-    EXPECT_EQ(10 * c.sides.size(), side_turns.size());
+    for (int r = 0; r < c.rounds; ++r) EXPECT_EQ(c.sides, sides_of_round(r)) << "round " << r;
+    EXPECT_EQ(c.rounds * c.sides.size(), side_turns.size());
   }
 }
 
@@ -162,7 +163,8 @@ TEST_F(GroundRounds, TheCountOfTheInvadersHold) {
 // the end of the round.
 TEST_F(GroundRounds, EntrenchmentAndSupplyAtTheEndOfTheRound) {
   players[0].human = 0;
-  game_state.ground_rounds = 4;
+  // Three rounds: a computer alone on a planet at peace leaves after its third.
+  game_state.ground_rounds = 3;
   unit* still = place(planet(), 55, T_INFANTRY);
   unit* mover = place(planet(), 75, T_INFANTRY);
   mover->entrenchment = 2;
@@ -183,15 +185,15 @@ TEST_F(GroundRounds, EntrenchmentAndSupplyAtTheEndOfTheRound) {
   space_player(0);
   enter(planet());
   run_phase();
-  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), still_levels);
-  EXPECT_EQ((std::vector<int>{2, 0, 0, 0}), mover_levels);
+  EXPECT_EQ((std::vector<int>{0, 1, 2}), still_levels);
+  EXPECT_EQ((std::vector<int>{2, 0, 0}), mover_levels);
   EXPECT_EQ(3, still->entrenchment);
   EXPECT_EQ(0, air->entrenchment);
   // The computer's units blink while its turn runs, and stop when it ends.
-  EXPECT_EQ((std::vector<bool>{true, true, true, true}), blinking);
+  EXPECT_EQ((std::vector<bool>{true, true, true}), blinking);
   EXPECT_FALSE(cell(planet(), still->hex).blink);
   // Half the maximum (15) at the end of the first round, capped at 30.
-  EXPECT_EQ((std::vector<int>{5, 20, 30, 30}), air_fuel);
+  EXPECT_EQ((std::vector<int>{5, 20, 30}), air_fuel);
 }
 
 // Rivezevar Engineers fortify the Rivezevar units next to them at once.

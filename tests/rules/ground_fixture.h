@@ -51,6 +51,7 @@ class Ground : public commandtest::Commands {
   void SetUp() override {
     Commands::SetUp();
     register_computer_players();
+    reset_computer_players();  // as a new game does
     computer_player_drivers drivers = registered_computer_players();
     drivers.ground_turn = computer_ground_turn;
     set_computer_player_drivers(drivers);
