@@ -26,11 +26,13 @@ TEST_F(GroundRounds, TheSidesOfEveryRound) {
     int space_slot;
     std::function<void()> build;
     std::vector<int> sides;  // the side turns of every round
-    int rounds = 10;         // a computer alone on a planet at peace leaves after three
+    // A computer garrison with nothing to move, and a computer defender
+    // outnumbered on its planet, leave after their first round.
+    int rounds = 10;
   };
   const Case cases[] = {
       {"one race alone: its side moves once a round",
-       0, [this] { place(planet(), 55, T_INFANTRY); }, {0}, 3},
+       0, [this] { place(planet(), 55, T_INFANTRY); }, {0}, 1},
       {"a human alone moves through the map screen", 0,
        [this] {
          players[0].human = 1;
@@ -48,20 +50,20 @@ TEST_F(GroundRounds, TheSidesOfEveryRound) {
          place(planet(), 55, T_INFANTRY);
          place(planet(), 57, T_INFANTRY_B);
        },
-       {0, 1}},
+       {0, 1}, 1},
       {"a neutral side 1 is skipped in every round", 0,
        [this] {
          players[1].neutral = 1;
          place(planet(), 55, T_INFANTRY);
          place(planet(), 57, T_INFANTRY_B);
        },
-       {0}},
+       {0}, 1},
       {"a landing left the planet without a side to move: the round sets it again", 0,
        [this] {
          place(planet(), 55, T_INFANTRY);
          planet().turn_index = -1;
        },
-       {0}, 3},
+       {0}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +165,7 @@ TEST_F(GroundRounds, TheCountOfTheInvadersHold) {
 // the end of the round.
 TEST_F(GroundRounds, EntrenchmentAndSupplyAtTheEndOfTheRound) {
   players[0].human = 0;
-  // Three rounds: a computer alone on a planet at peace leaves after its third.
+  computer_ground_turns_by(groundtest::passing_computer_ground_turn);  // its units stay put
   game_state.ground_rounds = 3;
   unit* still = place(planet(), 55, T_INFANTRY);
   unit* mover = place(planet(), 75, T_INFANTRY);
@@ -221,6 +223,7 @@ TEST_F(GroundRounds, AnAirUnitWithoutFuelCrashes) {
     SCOPED_TRACE(human ? "human" : "computer");
     fresh();
     players[0].human = human;
+    computer_ground_turns_by(groundtest::staying_computer_ground_turn);
     game_state.ground_rounds = 2;
     unit* air = place(planet(), 35, T_AIR);
     air->fuel = 0;
