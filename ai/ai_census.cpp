@@ -1,5 +1,6 @@
 #include "ai/ai_census.h"
 
+#include "ai/ai_ground.h"
 #include "ai/ai_purchase.h"
 #include "ai/ai_util.h"
 #include "app/exception.h"
@@ -72,6 +73,7 @@ void count_space_unit(ai_census_entry& e, const unit* u) {
 }  // namespace
 
 int ai_reset() {
+  ai_invader_repeat_reset();
   for (auto& per_race : ai_purchase_rotation)
     for (int32_t& r : per_race) r = 0;
   ai_strategic_point_table.recon_counter = 0;

@@ -3,8 +3,15 @@
 #include "ai/ai_census.h"
 #include "ai/ai_purchase.h"
 #include "ai/ai_search.h"
+#include "ai/ai_space_units.h"
+#include "ai/ai_transports.h"
+#include "ai/ai_unit_order.h"
+#include "ai/ai_util.h"
+#include "ai/standins.h"
 #include "app/exception.h"
 #include "app/game_state.h"
+#include "app/idle.h"
+#include "app/random.h"
 #include "rules/combat.h"
 #include "rules/planet_entry.h"
 #include "rules/turn_control.h"
@@ -16,21 +23,84 @@
 #include "world/planet_state.h"
 
 namespace {
-// The planet position ai_goto_ground goes on from; 0 at the start of each
-// computer space turn.
-int g_ground_phase_position = 0;
+
+ai_ground_walk g_walk;
+
+// The space classes moved to the front, then to the back, of a space turn's
+// list; the Hives (25) only for race 6.
+constexpr int kSpaceFront[] = {13, 14};
+constexpr int kSpaceBack[] = {10, 11, 25, 8, 9, 17, 18, 19};
+constexpr int kHive = 25;
+// The ground classes: the air units act first, the artillery and AA last.
+constexpr int kGroundFront[] = {27, 25, 26, 24, 28, 23};
+constexpr int kGroundBack[] = {4, 11, 9, 3};
+
 }  // namespace
 
+void ai_order_space_units(player& p, int race) {
+  for (int cls : kSpaceFront) p.units = move_units_of_class_to_front(p.units, cls, 0);
+  for (int cls : kSpaceBack) {
+    if (cls == kHive && race != 6) continue;
+    p.units = move_units_of_class_to_back(p.units, cls, 0);
+  }
+}
+
+void ai_order_ground_units(player& p) {
+  for (int cls : kGroundFront) p.units = move_units_of_class_to_front(p.units, cls, 1);
+  for (int cls : kGroundBack) p.units = move_units_of_class_to_back(p.units, cls, 1);
+}
+
+uint32_t ai_space_turn_seed(int race) {
+  return static_cast<uint32_t>((race + 1) * num_planet_maps * (space_map.round_counter + 1));
+}
+
+uint32_t ai_ground_turn_seed(const map_record* planet, int race) {
+  return static_cast<uint32_t>((planet->terrain_set + 1) * (planet->round_counter + 1) * (race + 1) +
+                               planet->last_hex);
+}
+
+int ai_battle_budget(int rp) {
+  const int third = rp / 3;
+  return third < 100 ? rp : third;
+}
+
+ai_ground_walk& ai_ground_walk_state() { return g_walk; }
+
 void ai_space_turn() {
-  g_ground_phase_position = 0;
   const int slot = map_current_player(&space_map);
-  if (slot >= 0 && slot < num_players) ai_purchase_turn(players[slot].race);
+  KV_CHECK(slot >= 0 && slot < num_players, 1832);
+  player& p = players[slot];
+  const int race = p.race;
+  KV_CHECK(p.human == 0, 1001);
+  KV_CHECK(race >= 0 && race < NUM_RACES && race_slot[race] == slot, 1832);
+  random_seed(ai_space_turn_seed(race));
+  if (!game_state.custom_war) {
+    if (space_map.round_counter == 3) p.ai_invasion_mode = 1;
+    if (space_map.round_counter == 4) p.ai_invasion_mode = 0;
+  }
+  for (int s = 0; s < num_players; ++s) {
+    idle_tick();
+    ai_census(players[s].race);
+  }
+  idle_tick();
+  ai_merchants_turn(race);
+  idle_tick();
+  ai_planet_threats(race);
+  idle_tick();
+  ai_order_space_units(p, race);
+  idle_tick();
+  game_state.option_bits |= OPT_AI_SPACE_PLAY;
+  ai_move_space_units(race);
+  game_state.option_bits &= ~OPT_AI_SPACE_PLAY;
+  idle_tick();
+  ai_purchase_turn(race);
+  g_walk.planet_index = 0;
   next_state = MS_PLAY;
   game_state.player_state = TC_GOTO_GROUND;
 }
 
 void ai_goto_ground() {
-  int& position = g_ground_phase_position;
+  int& position = g_walk.planet_index;
   while (position < num_planet_maps && !ground_round_available(&planet_maps[position])) ++position;
   if (position >= num_planet_maps) {
     game_state.player_state = TC_SPACE_PLAYER_DONE;
@@ -45,11 +115,56 @@ void ai_goto_ground() {
 }
 
 void ai_ground_turn() {
-  // On a planet fought over, the side to move buys for it with its RP.
-  map_record* planet = current_map;
-  if (planet == nullptr || planet == &space_map || !planet->invasion_in_progress()) return;
-  const int slot = map_current_player(planet);
-  if (slot >= 0 && slot < num_players) ai_purchase_battle_planet(players[slot].race, players[slot].rp, planet);
+  map_record* map = current_map;
+  if (map == nullptr || map == &space_map) return;
+  const int slot = map_current_player(map);
+  if (slot < 0 || slot >= num_players) return;
+  player& p = players[slot];
+  const int race = p.race;
+  random_seed(ai_ground_turn_seed(map, race));
+  if (map == g_walk.last_map) {
+    ++g_walk.repeat_count;
+  } else {
+    g_walk.repeat_count = 0;
+    g_walk.last_map = map;
+  }
+  if (p.neutral) {
+    g_walk.planet_index = num_planet_maps;
+    return;
+  }
+  update_planet_battle_state(map);
+  if (map->invasion_in_progress()) {
+    ai_purchase_battle_planet(race, ai_battle_budget(p.rp), map);
+  }
+  ai_order_ground_units(p);
+  if (map->invasion_in_progress()) {
+    g_walk.repeat_count = 0;
+    if (map->owner == race) {
+      game_state.option_bits |= OPT_AI_GROUND_DEFENDER;
+      ai_ground_defender(race);
+      game_state.option_bits &= ~OPT_AI_GROUND_DEFENDER;
+    } else {
+      game_state.option_bits |= OPT_AI_GROUND_INVADER;
+      ai_ground_invader(race);
+      game_state.option_bits &= ~OPT_AI_GROUND_INVADER;
+    }
+    return;
+  }
+  game_state.option_bits |= OPT_AI_GROUND_GARRISON;
+  KV_CHECK(map->owner == race, 4103);
+  ai_ground_garrison(race);
+  if (g_walk.repeat_count >= 2) {
+    ++g_walk.planet_index;
+    game_state.option_bits |= OPT_AI_LEAVES_EARLY;
+  }
+  game_state.option_bits &= ~OPT_AI_GROUND_GARRISON;
+}
+
+void reset_computer_players() {
+  ai_reset();
+  g_walk = ai_ground_walk{};
+  ai_reset_space_units();
+  ai_reset_invasions();
 }
 
 void register_computer_players() {
@@ -59,5 +174,5 @@ void register_computer_players() {
   drivers.ground_turn = ai_ground_turn;
   set_computer_player_drivers(drivers);
   set_nearest_unit_of_class(ai_nearest_unit_of_class);
-  set_ai_state_reset([] { ai_reset(); });
+  set_ai_state_reset(reset_computer_players);
 }

@@ -106,6 +106,13 @@ class AiWorld : public commandtest::Commands {
     relation_cell(0, 1).relation = -10;
     relation_cell(0, 1).at_war = 0;
   }
+  // The race a computer player whose space turn it is, at skill 2.
+  void computer_to_move(int race) {
+    computer(race);
+    space_map.turn_index = 0;
+    space_map.turn_order[0] = race_slot[race];
+    game_state.ai_skill = 2;
+  }
   // The planet in a player's planet list.
   void own_planet(int index, int race) {
     map_record& p = planet_maps[index];

@@ -99,7 +99,7 @@ class PurchaseRun : public ::testing::Test {
       w.rp.push_back(players[s].ai_rp_bank);
       for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner)
         w.units.emplace_back(u->type->race, u->type->ground, u->type->unit_class, u->type->tech_level,
-                             u->map == &space_map ? -1 : u->map->planet_index, u->hex);
+                             u->map == nullptr ? -2 : u->map == &space_map ? -1 : u->map->planet_index, u->hex);
     }
     // The box is answered: back to the title through an empty world.
     set_pump_events_hook([] { state_changed = 1; });

@@ -2,6 +2,7 @@
 // first game turn to their end, headless and in fast mode.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -37,6 +38,7 @@ struct GroundTurn {
   int planet;
   int side;        // the side to move on the planet
   int round;
+  bool battle = false;  // the planet was fought over when the side moved
   auto key() const { return std::tie(game_turn, space_slot, planet, side, round); }
   bool operator<(const GroundTurn& o) const { return key() < o.key(); }
   bool operator==(const GroundTurn& o) const { return key() == o.key(); }
@@ -45,7 +47,8 @@ std::vector<GroundTurn> ground_turns;
 
 void record_ground_turn() {
   ground_turns.push_back({space_map.round_counter, map_current_player(&space_map), current_map->planet_index,
-                          map_current_player(current_map), current_map->round_counter});
+                          map_current_player(current_map), current_map->round_counter,
+                          current_map->invasion_in_progress()});
   ai_ground_turn();
 }
 
@@ -90,10 +93,13 @@ class HeadlessGame : public ::testing::Test {
     return passes;
   }
 
-  std::vector<int> planet_owners() const {
-    std::vector<int> owners;
-    for (int i = 0; i < num_planet_maps; ++i) owners.push_back(planet_maps[i].owner);
-    return owners;
+  // Every planet is owned by a race that has a player.
+  static void expect_owners_valid() {
+    for (int i = 0; i < num_planet_maps; ++i) {
+      const int owner = planet_maps[i].owner;
+      ASSERT_TRUE(owner >= 0 && owner < NUM_RACES) << i;
+      EXPECT_TRUE(race_has_player[owner]) << i;
+    }
   }
 
   bool some_race_owns_every_planet() const {
@@ -105,29 +111,32 @@ class HeadlessGame : public ::testing::Test {
     return false;
   }
 
-  // Every player plays the set number of ground rounds on every planet
-  // where its race has units or cities, in every game turn; on a planet of
-  // two races both sides move in every round. Nothing changes hands while
-  // the computer players pass, so the planets of each race are those of the
-  // start.
-  void expect_ground_rounds_everywhere(int game_turns) {
-    std::set<GroundTurn> expected;
-    for (int t = 0; t < game_turns; ++t)
-      for (int s = 0; s < num_players; ++s)
-        for (int i = 0; i < num_planet_maps; ++i) {
-          const map_record& p = planet_maps[i];
-          if (!the_rules.race_on_map(players[s].race, &p)) continue;
-          int a = -1, b = -1;
-          the_rules.races_on_planet(&p, &a, &b);
-          for (int r = 0; r < game_state.ground_rounds; ++r)
-            for (int race : {a, b})
-              if (race >= 0) expected.insert({t, s, i, race_slot[race], r});
-        }
+  // The first round of the first game turn of every player on every planet
+  // where its race has units or cities when play starts.
+  void note_starting_planets() {
+    first_rounds.clear();
+    for (int s = 0; s < num_players; ++s)
+      for (int i = 0; i < num_planet_maps; ++i)
+        if (the_rules.race_on_map(players[s].race, &planet_maps[i])) first_rounds.insert({0, s, i, s, 0});
+  }
+  // Every player starts a ground phase on every planet noted at the start, in
+  // the first game turn; within a phase each side plays its rounds from the
+  // first on, never twice, and leaves a planet at peace after its third turn
+  // there.
+  void expect_ground_rounds_everywhere() {
     const std::set<GroundTurn> played(ground_turns.begin(), ground_turns.end());
     EXPECT_EQ(ground_turns.size(), played.size());  // no side moved twice in a round
-    EXPECT_EQ(expected.size(), played.size());
-    EXPECT_TRUE(expected == played);
-    EXPECT_FALSE(expected.empty());
+    EXPECT_FALSE(first_rounds.empty());
+    for (const GroundTurn& g : first_rounds) EXPECT_EQ(1u, played.count(g)) << g.space_slot << " " << g.planet;
+    std::map<std::tuple<int, int, int, int>, std::pair<int, bool>> phases;  // rounds played, any battle
+    for (const GroundTurn& g : ground_turns) {
+      auto& phase = phases[{g.game_turn, g.space_slot, g.planet, g.side}];
+      EXPECT_EQ(phase.first, g.round) << "rounds in order from the first";
+      ++phase.first;
+      phase.second = phase.second || g.battle;
+    }
+    for (const auto& [key, phase] : phases)
+      if (!phase.second) EXPECT_LE(phase.first, 3) << "a planet at peace is left after the third turn";
   }
 
   // A player's RP with its bank and everything it spent.
@@ -142,6 +151,7 @@ class HeadlessGame : public ::testing::Test {
   }
 
   std::set<int> turns_seen;
+  std::set<GroundTurn> first_rounds;
 };
 
 constexpr int kBattleWithLimit30 = 7;
@@ -155,8 +165,8 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   ASSERT_FALSE(some_race_owns_every_planet());
   ASSERT_NE(0u, game_state.option_bits2 & OPT2_NO_HUMAN);
   const int rp_before = players[0].rp + players[1].rp;
-  const std::vector<int> owners = planet_owners();
 
+  note_starting_planets();
   start_play();
   int passes = 0;
   ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(100000); }));
@@ -171,8 +181,8 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   EXPECT_GT(kept_or_spent(0) + kept_or_spent(1), rp_before);
   // Ten ground rounds on each planet of each player in every game turn.
   EXPECT_EQ(10, game_state.ground_rounds);
-  EXPECT_EQ(owners, planet_owners());
-  expect_ground_rounds_everywhere(30);
+  expect_owners_valid();
+  expect_ground_rounds_everywhere();
   // Beyond TC_SPACE_INIT, four steps for each player and TC_SPACE_CONCLUDE
   // per game turn, the ground rounds.
   EXPECT_GT(passes, 30 * 10);
@@ -199,8 +209,8 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
     rp_before.push_back(players[s].rp);
     units_before.push_back(live_units(s));
   }
-  const std::vector<int> owners = planet_owners();
 
+  note_starting_planets();
   start_play();
   int passes = 0;
   ASSERT_EQ(0, kvtest::fatal_code_of([&] { passes = run_play_state(100000); }));
@@ -209,8 +219,8 @@ TEST_F(HeadlessGame, SevenRaceRandomWarOnTheHugeMapRunsToItsLimit) {
   EXPECT_STREQ("Game over, no victories achieved", one_button_box->text);
   EXPECT_EQ(kLimit, space_map.round_counter);
   EXPECT_GT(passes, kLimit * (2 + 4 * 7));
-  EXPECT_EQ(owners, planet_owners());
-  expect_ground_rounds_everywhere(kLimit);
+  expect_owners_valid();
+  expect_ground_rounds_everywhere();
   EXPECT_EQ(7, turn_order_count);
   for (int s = 0; s < num_players; ++s) {
     EXPECT_EQ(0, players[s].out) << s;

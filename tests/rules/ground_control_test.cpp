@@ -27,10 +27,13 @@ TEST_F(GroundRounds, TheSidesOfEveryRound) {
     int space_slot;
     std::function<void()> build;
     std::vector<int> sides;  // the side turns of every round
+    // A computer garrison with nothing to move, and a computer defender
+    // outnumbered on its planet, leave after their first round.
+    int rounds = 10;
   };
   const Case cases[] = {
       {"one race alone: its side moves once a round",
-       0, [this] { place(planet(), 55, T_INFANTRY); }, {0}},
+       0, [this] { place(planet(), 55, T_INFANTRY); }, {0}, 1},
       {"a human alone moves through the map screen", 0,
        [this] {
          players[0].human = 1;
@@ -48,20 +51,20 @@ TEST_F(GroundRounds, TheSidesOfEveryRound) {
          place(planet(), 55, T_INFANTRY);
          place(planet(), 57, T_INFANTRY_B);
        },
-       {0, 1}},
+       {0, 1}, 1},
       {"a neutral side 1 is skipped in every round", 0,
        [this] {
          players[1].neutral = 1;
          place(planet(), 55, T_INFANTRY);
          place(planet(), 57, T_INFANTRY_B);
        },
-       {0}},
+       {0}, 1},
       {"a landing left the planet without a side to move: the round sets it again", 0,
        [this] {
          place(planet(), 55, T_INFANTRY);
          planet().turn_index = -1;
        },
-       {0}},
+       {0}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,10 +74,10 @@ TEST_F(GroundRounds, TheSidesOfEveryRound) {
     space_player(c.space_slot);
     enter(planet());
     run_phase();
-    EXPECT_EQ(10, planet().round_counter);
+    EXPECT_EQ(c.rounds, planet().round_counter);
     EXPECT_EQ(0, planet().turn_index);
-    for (int r = 0; r < 10; ++r) EXPECT_EQ(c.sides, sides_of_round(r)) << "round " << r;
-    EXPECT_EQ(10 * c.sides.size(), side_turns.size());
+    for (int r = 0; r < c.rounds; ++r) EXPECT_EQ(c.sides, sides_of_round(r)) << "round " << r;
+    EXPECT_EQ(c.rounds * c.sides.size(), side_turns.size());
   }
 }
 
@@ -163,7 +166,8 @@ TEST_F(GroundRounds, TheCountOfTheInvadersHold) {
 // the end of the round.
 TEST_F(GroundRounds, EntrenchmentAndSupplyAtTheEndOfTheRound) {
   players[0].human = 0;
-  game_state.ground_rounds = 4;
+  computer_ground_turns_by(groundtest::passing_computer_ground_turn);  // its units stay put
+  game_state.ground_rounds = 3;
   unit* still = place(planet(), 55, T_INFANTRY);
   unit* mover = place(planet(), 75, T_INFANTRY);
   mover->entrenchment = 2;
@@ -184,15 +188,15 @@ TEST_F(GroundRounds, EntrenchmentAndSupplyAtTheEndOfTheRound) {
   space_player(0);
   enter(planet());
   run_phase();
-  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), still_levels);
-  EXPECT_EQ((std::vector<int>{2, 0, 0, 0}), mover_levels);
+  EXPECT_EQ((std::vector<int>{0, 1, 2}), still_levels);
+  EXPECT_EQ((std::vector<int>{2, 0, 0}), mover_levels);
   EXPECT_EQ(3, still->entrenchment);
   EXPECT_EQ(0, air->entrenchment);
   // The computer's units blink while its turn runs, and stop when it ends.
-  EXPECT_EQ((std::vector<bool>{true, true, true, true}), blinking);
+  EXPECT_EQ((std::vector<bool>{true, true, true}), blinking);
   EXPECT_FALSE(cell(planet(), still->hex).blink);
   // Half the maximum (15) at the end of the first round, capped at 30.
-  EXPECT_EQ((std::vector<int>{5, 20, 30, 30}), air_fuel);
+  EXPECT_EQ((std::vector<int>{5, 20, 30}), air_fuel);
 }
 
 // Rivezevar Engineers fortify the Rivezevar units next to them at once.
@@ -220,6 +224,7 @@ TEST_F(GroundRounds, AnAirUnitWithoutFuelCrashes) {
     SCOPED_TRACE(human ? "human" : "computer");
     fresh();
     players[0].human = human;
+    computer_ground_turns_by(groundtest::staying_computer_ground_turn);
     game_state.ground_rounds = 2;
     unit* air = place(planet(), 35, T_AIR);
     air->fuel = 0;

@@ -45,12 +45,21 @@ inline void computer_ground_turn() {
   note_side_turn();
   ai_ground_turn();
 }
+// A computer side that plays every round: its request to leave early is
+// taken back.
+inline void staying_computer_ground_turn() {
+  computer_ground_turn();
+  game_state.option_bits &= ~OPT_AI_LEAVES_EARLY;
+}
+// A computer side that passes its turns.
+inline void passing_computer_ground_turn() { note_side_turn(); }
 
 class Ground : public commandtest::Commands {
  protected:
   void SetUp() override {
     Commands::SetUp();
     register_computer_players();
+    reset_computer_players();  // as a new game does
     computer_player_drivers drivers = registered_computer_players();
     drivers.ground_turn = computer_ground_turn;
     set_computer_player_drivers(drivers);
@@ -69,6 +78,13 @@ class Ground : public commandtest::Commands {
     next_state = MS_INTRO;
     state_changed = 0;
     Commands::TearDown();
+  }
+
+  // The computer sides' ground turns played by another driver.
+  static void computer_ground_turns_by(void (*turn)()) {
+    computer_player_drivers drivers = registered_computer_players();
+    drivers.ground_turn = turn;
+    set_computer_player_drivers(drivers);
   }
 
   // The player in the slot is the one to move on the space map.

@@ -469,6 +469,7 @@ TEST_F(Landing, TheCargoView) {
 // planet has no side to move (run under the address sanitizer).
 TEST_F(Landing, ALandingAfterTheGroundRoundsTakesThePlanet) {
   for (int s = 1; s < 4; ++s) players[s].human = 0;
+  computer_ground_turns_by(groundtest::passing_computer_ground_turn);  // the defender stays put
   game_state.ground_rounds = 2;
   planet().owner = 1;
   players[1].planets = &planet();

@@ -5,6 +5,7 @@
 
 #include "app/game_state.h"
 #include "world/bldscen.h"
+#include "world/city_names.h"
 #include "world/map.h"
 #include "world/random_war.h"
 
@@ -26,6 +27,7 @@ inline void start_computer_war(const char* folder) {
   w.random_ai_players = 0;
   start_custom_war(folder);
   make_random_war();
+  assign_city_names(0);
   game_state.option_bits2 |= OPT2_NO_HUMAN;
   game_state.option_bits &= ~OPT_HIDE_AI_MOVES;
 }

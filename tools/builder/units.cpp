@@ -55,8 +55,8 @@ SpaceProfile space_profile(int c) {
     case 0: case 1: case 2: return {300, 4, 3, 30, 12, 6, 2, 14, 10, 0, 14, 12};  // Battleship
     case 3: case 4: case 5: return {200, 5, 3, 30, 10, 7, 2, 10, 8, 0, 10, 9};    // Cruiser
     case 6: case 7: return {120, 7, 3, 25, 8, 9, 1, 7, 5, 0, 7, 7};               // Destroyer
-    case 8: return {100, 5, 2, 30, 0, 3, 1, 0, 0, 4, 5, 5};                       // Transport
-    case 9: return {130, 4, 2, 35, 0, 3, 1, 1, 0, 6, 6, 6};                       // Transport
+    case 8: return {100, 5, 2, 30, 2, 3, 1, 0, 0, 4, 5, 5};                       // Transport
+    case 9: return {130, 4, 2, 35, 2, 3, 1, 1, 0, 6, 6, 6};                       // Transport
     case 10: case 11: return {150, 5, 3, 20, 6, 5, 3, 0, 12, 0, 5, 6};            // Missile Boat
     case 12: return {60, 8, 2, 10, 1, 12, 1, 0, 16, 0, 3, 3};                     // Manned Torpedo
     case 13: case 14: return {70, 9, 6, 40, 2, 8, 1, 2, 0, 0, 4, 4};              // Recon

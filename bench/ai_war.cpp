@@ -1,0 +1,63 @@
+// A whole seven-race random war of computer players on the huge map at its
+// densest, from one seed, stepped through the main loop's play state in fast
+// mode: milliseconds per game turn (median and worst; a game turn is every
+// computer player's space turn with its ground turns), the whole war's time
+// and the peak memory of the process. The war runs to its end or to the turn
+// limit the benchmark sets (KV_BENCH_WAR_TURNS, default 60).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/bench_world.h"
+
+namespace {
+
+void BM_WholeSevenRaceHugeWar(benchmark::State& state) {
+  static kvbench::GameFolder folder("kv_bench_ai_war");
+  if (!folder.ok) {
+    state.SkipWithError("the data builder failed");
+    return;
+  }
+  const char* env = std::getenv("KV_BENCH_WAR_TURNS");
+  const int limit = env != nullptr ? std::max(1, std::atoi(env)) : 60;
+  for (auto _ : state) {
+    kvbench::start_seven_race_war("warhuge1", 2024);
+    kvbench::start_timed_play();
+    game_state.turn_limit = limit;
+    std::vector<double> turn_ms;
+    using clock = std::chrono::steady_clock;
+    const auto war_start = clock::now();
+    auto turn_start = war_start;
+    int turn = space_map.round_counter;
+    while (next_state == MS_PLAY) {
+      main_loop_step(&next_state);
+      if (space_map.round_counter != turn) {
+        const auto now = clock::now();
+        turn_ms.push_back(std::chrono::duration<double, std::milli>(now - turn_start).count());
+        turn_start = now;
+        turn = space_map.round_counter;
+      }
+    }
+    const double war_ms = std::chrono::duration<double, std::milli>(clock::now() - war_start).count();
+    std::sort(turn_ms.begin(), turn_ms.end());
+    state.counters["turns"] = static_cast<double>(turn_ms.size());
+    state.counters["median_turn_ms"] = turn_ms.empty() ? 0.0 : turn_ms[turn_ms.size() / 2];
+    state.counters["worst_turn_ms"] = turn_ms.empty() ? 0.0 : turn_ms.back();
+    state.counters["war_s"] = war_ms / 1000.0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["units"] = kvbench::count_units();
+  }
+}
+
+BENCHMARK(BM_WholeSevenRaceHugeWar)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
