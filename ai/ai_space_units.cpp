@@ -21,6 +21,7 @@
 #include "app/game_state.h"
 #include "app/idle.h"
 #include "app/random.h"
+#include "rules/asteroid_events.h"
 #include "rules/combat.h"
 #include "rules/move_map.h"
 #include "rules/unit_commands.h"
@@ -128,8 +129,8 @@ void handle_unit(unit* u, int race) {
   if (cls == kSpaceDock) return dock_step(u, race);
   KV_CHECK(u->map->view == shown_view(), 3936);
   if (!select_unit(&unit_selection, u)) return;
-  int32_t event = -1;
-  if (can_explore_space_event(u) && find_space_event_near(u->hex, &event) && !ai_explored(event)) {
+  int event = -1;
+  if (can_explore_space_event(u) && find_space_event_near(u->hex, &event) != nullptr && !ai_explored(event)) {
     trigger_space_event(u);
     mark_explored(event);
     return;
@@ -145,7 +146,7 @@ void handle_unit(unit* u, int race) {
     int32_t to = -1;
     if (!ai_hex_closest(u, u, target, &to, w.reachable.data(), w.reachable_count, 2)) return;
     if (to != u->hex) ai_move_unit_checked(u, to, "ai_space_units", __LINE__);
-    if (u->live() && can_explore_space_event(u) && find_space_event_near(u->hex, &event)) {
+    if (u->live() && can_explore_space_event(u) && find_space_event_near(u->hex, &event) != nullptr) {
       trigger_space_event(u);
       mark_explored(event);
     }

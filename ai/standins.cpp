@@ -10,10 +10,3 @@ int ai_race0_raider_block(unit*) { return 0; }
 int ai_race6_torpedo_block(unit*, int) { return 0; }
 int ai_tender_block(unit*) { return 0; }
 int ai_tactical_chain(unit*) { return 1; }
-
-int can_explore_space_event(const unit*) { return 0; }
-int find_space_event_near(int, int32_t* out_hex) {
-  *out_hex = -1;
-  return 0;
-}
-void trigger_space_event(unit*) {}

@@ -25,8 +25,3 @@ int ai_race0_raider_block(unit* u);
 int ai_race6_torpedo_block(unit* u, int target_hex);
 int ai_tender_block(unit* u);
 int ai_tactical_chain(unit* u);
-
-// Asteroid events: no event can be explored yet.
-int can_explore_space_event(const unit* u);
-int find_space_event_near(int hex, int32_t* out_hex);
-void trigger_space_event(unit* u);
