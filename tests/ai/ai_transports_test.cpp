@@ -82,7 +82,9 @@ TEST_F(Transports, WhatThreatensATransport) {
     ship_at(0, c.cls, at(c.col, 15));
     play(t);
     EXPECT_EQ(c.flees, t->hex != at(20, 15)) << c.what;
-    if (c.flees) EXPECT_GT(dist(space_map, t->hex, at(c.col, 15)), 2) << c.what;
+    if (c.flees) {
+      EXPECT_GT(dist(space_map, t->hex, at(c.col, 15)), 2) << c.what;
+    }
   }
 }
 

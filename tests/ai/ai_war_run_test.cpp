@@ -59,7 +59,6 @@ class WarRun : public ::testing::Test {
   void SetUp() override {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     kvtest::start_screens();
-    build_type_census();  // as start-up does: destroyed units are counted by design
     register_computer_players();
     game_state.ai_rp_percent = 100;
     game_state.ai_skill = 2;

@@ -135,8 +135,11 @@ class HeadlessGame : public ::testing::Test {
       ++phase.first;
       phase.second = phase.second || g.battle;
     }
-    for (const auto& [key, phase] : phases)
-      if (!phase.second) EXPECT_LE(phase.first, 3) << "a planet at peace is left after the third turn";
+    for (const auto& [key, phase] : phases) {
+      if (!phase.second) {
+        EXPECT_LE(phase.first, 3) << "a planet at peace is left after the third turn";
+      }
+    }
   }
 
   // A player's RP with its bank and everything it spent.

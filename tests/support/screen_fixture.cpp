@@ -30,6 +30,7 @@
 #include "ui/text_entry.h"
 #include "ui/tactical_map.h"
 #include "ui/timers.h"
+#include "world/census.h"
 #include "world/scenarios.h"
 #include "world/space_map_file.h"
 
@@ -82,6 +83,7 @@ void start_screens(const std::string& folder) {
   // As the program does first: the idle pump and refreshes reach the screens.
   kv::install_service_hooks();
   ASSERT_EQ(0, load_built_definitions());
+  build_type_census();  // destroyed units are counted by their design
   if (!folder.empty()) platform::set_base_dir(folder);
   set_game_defaults();
   war_setup_defaults(game_state.war_setup);
