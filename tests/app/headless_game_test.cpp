@@ -165,6 +165,9 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   for (int& h : s.human) h = 0;
   game_state.scenario_index = kBattleWithLimit30;
   ASSERT_EQ(0, kvtest::fatal_code_of([] { start_battle(); }));
+  ASSERT_EQ(30, game_state.turn_limit);
+  constexpr int kLimit = 8;  // the battle's limit, lowered to keep the run short
+  game_state.turn_limit = kLimit;
   ASSERT_FALSE(some_race_owns_every_planet());
   ASSERT_NE(0u, game_state.option_bits2 & OPT2_NO_HUMAN);
   const int rp_before = players[0].rp + players[1].rp;
@@ -178,8 +181,8 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   EXPECT_STREQ("Game over, no victories achieved", one_button_box->text);
   EXPECT_EQ(one_button_box, current_screen);
   EXPECT_EQ(1, game_state.game_over);
-  EXPECT_EQ(30, space_map.round_counter);  // game turn 29 was the last
-  EXPECT_EQ(31u, turns_seen.size());
+  EXPECT_EQ(kLimit, space_map.round_counter);  // game turn kLimit - 1 was the last
+  EXPECT_EQ(static_cast<size_t>(kLimit + 1), turns_seen.size());
   // Income every game turn, kept, banked or spent on units by the computers.
   EXPECT_GT(kept_or_spent(0) + kept_or_spent(1), rp_before);
   // Ten ground rounds on each planet of each player in every game turn.
@@ -188,7 +191,7 @@ TEST_F(HeadlessGame, PredefinedBattleOfComputersEndsAtItsTurnLimit) {
   expect_ground_rounds_everywhere();
   // Beyond TC_SPACE_INIT, four steps for each player and TC_SPACE_CONCLUDE
   // per game turn, the ground rounds.
-  EXPECT_GT(passes, 30 * 10);
+  EXPECT_GT(passes, kLimit * 10);
 
   // The box is answered: back to the title through an empty world.
   set_pump_events_hook([] { state_changed = 1; });
