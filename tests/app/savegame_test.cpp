@@ -18,6 +18,11 @@
 
 #include <unistd.h>
 
+#include "ai/ai_census.h"
+#include "ai/ai_ground_work.h"
+#include "ai/ai_purchase.h"
+#include "ai/ai_space_units.h"
+#include "ai/ai_transports.h"
 #include "ai/ai_turns.h"
 #include "app/game_state.h"
 #include "app/main_loop.h"
@@ -268,6 +273,34 @@ TEST_F(SaveGames, TheHeadlessWarSavesAndLoadsEveryFiveGameTurns) {
   }));
   EXPECT_EQ(MS_NO_VICTORY, next_state);
   EXPECT_GE(checks, 2);
+}
+
+// Nothing the computer players carried from turn to turn in the running game
+// reaches the loaded one: it starts from their state of a new game.
+TEST_F(SaveGames, ALoadedGameStartsTheComputerPlayersAfresh) {
+  start_war();
+  buy_units();
+  const std::vector<uint8_t> saved = save_game_bytes("fresh");
+  play_until_turn(3, true);
+  ASSERT_FALSE(ai_saved_enemies().empty());
+  ai_invasion_turn = 7;
+  ai_no_threat_yet = 0;
+  ai_purchase_rotation[1][3] = 2;
+  ai_strategic_point_table.recon_counter = 5;
+  ai_strategic_point_table.fleet_counter = 4;
+  ai_ground_walk_state() = {3, &planet_maps[0], 2};
+  ground_work.planet = &planet_maps[1];
+  ASSERT_EQ(0, load_game_bytes(saved));
+  EXPECT_TRUE(ai_saved_enemies().empty());
+  EXPECT_EQ(-1, ai_invasion_turn);
+  EXPECT_EQ(1, ai_no_threat_yet);
+  EXPECT_EQ(0, ai_purchase_rotation[1][3]);
+  EXPECT_EQ(0, ai_strategic_point_table.recon_counter);
+  EXPECT_EQ(0, ai_strategic_point_table.fleet_counter);
+  EXPECT_EQ(0, ai_ground_walk_state().planet_index);
+  EXPECT_EQ(nullptr, ai_ground_walk_state().last_map);
+  EXPECT_EQ(0, ai_ground_walk_state().repeat_count);
+  EXPECT_EQ(nullptr, ground_work.planet);
 }
 
 // Every damaged file is refused and the running game stays as it was.
