@@ -275,6 +275,21 @@ TEST_F(SaveGames, TheHeadlessWarSavesAndLoadsEveryFiveGameTurns) {
   EXPECT_GE(checks, 2);
 }
 
+// A load reseeds the random numbers from the game's calendar clock: under the
+// same (here fixed) calendar time two loads of a file play on alike, whatever
+// the time of day.
+TEST_F(SaveGames, ALoadDrawsFromTheCalendarClock) {
+  start_war();
+  const std::vector<uint8_t> saved = save_game_bytes("seeded");
+  std::vector<int> draws[2];
+  for (std::vector<int>& d : draws) {
+    ASSERT_EQ(0, load_game_bytes(saved));
+    for (int k = 0; k < 8; ++k) d.push_back(random_range(0, 1 << 20));
+  }
+  EXPECT_EQ(draws[0], draws[1]);
+  EXPECT_EQ(1800000000u, random_seed(0));
+}
+
 // Nothing the computer players carried from turn to turn in the running game
 // reaches the loaded one: it starts from their state of a new game.
 TEST_F(SaveGames, ALoadedGameStartsTheComputerPlayersAfresh) {
