@@ -1,6 +1,7 @@
 #include "ai/ai_turns.h"
 
 #include "ai/ai_census.h"
+#include "ai/ai_ground_work.h"
 #include "ai/ai_purchase.h"
 #include "ai/ai_search.h"
 #include "ai/ai_space_units.h"
@@ -165,6 +166,7 @@ void reset_computer_players() {
   g_walk = ai_ground_walk{};
   ai_reset_space_units();
   ai_reset_invasions();
+  ground_work = ground_turn_work{};
 }
 
 void register_computer_players() {

@@ -1,9 +1,8 @@
 #include "app/random.h"
 
-#include <ctime>
-
 #include "app/exception.h"
 #include "app/game_state.h"
+#include "platform/clock.h"
 
 int32_t random_draws = 0;
 uint32_t random_checksum = 0;
@@ -56,7 +55,7 @@ uint32_t random_seed(uint32_t seed) {
     if (game_state.option_bits & OPT_NETWORK)
       seed = random_last > 1 ? static_cast<uint32_t>(random_last) : 12580u;
     else
-      seed = static_cast<uint32_t>(std::time(nullptr));
+      seed = static_cast<uint32_t>(platform::calendar_seconds());  // the game's one calendar clock
   }
   generator_state = seed;
   random_draws = 0;

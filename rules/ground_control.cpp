@@ -26,6 +26,7 @@
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "ui/timers.h"
+#include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
@@ -290,7 +291,7 @@ void ground_side_init() {
 void ground_turn_start() {
   game_state_record& g = game_state;
   map_record* planet = planet_in_play();
-  g.viewing_slot = the_rules.viewing_player();
+  set_viewing_slot(the_rules.viewing_player());
   if (valid_slot(g.viewing_slot)) {
     hexsides_follow_player(planet->view, g.viewing_slot);
     set_marker_option(markers_of(g.viewing_slot) ? 1 : 0, 0);
@@ -310,7 +311,7 @@ void ground_turn_start() {
     set_command_panel(1);
     return_to_map_screen(0);
   }
-  g.viewing_slot = the_rules.viewing_player();
+  set_viewing_slot(the_rules.viewing_player());
   const int side = map_current_player(planet);
   if (side >= 0) {
     players[side].ground_rp_gained = 0;

@@ -5,6 +5,7 @@
 #include "rules/turn_sequence.h"
 #include "ui/message_box.h"
 #include "ui/standins.h"
+#include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/unit.h"
@@ -63,9 +64,9 @@ void human_space_player(bool local) {
         break;
       }
       g.player_state = TC_SPACE_DO_TURN;
-      if (local) g.viewing_slot = the_rules.viewing_player();
+      if (local) set_viewing_slot(the_rules.viewing_player());
       go_to_space_view(0);
-      if (local) g.viewing_slot = the_rules.viewing_player();
+      if (local) set_viewing_slot(the_rules.viewing_player());
       back_to_map();
       next_state = MS_RUN_SCREEN;
       if (local) state_changed = 1;

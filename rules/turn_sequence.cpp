@@ -77,7 +77,7 @@ void hand_over_space_view(int slot, int next) {
     tactical_map_clear_tints(view);
     race_spot_all(slot);
     shade_sight();
-    game_state.viewing_slot = slot;
+    set_viewing_slot(slot);
     int guard = 0;
     for (unit* u = players[next].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner)
       if (!is_ground_unit(u) && on_space_map(u) && !in_sight(u->hex)) tactical_hex_set_units_visible(view, u->hex, 0);
@@ -133,7 +133,7 @@ void begin_space_turn() {
   KV_CHECK(!p.out, 3160);
   for (int i = 0; i < num_planet_maps; ++i) planet_maps[i].round_counter = 0;
   meet_all_players(slot);
-  game_state.viewing_slot = the_rules.viewing_player();
+  set_viewing_slot(the_rules.viewing_player());
   int guard = 0;
   for (unit* u = p.units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner) {
     if (is_ground_unit(u)) continue;
@@ -143,6 +143,8 @@ void begin_space_turn() {
   }
   tactical_map* view = space_map.view;
   tactical_map_lock(view, 0);
+  // Cargo badges belong to the viewing player, shown again once unlocked.
+  show_cargo_badges();
   refresh_planet_marks();
   const bool watched = slot == game_state.viewing_slot && local_human(slot);
   guard = 0;

@@ -10,7 +10,7 @@ build="${KV_TEST_BUILD_DIR:-$here/build-test}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 cmake --build "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-(cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)")
+(cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
 # ThreadSanitizer: only the stress tests (the sound kit's mixer thread).
 tsan="$build-tsan"

@@ -30,14 +30,6 @@ bool is_transport(const unit* u) {
   return u != nullptr && !is_ground_unit(u) && u->type->capacity > 0;
 }
 
-// The transport's level badge on the space map: its cargo count, shown only
-// to its own player.
-void show_cargo_badge(unit* transport) {
-  if (space_map.view == nullptr || !hex_on_map(&space_map, transport->hex)) return;
-  tactical_hex_add_level(space_map.view, transport->hex, -7);
-  if (transport->owner == game_state.viewing_slot)
-    tactical_hex_add_level(space_map.view, transport->hex, the_rules.cargo_count(transport));
-}
 
 player* player_of_race(int race, int check) {
   KV_CHECK(race >= 0 && race < NUM_RACES, check);
@@ -81,6 +73,23 @@ void tell_capture(const city* c, int race) {
 }
 
 }  // namespace
+
+void show_cargo_badge(unit* u) {
+  if (space_map.view == nullptr || !hex_on_map(&space_map, u->hex)) return;
+  tactical_hex_add_level(space_map.view, u->hex, -7);
+  if (is_transport(u) && u->owner == game_state.viewing_slot)
+    tactical_hex_add_level(space_map.view, u->hex, the_rules.cargo_count(u));
+}
+
+void show_cargo_badges() {
+  int guard = 0;
+  for (unit* u = space_map.units; u != nullptr && ++guard <= MAX_HEXES * 2; u = u->next_on_map) show_cargo_badge(u);
+}
+
+void set_viewing_slot(int slot) {
+  game_state.viewing_slot = slot;
+  show_cargo_badges();
+}
 
 void remove_from_cargo(unit* u, unit* transport) {
   for (unit* p = transport; p != nullptr; p = p->next_in_cargo) {

@@ -42,6 +42,13 @@ void find_invader_race(map_record* map);
 int count_player_installations(map_record* map, int slot, int counts[6]);
 int can_buy_unit(map_record* map, int slot, int type_index);
 
+// The level badge of a space unit's hex: cleared, and for a transport of the
+// viewing player its cargo count (a player never sees another's cargo).
+void show_cargo_badge(unit* u);
+// The badges of every unit of the space map.
+void show_cargo_badges();
+// Makes the slot the viewing player: the cargo badges follow.
+void set_viewing_slot(int slot);
 // The city of a planet at a hex, or null.
 city* city_at_hex(map_record* map, int hex);
 // Frees every city of the world (world reset).

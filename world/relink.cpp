@@ -211,20 +211,35 @@ void rebuild_occupancy() {
     if (!valid_slot(slot)) planet_maps[i].next_planet_of_owner = nullptr;
   }
 
-  // 8. The space view's marks.
+  // 8. The space view's marks. Status icons are those of the player whose
+  // space turn it is, as the turn draws them; every other cell keeps what the
+  // view held (the turn's start cleared them, its fights drew some again).
   tactical_map* view = space_map.view;
   if (view == nullptr) return;
+  const int mover = map_current_player(&space_map);
+  // Units are drawn as the sight of the space map's viewer shows them; while
+  // a ground battle runs its viewer may be another player (the battle's
+  // side), whose slot the badges follow.
+  const int battle_viewer = game_state.viewing_slot;
+  map_record* shown_map = current_map;
+  current_map = &space_map;
+  const int space_viewer = the_rules.viewing_player();
+  current_map = shown_map;
   size_t n = 0;
   for (unit* u = space_map.units; u != nullptr && n < guard; u = u->next_on_map, ++n) {
     if (!hex_on_map(&space_map, u->hex)) continue;
-    if (type_class(u->type) == kSpaceClassSpaceDock)
-      tactical_hex_set_icons(view, u->hex, 0, 0);
-    else
-      tactical_hex_set_icons(view, u->hex, !u->has(UNIT_MOVED) && u->ammo != 0, u->damaged_steps >= 1);
-    tactical_hex_add_level(view, u->hex, -7);
-    if (!is_ground_unit(u) && u->type->capacity >= 1 && u->owner == game_state.viewing_slot)
-      tactical_hex_add_level(view, u->hex, the_rules.cargo_count(u));
-    if (is_installation(u) || !the_rules.can_see_hex(&space_map, u->hex)) continue;
+    if (u->owner == mover) {
+      if (type_class(u->type) == kSpaceClassSpaceDock)
+        tactical_hex_set_icons(view, u->hex, 0, 0);
+      else
+        tactical_hex_set_icons(view, u->hex, !u->has(UNIT_MOVED) && u->ammo != 0, u->damaged_steps >= 1);
+    }
+    show_cargo_badge(u);
+    if (is_installation(u)) continue;
+    game_state.viewing_slot = space_viewer;
+    const bool seen = the_rules.can_see_hex(&space_map, u->hex) != 0;
+    game_state.viewing_slot = battle_viewer;
+    if (!seen) continue;
     int frame = NO_FRAME, frame2 = NO_FRAME, visible = 0;
     tactical_hex_get_units(view, u->hex, &frame, &frame2, &visible);
     if (frame == NO_FRAME || !visible) {

@@ -234,7 +234,8 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
     uint8_t* o = w.data.data() + at;
     game_state_layout().write(game_state, o);
     kv::put_le(o + GS_OFF_GROUND_PHASE_PLANET, kv::object_id(game_state.ground_phase_planet), 4);
-    kv::put_le(o + GS_OFF_SELECTED_UNIT, kv::object_id(game_state.selected_unit), 4);
+    // A load starts without a selection: the file holds none.
+    kv::put_le(o + GS_OFF_SELECTED_UNIT, 0, 4);
     kv::put_le(o + GS_OFF_PLANET_VIEW_UNIT, kv::object_id(game_state.planet_view_unit), 4);
     kv::put_le(o + GS_OFF_MARKED_UNIT, kv::object_id(game_state.marked_unit), 4);
   }

@@ -14,10 +14,13 @@
 #include "app/game_state.h"
 #include "app/main_loop.h"
 #include "app/random.h"
+#include "platform/clock.h"
 #include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
+#include "tests/support/headless_play.h"
+#include "tests/support/save_walk.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/event_pump.h"
 #include "ui/screen_objects.h"
@@ -137,11 +140,7 @@ class WarRun : public ::testing::Test {
   // Plays from the first game turn to the victory check, the world checked
   // after each game turn.
   war_end play(war_story* story = nullptr) {
-    game_state.option_bits2 |= OPT2_FAST_MODE;
-    set_shown_view(space_map.view);
-    game_state.space_state = TC_SPACE_INIT;
-    next_state = MS_PLAY;
-    state_changed = 0;
+    kvtest::begin_headless_play();
     std::vector<int> owners;
     for (int i = 0; i < num_planet_maps; ++i) owners.push_back(planet_maps[i].owner);
     int turn = space_map.round_counter, passes = 0;
@@ -223,31 +222,88 @@ TEST_F(WarRun, TheSameSeedEndsTheSameWayAndTransportsLandOnOtherRacesPlanets) {
   EXPECT_EQ(first.units.size(), again.units.size());
 }
 
-// Disabled: with computer players that move, land and fight, the second save
-// of a warsmal1 war from seed 12 at game turn 5 differs from the first (at
-// byte 90412 of 145148); to be looked into with the saved games.
-TEST_F(WarRun, DISABLED_SavingMidWarLoadingAndSavingAgainGivesTheSameBytes) {
-  random_seed(12);
-  ASSERT_EQ(0, kvtest::fatal_code_of([] { kvtest::start_computer_war("warsmal1"); }));
-  game_state.turn_limit = 8;
-  game_state.ground_rounds = 2;
-  game_state.option_bits2 |= OPT2_FAST_MODE;
-  set_shown_view(space_map.view);
-  game_state.space_state = TC_SPACE_INIT;
-  next_state = MS_PLAY;
-  state_changed = 0;
-  int passes = 0;
-  ASSERT_EQ(0, kvtest::fatal_code_of([&] {
-    while (next_state == MS_PLAY && space_map.round_counter < 5 && passes++ < 100000) main_loop_step(&next_state);
-  }));
-  ASSERT_EQ(5, space_map.round_counter);
-  const std::vector<uint8_t> first = save_game_bytes("mid war");
-  ASSERT_FALSE(first.empty());
-  ASSERT_EQ(0, load_game_bytes(first));
-  const std::vector<uint8_t> again = save_game_bytes("mid war");
-  size_t k = 0;
-  while (k < first.size() && k < again.size() && first[k] == again[k]) ++k;
-  EXPECT_TRUE(first == again) << "first difference at " << k << " of " << first.size() << " / " << again.size();
+// Saving, loading and saving again gives the same file at the points where
+// the game saves: a space player's turn is over (the automatic save), and a
+// side's ground turn of a planet battle is over (the battle's automatic save).
+class WarSaves : public WarRun {
+ protected:
+  void SetUp() override {
+    WarRun::SetUp();
+    platform::set_calendar_source([] { return int64_t{1800000000}; });
+  }
+  void TearDown() override {
+    platform::set_calendar_source({});
+    WarRun::TearDown();
+  }
+  static bool space_saving_point() {
+    return game_state.space_state == TC_SPACE_PLAYERS && game_state.player_state == TC_SPACE_PLAYER_DONE;
+  }
+  static bool battle_saving_point() {
+    return game_state.player_state == TC_GROUND_PHASE && game_state.ground_state == TC_GROUND_SIDES &&
+           game_state.ground_player_state == TC_GROUND_PLAYER_DONE && current_map != &space_map &&
+           current_map->invasion_in_progress();
+  }
+  void start(uint32_t seed, int turns) {
+    random_seed(seed);
+    ASSERT_EQ(0, kvtest::fatal_code_of([] { kvtest::start_computer_war("warsmal1"); }));
+    game_state.turn_limit = turns;
+    game_state.ground_rounds = 2;
+    kvtest::begin_headless_play();
+  }
+  // Plays until the point is reached (true) or the war ends (false).
+  static bool play_until(bool (*point)()) {
+    bool reached = false;
+    EXPECT_EQ(0, kvtest::fatal_code_of([&] {
+      for (int passes = 0; next_state == MS_PLAY && passes < 100000 && !reached; ++passes) {
+        main_loop_step(&next_state);
+        reached = next_state == MS_PLAY && point();
+      }
+    }));
+    return reached;
+  }
+  // The identity at this point; the loaded game goes on (shown as the
+  // loading screen leaves it).
+  static void expect_identity(const std::string& when) {
+    std::vector<uint8_t> first, again;
+    int loaded = -2;
+    ASSERT_EQ(0, kvtest::fatal_code_of([&] {
+      first = save_game_bytes("mid war");
+      loaded = load_game_bytes(first);
+      again = save_game_bytes("mid war");
+    })) << when;
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(0, loaded) << when;
+    set_shown_view(space_map.view);
+    EXPECT_TRUE(first == again) << when << "\n" << kvtest::describe_save_differences(first, again);
+  }
+};
+
+TEST_F(WarSaves, SavingMidWarLoadingAndSavingAgainGivesTheSameBytes) {
+  start(12, 8);
+  // Every space player's saving point from game turn 4 on, loading each time.
+  int checks = 0;
+  while (play_until(space_saving_point) && space_map.round_counter < 6) {
+    if (space_map.round_counter < 4) continue;
+    expect_identity("game turn " + std::to_string(space_map.round_counter) + ", player " +
+                    std::to_string(map_current_player(&space_map)));
+    ++checks;
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(checks, 10);
+}
+
+TEST_F(WarSaves, SavingDuringAGroundBattleLoadingAndSavingAgainGivesTheSameBytes) {
+  start(12, 10);
+  int checks = 0;
+  while (checks < 3 && play_until(battle_saving_point)) {
+    const map_record* planet = current_map;
+    ASSERT_TRUE(planet->invasion_in_progress());
+    expect_identity("game turn " + std::to_string(space_map.round_counter) + ", battle on planet " +
+                    std::to_string(planet->planet_index) + ", side " + std::to_string(map_current_player(planet)));
+    ++checks;
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(3, checks) << "the war has too few planet battles";
 }
 
 }  // namespace

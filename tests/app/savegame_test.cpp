@@ -18,6 +18,11 @@
 
 #include <unistd.h>
 
+#include "ai/ai_census.h"
+#include "ai/ai_ground_work.h"
+#include "ai/ai_purchase.h"
+#include "ai/ai_space_units.h"
+#include "ai/ai_transports.h"
 #include "ai/ai_turns.h"
 #include "app/game_state.h"
 #include "app/main_loop.h"
@@ -30,7 +35,9 @@
 #include "tests/support/built_data.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
+#include "tests/support/headless_play.h"
 #include "tests/support/hot_seat_battle.h"
+#include "tests/support/save_walk.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/war_purchases.h"
 #include "ui/standins.h"
@@ -56,73 +63,8 @@ uint32_t word(const std::vector<uint8_t>& b, size_t at) { return static_cast<uin
 void set_word(std::vector<uint8_t>& b, size_t at, uint32_t v) { kv::put_le(b.data() + at, v, 4); }
 
 // Where the blocks of a save file lie (the test's own walk over the format).
-struct Offsets {
-  size_t state = 0, tables = 0, object_hexes = 0, players = 0, messages = 0, relations = 0, space_record = 0,
-         planet_count = 0, hex_blocks = 0, black_holes = 0, asteroid_count = 0, events = 0, unit_count = 0,
-         first_unit = 0, city_count = 0, end = 0;
-  int32_t num_units = 0;
-};
-
-Offsets walk(const std::vector<uint8_t>& b) {
-  Offsets o;
-  size_t at = 52;
-  const uint32_t names = word(b, at);
-  at += 4;
-  for (uint32_t k = 0; k < names; ++k) at += 4 + word(b, at) + 4;
-  o.state = at;
-  at += GAME_STATE_SIZE + 2 * HEX_SET_WORDS * 4;
-  o.tables = at;
-  at += 28 + 896 + 812;
-  o.object_hexes = at;
-  at += 4 + 2 * word(b, at);
-  o.players = at;
-  const uint32_t players = word(b, at);
-  at += 4;
-  std::vector<uint32_t> messages;
-  for (uint32_t s = 0; s < players; ++s, at += PLAYER_RECORD_BYTES) messages.push_back(word(b, at + 488));
-  o.messages = at;
-  for (uint32_t n : messages)
-    for (uint32_t k = 0; k < n; ++k) at += 4 + word(b, at);
-  o.relations = at;
-  at += 1792;
-  o.space_record = at;
-  std::vector<uint32_t> sizes{word(b, at + 48) + 1};  // last hex + 1
-  at += MAP_RECORD_BYTES;
-  o.planet_count = at;
-  const uint32_t planets = word(b, at);
-  at += 4;
-  for (uint32_t i = 0; i < planets; ++i, at += MAP_RECORD_BYTES) sizes.push_back(word(b, at + 48) + 1);
-  o.hex_blocks = at;
-  for (uint32_t hexes : sizes) {
-    at += 4 + word(b, at);
-    for (uint32_t h = 0; h < hexes; ++h) {
-      const uint32_t p = word(b, at + 1);
-      at += 5 + 4 * ((p & 1) + ((p >> 1) & 1) + ((p >> 2) & 1));
-    }
-    at += 4 + 8 * word(b, at);
-  }
-  o.black_holes = at;
-  at += 160 + 4;
-  o.asteroid_count = at;
-  const uint32_t asteroids = word(b, at);
-  at += 4 + 800;
-  o.events = at;
-  at += asteroids * 64;
-  o.unit_count = at;
-  o.num_units = static_cast<int32_t>(word(b, at));
-  at += 4 + 16 * static_cast<size_t>(o.num_units);
-  o.first_unit = at;
-  for (int32_t k = 0; k < o.num_units; ++k) {
-    const size_t rec = at + 4;
-    at += 4 + UNIT_RECORD_SIZE;
-    at += 4 + word(b, at);
-    if ((word(b, rec + 183) & UNIT_HAS_PATH) && static_cast<int32_t>(word(b, rec + 168)) > 0)
-      at += 2 * word(b, rec + 168);
-  }
-  o.city_count = at;
-  o.end = b.size();
-  return o;
-}
+using Offsets = kvtest::SaveOffsets;
+Offsets walk(const std::vector<uint8_t>& b) { return kvtest::walk_save(b); }
 
 class SaveGames : public ::testing::Test {
  protected:
@@ -164,11 +106,7 @@ class SaveGames : public ::testing::Test {
   // Plays the war through the main loop until the game turn begins, or with
   // at_saving_point until the first player's space turn of it is over.
   void play_until_turn(int turn, bool at_saving_point = false) {
-    game_state.option_bits2 |= OPT2_FAST_MODE;
-    set_shown_view(space_map.view);
-    game_state.space_state = TC_SPACE_INIT;
-    next_state = MS_PLAY;
-    state_changed = 0;
+    kvtest::begin_headless_play();
     ASSERT_EQ(0, kvtest::fatal_code_of([turn, at_saving_point] {
       for (int passes = 0; next_state == MS_PLAY && passes < 100000; ++passes) {
         if (space_map.round_counter == turn &&
@@ -198,7 +136,7 @@ class SaveGames : public ::testing::Test {
     ASSERT_EQ(0, loaded) << when;
     ASSERT_EQ(first.size(), second.size()) << when;
     EXPECT_TRUE(first == second) << when << ": first difference at " << first_difference() << " of "
-                                 << first.size();
+                                 << first.size() << "\n" << kvtest::describe_save_differences(first, second);
     set_shown_view(space_map.view);
   }
 
@@ -320,11 +258,7 @@ TEST_F(SaveGames, TheHeadlessWarSavesAndLoadsEveryFiveGameTurns) {
   start_war("warhuge1");
   buy_units();
   game_state.turn_limit = 6;
-  game_state.option_bits2 |= OPT2_FAST_MODE;
-  set_shown_view(space_map.view);
-  game_state.space_state = TC_SPACE_INIT;
-  next_state = MS_PLAY;
-  state_changed = 0;
+  kvtest::begin_headless_play();
   int checked_turn = -1, checks = 0;
   ASSERT_EQ(0, kvtest::fatal_code_of([&] {
     for (int passes = 0; next_state == MS_PLAY && passes < 100000; ++passes) {
@@ -339,6 +273,49 @@ TEST_F(SaveGames, TheHeadlessWarSavesAndLoadsEveryFiveGameTurns) {
   }));
   EXPECT_EQ(MS_NO_VICTORY, next_state);
   EXPECT_GE(checks, 2);
+}
+
+// A load reseeds the random numbers from the game's calendar clock: under the
+// same (here fixed) calendar time two loads of a file play on alike, whatever
+// the time of day.
+TEST_F(SaveGames, ALoadDrawsFromTheCalendarClock) {
+  start_war();
+  const std::vector<uint8_t> saved = save_game_bytes("seeded");
+  std::vector<int> draws[2];
+  for (std::vector<int>& d : draws) {
+    ASSERT_EQ(0, load_game_bytes(saved));
+    for (int k = 0; k < 8; ++k) d.push_back(random_range(0, 1 << 20));
+  }
+  EXPECT_EQ(draws[0], draws[1]);
+  EXPECT_EQ(1800000000u, random_seed(0));
+}
+
+// Nothing the computer players carried from turn to turn in the running game
+// reaches the loaded one: it starts from their state of a new game.
+TEST_F(SaveGames, ALoadedGameStartsTheComputerPlayersAfresh) {
+  start_war();
+  buy_units();
+  const std::vector<uint8_t> saved = save_game_bytes("fresh");
+  play_until_turn(3, true);
+  ASSERT_FALSE(ai_saved_enemies().empty());
+  ai_invasion_turn = 7;
+  ai_no_threat_yet = 0;
+  ai_purchase_rotation[1][3] = 2;
+  ai_strategic_point_table.recon_counter = 5;
+  ai_strategic_point_table.fleet_counter = 4;
+  ai_ground_walk_state() = {3, &planet_maps[0], 2};
+  ground_work.planet = &planet_maps[1];
+  ASSERT_EQ(0, load_game_bytes(saved));
+  EXPECT_TRUE(ai_saved_enemies().empty());
+  EXPECT_EQ(-1, ai_invasion_turn);
+  EXPECT_EQ(1, ai_no_threat_yet);
+  EXPECT_EQ(0, ai_purchase_rotation[1][3]);
+  EXPECT_EQ(0, ai_strategic_point_table.recon_counter);
+  EXPECT_EQ(0, ai_strategic_point_table.fleet_counter);
+  EXPECT_EQ(0, ai_ground_walk_state().planet_index);
+  EXPECT_EQ(nullptr, ai_ground_walk_state().last_map);
+  EXPECT_EQ(0, ai_ground_walk_state().repeat_count);
+  EXPECT_EQ(nullptr, ground_work.planet);
 }
 
 // Every damaged file is refused and the running game stays as it was.

@@ -92,6 +92,20 @@ TEST_F(Cargo, CargoChainOrderAndBadge) {
   a->map = &planet_maps[1];
 }
 
+// A player never sees another's cargo: when the viewing player changes the
+// badges follow, the old viewer's transports showing none.
+TEST_F(Cargo, CargoBadgesFollowTheViewingPlayer) {
+  game_state.viewing_slot = 1;
+  carried(T_INFANTRY_B);
+  carried(T_INFANTRY_B);
+  ASSERT_EQ(2, cell(space_map, 45).level);
+  set_viewing_slot(0);
+  EXPECT_EQ(0, game_state.viewing_slot);
+  EXPECT_EQ(0, cell(space_map, 45).level);
+  set_viewing_slot(1);
+  EXPECT_EQ(2, cell(space_map, 45).level);
+}
+
 TEST_F(Cargo, TransportLookups) {
   EXPECT_EQ(transport_, find_transport_next_to_planet(&planet(), 1));
   EXPECT_EQ(nullptr, find_transport_next_to_planet(&planet(), 0));

@@ -124,4 +124,27 @@ TEST_F(Relink, AConsistentWorldComesOutUnchanged) {
   }
 }
 
+// The status icons the rebuild draws are those of the player whose space
+// turn it is; the cells of other players' units keep what the view held.
+TEST_F(Relink, StatusIconsAreThoseOfThePlayerWhoseTurnItIs) {
+  unit* own = place(space_map, 12, T_FIGHTER);
+  unit* other = place(space_map, 25, T_TRANSPORT_B);
+  for (unit* u : {own, other}) {
+    u->damaged_steps = 1;
+    u->ammo = 2;
+    u->set(UNIT_MOVED, false);
+  }
+  space_map.turn_index = 0;  // slot 0's turn
+  tactical_hex_set_icons(space_map.view, 25, 0, 0);
+  rebuild_occupancy();
+  EXPECT_EQ(1, cell(space_map, 12).icon1);
+  EXPECT_EQ(1, cell(space_map, 12).icon2);
+  EXPECT_EQ(0, cell(space_map, 25).icon1);
+  EXPECT_EQ(0, cell(space_map, 25).icon2);
+  space_map.turn_index = 1;
+  rebuild_occupancy();
+  EXPECT_EQ(1, cell(space_map, 25).icon1);
+  EXPECT_EQ(1, cell(space_map, 25).icon2);
+}
+
 }  // namespace
