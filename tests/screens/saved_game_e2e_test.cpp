@@ -123,7 +123,7 @@ TEST(EndToEnd, SavedInSlot3AndLoadedFromTheBattleSelection) {
   EXPECT_EQ((std::vector<std::string>{"intro", "title", "battle selection", "load screen", "refused",
                                       "load screen again", "loaded"}),
             kvtest::read_trace(dir.file("trace")));
-  EXPECT_EQ(std::string::npos, dir.read("log/kvdos.out").find("EXCEPTION"));
+  EXPECT_EQ(std::string::npos, dir.read("log/kvdos.out").find("EXCEPTION")) << dir.read("log/kvdos.out");
 }
 
 }  // namespace
