@@ -41,6 +41,9 @@ unit* the_range_unit = nullptr;
 int32_t reachable_list[MAX_HEXES];
 const int32_t empty_list[2] = {0, 0};
 int32_t stack[kStackSize];
+// The move map is zero from this hex on: a clear need not go further than
+// the larger of it and the map's size.
+int move_map_span = MAX_HEXES;
 
 int remaining_points(const unit* u) { return std::max(u->type->movement - u->movement_used, 1); }
 
@@ -159,7 +162,10 @@ void mark_zones_of_control(const unit* mover) {
   map_record* map = current_map;
   KV_CHECK(mover->map == map && map != nullptr, 4032);
   KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
-  std::memset(move_map, 0, sizeof move_map);
+  // Only the hexes any map marked since the last clear can hold marks.
+  const int span = std::max(move_map_span, map->last_hex + 1);
+  std::memset(move_map, 0, sizeof move_map[0] * static_cast<size_t>(std::min(span, MAX_HEXES)));
+  move_map_span = std::min(map->last_hex + 1, MAX_HEXES);
   move_map[mover->hex].search_marks = MS_START;
   int guard = 0;
   for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) {
@@ -246,12 +252,17 @@ int compute_move_range(unit* u, int refresh_sight) {
     tint(extra[1]);
   }
 
+  // Each entry holds a hex and the cost it was pushed with. A hex is pushed
+  // again whenever its cost drops, and the later entry is taken first: an
+  // entry whose cost is no longer the hex's was already spread from at the
+  // hex's present cost, and spreading again would change nothing.
   int depth = 0;
   stack[depth++] = start;
   while (depth > 0) {
     if (ai_turn) idle_tick();
-    const int h = stack[--depth];
+    const int h = stack[--depth] & 0xffff;
     const move_map_entry& here = move_map[h];
+    if ((stack[depth] >> 16) != here.cost) continue;
     if (h != start) {
       if (air) {
         if (blocked_for(true, here)) continue;
@@ -293,7 +304,7 @@ int compute_move_range(unit* u, int refresh_sight) {
       e.search_marks |= MS_REACHABLE;
       if (!(e.search_marks & MS_TINTED) && !taken_for(air, e)) tint(nh);
       KV_CHECK(depth < kStackSize - 1, 104);
-      stack[depth++] = nh;
+      stack[depth++] = nh | (cost << 16);
     }
   }
   the_range_unit = u;
@@ -381,7 +392,10 @@ int list_reachable_hexes(const unit* u, const int32_t** out) {
 }
 
 void mark_hex_blocking(int hex) {
-  if (hex >= 0 && hex < MAX_HEXES) move_map[hex].unit_marks |= MM_BLOCKING;
+  if (hex >= 0 && hex < MAX_HEXES) {
+    move_map[hex].unit_marks |= MM_BLOCKING;
+    move_map_span = std::max(move_map_span, hex + 1);
+  }
 }
 
 unit* range_unit() { return the_range_unit; }
