@@ -146,9 +146,8 @@ int planet_move_cost(const unit* u, const HexState& s, int* fuel) {
   return 1;
 }
 
-}  // namespace
-
-int move_cost(const unit* u, int hex, int* fuel, int force) {
+// The price of one step (move_cost); inline for the range search.
+inline int step_cost(const unit* u, int hex, int* fuel, int force) {
   const map_record* map = u->map;
   const HexState& s = map->hexes[static_cast<size_t>(hex)];
   const bool forced = force != 0 || (game_state.option_bits & OPT_AI_TURN) != 0;
@@ -157,6 +156,10 @@ int move_cost(const unit* u, int hex, int* fuel, int force) {
   if (fuel != nullptr) *fuel = f;
   return points;
 }
+
+}  // namespace
+
+int move_cost(const unit* u, int hex, int* fuel, int force) { return step_cost(u, hex, fuel, force); }
 
 void mark_zones_of_control(const unit* mover) {
   map_record* map = current_map;
@@ -291,7 +294,7 @@ int compute_move_range(unit* u, int refresh_sight) {
       }
       if (e.cost == 0) e.cost = 255;
       int fuel = 0;
-      int points = move_cost(u, nh, &fuel, 0);
+      int points = step_cost(u, nh, &fuel, 0);
       if (info_open) points = kImpassableFuel;
       // 8-bit sums: an amount above 255 adds its low byte.
       const uint8_t cost = static_cast<uint8_t>(move_map[h].cost + points);

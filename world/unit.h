@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/record_layout.h"
+#include "world/hexgeom.h"
+#include "world/unit_types.h"
 
 struct unit_type;
 struct map_record;
@@ -111,8 +113,9 @@ void release_unit_record(unit* u);
 void clear_unit_serials();
 
 // Small type helpers used throughout the world code.
-bool is_ground_type(const unit_type* t);
-bool is_installation_type(const unit_type* t);
+// (Inline: the move range and the computer players ask them of every unit.)
+inline bool is_ground_type(const unit_type* t) { return t != nullptr && t->ground != 0; }
+inline bool is_installation_type(const unit_type* t) { return t != nullptr && t->installation != 0; }
 int type_class(const unit_type* t);
 int type_race(const unit_type* t);
 inline bool is_ground_unit(const unit* u) { return is_ground_type(u->type); }
@@ -120,7 +123,9 @@ inline bool is_installation(const unit* u) { return is_installation_type(u->type
 // A ground unit standing in the air layer of its hex.
 inline bool in_air_layer(const unit* u) { return is_ground_unit(u) && u->has(UNIT_AIR); }
 // A ground Military Complex (class 21), which occupies three hexes.
-bool is_military_complex(const unit* u);
+inline bool is_military_complex(const unit* u) {
+  return u != nullptr && is_ground_type(u->type) && u->type->unit_class == MILITARY_COMPLEX_CLASS;
+}
 // Militia: a ground Mil Artillery (class 4) or Mil Infantry (class 8).
 bool is_militia(const unit* u);
 
