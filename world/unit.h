@@ -39,16 +39,20 @@ enum unit_flag : uint32_t {
   UNIT_INVASION_LOAD = 1u << 15,     // loaded for an invasion
 };
 
-struct unit {
+struct alignas(64) unit {
+  // What the walks of the unit lists read comes first, in one cache line.
   uint32_t magic = 0;
   int32_t id = 0;
   const unit_type* type = nullptr;
   map_record* map = nullptr;
-  tactical_map* view = nullptr;
   int32_t hex = 0;           // -1 while carried; FREED_UNIT_HEX when free
+  int32_t owner = 0;         // player slot
+  unit* next_of_owner = nullptr;  // owner's list; next free record while free
+  unit* next_on_map = nullptr;
+  uint32_t flags = 0;
+  tactical_map* view = nullptr;
   int32_t previous_hex = 0;
   int32_t earlier_hex = 0;
-  int32_t owner = 0;         // player slot
   int32_t planet = 0;        // planet index of its map (-1 in space); Merchant: home system
   std::string name;          // a typed name, empty when none
   int32_t strength = 0;      // steps, 10 = full
@@ -64,8 +68,6 @@ struct unit {
   int32_t reserved84 = 0;
   int32_t serial = 0;
   int32_t reserved92 = 0;
-  unit* next_of_owner = nullptr;  // owner's list; next free record while free
-  unit* next_on_map = nullptr;
   unit* next_in_cargo = nullptr;
   unit* carrier = nullptr;
   int32_t movement_used = 0;
@@ -75,7 +77,6 @@ struct unit {
   int32_t path_length = 0;
   uint8_t seen_by[7] = {};     // 'X' when race r has seen the unit
   uint32_t range_stamp = 0;    // now_ms when its range was last computed
-  uint32_t flags = 0;
 
   bool live() const { return magic == UNIT_MAGIC; }
   bool has(uint32_t flag) const { return (flags & flag) != 0; }
