@@ -96,14 +96,23 @@ int count_own_units_of_class(map_record* map, int race, int unit_class, int skip
   const player* p = ai_race_player(race);
   if (p == nullptr) return 0;
   int n = 0;
-  for (const unit* u = p->units; u != nullptr; u = u->next_of_owner) {
-    if (u->has(UNIT_DEAD) || u->map != map) continue;
+  auto count = [&](const unit* u) {
+    if (u->has(UNIT_DEAD) || u->map != map) return;
     const int cls = u->type->unit_class;
     if (unit_class >= 0 ? cls != unit_class
                         : ((skip_militia && (cls == 4 || cls == 8)) || (skip_installations && is_installation(u))))
-      continue;
+      return;
     ++n;
     *strength += weighted_strength(u);
+  };
+  // A count and a sum: the order does not matter, so on a planet the
+  // planet's short list serves instead of the player's whole one.
+  if (map != nullptr && map != &space_map) {
+    const int slot = static_cast<int>(p - players);
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
+      if (u->owner == slot) count(u);
+  } else {
+    for (const unit* u = p->units; u != nullptr; u = u->next_of_owner) count(u);
   }
   return n;
 }

@@ -403,8 +403,14 @@ int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
   int best = 999;
   int32_t result = hex;
   if (const player* p = ai_race_player(race)) {
-    for (const unit* u = p->units; u != nullptr; u = u->next_of_owner) {
+    // The planet's short list tells how many of the player's installations
+    // stand there: the walk of the player's whole list ends after the last.
+    const int slot = static_cast<int>(p - players);
+    int left = 0;
+    for (const unit* u = planet->units; u != nullptr; u = u->next_on_map) left += u->owner == slot && is_installation(u);
+    for (const unit* u = p->units; u != nullptr && left > 0; u = u->next_of_owner) {
       if (u->map != planet || !is_installation(u)) continue;
+      --left;
       const int d = the_rules.map_hex_distance(planet, hex, u->hex);
       if (d < best) {
         best = d;

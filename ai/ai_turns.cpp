@@ -1,5 +1,7 @@
 #include "ai/ai_turns.h"
 
+#include <iterator>
+
 #include "ai/ai_census.h"
 #include "ai/ai_ground_work.h"
 #include "ai/ai_purchase.h"
@@ -39,16 +41,20 @@ constexpr int kGroundBack[] = {4, 11, 9, 3};
 }  // namespace
 
 void ai_order_space_units(player& p, int race) {
-  for (int cls : kSpaceFront) p.units = move_units_of_class_to_front(p.units, cls, 0);
-  for (int cls : kSpaceBack) {
-    if (cls == kHive && race != 6) continue;
-    p.units = move_units_of_class_to_back(p.units, cls, 0);
-  }
+  unit_class_move moves[std::size(kSpaceFront) + std::size(kSpaceBack)];
+  int n = 0;
+  for (int cls : kSpaceFront) moves[n++] = {cls, 0, true};
+  for (int cls : kSpaceBack)
+    if (cls != kHive || race == 6) moves[n++] = {cls, 0, false};
+  p.units = move_units_of_classes(p.units, moves, n);
 }
 
 void ai_order_ground_units(player& p) {
-  for (int cls : kGroundFront) p.units = move_units_of_class_to_front(p.units, cls, 1);
-  for (int cls : kGroundBack) p.units = move_units_of_class_to_back(p.units, cls, 1);
+  unit_class_move moves[std::size(kGroundFront) + std::size(kGroundBack)];
+  int n = 0;
+  for (int cls : kGroundFront) moves[n++] = {cls, 1, true};
+  for (int cls : kGroundBack) moves[n++] = {cls, 1, false};
+  p.units = move_units_of_classes(p.units, moves, n);
 }
 
 uint32_t ai_space_turn_seed(int race) {

@@ -31,6 +31,7 @@
 #include "world/unit.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"
+#include "world/census.h"
 
 namespace kvbench {
 
@@ -62,6 +63,7 @@ inline void load_start_up_definitions(uint32_t seed) {
   build_scenario_table();
   load_unit_definitions();
   build_unit_type_tables();
+  build_type_census();
   // The screens are built from the fonts and shapes start-up reads first.
   load_fonts();
   experience_pip_shapes = read_shape_file(kExperiencePipFile);

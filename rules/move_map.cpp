@@ -41,6 +41,9 @@ unit* the_range_unit = nullptr;
 int32_t reachable_list[MAX_HEXES];
 const int32_t empty_list[2] = {0, 0};
 int32_t stack[kStackSize];
+// The move map is zero from this hex on: a clear need not go further than
+// the larger of it and the map's size.
+int move_map_span = MAX_HEXES;
 
 int remaining_points(const unit* u) { return std::max(u->type->movement - u->movement_used, 1); }
 
@@ -143,9 +146,8 @@ int planet_move_cost(const unit* u, const HexState& s, int* fuel) {
   return 1;
 }
 
-}  // namespace
-
-int move_cost(const unit* u, int hex, int* fuel, int force) {
+// The price of one step (move_cost); inline for the range search.
+inline int step_cost(const unit* u, int hex, int* fuel, int force) {
   const map_record* map = u->map;
   const HexState& s = map->hexes[static_cast<size_t>(hex)];
   const bool forced = force != 0 || (game_state.option_bits & OPT_AI_TURN) != 0;
@@ -155,11 +157,18 @@ int move_cost(const unit* u, int hex, int* fuel, int force) {
   return points;
 }
 
+}  // namespace
+
+int move_cost(const unit* u, int hex, int* fuel, int force) { return step_cost(u, hex, fuel, force); }
+
 void mark_zones_of_control(const unit* mover) {
   map_record* map = current_map;
   KV_CHECK(mover->map == map && map != nullptr, 4032);
   KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
-  std::memset(move_map, 0, sizeof move_map);
+  // Only the hexes any map marked since the last clear can hold marks.
+  const int span = std::max(move_map_span, map->last_hex + 1);
+  std::memset(move_map, 0, sizeof move_map[0] * static_cast<size_t>(std::min(span, MAX_HEXES)));
+  move_map_span = std::min(map->last_hex + 1, MAX_HEXES);
   move_map[mover->hex].search_marks = MS_START;
   int guard = 0;
   for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) {
@@ -246,12 +255,17 @@ int compute_move_range(unit* u, int refresh_sight) {
     tint(extra[1]);
   }
 
+  // Each entry holds a hex and the cost it was pushed with. A hex is pushed
+  // again whenever its cost drops, and the later entry is taken first: an
+  // entry whose cost is no longer the hex's was already spread from at the
+  // hex's present cost, and spreading again would change nothing.
   int depth = 0;
   stack[depth++] = start;
   while (depth > 0) {
     if (ai_turn) idle_tick();
-    const int h = stack[--depth];
+    const int h = stack[--depth] & 0xffff;
     const move_map_entry& here = move_map[h];
+    if ((stack[depth] >> 16) != here.cost) continue;
     if (h != start) {
       if (air) {
         if (blocked_for(true, here)) continue;
@@ -280,7 +294,7 @@ int compute_move_range(unit* u, int refresh_sight) {
       }
       if (e.cost == 0) e.cost = 255;
       int fuel = 0;
-      int points = move_cost(u, nh, &fuel, 0);
+      int points = step_cost(u, nh, &fuel, 0);
       if (info_open) points = kImpassableFuel;
       // 8-bit sums: an amount above 255 adds its low byte.
       const uint8_t cost = static_cast<uint8_t>(move_map[h].cost + points);
@@ -293,7 +307,7 @@ int compute_move_range(unit* u, int refresh_sight) {
       e.search_marks |= MS_REACHABLE;
       if (!(e.search_marks & MS_TINTED) && !taken_for(air, e)) tint(nh);
       KV_CHECK(depth < kStackSize - 1, 104);
-      stack[depth++] = nh;
+      stack[depth++] = nh | (cost << 16);
     }
   }
   the_range_unit = u;
@@ -381,7 +395,10 @@ int list_reachable_hexes(const unit* u, const int32_t** out) {
 }
 
 void mark_hex_blocking(int hex) {
-  if (hex >= 0 && hex < MAX_HEXES) move_map[hex].unit_marks |= MM_BLOCKING;
+  if (hex >= 0 && hex < MAX_HEXES) {
+    move_map[hex].unit_marks |= MM_BLOCKING;
+    move_map_span = std::max(move_map_span, hex + 1);
+  }
 }
 
 unit* range_unit() { return the_range_unit; }

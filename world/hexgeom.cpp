@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "app/exception.h"
 #include "world/game_rules.h"
@@ -86,11 +87,50 @@ void neighbours(int h, int out[6], const map_record* map, bool full) {
   for (int k = 0; k < 6; ++k) out[k] = (ok[k] && idx[k] >= 0 && idx[k] <= L) ? idx[k] : NO_HEX;
 }
 
+// The play-area neighbours depend on the map's size alone: the range
+// search asks them of every hex it spreads from, so each size met gets its
+// table, made once. A few sizes at most exist in a game; past the limit the
+// neighbours are worked out each time.
+struct neighbour_table {
+  int rows = 0, columns = 0, last = 0;
+  std::vector<int32_t> slots;  // six a hex
+};
+constexpr size_t kMaxTables = 16;
+std::vector<neighbour_table> g_tables;
+const neighbour_table* g_last_table = nullptr;
+
+const int32_t* neighbour_slots(const map_record* map) {
+  auto same = [map](const neighbour_table& t) {
+    return t.rows == map->rows && t.columns == map->columns && t.last == map->last_hex;
+  };
+  if (g_last_table != nullptr && same(*g_last_table)) return g_last_table->slots.data();
+  for (const neighbour_table& t : g_tables)
+    if (same(t)) {
+      g_last_table = &t;
+      return t.slots.data();
+    }
+  if (g_tables.size() >= kMaxTables || map->last_hex < 0 || map->last_hex >= MAX_HEXES) return nullptr;
+  if (g_tables.capacity() < kMaxTables) g_tables.reserve(kMaxTables);  // the pointers stay good
+  neighbour_table& t = g_tables.emplace_back();
+  t.rows = map->rows;
+  t.columns = map->columns;
+  t.last = map->last_hex;
+  t.slots.resize(static_cast<size_t>(map->last_hex + 1) * 6);
+  for (int h = 0; h <= map->last_hex; ++h) neighbours(h, &t.slots[static_cast<size_t>(h) * 6], map, false);
+  g_last_table = &t;
+  return t.slots.data();
+}
+
 }  // namespace
 
 void game_rules::hex_neighbours(int hex, int out[6], const map_record* map) const {
   KV_CHECK(map != nullptr && map->rows > 0, 3965);
   KV_CHECK(hex >= 0 && hex <= map->last_hex, 89);
+  if (const int32_t* slots = neighbour_slots(map)) {
+    const int32_t* from = slots + static_cast<size_t>(hex) * 6;
+    for (int k = 0; k < 6; ++k) out[k] = from[k];
+    return;
+  }
   neighbours(hex, out, map, false);
 }
 

@@ -100,13 +100,8 @@ void set_damage_icons(const unit* u) {
 
 }  // namespace
 
-bool is_ground_type(const unit_type* t) { return t != nullptr && t->ground != 0; }
-bool is_installation_type(const unit_type* t) { return t != nullptr && t->installation != 0; }
 int type_class(const unit_type* t) { return t ? t->unit_class : -1; }
 int type_race(const unit_type* t) { return t ? t->race : -1; }
-bool is_military_complex(const unit* u) {
-  return u != nullptr && is_ground_type(u->type) && u->type->unit_class == MILITARY_COMPLEX_CLASS;
-}
 
 bool is_militia(const unit* u) {
   if (u->type == nullptr || !u->type->ground) return false;

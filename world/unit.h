@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/record_layout.h"
+#include "world/hexgeom.h"
+#include "world/unit_types.h"
 
 struct unit_type;
 struct map_record;
@@ -37,16 +39,20 @@ enum unit_flag : uint32_t {
   UNIT_INVASION_LOAD = 1u << 15,     // loaded for an invasion
 };
 
-struct unit {
+struct alignas(64) unit {
+  // What the walks of the unit lists read comes first, in one cache line.
   uint32_t magic = 0;
   int32_t id = 0;
   const unit_type* type = nullptr;
   map_record* map = nullptr;
-  tactical_map* view = nullptr;
   int32_t hex = 0;           // -1 while carried; FREED_UNIT_HEX when free
+  int32_t owner = 0;         // player slot
+  unit* next_of_owner = nullptr;  // owner's list; next free record while free
+  unit* next_on_map = nullptr;
+  uint32_t flags = 0;
+  tactical_map* view = nullptr;
   int32_t previous_hex = 0;
   int32_t earlier_hex = 0;
-  int32_t owner = 0;         // player slot
   int32_t planet = 0;        // planet index of its map (-1 in space); Merchant: home system
   std::string name;          // a typed name, empty when none
   int32_t strength = 0;      // steps, 10 = full
@@ -62,8 +68,6 @@ struct unit {
   int32_t reserved84 = 0;
   int32_t serial = 0;
   int32_t reserved92 = 0;
-  unit* next_of_owner = nullptr;  // owner's list; next free record while free
-  unit* next_on_map = nullptr;
   unit* next_in_cargo = nullptr;
   unit* carrier = nullptr;
   int32_t movement_used = 0;
@@ -73,7 +77,6 @@ struct unit {
   int32_t path_length = 0;
   uint8_t seen_by[7] = {};     // 'X' when race r has seen the unit
   uint32_t range_stamp = 0;    // now_ms when its range was last computed
-  uint32_t flags = 0;
 
   bool live() const { return magic == UNIT_MAGIC; }
   bool has(uint32_t flag) const { return (flags & flag) != 0; }
@@ -111,8 +114,9 @@ void release_unit_record(unit* u);
 void clear_unit_serials();
 
 // Small type helpers used throughout the world code.
-bool is_ground_type(const unit_type* t);
-bool is_installation_type(const unit_type* t);
+// (Inline: the move range and the computer players ask them of every unit.)
+inline bool is_ground_type(const unit_type* t) { return t != nullptr && t->ground != 0; }
+inline bool is_installation_type(const unit_type* t) { return t != nullptr && t->installation != 0; }
 int type_class(const unit_type* t);
 int type_race(const unit_type* t);
 inline bool is_ground_unit(const unit* u) { return is_ground_type(u->type); }
@@ -120,7 +124,9 @@ inline bool is_installation(const unit* u) { return is_installation_type(u->type
 // A ground unit standing in the air layer of its hex.
 inline bool in_air_layer(const unit* u) { return is_ground_unit(u) && u->has(UNIT_AIR); }
 // A ground Military Complex (class 21), which occupies three hexes.
-bool is_military_complex(const unit* u);
+inline bool is_military_complex(const unit* u) {
+  return u != nullptr && is_ground_type(u->type) && u->type->unit_class == MILITARY_COMPLEX_CLASS;
+}
 // Militia: a ground Mil Artillery (class 4) or Mil Infantry (class 8).
 bool is_militia(const unit* u);
 

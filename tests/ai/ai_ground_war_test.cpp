@@ -25,6 +25,7 @@
 #include "world/census.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
+#include "world/census.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/space_map_file.h"

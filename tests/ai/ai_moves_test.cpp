@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,55 @@ TEST_F(UnitOrder, TheGroundFlagIsPartOfTheClass) {
   EXPECT_EQ("AB", names(move_units_of_class_to_back(head, 10, 1)));
   head = list_of({5, 10}, 1);
   EXPECT_EQ("BA", names(move_units_of_class_to_front(head, 10, 1)));
+}
+
+// Several moves at once give the list the single moves give one after
+// another, whatever the classes' places (leading runs, a matching last unit,
+// classes without units) and whatever the moves (the turns' own orders, and
+// moves in any order or named twice).
+TEST(UnitOrderMoves, SeveralMovesGiveWhatTheSingleMovesGive) {
+  constexpr int kClasses[] = {3, 4, 9, 11, 23, 24, 25, 26, 27, 28};
+  std::vector<unit_type> types;
+  for (int ground = 0; ground < 2; ++ground)
+    for (int cls : kClasses) {
+      unit_type t{};
+      t.unit_class = cls;
+      t.ground = ground;
+      types.push_back(t);
+    }
+  const std::vector<unit_class_move> ground_turn = {{27, 1, true}, {25, 1, true}, {26, 1, true}, {24, 1, true},
+                                                    {28, 1, true}, {23, 1, true}, {4, 1, false},  {11, 1, false},
+                                                    {9, 1, false}, {3, 1, false}};
+  std::mt19937 draw(7);
+  auto pick = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 3000; ++round) {
+    const int length = pick(14);
+    std::vector<unit> a(static_cast<size_t>(length)), b(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) {
+      // Few kinds per list, so that runs and matching ends are common.
+      const unit_type* t = &types[static_cast<size_t>(pick(3) == 0 ? pick(20) : 10 + round % 5 + pick(3))];
+      a[i].type = b[i].type = t;
+      a[i].next_of_owner = i + 1 < length ? &a[i + 1] : nullptr;
+      b[i].next_of_owner = i + 1 < length ? &b[i + 1] : nullptr;
+    }
+    std::vector<unit_class_move> moves = ground_turn;
+    if (round % 2 == 1) {
+      moves.clear();
+      for (int k = pick(6); k >= 0; --k) moves.push_back({kClasses[pick(10)], pick(2), pick(2) == 0});
+    }
+    unit* head_a = length > 0 ? &a[0] : nullptr;
+    unit* head_b = length > 0 ? &b[0] : nullptr;
+    head_a = move_units_of_classes(head_a, moves.data(), static_cast<int>(moves.size()));
+    for (const unit_class_move& m : moves)
+      head_b = m.to_front ? move_units_of_class_to_front(head_b, m.unit_class, m.ground)
+                          : move_units_of_class_to_back(head_b, m.unit_class, m.ground);
+    std::vector<long> order_a, order_b;
+    for (const unit* u = head_a; u != nullptr && order_a.size() <= a.size(); u = u->next_of_owner)
+      order_a.push_back(u - a.data());
+    for (const unit* u = head_b; u != nullptr && order_b.size() <= b.size(); u = u->next_of_owner)
+      order_b.push_back(u - b.data());
+    ASSERT_EQ(order_b, order_a) << "round " << round;
+  }
 }
 
 TEST_F(UnitOrder, WeakMarks) {

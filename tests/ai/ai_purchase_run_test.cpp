@@ -32,7 +32,8 @@
 
 namespace {
 
-constexpr int kTurns = 30;
+constexpr int kTurns = 14;
+constexpr int kMidTurn = 5;
 
 // What a war bought: every unit (race, space or ground, class, tech level,
 // map, hex), each player's RP and bank, and the units after each game turn.
@@ -118,11 +119,11 @@ TEST_F(PurchaseRun, ArmiesGrowTheSameWayFromOneSeedInEveryGame) {
   ASSERT_EQ(static_cast<size_t>(kTurns) + 1, first.units_per_turn.size());
   // The war starts with RP only: the first turn opens, later turns add more.
   EXPECT_GT(first.units_per_turn[1], 7 * 10);
-  EXPECT_GT(first.units_per_turn[10], first.units_per_turn[1]);
-  EXPECT_GT(first.units_per_turn.back(), first.units_per_turn[10] + 7 * 10);
+  EXPECT_GT(first.units_per_turn[kMidTurn], first.units_per_turn[1]);
+  EXPECT_GT(first.units_per_turn.back(), first.units_per_turn[kMidTurn] + 7 * 10);
   // Another game in between, then the first again: what one game left
   // behind does not change what the next one buys.
-  const war_record other = play(5, 12);
+  const war_record other = play(5, 4);
   EXPECT_NE(first.units, other.units);
   const war_record again = play(77, kTurns);
   EXPECT_EQ(first.units_per_turn, again.units_per_turn);

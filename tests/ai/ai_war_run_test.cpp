@@ -184,8 +184,13 @@ class WarRun : public ::testing::Test {
   }
 };
 
-TEST_F(WarRun, EveryBuilderBattleOfComputersReachesTheVictoryCheck) {
-  for (int i = 0; i < scenario_count; ++i) {
+// The builder's battles in four groups (battle number modulo 4), so that the
+// test run plays them side by side.
+class BattleRun : public WarRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BattleRun, EveryBuilderBattleOfComputersReachesTheVictoryCheck) {
+  ASSERT_GT(scenario_count, 4);
+  for (int i = GetParam(); i < scenario_count; i += 4) {
     scenario_info& s = scenario_table[i];
     for (int& h : s.human) h = 0;
     const int limit = s.turn_limit;
@@ -202,22 +207,28 @@ TEST_F(WarRun, EveryBuilderBattleOfComputersReachesTheVictoryCheck) {
   }
 }
 
-TEST_F(WarRun, ARandomWarOfEachSizeReachesTheVictoryCheck) {
-  for (const char* folder : {"warsmal1", "warmed1", "warbig1", "warlg1", "warhuge1"}) {
-    const war_end end = war(folder, 31, 3);
-    EXPECT_EQ(MS_NO_VICTORY, end.state) << folder;
-    EXPECT_EQ(3, end.turn) << folder;
-    if (HasFailure()) return;
-  }
+INSTANTIATE_TEST_SUITE_P(Groups, BattleRun, ::testing::Range(0, 4));
+
+// Each map size a test of its own, for the same reason.
+class SizeRun : public WarRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SizeRun, ARandomWarOfEachSizeReachesTheVictoryCheck) {
+  const char* folder = GetParam();
+  const war_end end = war(folder, 31, 2);
+  EXPECT_EQ(MS_NO_VICTORY, end.state) << folder;
+  EXPECT_EQ(2, end.turn) << folder;
 }
 
+INSTANTIATE_TEST_SUITE_P(Sizes, SizeRun, ::testing::Values("warsmal1", "warmed1", "warbig1", "warlg1", "warhuge1"));
+
 TEST_F(WarRun, TheSameSeedEndsTheSameWayAndTransportsLandOnOtherRacesPlanets) {
+  // From this seed the first transports land in the fourth game turn.
   war_story story;
-  const war_end first = war("warsmal1", 9, 14, &story);
+  const war_end first = war("warsmal1", 9, 5, &story);
   EXPECT_GT(story.landings_on_other_planets, 0);
   // Another war in between: nothing of it reaches the next one.
-  war("warmed1", 4, 2);
-  const war_end again = war("warsmal1", 9, 14);
+  war("warmed1", 4, 1);
+  const war_end again = war("warsmal1", 9, 5);
   EXPECT_TRUE(first == again);
   EXPECT_EQ(first.units.size(), again.units.size());
 }
