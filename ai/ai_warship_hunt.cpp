@@ -13,6 +13,7 @@
 #include "ai/ai_warships.h"
 #include "ai/ai_withdraw.h"
 #include "app/random.h"
+#include "world/game_rules.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -29,6 +30,16 @@ int nearest_enemy_transport(const unit* u, int cls) {
   int found = -1;
   if (!ai_nearest_unit_of_class(&space_map, work().race, -1, cls, u->hex, &found, 0)) return -1;
   return found;
+}
+
+// True when no hostility the searches ask about can draw (or start a war):
+// a search then gives the same answer twice while nothing has moved.
+bool hostility_settled(int race) {
+  for (int k = 0; k < num_players; ++k) {
+    const int other = players[k].race;
+    if (other != race && the_rules.settled_hostility(race, other) < 0) return false;
+  }
+  return true;
 }
 
 // The escort chance of the unit's class; 0 for a class that never escorts.
@@ -79,10 +90,12 @@ int escort(unit* u) {
   if (p == nullptr) return AI_WS_PASSED;
   for (const unit* t = p->units; t != nullptr; t = t->next_of_owner) {
     if (t->map != &space_map || t->hex < 0 || !is_transport(t->type->unit_class)) continue;
+    // The distance first: the count draws nothing and costs a walk over
+    // every unit of the map.
+    if (distance(u->hex, t->hex) > u->type->movement) continue;
     int32_t strength = 0;
     const int n = count_forces_near(&space_map, w.race, -1, t->hex, 2, &strength);
     if (n > 1 && strength >= 5 * n) continue;  // the group protects itself
-    if (distance(u->hex, t->hex) > u->type->movement) continue;
     const int j = u->type->range - 1;
     w.working_range = j;
     int32_t to = -1;
@@ -105,16 +118,22 @@ int ai_warship_hunt(unit* u) {
   // A unit of range 1 hunts with 0: it never reaches a transport in range.
   const int j = t->range - 1;
   w.working_range = j;
-  for (int cls : kTransportClasses) {
-    const int prey = nearest_enemy_transport(u, cls);
+  // The chase asks the same searches again; unless asking can draw, the
+  // answers of the hunt in range stand (nothing moved in between).
+  const bool settled = hostility_settled(w.race);
+  int found[2] = {-1, -1};
+  for (int k = 0; k < 2; ++k) {
+    const int cls = kTransportClasses[k];
+    const int prey = found[k] = nearest_enemy_transport(u, cls);
     if (prey < 0) continue;
     if (distance(u->hex, prey) >= t->range || u->ammo <= 0) continue;
     if (!attack_from_here(u, j)) continue;
     ai_space_withdraw_after_attack(u, j);
     return AI_WS_HUNT_IN_RANGE;
   }
-  for (int cls : kTransportClasses) {
-    const int prey = nearest_enemy_transport(u, cls);
+  for (int k = 0; k < 2; ++k) {
+    const int cls = kTransportClasses[k];
+    const int prey = settled ? found[k] : nearest_enemy_transport(u, cls);
     if (prey < 0) continue;
     const int d = distance(u->hex, prey);
     if (d >= t->movement || d >= u->fuel || u->ammo <= 0) continue;

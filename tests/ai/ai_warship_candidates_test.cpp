@@ -155,6 +155,19 @@ TEST_F(WarshipCandidates, FallbackMoves) {
   }
 }
 
+TEST_F(WarshipCandidates, ADamagedVeteranMaySkipAHostilePlanetAndRefit) {
+  own_planet(0, 0);  // Terra, race 0's
+  unit* u = own(6, at(20, 15));
+  u->experience_level = 2;
+  u->damaged_steps = 2;
+  ready(u);
+  ai_space_state().reachable_count = 0;
+  ScriptedRandom random({kYes});
+  EXPECT_EQ(AI_WS_REPAIR, ai_warship_fallback(u));
+  // The skip, the repair chance, then the refit's own.
+  EXPECT_EQ((std::vector<double>{0.33, 0.65, 0.66}), chances(random));
+}
+
 TEST_F(WarshipCandidates, UpkeepChancesBySkillAndRace) {
   struct Case {
     int race, skill;
