@@ -6,6 +6,7 @@
 #include "ai/ai_transports.h"
 #include "ai/ai_upkeep.h"
 #include "ai/ai_util.h"
+#include "ai/ai_warships.h"
 #include "ai/ai_withdraw.h"
 #include "ai/standins.h"
 #include "app/game_state.h"
@@ -82,7 +83,7 @@ int ai_fuelled_unit_chain(unit* u, int race) {
   if (cls == kTender && ai_tender_block(u)) return AI_STEP_TENDER;
   // 10. the tactical chain, or a fight in place without a reachable hex
   if (w.reachable_count > 0) {
-    ai_tactical_chain(u);
+    ai_warship_tactics(u);
     return AI_STEP_TACTICAL;
   }
   if (!unit_in_enemy_zoc(u)) {

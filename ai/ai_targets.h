@@ -22,6 +22,12 @@ int ai_any_target_in_range(unit* u, int r, int s, unit* const* candidates, int c
 // 1 when a unit that is not allied stands in contact (zone of control).
 int unit_in_enemy_zoc(const unit* u);
 
+// How far another race's rank must exceed a unit's before the race (0..6)
+// weighs it as much stronger (or vetoes it as a target): 4, one more late in
+// a war with a big fleet, more again (with draws of 0.2 and 0.1) while the
+// race's fleet leads the other's by far.
+int ai_fleet_margin(int race, int other_race);
+
 // The space unit's target by its race's program for its class (kind 0).
 int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidates, int count, int* out);
 // The planet unit's target by its race's plan for its class (kind 1).

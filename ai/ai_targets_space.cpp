@@ -180,22 +180,8 @@ struct choice {
   // The veto's tolerance toward a candidate: it loosens with the turn, the
   // size of the fleet and its lead over the candidate's race.
   int tolerance(const unit* c) const {
-    const ai_census_entry& own = ai_census_table[race];
     const int other_race = c->type->race;
-    const ai_census_entry& other = ai_census_table[other_race >= 0 && other_race < 7 ? other_race : race];
-    const int turn = space_map.round_counter;
-    int t = 4;
-    if (turn > 12 && own.space_units > 30) ++t;
-    if (turn > 20 && own.space_units > 50) ++t;
-    if (turn > 15 && own.space_units - 10 > other.space_units && own.space_strength - 50 > other.space_strength) {
-      ++t;
-      if (random_chance(0.2) != 0.0) ++t;
-    }
-    if (turn > 18 && own.space_units - 25 > other.space_units && own.space_strength - 150 > other.space_strength) {
-      ++t;
-      if (random_chance(0.1) != 0.0) ++t;
-    }
-    return t;
+    return ai_fleet_margin(race, other_race >= 0 && other_race < 7 ? other_race : race);
   }
 
   bool vetoed(unit* c) const {
@@ -274,4 +260,22 @@ int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidate
   if (o == outcome::go_on) o = x.run(t.common[race]);
   if (o != outcome::go_on) return o == outcome::found ? 1 : 0;
   return race == 3 ? x.closing_costliest() : x.closing_weakest();
+}
+
+int ai_fleet_margin(int race, int other_race) {
+  const ai_census_entry& own = ai_census_table[race];
+  const ai_census_entry& other = ai_census_table[other_race];
+  const int turn = space_map.round_counter;
+  int m = 4;
+  if (turn > 12 && own.space_units > 30) ++m;
+  if (turn > 20 && own.space_units > 50) ++m;
+  if (turn > 15 && own.space_units - 10 > other.space_units && own.space_strength - 50 > other.space_strength) {
+    ++m;
+    if (random_chance(0.2) != 0.0) ++m;
+  }
+  if (turn > 18 && own.space_units - 25 > other.space_units && own.space_strength - 150 > other.space_strength) {
+    ++m;
+    if (random_chance(0.1) != 0.0) ++m;
+  }
+  return m;
 }

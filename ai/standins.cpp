@@ -9,4 +9,3 @@ int ai_race4_torpedo_block(unit*) { return 0; }
 int ai_race0_raider_block(unit*) { return 0; }
 int ai_race6_torpedo_block(unit*, int) { return 0; }
 int ai_tender_block(unit*) { return 0; }
-int ai_tactical_chain(unit*) { return 1; }

@@ -16,12 +16,10 @@ void ai_planet_threats(int race);
 #include "ai/ai_ground.h"  // IWYU pragma: export
 
 // The blocks of the fuelled space units' chain: each returns 1 when it ended
-// the unit's handling; the stand-ins pass every unit on (0), except the
-// tactical chain, which ends it.
+// the unit's handling; the stand-ins pass every unit on (0).
 int ai_weakened_ship_block(unit* u);
 int ai_recon_patrol_block(unit* u);
 int ai_race4_torpedo_block(unit* u);
 int ai_race0_raider_block(unit* u);
 int ai_race6_torpedo_block(unit* u, int target_hex);
 int ai_tender_block(unit* u);
-int ai_tactical_chain(unit* u);

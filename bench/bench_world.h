@@ -26,6 +26,7 @@
 #include "ui/screen_objects.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "world/census.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"

@@ -62,7 +62,7 @@ TEST_F(SpaceUnits, ResupplyTestDrawsBeforeTheClassTest) {
       {"no ammunition carried at all", 3, 0, 0, 20, {kNo}, {0.66}},
       {"missile boat with 2: drawn, then resupplied", 10, 2, 6, 20, {kNo}, {0.4, 0.66}},
       {"a third of the ammunition left, chance holds", 3, 1, 6, 20, {kYes}, {0.4, 0.66}},
-      {"full ammunition: on to the chain", 3, 6, 6, 20, {kYes, kNo}, {0.4, 0.35}},
+      {"full ammunition: on to the chain (its escort and raid chances)", 3, 6, 6, 20, {kYes, kNo}, {0.4, 0.35, 0.6, 0.3}},
       {"no fuel: refit in place", 3, 6, 6, 0, {kNo}, {0.4, 0.66}},
   };
   for (const Case& c : cases) {
@@ -108,6 +108,8 @@ TEST_F(SpaceUnits, SavedEnemies) {
   EXPECT_EQ((std::vector<unit*>{b, c}), ai_saved_enemies());
 }
 
+// A unit that reaches the tactical blocks draws their chances after the
+// chain's own (escort, idle turn, relief, raid, as its class and race ask).
 TEST_F(SpaceUnits, TheStepEachUnitReaches) {
   struct Case {
     const char* what;
@@ -116,15 +118,15 @@ TEST_F(SpaceUnits, TheStepEachUnitReaches) {
     int step;
     std::vector<double> draws;
   } cases[] = {
-      {"fuel 5 of 10 is not low", 3, 1, 5, 10, 2, {kYes}, AI_STEP_TACTICAL, {0.35}},
+      {"fuel 5 of 10 is not low", 3, 1, 5, 10, 2, {kYes}, AI_STEP_TACTICAL, {0.35, 0.6, 0.3}},
       {"fuel 4 of 10 with the chance", 3, 1, 4, 10, 2, {kYes, kNo}, AI_STEP_LOW_FUEL, {0.35, 0.66}},
-      {"fuel 4 of 10 without it", 3, 1, 4, 10, 2, {kNo}, AI_STEP_TACTICAL, {0.35}},
-      {"no maximum fuel: drawn all the same", 3, 1, 1, 0, 2, {kYes}, AI_STEP_TACTICAL, {0.35}},
+      {"fuel 4 of 10 without it", 3, 1, 4, 10, 2, {kNo}, AI_STEP_TACTICAL, {0.35, 0.6, 0.3}},
+      {"no maximum fuel: drawn all the same", 3, 1, 1, 0, 2, {kYes}, AI_STEP_TACTICAL, {0.35, 0.6, 0.3}},
       {"skill 0 passes one in ten", 3, 1, 10, 10, 0, {kNo, kYes}, AI_STEP_SKILL_PASS, {0.35, 0.1}},
       {"skill 1 passes one in twenty", 3, 1, 10, 10, 1, {kNo, kYes}, AI_STEP_SKILL_PASS, {0.35, 0.05}},
-      {"skill 1 without the chance", 3, 1, 10, 10, 1, {kNo, kNo}, AI_STEP_TACTICAL, {0.35, 0.05}},
+      {"skill 1 without the chance", 3, 1, 10, 10, 1, {kNo, kNo}, AI_STEP_TACTICAL, {0.35, 0.05, 0.6, 0.04, 0.3}},
       {"a transport", 8, 1, 10, 10, 2, {kNo}, AI_STEP_TRANSPORT, {0.35}},
-      {"a race 4 torpedo that sees nobody", 12, 4, 10, 10, 2, {kNo}, AI_STEP_TACTICAL, {0.35}},
+      {"a race 4 torpedo that sees nobody", 12, 4, 10, 10, 2, {kNo}, AI_STEP_TACTICAL, {0.35, 0.67}},
   };
   for (const Case& c : cases) {
     fresh();

@@ -2,7 +2,8 @@
 // victory check: every builder battle and a random war of each map size,
 // with the world checked after every game turn (no unit on two hexes, cargo
 // chains whole, every planet owned by a race in the game), the same end from
-// the same seed, and transports landing on other races' planets.
+// the same seed, transports landing on other races' planets and computer
+// warships attacking each other.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ai/ai_turns.h"
+#include "ai/ai_warships.h"
 #include "app/game_state.h"
 #include "app/main_loop.h"
 #include "app/random.h"
@@ -53,6 +55,7 @@ struct war_end {
 struct war_story {
   int landings_on_other_planets = 0;  // ground turns of an invader that came by transport
   int owner_changes = 0;
+  int warship_attacks = 0;  // computer warships attacking ships of other races in space
 };
 
 bool is_complex(const unit* u) { return is_military_complex(u); }
@@ -143,6 +146,13 @@ class WarRun : public ::testing::Test {
     kvtest::begin_headless_play();
     std::vector<int> owners;
     for (int i = 0; i < num_planet_maps; ++i) owners.push_back(planet_maps[i].owner);
+    if (story != nullptr) {
+      set_warship_attack_observer([story](const ai_warship_attack_info& a) {
+        const bool warship = a.attacker != nullptr && a.attacker->unit_class != 8 && a.attacker->unit_class != 9;
+        if (warship && (a.target == nullptr || (!a.target->ground && a.target->race != a.attacker->race)))
+          story->warship_attacks += 1;
+      });
+    }
     int turn = space_map.round_counter, passes = 0;
     const int fatal = kvtest::fatal_code_of([&] {
       while (next_state == MS_PLAY && passes++ < 400000) {
@@ -156,6 +166,7 @@ class WarRun : public ::testing::Test {
         }
       }
     });
+    set_warship_attack_observer({});
     EXPECT_EQ(0, fatal);
     EXPECT_NE(MS_PLAY, next_state) << "the game did not end";
     EXPECT_EQ(1, game_state.game_over);
@@ -226,6 +237,7 @@ TEST_F(WarRun, TheSameSeedEndsTheSameWayAndTransportsLandOnOtherRacesPlanets) {
   war_story story;
   const war_end first = war("warsmal1", 9, 5, &story);
   EXPECT_GT(story.landings_on_other_planets, 0);
+  EXPECT_GT(story.warship_attacks, 0) << "computer warships attack each other";
   // Another war in between: nothing of it reaches the next one.
   war("warmed1", 4, 1);
   const war_end again = war("warsmal1", 9, 5);
