@@ -147,6 +147,11 @@ void message_box::screen_show() {
   refresh_screen();
   current_screen = this;
   if (!auto_close) return;
+  // Fast mode (a computer-only game run headless) skips the wait.
+  if (game_state.option_bits2 & OPT2_FAST_MODE) {
+    message_box_close(this);
+    return;
+  }
   // The box waits here, pumping events; a close by its button or by Enter
   // ends the wait, and the timed close is then skipped.
   const uint32_t start = now_ms();
