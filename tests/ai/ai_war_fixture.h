@@ -19,6 +19,7 @@
 #include "ui/event_pump.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "world/census.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/space_map_file.h"
@@ -68,6 +69,7 @@ class ComputerGroundWar : public ::testing::Test {
   void SetUp() override {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     kvtest::start_screens();
+    build_type_census();  // as start-up does: destroyed units are counted by design
     register_computer_players();
     computer_player_drivers drivers = registered_computer_players();
     drivers.ground_turn = ground_turn_;
