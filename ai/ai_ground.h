@@ -20,8 +20,8 @@ enum ground_attack_variant : int {
   GROUND_ATTACK_WITHDRAW = 1,
 };
 // Rebuilds the other-units list, chooses a target within the range and
-// attacks it (ground combat).
-void ai_ground_attack_step(int race, unit* u, int range, int variant);
+// attacks it (ground combat). 1 when a target was chosen.
+int ai_ground_attack_step(int race, unit* u, int range, int variant);
 // Drops the hexes within the range of a hostile unit from the hex list (with
 // refresh listed anew first) and moves the unit to the remaining hex
 // farthest from its own. 1 when such a hex was found.

@@ -3,6 +3,7 @@
 
 #include "ai/ai_attack.h"
 #include "ai/ai_ground.h"
+#include "ai/ai_ground_steps.h"
 #include "ai/ai_ground_work.h"
 #include "ai/ai_hex_choice.h"
 #include "ai/ai_moves.h"
@@ -99,28 +100,28 @@ unit* ground_snapshot_unit(int k, const map_record* planet) {
   unit* u = g_listed[static_cast<size_t>(k)].u;
   // A freed record has lost its id and map; a dead one is passed over too.
   // A record that is still listed but broken reaches the unit checks.
-  const bool listed = u->id == g_listed[static_cast<size_t>(k)].id && u->map == planet && !u->has(UNIT_DEAD);
-  return listed ? u : nullptr;
+  return u->map == planet && ground_unit_stands(u, g_listed[static_cast<size_t>(k)].id) ? u : nullptr;
 }
 
 void ground_move(unit* u, int hex) {
   if (hex != u->hex) ai_move_unit_checked(u, hex, __FILE__, __LINE__);
 }
 
-void ai_ground_attack_step(int race, unit* u, int range, int variant) {
+int ai_ground_attack_step(int race, unit* u, int range, int variant) {
   ground_collect_others(u);
   int index = -1;
-  if (!ai_choose_ground_target(race, u, range, ground_work.others, ground_work.other_count, &index)) return;
+  if (!ai_choose_ground_target(race, u, range, ground_work.others, ground_work.other_count, &index)) return 0;
   unit* target = ground_work.others[index];
-  const int noted_hex = u->hex;
-  debug_log(1, "ground attack %d -> %d\n", u->id, target->id);
+  const int32_t noted_hex = u->hex, unit_id = u->id, target_id = target->id;
+  debug_log(1, "ground attack %d -> %d\n", unit_id, target_id);
   ai_attack_unit(u, target, 1, &ground_work.result);
-  if (variant != GROUND_ATTACK_WITHDRAW) return;
-  if (u->has(UNIT_DEAD) || !u->live() || u->movement_used != 0 || range != 1 || u->ammo > 2 ||
-      effective_strength(u) > 4)
-    return;
-  if (u->hex != noted_hex || target->has(UNIT_DEAD) || !target->live()) ground_collect_others(u);
+  if (variant != GROUND_ATTACK_WITHDRAW) return 1;
+  // A unit killed in its attack is done.
+  if (!ground_unit_stands(u, unit_id)) return 1;
+  if (u->movement_used != 0 || range != 1 || u->ammo > 2 || effective_strength(u) > 4) return 1;
+  if (u->hex != noted_hex || !ground_unit_stands(target, target_id)) ground_collect_others(u);
   ai_ground_withdraw_step(race, u, 1, 1);
+  return 1;
 }
 
 int ai_ground_withdraw_step(int race, unit* u, int range, int refresh) {

@@ -149,9 +149,13 @@ void message_box::screen_show() {
   if (!auto_close) return;
   // The box waits here, pumping events; a close by its button or by Enter
   // ends the wait, and the timed close is then skipped.
+  // Fast mode (a computer-only game run headless) skips the wait: one pass
+  // of the event pump, then the timed close.
+  const bool fast = (game_state.option_bits2 & OPT2_FAST_MODE) != 0;
   const uint32_t start = now_ms();
+  int passes = 0;
   try {
-    while (shown && now_ms() - start < static_cast<uint32_t>(kAutoCloseMs)) {
+    while (shown && (fast ? passes++ == 0 : now_ms() - start < static_cast<uint32_t>(kAutoCloseMs))) {
       // Shown from inside a pump pass, the nested pass returns at once and
       // the wait only counts the time.
       if (pump_busy) platform::sleep_ms(1);

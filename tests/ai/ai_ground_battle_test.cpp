@@ -2,7 +2,8 @@
 // its low-ammunition, weak-air and fuel branches, the defender's budget and
 // end, the invader's withdrawal test and Neutronium Bomb, the low-fuel
 // mode, the replacement, idle and city-hold steps, and the empty-city
-// capture with the class dispatch.
+// capture with the class dispatch (the chances counted up to the handover
+// to the class tactics).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,29 +26,17 @@ class GroundBattle : public aitest::GroundWorld {
   void SetUp() override {
     GroundWorld::SetUp();
     handovers.clear();
-    set_ground_handover_observer([this](char what, const unit* u) { handovers.push_back({what, u}); });
+    draws_at_handover = -1;
+    set_ground_handover_observer([this](char what, const unit* u) {
+      if (handovers.empty()) draws_at_handover = random_draws;
+      handovers.push_back({what, u});
+    });
   }
   void TearDown() override {
     set_ground_handover_observer({});
     GroundWorld::TearDown();
   }
-  void fresh() {
-    TearDown();
-    SetUp();
-  }
 
-  // The computer race plays the planet against the human race `other`: as
-  // its owner, or with invades as its invader.
-  void play_as(int race, bool invades, int other) {
-    map_record& p = planet();
-    players[race_slot[0]].human = 1;
-    computer(race);
-    p.owner = invades ? other : race;
-    p.invader = invades ? race : other;
-    p.turn_order[0] = race_slot[race];
-    p.turn_order[1] = race_slot[other];
-    space_map.turn_order[0] = race_slot[race];
-  }
   // A ground unit of a type made to measure.
   unit* unit_of(int race, int cls, int hex, int max_ammo = 9, int max_fuel = 30, int range = 1) {
     unit_type t = trooper(race, cls);
@@ -69,7 +58,19 @@ class GroundBattle : public aitest::GroundWorld {
     return s;
   }
 
+  // The chances drawn up to the first handover to the class tactics (all of
+  // them when there was none): what the steps before the tactics drew.
+  chances_t chances_to_handover(const ScriptedRandom& r) const {
+    if (draws_at_handover < 0) return chances(r);
+    const size_t after = static_cast<size_t>(random_draws - draws_at_handover);
+    chances_t p;
+    for (size_t i = 0; i + after < r.draws().size(); ++i)
+      if (r.draws()[i].kind == random_draw_info::CHANCE) p.push_back(r.draws()[i].p);
+    return p;
+  }
+
   std::vector<std::pair<char, const unit*>> handovers;
+  int32_t draws_at_handover = -1;
 };
 
 TEST_F(GroundBattle, EntryTests) {
@@ -144,7 +145,7 @@ TEST_F(GroundBattle, AmmunitionAirAndFuelBranches) {
       u->fuel = c.fuel;
       ScriptedRandom random({kNo});
       turn();
-      chances_t drawn = chances(random);
+      chances_t drawn = chances_to_handover(random);
       // The preambles draw first: the defender's budget, the invader's
       // Neutronium Bomb.
       const chances_t preamble = invades ? chances_t{0.7} : chances_t{0.5, 0.33};
@@ -166,7 +167,7 @@ TEST_F(GroundBattle, LowFuelTestOfEachSide) {
     ScriptedRandom random({side == 1 ? kYes : kNo});
     turn();
     const chances_t expected[] = {{0.5, 0.33, 0.35}, {0.5, 0.33, 0.35, 0.66}, {0.7, 0.66}};
-    EXPECT_EQ(expected[side], chances(random)) << side;
+    EXPECT_EQ(expected[side], chances_to_handover(random)) << side;
   }
 }
 
@@ -403,7 +404,7 @@ TEST_F(GroundBattle, ReplacementStep) {
     turn(c.race);
     chances_t expected{0.5, 0.33, 0.35};
     expected.insert(expected.end(), c.drawn.begin(), c.drawn.end());
-    EXPECT_EQ(expected, chances(random)) << c.what;
+    EXPECT_EQ(expected, chances_to_handover(random)) << c.what;
   }
 }
 
@@ -475,7 +476,7 @@ TEST_F(GroundBattle, EmptyCityCapture) {
     city_of(c.own_city ? 0 : 1, at(c.city_col, 4));
     ScriptedRandom random({kNo});
     ai_ground_defender(0);
-    EXPECT_EQ(c.drawn, chances(random)) << c.what;
+    EXPECT_EQ(c.drawn, chances_to_handover(random)) << c.what;
     EXPECT_EQ(c.moves, u->hex != at(0, 4)) << c.what;
     if (c.city_col == 3) {
       EXPECT_EQ(at(3, 4), u->hex) << c.what;
@@ -557,7 +558,7 @@ TEST_F(GroundBattle, InvaderHoldChances) {
     if (c.enemy_col >= 0) unit_of(other, 5, at(c.enemy_col, 4))->fuel = 0;
     ScriptedRandom random({kNo});
     ai_ground_invader(c.race);
-    chances_t drawn = chances(random);
+    chances_t drawn = chances_to_handover(random);
     ASSERT_FALSE(drawn.empty()) << c.what;
     drawn.erase(drawn.begin());  // the Neutronium Bomb chance
     EXPECT_EQ(c.drawn, drawn) << c.what;

@@ -52,6 +52,23 @@ class GroundWorld : public AiWorld {
     p.turn_index = old.turn_index;
     show(p);
   }
+  // The world set up afresh (for the next case of a table).
+  void fresh() {
+    TearDown();
+    SetUp();
+  }
+  // The computer race plays the planet against the human race `other`: as
+  // its owner, or with invades as its invader.
+  void play_as(int race, bool invades, int other) {
+    map_record& p = planet();
+    players[race_slot[0]].human = 1;
+    computer(race);
+    p.owner = invades ? other : race;
+    p.invader = invades ? race : other;
+    p.turn_order[0] = race_slot[race];
+    p.turn_order[1] = race_slot[other];
+    space_map.turn_order[0] = race_slot[race];
+  }
   // Race 0 invades a planet of race 1.
   void invading() {
     planet().owner = 1;

@@ -16,6 +16,7 @@
 #include "app/random.h"
 #include "rules/relations.h"
 #include "rules/turn_control.h"
+#include "tests/ai/ai_war_fixture.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
@@ -41,41 +42,9 @@ void note(const std::string& what) {
   if (faults.size() < 20) faults.push_back(what + " (turn " + std::to_string(space_map.round_counter) + ")");
 }
 
-// Every unit of the map stands in the slot of its layer at its own hex, and
-// every slot holds a live unit of the map that stands there (a Military
-// Complex covers three hexes).
-void check_map(map_record& m) {
-  for (unit* u = m.units; u != nullptr; u = u->next_on_map) {
-    if (!u->live() || u->map != &m || !hex_on_map(&m, u->hex)) {
-      note("a unit listed on " + m.name + " off it");
-      continue;
-    }
-    const HexState& s = m.hexes[static_cast<size_t>(u->hex)];
-    if (s.ground != u && s.air != u) note("a unit of " + m.name + " missing from its hex");
-  }
-  for (int h = 0; h <= m.last_hex; ++h) {
-    const HexState& s = m.hexes[static_cast<size_t>(h)];
-    for (const unit* u : {s.ground, s.air})
-      if (u != nullptr && (!u->live() || u->map != &m || (u->hex != h && !is_military_complex(u))))
-        note("a hex of " + m.name + " holds a stray unit");
-  }
-}
-
-void check_world() {
-  check_map(space_map);
-  for (int i = 0; i < num_planet_maps; ++i) {
-    map_record& p = planet_maps[i];
-    check_map(p);
-    if (p.owner < 0 || p.owner >= NUM_RACES || race_slot[p.owner] < 0) note(p.name + " has no valid owner");
-  }
-  for (int s = 0; s < num_players; ++s)
-    for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) {
-      if (u->carrier == nullptr) continue;
-      bool chained = false;
-      for (const unit* c = u->carrier->next_in_cargo; c != nullptr; c = c->next_in_cargo) chained |= c == u;
-      if (!chained || u->map != nullptr || u->hex != -1) note("a carried unit outside its transport's chain");
-    }
-}
+// After each ground turn: no unit on two hexes or off its map, cargo chains
+// whole, every planet owned by a race that plays.
+void check_world() { aitest::check_war_world(note); }
 
 void checked_ground_turn() {
   if (current_map != nullptr && !current_map->is_space() && current_map->invasion_in_progress()) ++battle_turns;
@@ -87,29 +56,9 @@ void checked_ground_turn() {
 // the planet owners and the players' RP.
 using fingerprint = std::tuple<std::vector<std::tuple<int, int, int, int, int, int>>, std::vector<int>, std::vector<int>>;
 
-class GroundWar : public ::testing::Test {
+class GroundWar : public aitest::ComputerGroundWar {
  protected:
-  void SetUp() override {
-    kvtest::fatal_code_of([] { free_loaded_maps(); });
-    kvtest::start_screens();
-    build_type_census();  // as start-up does: destroyed units are counted by design
-    register_computer_players();
-    computer_player_drivers drivers = registered_computer_players();
-    drivers.ground_turn = checked_ground_turn;
-    set_computer_player_drivers(drivers);
-    game_state.ai_rp_percent = 100;
-  }
-  void TearDown() override {
-    set_pump_events_hook(nullptr);
-    set_computer_player_drivers({});
-    set_shown_view(nullptr);
-    kvtest::fatal_code_of([] { free_loaded_maps(); });
-    clear_relations();
-    kvtest::stop_screens();
-    next_state = MS_INTRO;
-    state_changed = 0;
-  }
-
+  GroundWar() : ComputerGroundWar(checked_ground_turn) {}
   // Ground units of another race set down beside the first planet's landing
   // zone: the planet is fought over from the first ground turn on.
   static void invade_first_planet(int* invader) {
@@ -147,20 +96,9 @@ class GroundWar : public ::testing::Test {
     }
     game_state.turn_limit = 5;
     game_state.ground_rounds = 3;
-    game_state.option_bits2 |= OPT2_FAST_MODE;
     int invader = -1;
     invade_first_planet(&invader);
-    set_shown_view(space_map.view);
-    game_state.space_state = TC_SPACE_INIT;
-    next_state = MS_PLAY;
-    state_changed = 0;
-    int passes = 0;
-    const int fatal = kvtest::fatal_code_of([&] {
-      while (next_state == MS_PLAY && passes++ < 40000) main_loop_step(&next_state);
-    });
-    EXPECT_EQ(0, fatal);
-    EXPECT_TRUE(next_state == MS_NO_VICTORY || next_state == MS_MAJOR_VICTORY || next_state == MS_MINOR_VICTORY)
-        << next_state;
+    play_to_the_end(40000);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     EXPECT_GT(battle_turns, 0);
     // The battle ended by conquest or by a failed invasion, or its rounds ran
@@ -181,10 +119,7 @@ class GroundWar : public ::testing::Test {
     }
     for (int i = 0; i < num_planet_maps; ++i) std::get<1>(f).push_back(planet_maps[i].owner);
     // The box is answered: back to the title through an empty world.
-    set_pump_events_hook([] { state_changed = 1; });
-    main_loop_step(&next_state);
-    main_loop_step(&next_state);
-    set_pump_events_hook(nullptr);
+    back_to_title();
     return f;
   }
 };

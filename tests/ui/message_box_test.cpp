@@ -152,6 +152,21 @@ TEST_F(Boxes, ASelfClosingBoxReturnsToTheTitleAfterTwoSeconds) {
   EXPECT_LT(clock.now() - shown_at, 2030u);
 }
 
+TEST_F(Boxes, ASelfClosingBoxClosesAtOnceInFastMode) {
+  const uint32_t shown_at = clock.now();
+  set_pump_observer([&] { clock.advance(10); });
+  game_state.option_bits2 |= OPT2_FAST_MODE;
+  message_box_set_text(no_button_box, "Returning");
+  no_button_box->next_action = NEXT_TITLE;
+  no_button_box->auto_close = 1;
+  no_button_box->screen_show();
+  game_state.option_bits2 &= ~OPT2_FAST_MODE;
+  set_pump_observer(nullptr);
+  EXPECT_EQ(MS_TITLE, next_state);
+  EXPECT_EQ(0, no_button_box->shown);
+  EXPECT_LT(clock.now() - shown_at, 30u);
+}
+
 TEST_F(Boxes, ASelfClosingBoxClosedByHandSkipsTheTimedClose) {
   message_box_set_text(one_button_box, "Close me");
   one_button_box->next_action = NEXT_TITLE;
