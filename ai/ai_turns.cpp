@@ -1,6 +1,8 @@
 #include "ai/ai_turns.h"
 
 #include "ai/ai_census.h"
+#include "ai/ai_merchants.h"
+#include "ai/ai_planet_threats.h"
 #include "ai/ai_purchase.h"
 #include "ai/ai_search.h"
 #include "ai/ai_space_units.h"
