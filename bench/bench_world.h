@@ -26,6 +26,7 @@
 #include "ui/screen_objects.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "world/census.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
@@ -62,6 +63,7 @@ inline void load_start_up_definitions(uint32_t seed) {
   build_scenario_table();
   load_unit_definitions();
   build_unit_type_tables();
+  build_type_census();
   // The screens are built from the fonts and shapes start-up reads first.
   load_fonts();
   experience_pip_shapes = read_shape_file(kExperiencePipFile);

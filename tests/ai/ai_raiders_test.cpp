@@ -158,6 +158,19 @@ TEST_F(Raiders, Race0RaiderWithNoHexBesideItsTargetStaysAndFires) {
   EXPECT_FALSE(attacked(u, prey));
 }
 
+TEST_F(Raiders, Race0RaiderWithNowhereToBreakAwayStays) {
+  mover(0);
+  const int at_hex = at(20, 5);
+  unit* u = torpedo(0, at_hex, 2);
+  unit* prey = vessel(2, 8, below(at_hex, 1));
+  ready(u);
+  ai_space_state().reachable_count = 0;
+  ScriptedRandom random({kNo});
+  ai_race0_raider_block(u);
+  EXPECT_TRUE(attacked(u, prey));
+  EXPECT_EQ(at_hex, u->hex);
+}
+
 TEST_F(Raiders, Race6TorpedoWithoutAHexTowardItsTargetDoesNothing) {
   mover(6);
   const int at_hex = at(20, 5);
