@@ -22,6 +22,7 @@
 #include "ui/event_pump.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "world/census.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
@@ -90,6 +91,7 @@ class GroundWar : public ::testing::Test {
   void SetUp() override {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     kvtest::start_screens();
+    build_type_census();  // as start-up does: destroyed units are counted by design
     register_computer_players();
     computer_player_drivers drivers = registered_computer_players();
     drivers.ground_turn = checked_ground_turn;

@@ -7,7 +7,6 @@
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
 #include "ui/screen_objects.h"
-#include "world/census.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"
 
@@ -20,7 +19,6 @@ int load_built_definitions() {
   return fatal_code_of([] {
     load_unit_definitions();
     build_unit_type_tables();
-    build_type_census();  // as start-up does: destroyed units are counted by design
   });
 }
 
