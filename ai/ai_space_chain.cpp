@@ -1,5 +1,7 @@
 #include "ai/ai_space_chain.h"
 
+#include "ai/ai_fleet_support.h"
+#include "ai/ai_raiders.h"
 #include "ai/ai_targets.h"
 #include "ai/ai_threats.h"
 #include "ai/ai_space_units.h"
@@ -8,7 +10,6 @@
 #include "ai/ai_util.h"
 #include "ai/ai_warships.h"
 #include "ai/ai_withdraw.h"
-#include "ai/standins.h"
 #include "app/game_state.h"
 #include "app/random.h"
 #include "world/unit.h"
@@ -19,8 +20,6 @@ const int ai_repair_threshold[7] = {6, 6, 5, 4, 3, 5, 3};
 namespace {
 
 constexpr int kTorpedo = 12, kRecon = 13, kRecon2 = 14, kTransport = 8, kTransport2 = 9, kTender = 16, kHive = 25;
-// The design name of race 0's raider.
-constexpr int kRaiderName = 15;
 
 // Low fuel: refit out of contact, else withdraw, else fight where it stands.
 void low_fuel(unit* u) {
@@ -74,7 +73,7 @@ int ai_fuelled_unit_chain(unit* u, int race) {
   }
   // 6.-8. raiders and torpedoes
   if (t->race == 4 && cls == kTorpedo && ai_race4_torpedo_block(u)) return AI_STEP_RACE4_TORPEDO;
-  if (t->race == 0 && t->name_index == kRaiderName && ai_race0_raider_block(u)) return AI_STEP_RACE0_RAIDER;
+  if (t->race == 0 && t->name_index == AI_RAIDER_NAME_INDEX && ai_race0_raider_block(u)) return AI_STEP_RACE0_RAIDER;
   if (t->race == 6 && cls == kTorpedo) {
     int32_t target = 0;
     if (ai_find_torpedo_target(u, &target) && ai_race6_torpedo_block(u, target)) return AI_STEP_RACE6_TORPEDO;

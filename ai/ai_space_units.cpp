@@ -15,7 +15,6 @@
 #include "ai/ai_upkeep.h"
 #include "ai/ai_util.h"
 #include "ai/ai_withdraw.h"
-#include "ai/standins.h"
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
@@ -178,15 +177,19 @@ bool ai_unit_handle::alive() const {
 
 ai_space_work& ai_space_state() { return g_work; }
 
+int ai_visible_space_units(int race, std::vector<unit*>& out) {
+  out.clear();
+  for (unit* e = space_map.units; e != nullptr; e = e->next_on_map) {
+    if (e->type->race == race || !hex_on_map(&space_map, e->hex) || !hex_in_sight(e->hex)) continue;
+    if (!the_rules.subether_ship_revealed(e->hex, 0)) continue;
+    out.push_back(e);
+  }
+  return static_cast<int>(out.size());
+}
+
 void ai_list_space_enemies(unit* u) {
   ai_space_work& w = g_work;
-  w.enemies.clear();
-  for (unit* e = space_map.units; e != nullptr; e = e->next_on_map) {
-    if (e->type->race == w.race || !hex_on_map(&space_map, e->hex) || !hex_in_sight(e->hex)) continue;
-    if (!the_rules.subether_ship_revealed(e->hex, 0)) continue;
-    w.enemies.push_back(e);
-  }
-  w.enemy_count = static_cast<int>(w.enemies.size());
+  w.enemy_count = ai_visible_space_units(w.race, w.enemies);
   if (w.enemy_count <= 0) return;
   const int cls = u->type->unit_class;
   const bool close = cls == kTransport || cls == kTransport2 || u->type->range <= 1;

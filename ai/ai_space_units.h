@@ -43,6 +43,9 @@ ai_space_work& ai_space_state();
 // Plays every space unit of the race once (fatal 1962 outside 0..6).
 void ai_move_space_units(int race);
 
+// The units of the space map of other races than the race that stand in
+// sight and are revealed, in map list order (no table limit). The count.
+int ai_visible_space_units(int race, std::vector<unit*>& out);
 // Lists the visible units of other races (every one present, no table
 // limit), drops the hexes unsafe near them from the reachable hexes and sorts
 // the list by distance from the unit.

@@ -30,11 +30,13 @@ int ai_send_unit_to_repair(unit* u, const int32_t* hexes, int count);
 // class's chance); stops once the race's RP fall to 10 or less.
 void ai_ground_replacements(map_record* map, int race);
 
-// The target of a race 6 Manned Torpedo: twelve searches by key (a race
-// filter: 0..6 a race, -1 every hostile race, other keys find nothing); the
-// first unit found within the torpedo's movement and fuel, with few own
-// units around it (none, or one for the last search; not asked for the first
-// two keys). 1 and its hex, else 0 (the hex is set to 0 first).
+// The target of a race 6 Manned Torpedo: twelve searches for the nearest
+// hostile unit of a space class, in order of target value (Orbital Station,
+// Space Dock, Battleships, Monitor, Vortex Ship, Battle Cruiser, Missile
+// Boats, then any hostile unit twice); the first unit found within the
+// torpedo's movement and fuel, with few own units around it (none, or one
+// for the last search; not asked for the first two). 1 and its hex, else 0
+// (the hex is set to 0 first).
 int ai_find_torpedo_target(unit* u, int32_t* hex);
 
 // Every live unit of the map whose type is of another race than the race, in

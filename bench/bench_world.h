@@ -32,7 +32,6 @@
 #include "world/unit.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"
-#include "world/census.h"
 
 namespace kvbench {
 

@@ -6,11 +6,14 @@
 // warships attacking each other.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "ai/ai_raiders.h"
+#include "ai/ai_space_units.h"
 #include "ai/ai_turns.h"
 #include "ai/ai_warships.h"
 #include "app/game_state.h"
@@ -29,6 +32,7 @@
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
 #include "world/bldscen.h"
+#include "world/game_rules.h"
 #include "world/census.h"
 #include "world/map.h"
 #include "world/savegame.h"
@@ -142,7 +146,7 @@ class WarRun : public ::testing::Test {
 
   // Plays from the first game turn to the victory check, the world checked
   // after each game turn.
-  war_end play(war_story* story = nullptr) {
+  war_end play(war_story* story = nullptr, const std::function<void()>& at_end = {}) {
     kvtest::begin_headless_play();
     std::vector<int> owners;
     for (int i = 0; i < num_planet_maps; ++i) owners.push_back(planet_maps[i].owner);
@@ -173,6 +177,7 @@ class WarRun : public ::testing::Test {
     if (story != nullptr)
       for (int i = 0; i < num_planet_maps; ++i) story->owner_changes += planet_maps[i].owner != owners[i];
     const war_end end = snapshot();
+    if (at_end) at_end();
     // The box is answered: back to the title through an empty world.
     set_pump_events_hook([] { state_changed = 1; });
     main_loop_step(&next_state);
@@ -327,6 +332,75 @@ TEST_F(WarSaves, SavingDuringAGroundBattleLoadingAndSavingAgainGivesTheSameBytes
     if (HasFailure()) return;
   }
   EXPECT_EQ(3, checks) << "the war has too few planet battles";
+}
+
+// Every race's special ships beside its first planet: race 0's raider (its
+// Destroyer design at tech level 4), the Manned Torpedoes of races 4 and 6,
+// race 6's Hive, and a Tender and a Merchant of every race. Returns them.
+std::vector<ai_unit_handle> place_special_ships() {
+  constexpr int kDestroyer = 6, kTorpedo = 12, kTender = 16, kHive = 25, kMerchant = 27;
+  std::vector<ai_unit_handle> placed;
+  for (int s = 0; s < num_players; ++s) {
+    const int race = players[s].race;
+    const map_record* home = players[s].planets;
+    if (home == nullptr) continue;
+    std::vector<int> types;
+    auto add = [&](int cls, int level) {
+      const int t = space_type_table[race][cls][level];
+      if (t >= 0) types.push_back(t);
+    };
+    if (race == 0) add(kDestroyer, 4);
+    if (race == 4 || race == 6) add(kTorpedo, 1);
+    if (race == 6) add(kHive, 1);
+    add(kTender, 1);
+    add(kMerchant, 1);
+    for (int t : types) {
+      for (int h = 0; h <= space_map.last_hex; ++h) {
+        const HexState& hs = space_map.hexes[static_cast<size_t>(h)];
+        const int d = the_rules.map_hex_distance(&space_map, h, home->planet_hex);
+        if (d < 1 || d > 3 || hs.ground != nullptr || hs.air != nullptr) continue;
+        if (hs.flags & (HEX_PLANET | HEX_BLACK_HOLE | HEX_NEXT_TO_BLACK_HOLE | HEX_ASTEROID)) continue;
+        placed.push_back(ai_unit_handle::of(new_unit(&space_map, h, t)));
+        break;
+      }
+    }
+  }
+  return placed;
+}
+
+TEST_F(WarRun, EveryRacesSpecialShipsPlayThroughAWar) {
+  ASSERT_EQ(AI_RAIDER_NAME_INDEX, unit_types[space_type_table[0][6][4]].name_index);
+  // The ships that moved or were lost are counted at the end of the last
+  // game turn, before the world goes.
+  auto run = [&](std::vector<ai_unit_handle>* ships, std::vector<int>* start_hexes, int* acted) {
+    random_seed(7);
+    if (kvtest::fatal_code_of([] { kvtest::start_computer_war("warmed1"); }) != 0) {
+      ADD_FAILURE() << "the war could not be built";
+      return war_end{};
+    }
+    game_state.turn_limit = 6;
+    game_state.ground_rounds = 2;
+    *ships = place_special_ships();
+    for (const ai_unit_handle& h : *ships) start_hexes->push_back(h.u->hex);
+    return play(nullptr, [&] {
+      for (size_t i = 0; i < ships->size(); ++i)
+        *acted += !(*ships)[i].alive() || (*ships)[i].u->hex != (*start_hexes)[i];
+    });
+  };
+  int acted = 0;
+  std::vector<ai_unit_handle> ships;
+  std::vector<int> start;
+  const war_end first = run(&ships, &start, &acted);
+  EXPECT_EQ(MS_NO_VICTORY, first.state);
+  // Seven Tenders and Merchants, the raider, two torpedoes and a Hive.
+  EXPECT_EQ(18u, ships.size());
+  EXPECT_GE(acted, 9) << "special ships that moved or were lost";
+  std::vector<ai_unit_handle> again_ships;
+  std::vector<int> again_start;
+  int again_acted = 0;
+  const war_end again = run(&again_ships, &again_start, &again_acted);
+  EXPECT_EQ(acted, again_acted);
+  EXPECT_TRUE(first == again);
 }
 
 }  // namespace

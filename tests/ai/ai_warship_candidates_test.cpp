@@ -44,8 +44,12 @@ TEST_F(WarshipCandidates, MuchStrongerOrNot) {
     const std::vector<double> drawn = chances(random);
     ASSERT_GE(drawn.size(), c.first_draws.size()) << c.what;
     EXPECT_EQ(c.first_draws, std::vector<double>(drawn.begin(), drawn.begin() + c.first_draws.size())) << c.what;
-    if (c.block == AI_WS_BACK_OFF) EXPECT_GT(dist(space_map, u->hex, e->hex), 8) << c.what;
-    if (c.block == AI_WS_NEAREST) EXPECT_LT(dist(space_map, u->hex, e->hex), 8) << c.what;
+    if (c.block == AI_WS_BACK_OFF) {
+      EXPECT_GT(dist(space_map, u->hex, e->hex), 8) << c.what;
+    }
+    if (c.block == AI_WS_NEAREST) {
+      EXPECT_LT(dist(space_map, u->hex, e->hex), 8) << c.what;
+    }
   }
 }
 

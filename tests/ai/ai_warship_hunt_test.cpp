@@ -50,10 +50,16 @@ TEST_F(WarshipHunt, EnemyTransportsAreAttackedInRangeOrChased) {
     ready(u);
     ScriptedRandom random(c.raws);
     EXPECT_EQ(c.block, ai_warship_hunt(u)) << c.what;
-    if (c.block != AI_WS_HUNT_IN_RANGE) EXPECT_EQ(c.draws, block_chances(random)) << c.what;
+    if (c.block != AI_WS_HUNT_IN_RANGE) {
+      EXPECT_EQ(c.draws, block_chances(random)) << c.what;
+    }
     EXPECT_EQ(c.moved, u->hex != at(20, 15)) << c.what;
-    if (c.block == AI_WS_HUNT_IN_RANGE) EXPECT_EQ(std::vector<int>{c.cls}, attacks) << c.what;
-    if (c.moved) EXPECT_LE(dist(space_map, u->hex, prey->hex), c.prey_distance) << c.what;
+    if (c.block == AI_WS_HUNT_IN_RANGE) {
+      EXPECT_EQ(std::vector<int>{c.cls}, attacks) << c.what;
+    }
+    if (c.moved) {
+      EXPECT_LE(dist(space_map, u->hex, prey->hex), c.prey_distance) << c.what;
+    }
   }
 }
 

@@ -114,7 +114,9 @@ TEST_F(WarshipSupport, AMissileBoatHuntsTheEnemysMissileBoats) {
     ScriptedRandom random({c.raw});
     EXPECT_EQ(c.block, ai_warship_safe_hexes(boat)) << c.what;
     EXPECT_EQ(std::vector<double>{0.34}, block_chances(random)) << c.what;
-    if (c.block == AI_WS_MISSILE_HUNT) EXPECT_EQ(c.westward, boat->hex / space_map.rows < 20) << c.what;
+    if (c.block == AI_WS_MISSILE_HUNT) {
+      EXPECT_EQ(c.westward, boat->hex / space_map.rows < 20) << c.what;
+    }
   }
 }
 
