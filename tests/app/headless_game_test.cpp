@@ -22,6 +22,7 @@
 #include "ui/screen_objects.h"
 #include "ui/standins.h"
 #include "ui/tactical_map.h"
+#include "world/census.h"
 #include "world/bldscen.h"
 #include "world/census.h"
 #include "world/map.h"
