@@ -322,9 +322,11 @@ void race_stats_screen_class::pane_hover(int pane, int mouse_x, int mouse_y) {
     int types[CENSUS_DESIGNS] = {};
     int n = census_type_indices(race, ground, economic, types);
     if (n > CENSUS_DESIGNS) n = CENSUS_DESIGNS;
-    int row = (mouse_y - 20) / row_height(n);
+    // Above the first row there is none (the division would round it onto
+    // the first); the strip just below the last row counts as the last row,
+    // anything further down and an empty table have no row: nothing shows.
+    int row = mouse_y >= 20 ? (mouse_y - 20) / row_height(n) : -1;
     if (row == n) row = n - 1;
-    // The pane's bottom strip and an empty table have no row: nothing shows.
     if (n > 0 && row >= 0 && row < n && types[row] >= 0 && types[row] < num_unit_types) {
       const unit_type& t = unit_types[types[row]];
       const game_text_sizes sizes = game_text_size();

@@ -50,7 +50,6 @@ class PurchaseRun : public ::testing::Test {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     // The data, fonts, headless display and every screen, as start-up leaves them.
     kvtest::start_screens();
-    build_type_census();  // as start-up does: destroyed units are counted by design
     register_computer_players();
     game_state.ai_rp_percent = 100;
   }

@@ -69,7 +69,6 @@ class ComputerGroundWar : public ::testing::Test {
   void SetUp() override {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     kvtest::start_screens();
-    build_type_census();  // as start-up does: destroyed units are counted by design
     register_computer_players();
     computer_player_drivers drivers = registered_computer_players();
     drivers.ground_turn = ground_turn_;

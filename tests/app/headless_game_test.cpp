@@ -60,7 +60,6 @@ class HeadlessGame : public ::testing::Test {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     // The data, fonts, headless display and every screen, as start-up leaves them.
     kvtest::start_screens();
-    build_type_census();  // as start-up does: destroyed units are counted by design
     register_computer_players();
     computer_player_drivers drivers = registered_computer_players();
     drivers.ground_turn = record_ground_turn;

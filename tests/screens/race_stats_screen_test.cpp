@@ -100,19 +100,24 @@ TEST_F(RaceStats, HoversOutsideTheRowsShowNothing) {
   s->screen_show();
   click(kUnits);
   const int n = census_type_ids(s->viewer, 0, 0, nullptr);
-  // Rows are 434 / n pixels apart (43 without types): the pane's bottom strip
-  // and, without types, the first strip give no row, and show nothing.
+  ASSERT_GT(n, 0) << "the viewer's race has space designs";
+  // Rows are 434 / n pixels apart (43 without types): the strip just below
+  // the last row counts as the last row; further down, above the first row
+  // and without types there is no row, and nothing shows.
+  const int step = 434 / n;
   struct Case {
     int x, y;
     bool shows;
   };
   const Case cases[] = {
-      {30, 25, n > 0},   // the first picture: its class name
-      {30, 453, n > 0},  // the last row's strip
-      {30, 470, false},  // below the pane: no row
-      {30, 10, false},   // above the first row
-      {60, 100, false},  // the gap between pictures and numbers
-      {100, 100, true},  // a number column
+      {30, 25, true},                   // the first picture: its class name
+      {30, 20 + n * step - 1, true},    // the last row
+      {30, 20 + n * step + 1, true},    // the strip below it
+      {30, 20 + (n + 1) * step, false}, // further down: no row
+      {30, 10, false},                  // above the first row
+      {30, 19, false},                  // just above it
+      {60, 100, false},                 // the gap between pictures and numbers
+      {100, 100, true},                 // a number column
   };
   for (const Case& c : cases) {
     EXPECT_EQ(0, kvtest::fatal_code_of([&] { s->pane_hover(0, c.x, c.y); })) << c.x << "," << c.y;
