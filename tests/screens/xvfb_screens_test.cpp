@@ -64,6 +64,19 @@ class WindowRun {
     x_.xdotool("mouseup 1");
     pause_ms(400);
   }
+  // Past the intro to the battle selection.
+  void to_battle_selection() {
+    key("Return", 800);    // intro
+    click(144, 425, 800);  // Start Game
+  }
+  // Begin Battle (let go elsewhere), Enter on the briefing and on the status
+  // report: the map of the battle's first turn.
+  void begin_battle_to_map() {
+    drag(123, 423, 520, 160);
+    pause_ms(500);
+    key("Return", 3000);  // the briefing: the battle begins
+    key("Return", 1000);  // the status report: on to the map
+  }
   std::vector<uint8_t> shot() const { return x_.window_rgb(g_, dir.file("shot")); }
   // Takes pictures of the window until the count of wrong pixels is 0 (the
   // program may still be on its way), at most for 15 seconds; the last count.
@@ -222,8 +235,7 @@ TEST(XvfbScreens, FromTheIntroToABattleAndOutByClosingTheWindow) {
   if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
   WindowRun run(x);
   ASSERT_TRUE(run.started());
-  run.key("Return", 800);             // intro
-  run.click(144, 425, 800);           // Start Game
+  run.to_battle_selection();
   run.click(99, 133);                 // the second battle of the page
   run.click(442, 381);                // side 2 human
   run.key("Next");                    // the orders a page down
@@ -251,13 +263,9 @@ TEST(XvfbScreens, TheMapScreenShowsItsButtonFacesAndHShowsTheHotKeys) {
   if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
   WindowRun run(x);
   ASSERT_TRUE(run.started());
-  run.key("Return", 800);        // intro
-  run.click(144, 425, 800);      // Start Game
-  run.click(99, 133);            // the second battle of the page
-  run.drag(123, 423, 520, 160);  // Begin Battle
-  pause_ms(500);
-  run.key("Return", 3000);       // the briefing: the battle begins
-  run.key("Return", 1000);       // the status report: on to the map
+  run.to_battle_selection();
+  run.click(99, 133);  // the second battle of the page
+  run.begin_battle_to_map();
   run.move(300, 470, 400);       // the cursor off the buttons
   // The main panel of the space map, slot 0 at (545, 87) and each further
   // slot 28 pixels lower.
@@ -289,12 +297,8 @@ TEST(XvfbScreens, TheSaveScreenShowsTenSlotsAndTheTypedNameInTheChosenRow) {
   if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
   WindowRun run(x);
   ASSERT_TRUE(run.started());
-  run.key("Return", 800);        // intro
-  run.click(144, 425, 800);      // Start Game
-  run.drag(123, 423, 520, 160);  // Begin Battle
-  pause_ms(500);
-  run.key("Return", 3000);       // the briefing: the battle begins
-  run.key("Return", 1000);       // the status report: on to the map
+  run.to_battle_selection();
+  run.begin_battle_to_map();
   run.key("o");                  // Options
   run.key("l");                  // Game
   run.key("s", 1000);            // Save Game
