@@ -112,7 +112,7 @@ TEST(E2EChild, LoadsSlot3FromTheBattleSelection) {
                 std::ifstream(std::string(dir) + "/position") >> id >> id >> id;
                 std::ofstream(std::string(dir) + "/loaded") << loaded_position(id);
               });
-  kvtest::add_move_steps(script, "2.1");
+  kvtest::add_move_steps(script, "1.1");  // the side the save left to move
   kvtest::add_turn_start_steps(script, "2.0");
   script.step("map 2.0", kvtest::map_turn_of_human, [dir] {
     std::ofstream(std::string(dir) + "/before_refusal") << game_position();
