@@ -203,8 +203,7 @@ void leave_screen(battle_select_screen_class* s, widget* w) {
       leave_to(MS_LOAD_GAME);
       break;
     case ID_WAR_SETUP:
-      s->pressed_button = nullptr;
-      s->release_action = nullptr;
+      disarm_release(s);
       leave_to(MS_WAR_SETUP);
       break;
     case ID_EXIT:
@@ -301,9 +300,7 @@ void choose_slot(battle_select_screen_class* s, widget* w) {
 
 void press_cb(widget* w) {
   battle_select_screen_class* s = self();
-  if (in_idle_pump || !s || !w) return;
-  sound_click();
-  KV_CHECK(w->magic == WIDGET_MAGIC, 3626);
+  if (!take_button_press(s, w)) return;
   switch (w->user_value) {
     case ID_SLOT:
       choose_slot(s, w);
@@ -333,23 +330,20 @@ void press_cb(widget* w) {
     case ID_NEXT_PAGE:
       w->state = 1;
       redraw(s, w->index);
-      s->pressed_button = w;
-      s->release_action = w->user_value == ID_PREVIOUS_PAGE ? previous_page : next_page;
+      arm_release(s, w, w->user_value == ID_PREVIOUS_PAGE ? previous_page : next_page);
       break;
     case ID_LOAD:
     case ID_WAR_SETUP:
     case ID_EXIT:
     case ID_BEGIN:
       draw_at(s, S_PRESSED, w->x, w->y);
-      s->pressed_button = w;
-      s->release_action = leave_screen;
+      arm_release(s, w, leave_screen);
       break;
     case ID_SCROLL_UP:
     case ID_SCROLL_DOWN:
       w->state = 1;
       redraw(s, w->index);
-      s->pressed_button = w;
-      s->release_action = leave_screen;
+      arm_release(s, w, leave_screen);
       key_repeat_start(line_scroll, w->user_value == ID_SCROLL_UP ? 1 : 2, 120);
       break;
     case ID_SIDE_ORDERS: {

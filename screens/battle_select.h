@@ -12,19 +12,17 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 constexpr int kOrdersColumns = 31;
 constexpr int kOrdersLines = 23;
 constexpr int kBattlesPerPage = 8;
 
-class battle_select_screen_class : public screen {
+class battle_select_screen_class : public self_routed_screen {
  public:
   void screen_build() override;
   void screen_show() override;
-  void screen_on_release(int) override {}
-  const char* screen_help_text(int) override { return nullptr; }
-  void screen_on_press(int) override {}
 
   // State kept between visits.
   int32_t battle_page = 0;

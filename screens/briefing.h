@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 constexpr int kBriefingColumns = 52;
@@ -12,11 +13,7 @@ constexpr int kBriefingLines = 20;
 
 class briefing_screen_class : public screen {
  public:
-  void screen_build() override;
-  void screen_show() override;
-  void screen_on_release(int id) override;
-  const char* screen_help_text(int id) override;
-  void screen_on_press(int id) override;
+  ROUTED_SCREEN_OPERATIONS
   void screen_done() override;
 
   shape_table* common_shapes = nullptr;  // "shapes\screens.shp"

@@ -73,6 +73,14 @@ void greyed(int slot, int shape, int command) {
   command_panel.command[slot] = command;
 }
 
+// A slot active when on holds, else greyed with its own face and id.
+void active_if(bool on, int slot, int shape, int command, char key, int greyed_shape, int greyed_command) {
+  if (on)
+    active(slot, shape, command, key);
+  else
+    greyed(slot, greyed_shape, greyed_command);
+}
+
 // 1 when the builder may go on; otherwise the panel shows who moves.
 bool panel_turn_check() {
   const int slot = side_to_move();
@@ -94,6 +102,12 @@ void panel_add_fast_save() {
     }
 }
 
+// The panel's quick-save button, then the panel shown under the caption.
+void finish_with_fast_save(int caption) {
+  panel_add_fast_save();
+  apply_command_panel(text(caption));
+}
+
 bool begin(bool turn_check = true) {
   clear_commands();
   if (turn_check && !panel_turn_check()) return false;
@@ -109,10 +123,7 @@ void build_main() {
   const bool planet = planet_shown();
   if (!recon) active(0, 5, 1, 'O');
   active(1, 6, 15, 'S');
-  if (planet)
-    active(2, 7, 25, 'J');
-  else
-    greyed(2, 69, 125);
+  active_if(planet, 2, 7, 25, 'J', 69, 125);
   active(3, 8, 26, 'Y');
   if (!recon) active(4, 60, 65, 'U');
   if (planet) {
@@ -121,10 +132,7 @@ void build_main() {
     } else {
       const int slot = side_to_move();
       const int race = slot >= 0 && slot < MAX_PLAYERS ? players[slot].race : -1;
-      if (find_transport_next_to_planet(current_map, race))
-        active(5, 51, 27, 'L');
-      else
-        greyed(5, 113, 127);
+      active_if(find_transport_next_to_planet(current_map, race), 5, 51, 27, 'L', 113, 127);
     }
   } else {
     active(6, 37, 14, 'B');
@@ -132,16 +140,12 @@ void build_main() {
   }
   if (planet && !recon && !command_panel.ground_battle) active(7, 9, 11, 'E');
   if (!recon) {
-    if (game_state.custom_war && game_state.war_setup.diplomacy)
-      active(8, 57, 16, 'D');
-    else
-      greyed(8, 119, 116);
+    active_if(game_state.custom_war && game_state.war_setup.diplomacy, 8, 57, 16, 'D', 119, 116);
     active(9, 54, 17, 'C');
     active(10, 38, 18, 'Q');
     active(11, 11, 12, 'T');
   }
-  panel_add_fast_save();
-  apply_command_panel(text(129));
+  finish_with_fast_save(129);
 }
 
 void build_options() {
@@ -157,8 +161,7 @@ void build_options() {
   active(9, 19, 31, 'A');
   active(10, 54, 17, 'C');
   active(11, 20, 3, 'L');
-  panel_add_fast_save();
-  apply_command_panel(text(128));
+  finish_with_fast_save(128);
 }
 
 void build_unit() {
@@ -198,36 +201,18 @@ void build_unit() {
     active(0, 46, 34, 'U');
   else if (!installation)
     active(0, 21, 2, 'V');
-  if (!just_moved)
-    active(1, 5, 6, 'O');
-  else
-    greyed(1, 67, 106);
-  if (service && !full)
-    active(2, d ? 42 : 22, 35, 'M');
-  else
-    greyed(2, d ? 104 : 84, 135);
-  if (service && the_rules.unit_experience(u) > 0)
-    active(3, d ? 43 : 23, 36, 'E');
-  else
-    greyed(3, d ? 105 : 85, 136);
-  if (quiet)
-    active(4, 25, 37, 'R');
-  else
-    greyed(4, 87, 137);
-  if (resupply)
-    active(5, 15, 38, 'S');
-  else
-    greyed(5, 77, 138);
+  active_if(!just_moved, 1, 5, 6, 'O', 67, 106);
+  active_if(service && !full, 2, d ? 42 : 22, 35, 'M', d ? 104 : 84, 135);
+  active_if(service && the_rules.unit_experience(u) > 0, 3, d ? 43 : 23, 36, 'E', d ? 105 : 85, 136);
+  active_if(quiet, 4, 25, 37, 'R', 87, 137);
+  active_if(resupply, 5, 15, 38, 'S', 77, 138);
   if (can_view)
     active(6, 58, 39, 'Q');
   else if (can_explore)
     active(6, 52, 40, 'A');
   else
     greyed(6, 114, 140);
-  if (can_land)
-    active(7, 51, 41, 'L');
-  else
-    greyed(7, 113, 141);
+  active_if(can_land, 7, 51, 41, 'L', 113, 141);
   active(8, d ? 39 : 29, 42, 'N');
   active(9, d ? 41 : 34, 43, 'P');
   active(10, 28, 13, 'I');
@@ -245,15 +230,9 @@ void build_unit_options() {
   const bool upgradable = the_rules.unit_unmoved(u) && !installation && the_rules.unit_can_upgrade(u);
   const bool nameable = !installation && !entry_open;
   active(0, 30, 7, 'X');
-  if (upgradable)
-    active(1, ground ? 24 : 44, 45, 'U');
-  else
-    greyed(1, ground ? 86 : 106, 145);
+  active_if(upgradable, 1, ground ? 24 : 44, 45, 'U', ground ? 86 : 106, 145);
   active(2, ground ? 26 : 10, 10, 'D');
-  if (nameable)
-    active(3, 27, 47, 'N');
-  else
-    greyed(3, 89, 147);
+  active_if(nameable, 3, 27, 47, 'N', 89, 147);
   apply_command_panel(text(130));
 }
 
@@ -391,10 +370,13 @@ int map_hot_keys(int ch) {
   if (in_idle_pump) return 0;
   if (ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
   if (ch == 'X' && current_screen) {
+    // X leaves the screen shown over the map and is used up by it; on the
+    // map screen itself it goes on like any other key.
     edge_scroll_stop();
     screen* s = current_screen;
+    const bool on_map = map_screen_is_current();
     s->screen_close();
-    if (!map_screen_is_current()) return 1;
+    if (!on_map) return 1;
   }
   if (!map_screen_is_current()) return 0;
   if (ch == 'H') {

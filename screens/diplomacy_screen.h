@@ -6,18 +6,16 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 constexpr int kDiplomacyPanels = 6;
 constexpr int kOfferTextSize = 10;
 
-class diplomacy_screen_class : public screen {
+class diplomacy_screen_class : public self_routed_screen {
  public:
   void screen_build() override;
   void screen_show() override;
-  void screen_on_release(int) override {}
-  const char* screen_help_text(int) override { return nullptr; }
-  void screen_on_press(int) override {}
   void screen_close() override;
 
   int32_t slot_races[kDiplomacyPanels] = {};

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ui/map_screen_services.h"
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 struct widget;
@@ -33,13 +34,10 @@ enum map_screen_widget : int {
 constexpr int kMapScreenCapacity = 41;
 constexpr const char* kMapScreenShapes = "shapes\\tacscr.shp";
 
-class map_screen_class : public screen {
+class map_screen_class : public self_routed_screen {
  public:
   void screen_build() override;
   void screen_show() override;
-  void screen_on_release(int) override {}
-  const char* screen_help_text(int) override { return nullptr; }
-  void screen_on_press(int) override {}
 
   char status_text[80] = {};
   char rp_text[32] = {};

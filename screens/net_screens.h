@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 constexpr int kNetCells = 6;
@@ -13,11 +14,7 @@ constexpr int kNetNameSize = 24;
 
 class net_connect_screen_class : public screen {
  public:
-  void screen_build() override;
-  void screen_show() override;
-  void screen_on_release(int id) override;
-  const char* screen_help_text(int id) override;
-  void screen_on_press(int id) override;
+  ROUTED_SCREEN_OPERATIONS
 
   int32_t sessions_phase = 0;  // 0 services listed, 1 sessions listed
   int32_t entry_is_open = 0;
@@ -38,11 +35,7 @@ class net_connect_screen_class : public screen {
 
 class net_players_screen_class : public screen {
  public:
-  void screen_build() override;
-  void screen_show() override;
-  void screen_on_release(int id) override;
-  const char* screen_help_text(int id) override;
-  void screen_on_press(int id) override;
+  ROUTED_SCREEN_OPERATIONS
 
   int32_t editable[7] = {};
   int32_t naming_slot = -1;

@@ -6,15 +6,12 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 class planet_inventory_screen_class : public screen {
  public:
-  void screen_build() override;
-  void screen_show() override;
-  void screen_on_release(int id) override;
-  const char* screen_help_text(int id) override;
-  void screen_on_press(int id) override;
+  ROUTED_SCREEN_OPERATIONS
   void screen_close() override;
 
   void collect_planets();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ui/armed_press.h"
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 #include "world/unit_types.h"
 
@@ -39,13 +40,10 @@ void purchase_init();
 // of the selected type there (or sets off the bomb) when the player can pay.
 int buy_unit(screen* purchase, int hex);
 
-class purchase_screen_class : public screen {
+class purchase_screen_class : public self_routed_screen {
  public:
   void screen_build() override;
   void screen_show() override;
-  void screen_on_release(int) override {}
-  const char* screen_help_text(int) override { return nullptr; }
-  void screen_on_press(int) override {}
   void screen_close() override;
 
   // Fills the six slots from the player's class window; mark: show the

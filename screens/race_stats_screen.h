@@ -6,17 +6,14 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 enum : int32_t { STATS_GROUND = 2, STATS_SPACE = 3 };
 
 class race_stats_screen_class : public screen {
  public:
-  void screen_build() override;
-  void screen_show() override;
-  void screen_on_release(int id) override;
-  const char* screen_help_text(int id) override;
-  void screen_on_press(int id) override;
+  ROUTED_SCREEN_OPERATIONS
   void screen_close() override;
 
   int32_t viewer = 0;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 // +1 when a human won the last game, -1 when the computer did, 0 once the
@@ -58,10 +59,6 @@ class end_screen_class : public video_screen {
 
 class title_screen_class : public screen {
  public:
-  void screen_build() override;
-  void screen_show() override;
-  void screen_on_release(int id) override;
-  const char* screen_help_text(int id) override;
-  void screen_on_press(int id) override;
+  ROUTED_SCREEN_OPERATIONS
   void screen_done() override;
 };

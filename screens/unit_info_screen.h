@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ui/armed_press.h"
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 struct unit;
@@ -24,13 +25,10 @@ void unit_info_show_selected(screen* info, int hex, int own);
 // Shows a unit of another side on the current map (own is 0).
 void unit_info_show_unit(screen* info, unit* u, int own);
 
-class unit_info_screen_class : public screen {
+class unit_info_screen_class : public self_routed_screen {
  public:
   void screen_build() override;
   void screen_show() override;
-  void screen_on_release(int) override {}
-  const char* screen_help_text(int) override { return nullptr; }
-  void screen_on_press(int) override {}
   void screen_close() override;
 
   // Fills the picture, title and panel texts for the unit and draws them.

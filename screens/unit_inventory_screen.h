@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
 struct unit;
@@ -14,11 +15,7 @@ class unit_inventory_screen_class : public screen {
  public:
   static constexpr int kMaxPages = 119;
 
-  void screen_build() override;
-  void screen_show() override;
-  void screen_on_release(int id) override;
-  const char* screen_help_text(int id) override;
-  void screen_on_press(int id) override;
+  ROUTED_SCREEN_OPERATIONS
   void screen_close() override;
 
   void fill_page();

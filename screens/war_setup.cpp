@@ -210,8 +210,7 @@ void release_action(war_setup_screen_class* s, widget* w) {
       leave_to(MS_NET_CONNECT);
       break;
     case ID_BATTLES:
-      s->pressed_button = nullptr;
-      s->release_action = nullptr;
+      disarm_release(s);
       leave_to(MS_BATTLE_SELECT);
       break;
     default:
@@ -286,9 +285,7 @@ void help_leave_cb(widget*) {
 
 void press_cb(widget* w) {
   war_setup_screen_class* s = self();
-  if (in_idle_pump || !s || !w) return;
-  sound_click();
-  KV_CHECK(w->magic == WIDGET_MAGIC, 3626);
+  if (!take_button_press(s, w)) return;
   war_setup_record& ws = setup();
   const int race = race_of(w->index);
   const int id = w->user_value;
@@ -378,8 +375,7 @@ void press_cb(widget* w) {
                 : id == ID_AI_MINUS || id == ID_TURNS_MINUS ? S_MINUS_PRESSED
                                                             : S_BUTTON_PRESSED,
                 w->index);
-      s->pressed_button = w;
-      s->release_action = release_action;
+      arm_release(s, w, release_action);
       break;
     default:
       if (id >= ID_RP_FIRST && id <= ID_RP_LAST && race >= 0) {

@@ -11,15 +11,13 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/screen_kinds.h"
 #include "ui/screen.h"
 
-class war_setup_screen_class : public screen {
+class war_setup_screen_class : public self_routed_screen {
  public:
   void screen_build() override;
   void screen_show() override;
-  void screen_on_release(int) override {}
-  const char* screen_help_text(int) override { return nullptr; }
-  void screen_on_press(int) override {}
 
   widget* pressed_button = nullptr;
   void (*release_action)(war_setup_screen_class* s, widget* w) = nullptr;

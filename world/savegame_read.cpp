@@ -585,6 +585,10 @@ void install(staged_game& g) {
   current_map = map_at(g.current_id);
   current_hexes = current_map->hexes.data();
   current_view = game_state.current_planet < 0 ? space_map.view : planet_maps[game_state.current_planet].view;
+  // The map the game was saved on is the one the map screen shows; the
+  // running game's views are gone, and with no shown view the panels and
+  // sight of the loaded game would never follow its selection again.
+  set_shown_view(current_view);
   ensure_sight_sets();
   std::copy(g.sets[1].begin(), g.sets[1].end(), space_map.in_sight);
   // Units.

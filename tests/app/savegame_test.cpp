@@ -212,6 +212,29 @@ TEST_F(SaveGames, ABattleOfTwoRacesLoadsAndSavesAgainAlike) {
   EXPECT_EQ(-1, *std::min_element(std::begin(race_slot), std::end(race_slot)));
 }
 
+// A load from the battle selection (no game shown) or over a running game
+// (its views freed) shows the loaded map: the selection's panels and the
+// sight follow the shown view.
+TEST_F(SaveGames, TheLoadedMapIsTheShownOne) {
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(0, kvtest::fatal_code_of([&saved] {
+    kvtest::start_hot_seat_battle();
+    saved = save_game_bytes("shown");
+  }));
+  for (const bool running : {false, true}) {
+    if (!running) {
+      reset_world();
+      EXPECT_EQ(nullptr, shown_view());
+    }
+    int loaded = -2;
+    ASSERT_EQ(0, kvtest::fatal_code_of([&saved, &loaded] { loaded = load_game_bytes(saved); }));
+    ASSERT_EQ(0, loaded);
+    ASSERT_NE(nullptr, space_map.view);
+    EXPECT_EQ(space_map.view, current_view) << running;
+    EXPECT_EQ(space_map.view, shown_view()) << running;
+  }
+}
+
 TEST_F(SaveGames, NoWorldNoSave) {
   start_war();
   ASSERT_EQ(0, save_game("game1.sav", "kept"));

@@ -249,6 +249,19 @@ TEST_F(MapScreen, AQuestionGoesBackToThePanelBeforeItAndASelectedUnitGetsItsPane
   EXPECT_FALSE(game_state.option_bits2 & OPT2_UNIT_INFO_OPEN);
 }
 
+TEST_F(MapScreen, XLeavingAScreenOverTheMapIsUsedUpThereAndOnTheMapGoesToThePanel) {
+  game_state.selected_unit = nullptr;
+  set_command_panel(PANEL_OPTIONS);
+  EXPECT_EQ(8, face(0).user_value);  // X: back to the main panel
+  type("b");
+  ASSERT_EQ(ship_info_screen, current_screen);
+  type("x");
+  EXPECT_EQ(map_screen, current_screen);
+  EXPECT_EQ(8, face(0).user_value) << "the options panel is still up";
+  type("x");
+  EXPECT_NE(8, face(0).user_value) << "on the map X runs the panel's command";
+}
+
 TEST_F(MapScreen, TheRpLineShowsTheSideToMoveAndMinusOneEmptiesIt) {
   const int slot = map_current_player(&space_map);
   ASSERT_GE(slot, 0);

@@ -12,6 +12,7 @@
 #include "screens/battle_select.h"
 #include "screens/briefing.h"
 #include "tests/support/child_process.h"
+#include "tests/support/e2e_steps.h"
 #include "tests/support/fatal.h"
 #include "tests/support/input_script.h"
 #include "tests/support/screen_fixture.h"
@@ -22,18 +23,13 @@
 
 namespace {
 
-constexpr const char* kDirVar = "KV_E2E_DIR";
-
-void click_widget(screen* s, int index) {
-  const widget& w = s->form[index];
-  kvtest::click(w.x + w.w / 2, w.y + w.h / 2);
-}
+using kvtest::click_widget;
 
 battle_select_screen_class* selection() { return static_cast<battle_select_screen_class*>(battle_select_screen); }
 briefing_screen_class* briefing() { return static_cast<briefing_screen_class*>(briefing_screen); }
 
 TEST(E2EChild, PlaysFromTheIntroToTheBattle) {
-  const char* dir = std::getenv(kDirVar);
+  const char* dir = std::getenv(kvtest::kE2EDirVar);
   if (!dir) GTEST_SKIP() << "run by EndToEnd.FromTheIntroToABattleAndOutByClosingTheWindow";
   static kvtest::input_script script;
   kvtest::add_intro_step(script);
@@ -63,24 +59,17 @@ TEST(E2EChild, PlaysFromTheIntroToTheBattle) {
 }
 
 TEST(E2EChild, LeavesByExitGame) {
-  const char* dir = std::getenv(kDirVar);
+  const char* dir = std::getenv(kvtest::kE2EDirVar);
   if (!dir) GTEST_SKIP() << "run by EndToEnd.ExitGameEndsTheProgramInOrder";
   static kvtest::input_script script;
   kvtest::add_exit_game_steps(script);
   kvtest::run_program_scripted(script, dir);
 }
 
-// The world keeps pointers in packed hex records, out of the leak checker's
-// sight, so a run that built a battle ends without the leak check.
-int run_child(const char* test, const kvtest::TempDir& dir) {
-  return kvtest::run_test_in_child(test, {std::string(kDirVar) + "=" + dir.path(), "SDL_VIDEODRIVER=dummy",
-                                          "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-}
-
 TEST(EndToEnd, FromTheIntroToABattleAndOutByClosingTheWindow) {
   kvtest::TempDir dir;
   kvtest::copy_shared_data(dir.path());
-  EXPECT_EQ(0, run_child("E2EChild.PlaysFromTheIntroToTheBattle", dir));
+  EXPECT_EQ(0, kvtest::run_e2e_child("E2EChild.PlaysFromTheIntroToTheBattle", dir.path()));
   const std::vector<std::string> steps = {"intro",      "title",     "battle selection", "battle picked",
                                           "side 2 human", "orders paged down", "briefing", "portraits switched",
                                           "status report", "battle"};
@@ -92,7 +81,7 @@ TEST(EndToEnd, FromTheIntroToABattleAndOutByClosingTheWindow) {
 TEST(EndToEnd, ExitGameEndsTheProgramInOrder) {
   kvtest::TempDir dir;
   kvtest::copy_shared_data(dir.path());
-  EXPECT_EQ(0, run_child("E2EChild.LeavesByExitGame", dir));
+  EXPECT_EQ(0, kvtest::run_e2e_child("E2EChild.LeavesByExitGame", dir.path()));
   EXPECT_EQ((std::vector<std::string>{"intro", "title"}), kvtest::read_trace(dir.file("trace")));
   EXPECT_EQ(std::string::npos, dir.read("log/kvdos.out").find("EXCEPTION"));
   EXPECT_EQ(156u, dir.read("log/prefdos.dat").size());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -62,6 +63,19 @@ class WindowRun {
     move(x1, y1, 100);
     x_.xdotool("mouseup 1");
     pause_ms(400);
+  }
+  // Past the intro to the battle selection.
+  void to_battle_selection() {
+    key("Return", 800);    // intro
+    click(144, 425, 800);  // Start Game
+  }
+  // Begin Battle (let go elsewhere), Enter on the briefing and on the status
+  // report: the map of the battle's first turn.
+  void begin_battle_to_map() {
+    drag(123, 423, 520, 160);
+    pause_ms(500);
+    key("Return", 3000);  // the briefing: the battle begins
+    key("Return", 1000);  // the status report: on to the map
   }
   std::vector<uint8_t> shot() const { return x_.window_rgb(g_, dir.file("shot")); }
   // Takes pictures of the window until the count of wrong pixels is 0 (the
@@ -127,6 +141,15 @@ struct Expected {
     const viewport vp{&b, 0, 0, 639, 479};
     draw_shape(&vp, t, n, x, y);
     shape_table_free(t);
+  }
+  // The width and height of a shape as a widget takes them.
+  std::pair<int, int> size(const char* path, int n) const {
+    platform::set_base_dir(folder_);
+    shape_table* t = read_shape_file(path);
+    platform::set_base_dir(".");
+    const std::pair<int, int> wh{shape_extent_width(t, n), shape_extent_height(t, n)};
+    shape_table_free(t);
+    return wh;
   }
   void label(const char* text, int x, int y) {
     platform::set_base_dir(folder_);
@@ -212,8 +235,7 @@ TEST(XvfbScreens, FromTheIntroToABattleAndOutByClosingTheWindow) {
   if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
   WindowRun run(x);
   ASSERT_TRUE(run.started());
-  run.key("Return", 800);             // intro
-  run.click(144, 425, 800);           // Start Game
+  run.to_battle_selection();
   run.click(99, 133);                 // the second battle of the page
   run.click(442, 381);                // side 2 human
   run.key("Next");                    // the orders a page down
@@ -241,13 +263,9 @@ TEST(XvfbScreens, TheMapScreenShowsItsButtonFacesAndHShowsTheHotKeys) {
   if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
   WindowRun run(x);
   ASSERT_TRUE(run.started());
-  run.key("Return", 800);        // intro
-  run.click(144, 425, 800);      // Start Game
-  run.click(99, 133);            // the second battle of the page
-  run.drag(123, 423, 520, 160);  // Begin Battle
-  pause_ms(500);
-  run.key("Return", 3000);       // the briefing: the battle begins
-  run.key("Return", 1000);       // the status report: on to the map
+  run.to_battle_selection();
+  run.click(99, 133);  // the second battle of the page
+  run.begin_battle_to_map();
   run.move(300, 470, 400);       // the cursor off the buttons
   // The main panel of the space map, slot 0 at (545, 87) and each further
   // slot 28 pixels lower.
@@ -266,6 +284,84 @@ TEST(XvfbScreens, TheMapScreenShowsItsButtonFacesAndHShowsTheHotKeys) {
     return help.mismatches_in(shot, 30, 34, 200, 50, &drawn);
   }));
   EXPECT_GT(drawn, 20);
+  run.close();
+  EXPECT_EQ(0, run.wait_exit(60));
+  EXPECT_EQ(std::string::npos, run.dir.read("log/kvdos.out").find("EXCEPTION"));
+}
+
+// The save screen from the map's game menu: the ten slot buttons from
+// (196, 117) down, 6 pixels apart; a click on the fourth marks it and opens
+// its description, and the typed name shows in that row.
+TEST(XvfbScreens, TheSaveScreenShowsTenSlotsAndTheTypedNameInTheChosenRow) {
+  VirtualDisplay x;
+  if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
+  WindowRun run(x);
+  ASSERT_TRUE(run.started());
+  run.to_battle_selection();
+  run.begin_battle_to_map();
+  run.key("o");                  // Options
+  run.key("l");                  // Game
+  run.key("s", 1000);            // Save Game
+  Expected probe(run.dir.path());
+  const auto [slot_w, slot_h] = probe.size("shapes\\screens2.shp", 29);
+  const auto [field_w, field_h] = probe.size("shapes\\screens2.shp", 12);
+  ASSERT_GT(slot_h, 10);
+  ASSERT_GT(field_h, 12);
+  auto slot_y = [slot_h = slot_h](int k) { return 117 + k * (slot_h + 6); };
+  run.click(196 + slot_w / 2, slot_y(3) + slot_h / 2, 600);
+  run.key("s a v e 3", 800);
+  run.move(600, 20, 400);  // the cursor away from the slots
+  // The ten buttons, the fourth marked.
+  Expected slots(run.dir.path());
+  for (int k = 0; k < 10; ++k) slots.shape("shapes\\screens2.shp", 29, 196, slot_y(k));
+  slots.shape("shapes\\screens2.shp", 33, 196, slot_y(3));
+  int drawn = 0;
+  EXPECT_EQ(0, run.shot_until([&](const std::vector<uint8_t>& shot) {
+    return slots.mismatches_in(shot, 196, 117, 196 + slot_w, slot_y(9) + slot_h, &drawn);
+  }));
+  EXPECT_GT(drawn, 10 * slot_w);
+  // The typed name in the fourth row's description, where the entry writes
+  // it: its letters (and nothing else) in ink over the entry's background.
+  Expected typed(run.dir.path());
+  typed.label("save3", 0, 0);
+  int ink_w = 0, ink_h = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int xx = 0; xx < 200; ++xx)
+      if (typed.pixels[static_cast<size_t>(y * 640 + xx)] != 255) {
+        ink_w = std::max(ink_w, xx + 1);
+        ink_h = std::max(ink_h, y + 1);
+      }
+  ASSERT_GT(ink_w, 10);
+  const int field_x = 196 + slot_w + 7, field_y = slot_y(3) + 1;
+  const std::vector<kvtest::rgb> palette = kvtest::shown_palette(run.dir.path());
+  auto found_in = [&](const std::vector<uint8_t>& shot, int fx, int fy) {
+    if (shot.empty()) return false;
+    auto at = [&](int px, int py) {
+      const size_t i = static_cast<size_t>(py * 640 + px) * 3;
+      return kvtest::rgb{shot[i], shot[i + 1], shot[i + 2]};
+    };
+    const kvtest::rgb background = palette[250];
+    for (int dy = 0; dy + ink_h <= field_h; ++dy)
+      for (int dx = 0; dx + ink_w <= field_w / 2; ++dx) {
+        bool same = true;
+        for (int y = 0; y < ink_h && same; ++y)
+          for (int xx = 0; xx < ink_w && same; ++xx) {
+            const bool ink = typed.pixels[static_cast<size_t>(y * 640 + xx)] != 255;
+            same = ink != (at(fx + dx + xx, fy + dy + y) == background);
+          }
+        if (same) return true;
+      }
+    return false;
+  };
+  std::vector<uint8_t> shot;
+  bool in_row3 = false;
+  for (int i = 0; i < 20 && !in_row3; ++i) {
+    if (i) pause_ms(500);
+    shot = run.shot();
+    in_row3 = found_in(shot, field_x, field_y);
+  }
+  EXPECT_TRUE(in_row3) << "the typed name is not in the chosen row";
+  EXPECT_FALSE(found_in(shot, field_x, slot_y(2) + 1)) << "the typed name shows in another row";
   run.close();
   EXPECT_EQ(0, run.wait_exit(60));
   EXPECT_EQ(std::string::npos, run.dir.read("log/kvdos.out").find("EXCEPTION"));

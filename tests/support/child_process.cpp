@@ -64,6 +64,17 @@ int run_test_in_child(const std::string& test_name, const std::vector<std::strin
   return pid > 0 ? wait_exit(pid, seconds) : -1;
 }
 
+std::vector<std::string> headless_vars() {
+  return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+}
+
+int run_e2e_child(const std::string& test_name, const std::string& folder,
+                  const std::vector<std::string>& display_vars) {
+  std::vector<std::string> vars = display_vars;
+  vars.push_back(std::string(kE2EDirVar) + "=" + folder);
+  return run_test_in_child(test_name, vars);
+}
+
 void copy_shared_data(const std::string& dir) {
   // The saved games other tests left in the shared folder stay there.
   for (const auto& e : std::filesystem::directory_iterator(shared_data_dir())) {
