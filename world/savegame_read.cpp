@@ -640,10 +640,17 @@ void install(staged_game& g) {
   set_command_panel(1);
   random_seed(0);
   // Badges as the game draws them: never on an installation, and never on a
-  // unit hidden in its hex (a badge would give it away).
+  // unit hidden in its hex (a badge would give it away). A cell that kept a
+  // badge keeps it: where two units are shown in one hex the badge is the one
+  // play drew last, which the unit order cannot tell.
   for (staged_unit& s : g.units) {
     unit* u = translate<unit>(g, s.id, KIND_UNIT);
-    if (u->map != nullptr && u->hex >= 0 && !is_installation(u) && u->has(UNIT_SHOWN)) draw_unit_badge(u, -1);
+    if (u->map == nullptr || u->hex < 0 || is_installation(u) || !u->has(UNIT_SHOWN)) continue;
+    const tactical_map* view = u->view;
+    if (view != nullptr && u->hex < static_cast<int>(view->cells.size()) &&
+        view->cells[static_cast<size_t>(u->hex)].marker_frame >= 0)
+      continue;
+    draw_unit_badge(u, -1);
   }
 }
 

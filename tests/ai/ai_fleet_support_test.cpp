@@ -58,9 +58,17 @@ TEST_F(FleetSupport, WeakenedShips) {
     ready(u);
     ScriptedRandom random(c.raws);
     EXPECT_EQ(c.step, ai_fuelled_unit_chain(u, c.race)) << c.what;
-    EXPECT_EQ(c.draws, chances(random)) << c.what;
+    const std::vector<double> drawn = chances(random);
+    if (c.step == AI_STEP_TACTICAL) {
+      // Passed on: the warship tactics draw and move after this block.
+      ASSERT_GE(drawn.size(), c.draws.size()) << c.what;
+      EXPECT_EQ(c.draws, std::vector<double>(drawn.begin(), drawn.begin() + static_cast<long>(c.draws.size())))
+          << c.what;
+    } else {
+      EXPECT_EQ(c.draws, drawn) << c.what;
+      EXPECT_EQ(c.moved, u->hex != at_hex) << c.what;
+    }
     EXPECT_EQ(c.marked, u->has(UNIT_AI_MARK)) << c.what;
-    EXPECT_EQ(c.moved, u->hex != at_hex) << c.what;
     if (c.base == BESIDE) {
       EXPECT_LT(u->lost_steps, c.lost) << c.what;
     }

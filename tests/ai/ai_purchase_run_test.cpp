@@ -119,7 +119,9 @@ TEST_F(PurchaseRun, ArmiesGrowTheSameWayFromOneSeedInEveryGame) {
   // The war starts with RP only: the first turn opens, later turns add more.
   EXPECT_GT(first.units_per_turn[1], 7 * 10);
   EXPECT_GT(first.units_per_turn[kMidTurn], first.units_per_turn[1]);
-  EXPECT_GT(first.units_per_turn.back(), first.units_per_turn[kMidTurn] + 7 * 10);
+  // Ships now fight and are lost on the way: the armies still grow by more
+  // than five units a race.
+  EXPECT_GT(first.units_per_turn.back(), first.units_per_turn[kMidTurn] + 7 * 5);
   // Another game in between, then the first again: what one game left
   // behind does not change what the next one buys.
   const war_record other = play(5, 4);
