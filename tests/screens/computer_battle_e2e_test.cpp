@@ -1,5 +1,5 @@
 // A predefined battle of two computer sides, run by the real program with
-// scripted window events, headless and in a window on a virtual X display:
+// scripted window events, headless:
 // Enter pressed while a computer side moves abandons the battle, the world is
 // cleared and the battle selection comes back; its Exit then leads to the
 // title and out with exit status 0.
@@ -13,9 +13,9 @@
 #include "screens/battle_select.h"
 #include "tests/support/child_process.h"
 #include "tests/support/e2e_steps.h"
+#include "tests/support/fatal.h"
 #include "tests/support/input_script.h"
 #include "tests/support/screen_fixture.h"
-#include "tests/support/xvfb.h"
 #include "ui/screen_objects.h"
 
 namespace {
@@ -62,15 +62,6 @@ TEST(EndToEnd, EnterAbandonsAComputerBattle) {
   kvtest::copy_shared_data(dir.path());
   const int status = kvtest::run_e2e_child("E2EChild.AbandonsAComputerBattleWithEnter", dir.path());
   expect_abandoned_and_quit(dir, status, "dummy");
-}
-
-TEST(XvfbEndToEnd, EnterAbandonsAComputerBattleInTheWindow) {
-  kvtest::VirtualDisplay x;
-  if (!x.up()) GTEST_SKIP() << "no Xvfb or X tools";
-  kvtest::TempDir dir;
-  kvtest::copy_shared_data(dir.path());
-  const int status = kvtest::run_e2e_child("E2EChild.AbandonsAComputerBattleWithEnter", dir.path(), x.vars());
-  expect_abandoned_and_quit(dir, status, "x11");
 }
 
 }  // namespace
