@@ -16,6 +16,7 @@
 #include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "tests/support/built_data.h"
+#include "tests/ai/ai_war_fixture.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
@@ -44,18 +45,8 @@ struct war_record {
   bool operator==(const war_record&) const = default;
 };
 
-class PurchaseRun : public ::testing::Test {
+class PurchaseRun : public aitest::ComputerGroundWar {
  protected:
-  void SetUp() override {
-    kvtest::fatal_code_of([] { free_loaded_maps(); });
-    // The data, fonts, headless display and every screen, as start-up leaves them.
-    kvtest::start_screens();
-    register_computer_players();
-    game_state.ai_rp_percent = 100;
-  }
-  void TearDown() override {
-    kvtest::stop_played_war();
-  }
 
   static int unit_total() {
     int n = 0;

@@ -61,30 +61,24 @@ void check_war_world(Fault fault) {
     }
 }
 
-// The computer players' drivers with the ground turn replaced by the
-// test's own (which calls ai_ground_turn and looks at the world).
+// The computer players' drivers, with the ground turn replaced by the
+// test's own when it gives one (which calls ai_ground_turn and looks at the
+// world).
 class ComputerGroundWar : public ::testing::Test {
  protected:
-  explicit ComputerGroundWar(void (*ground_turn)()) : ground_turn_(ground_turn) {}
+  explicit ComputerGroundWar(void (*ground_turn)() = nullptr) : ground_turn_(ground_turn) {}
   void SetUp() override {
     kvtest::fatal_code_of([] { free_loaded_maps(); });
     kvtest::start_screens();
     register_computer_players();
-    computer_player_drivers drivers = registered_computer_players();
-    drivers.ground_turn = ground_turn_;
-    set_computer_player_drivers(drivers);
+    if (ground_turn_ != nullptr) {
+      computer_player_drivers drivers = registered_computer_players();
+      drivers.ground_turn = ground_turn_;
+      set_computer_player_drivers(drivers);
+    }
     game_state.ai_rp_percent = 100;
   }
-  void TearDown() override {
-    set_pump_events_hook(nullptr);
-    set_computer_player_drivers({});
-    set_shown_view(nullptr);
-    kvtest::fatal_code_of([] { free_loaded_maps(); });
-    clear_relations();
-    kvtest::stop_screens();
-    next_state = MS_INTRO;
-    state_changed = 0;
-  }
+  void TearDown() override { kvtest::stop_played_war(); }
   // Plays the built war from its first game turn in fast mode, through the
   // main loop's play state, to its end (at most `passes` steps); expects no
   // failed check and a victory check at the end.

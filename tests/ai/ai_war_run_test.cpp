@@ -26,6 +26,7 @@
 #include "tests/support/fatal.h"
 #include "tests/support/headless_play.h"
 #include "tests/support/save_walk.h"
+#include "tests/ai/ai_war_fixture.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/event_pump.h"
 #include "ui/screen_objects.h"
@@ -64,24 +65,11 @@ struct war_story {
 
 bool is_complex(const unit* u) { return is_military_complex(u); }
 
-class WarRun : public ::testing::Test {
+class WarRun : public aitest::ComputerGroundWar {
  protected:
   void SetUp() override {
-    kvtest::fatal_code_of([] { free_loaded_maps(); });
-    kvtest::start_screens();
-    register_computer_players();
-    game_state.ai_rp_percent = 100;
+    ComputerGroundWar::SetUp();
     game_state.ai_skill = 2;
-  }
-  void TearDown() override {
-    set_pump_events_hook(nullptr);
-    set_computer_player_drivers({});
-    set_shown_view(nullptr);
-    kvtest::fatal_code_of([] { free_loaded_maps(); });
-    clear_relations();
-    kvtest::stop_screens();
-    next_state = MS_INTRO;
-    state_changed = 0;
   }
 
   // The world after a game turn: each unit on a map stands in its hex's slot
