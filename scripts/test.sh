@@ -10,7 +10,10 @@ build="${KV_TEST_BUILD_DIR:-$here/build-test}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 cmake --build "$build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+# The window tests start an X server and a window each: on a loaded machine
+# one may not come up in time, so they alone get a second try.
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" -E '^Xvfb')
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" -R '^Xvfb' --repeat until-pass:2)
 
 # ThreadSanitizer: only the stress tests (the sound kit's mixer thread).
 tsan="$build-tsan"
