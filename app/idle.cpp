@@ -17,6 +17,7 @@ bool fast_mode() { return (game_state.option_bits2 & OPT2_FAST_MODE) != 0; }
 }  // namespace
 
 void set_idle_services(const idle_services& services) { g_services = services; }
+const idle_services& registered_idle_services() { return g_services; }
 
 void wait_ms(int ms, int pump, int animate) {
   KV_CHECK(ms >= 0 && ms < 20000, 3855);

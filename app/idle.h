@@ -21,6 +21,8 @@ struct idle_services {
   void (*refresh_cursor)() = nullptr;
 };
 void set_idle_services(const idle_services& services);
+// The services registered last.
+const idle_services& registered_idle_services();
 
 // Waits until more than ms milliseconds have passed (0 <= ms < 20000, check
 // 3855), pumping when pump is non-zero. Returns at once in fast mode.

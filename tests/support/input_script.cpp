@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/idle.h"
 #include "app/startup.h"
 #include "platform/paths.h"
 #include "tests/support/screen_fixture.h"
@@ -11,8 +12,17 @@
 
 namespace kvtest {
 
+namespace {
+input_script* idle_script = nullptr;
+int (*idle_inner_poll)() = nullptr;
+}  // namespace
+
 void input_script::step(const char* name, std::function<bool()> when, std::function<void()> then) {
   steps_.push_back(entry{name, std::move(when), std::move(then)});
+}
+
+void input_script::step_in_idle_pump(const char* name, std::function<bool()> when, std::function<void()> then) {
+  steps_.push_back(entry{name, std::move(when), std::move(then), true});
 }
 
 void input_script::start(const std::string& trace_file) {
@@ -21,11 +31,29 @@ void input_script::start(const std::string& trace_file) {
   set_pump_observer([this] { pass(); });
 }
 
+int input_script::idle_poll() {
+  if (idle_script) idle_script->idle_pass();
+  return idle_inner_poll ? idle_inner_poll() : 0;
+}
+
 void input_script::pass() {
+  // Start-up has registered the idle pump's services by the first pass:
+  // its input polls go through the script from now on.
+  if (idle_script != this) {
+    idle_services services = registered_idle_services();
+    idle_inner_poll = services.poll_event;
+    services.poll_event = &input_script::idle_poll;
+    set_idle_services(services);
+    idle_script = this;
+  }
   if (next_ >= steps_.size() || !steps_[next_].when()) return;
   entry& e = steps_[next_++];
   std::ofstream(trace_, std::ios::app) << e.name << "\n";
   e.then();
+}
+
+void input_script::idle_pass() {
+  if (next_ < steps_.size() && steps_[next_].in_idle_pump) pass();
 }
 
 void add_intro_step(input_script& script) {

@@ -14,6 +14,9 @@ class input_script {
   // When the condition holds (and the steps before were taken), the action
   // runs once.
   void step(const char* name, std::function<bool()> when, std::function<void()> then);
+  // A step checked also before every input poll of the idle pump: the only
+  // polls a computer player's turn makes, with no pump pass between its moves.
+  void step_in_idle_pump(const char* name, std::function<bool()> when, std::function<void()> then);
   // Installs the script as the pump's observer.
   void start(const std::string& trace_file);
 
@@ -22,8 +25,11 @@ class input_script {
     std::string name;
     std::function<bool()> when;
     std::function<void()> then;
+    bool in_idle_pump = false;
   };
   void pass();
+  void idle_pass();
+  static int idle_poll();
   std::vector<entry> steps_;
   size_t next_ = 0;
   std::string trace_;
