@@ -154,6 +154,14 @@ class AiWorld : public commandtest::Commands {
   static int dist(const map_record& m, int a, int b) { return the_rules.map_hex_distance(&m, a, b); }
   static int hex_at(const map_record& m, int col, int row) { return col * m.rows + row; }
 
+  // The chances drawn, in order.
+  static std::vector<double> chances(const kvtest::ScriptedRandom& r) {
+    std::vector<double> p;
+    for (const random_draw_info& d : r.draws())
+      if (d.kind == random_draw_info::CHANCE) p.push_back(d.p);
+    return p;
+  }
+
   // The target scans told since the last clear, as "d:class" or "w:d:limit".
   std::vector<std::string> scan_log() const {
     std::vector<std::string> out;

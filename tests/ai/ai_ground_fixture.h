@@ -100,13 +100,6 @@ class GroundWorld : public AiWorld {
     hs(planet(), hex).flags |= HEX_LANDING_ZONE;
   }
 
-  // The chances drawn, in order.
-  static std::vector<double> chances(const kvtest::ScriptedRandom& r) {
-    std::vector<double> p;
-    for (const random_draw_info& d : r.draws())
-      if (d.kind == random_draw_info::CHANCE) p.push_back(d.p);
-    return p;
-  }
   static bool leaves_early() { return (game_state.option_bits & OPT_AI_LEAVES_EARLY) != 0; }
   int at(int col, int row) { return hex_at(planet(), col, row); }
 };

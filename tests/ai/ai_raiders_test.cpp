@@ -30,15 +30,9 @@ class Raiders : public aitest::FleetWorld {
   unit* torpedo(int race, int hex, int range = 1, int max_ammo = 6, int max_fuel = 20) {
     unit_type t = ship(race, race == 0 ? 3 : 12);
     if (race == 0) t.name_index = AI_RAIDER_NAME_INDEX;
-    t.max_fuel = max_fuel;
-    t.max_ammo = max_ammo;
-    t.movement = 4;
     t.range = range;
     t.ray_attack = 4;
-    unit* u = put(space_map, hex, t);
-    u->fuel = max_fuel;
-    u->ammo = max_ammo;
-    return u;
+    return stocked(t, hex, {.max_fuel = max_fuel, .max_ammo = max_ammo});
   }
   // The combat fought was the unit's attack on the target.
   bool attacked(const unit* by, const unit* target) const {
@@ -145,42 +139,36 @@ TEST_F(Raiders, Race0Raider) {
   }
 }
 
-TEST_F(Raiders, Race0RaiderWithNoHexBesideItsTargetStaysAndFires) {
-  mover(0);
-  const int at_hex = at(20, 5);
-  unit* u = torpedo(0, at_hex);
-  unit* prey = vessel(2, 8, below(at_hex, 3));
-  ready(u);
-  ai_space_state().reachable_count = 0;
-  ScriptedRandom random({kNo});
-  EXPECT_EQ(1, ai_race0_raider_block(u));
-  EXPECT_EQ(at_hex, u->hex);
-  EXPECT_FALSE(attacked(u, prey));
-}
-
-TEST_F(Raiders, Race0RaiderWithNowhereToBreakAwayStays) {
-  mover(0);
-  const int at_hex = at(20, 5);
-  unit* u = torpedo(0, at_hex, 2);
-  unit* prey = vessel(2, 8, below(at_hex, 1));
-  ready(u);
-  ai_space_state().reachable_count = 0;
-  ScriptedRandom random({kNo});
-  ai_race0_raider_block(u);
-  EXPECT_TRUE(attacked(u, prey));
-  EXPECT_EQ(at_hex, u->hex);
-}
-
-TEST_F(Raiders, Race6TorpedoWithoutAHexTowardItsTargetDoesNothing) {
-  mover(6);
-  const int at_hex = at(20, 5);
-  unit* u = torpedo(6, at_hex);
-  unit* dock = vessel(0, 26, below(at_hex, 3));
-  ready(u);
-  ai_space_state().reachable_count = 0;
-  EXPECT_EQ(1, ai_race6_torpedo_block(u, dock->hex));
-  EXPECT_EQ(at_hex, u->hex);
-  EXPECT_FALSE(attacked(u, dock));
+// With no hex to move to a raider stays where it is and fires only on a
+// target within its own range.
+TEST_F(Raiders, WithNowhereToMoveARaiderStays) {
+  struct Case {
+    const char* what;
+    int race, range;
+    int target_race, target_cls, distance;
+    int handled;  // -1: not checked
+    bool attacks;
+  } cases[] = {
+      {"race 0's raider, no hex beside the Transport 3 away", 0, 1, 2, 8, 3, 1, false},
+      {"race 0's raider of range 2 beside a Transport: fires, cannot break away", 0, 2, 2, 8, 1, -1, true},
+      {"race 6's torpedo, no hex toward the Dock 3 away", 6, 1, 0, 26, 3, 1, false},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    mover(c.race);
+    const int at_hex = at(20, 5);
+    unit* u = torpedo(c.race, at_hex, c.range);
+    unit* target = vessel(c.target_race, c.target_cls, below(at_hex, c.distance));
+    ready(u);
+    ai_space_state().reachable_count = 0;
+    ScriptedRandom random({kNo});
+    const int handled = c.race == 0 ? ai_race0_raider_block(u) : ai_race6_torpedo_block(u, target->hex);
+    if (c.handled >= 0) {
+      EXPECT_EQ(c.handled, handled) << c.what;
+    }
+    EXPECT_EQ(at_hex, u->hex) << c.what;
+    EXPECT_EQ(c.attacks, attacked(u, target)) << c.what;
+  }
 }
 
 TEST_F(Raiders, Race6TorpedoStrikesWithItsOwnRange) {

@@ -10,7 +10,7 @@
 
 #include "ai/ai_space_chain.h"
 #include "ai/ai_withdraw.h"
-#include "tests/ai/ai_fixture.h"
+#include "tests/ai/ai_ship_fixture.h"
 
 namespace {
 
@@ -18,38 +18,7 @@ using aitest::kNo;
 using aitest::kYes;
 using kvtest::ScriptedRandom;
 
-class SpaceUnits : public aitest::BigSpace {
- protected:
-  void SetUp() override {
-    BigSpace::SetUp();
-    computer_to_move(1);
-  }
-  // A race 1 ship of the class with fuel and ammunition to spare.
-  unit* own_ship(int cls, int hex, int fuel = 20, int ammo = 6) {
-    unit_type t = ship(1, cls);
-    t.max_fuel = 20;
-    t.max_ammo = 6;
-    t.movement = 4;
-    unit* u = put(space_map, hex, t);
-    u->fuel = fuel;
-    u->ammo = ammo;
-    return u;
-  }
-  static std::vector<double> chances(const ScriptedRandom& r) {
-    std::vector<double> out;
-    for (const random_draw_info& d : r.draws())
-      if (d.kind == random_draw_info::CHANCE) out.push_back(d.p);
-    return out;
-  }
-  // The unit selected with its reachable hexes and the enemies listed, as
-  // the loop leaves them before the chain.
-  void ready(unit* u) {
-    pick(u);
-    ai_space_state().race = 1;
-    ai_list_space_reachable(u);
-    ai_list_space_enemies(u);
-  }
-};
+using SpaceUnits = aitest::ShipWorld;
 
 TEST_F(SpaceUnits, ResupplyTestDrawsBeforeTheClassTest) {
   struct Case {
@@ -67,13 +36,7 @@ TEST_F(SpaceUnits, ResupplyTestDrawsBeforeTheClassTest) {
   };
   for (const Case& c : cases) {
     fresh();
-    unit_type t = ship(1, c.cls);
-    t.max_fuel = 20;
-    t.max_ammo = c.max_ammo;
-    t.movement = 4;
-    unit* u = put(space_map, at(20, 15), t);
-    u->ammo = c.ammo;
-    u->fuel = c.fuel;
+    stocked(ship(1, c.cls), at(20, 15), {.max_ammo = c.max_ammo, .fuel = c.fuel, .ammo = c.ammo});
     ScriptedRandom random(c.raws);
     ai_move_space_units(1);
     EXPECT_EQ(c.draws, chances(random)) << c.what;
@@ -99,7 +62,7 @@ TEST_F(SpaceUnits, SavedEnemies) {
   ai_move_space_units(2);
   EXPECT_TRUE(ai_saved_enemies().empty());
   // The enemies listed last are kept, those destroyed since are not.
-  own_ship(3, at(20, 15), 20, 0);
+  vessel(1, 3, at(20, 15), 20, 0);
   unit* a = ship_at(0, 3, at(22, 15));
   unit* b = ship_at(2, 3, at(30, 15));
   ai_move_space_units(1);
@@ -136,17 +99,9 @@ TEST_F(SpaceUnits, TheStepEachUnitReaches) {
     }
     game_state.ai_skill = c.skill;
     unit_type t = ship(c.race, c.cls);
-    t.max_fuel = c.max_fuel;
-    t.max_ammo = 6;
-    t.movement = 4;
     t.capacity = (c.cls == 8) ? 4 : 0;
-    unit* u = put(space_map, at(20, 15), t);
-    u->fuel = c.fuel;
-    u->ammo = 6;
-    pick(u);
-    ai_space_state().race = c.race;
-    ai_list_space_reachable(u);
-    ai_list_space_enemies(u);
+    unit* u = stocked(t, at(20, 15), {.max_fuel = c.max_fuel, .fuel = c.fuel});
+    ready(u);
     ScriptedRandom random(c.raws);
     EXPECT_EQ(c.step, ai_fuelled_unit_chain(u, c.race)) << c.what;
     EXPECT_EQ(c.draws, chances(random)) << c.what;
@@ -154,7 +109,7 @@ TEST_F(SpaceUnits, TheStepEachUnitReaches) {
 }
 
 TEST_F(SpaceUnits, WithoutReachableHexesAUnitRefitsInPlace) {
-  unit* u = own_ship(3, at(20, 15), 10);
+  unit* u = vessel(1, 3, at(20, 15), 10);
   ready(u);
   ai_space_state().reachable_count = 0;
   ScriptedRandom random({kNo});
@@ -165,7 +120,7 @@ TEST_F(SpaceUnits, WithoutReachableHexesAUnitRefitsInPlace) {
 TEST_F(SpaceUnits, OnlyARangeTwoUnitWithdrawsAfterItsAttack) {
   for (int j : {1, 2}) {
     fresh();
-    unit* u = own_ship(3, at(20, 15), 20, 2);
+    unit* u = vessel(1, 3, at(20, 15), 20, 2);
     u->damaged_steps = 6;  // effective strength 4
     ready(u);
     ai_space_work& w = ai_space_state();
@@ -181,7 +136,7 @@ TEST_F(SpaceUnits, OnlyARangeTwoUnitWithdrawsAfterItsAttack) {
 }
 
 TEST_F(SpaceUnits, AnEscortWithinRangeDoesNotDrawTheUnit) {
-  unit* u = own_ship(3, at(20, 15));
+  unit* u = vessel(1, 3, at(20, 15));
   ship_at(1, 0, beside(space_map, at(20, 15), 0));  // a Battleship next to it
   ready(u);
   const std::vector<int32_t> hexes(ai_space_state().reachable.begin(),
@@ -199,7 +154,7 @@ TEST_F(SpaceUnits, AnEscortWithinRangeDoesNotDrawTheUnit) {
 }
 
 TEST_F(SpaceUnits, NoHexLeftNoWithdrawal) {
-  unit* u = own_ship(3, at(20, 15));
+  unit* u = vessel(1, 3, at(20, 15));
   ready(u);
   ai_space_state().reachable_count = 0;
   EXPECT_EQ(0, ai_space_withdraw_step(u, 1));

@@ -46,12 +46,6 @@ class GroundTargets : public aitest::AiWorld {
     out = -5;
     return ai_choose_ground_target(race, u, max_range, list.data(), static_cast<int>(list.size()), &out);
   }
-  std::vector<double> chances(const ScriptedRandom& r) const {
-    std::vector<double> p;
-    for (const random_draw_info& d : r.draws())
-      if (d.kind == random_draw_info::CHANCE) p.push_back(d.p);
-    return p;
-  }
   int out = -5;
 };
 

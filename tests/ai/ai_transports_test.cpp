@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_space_units.h"
-#include "tests/ai/ai_fixture.h"
+#include "tests/ai/ai_ship_fixture.h"
 #include "world/cargo.h"
 
 namespace {
@@ -18,39 +17,23 @@ using aitest::kNo;
 using aitest::kYes;
 using kvtest::ScriptedRandom;
 
-class Transports : public aitest::BigSpace {
+class Transports : public aitest::ShipWorld {
  protected:
   void SetUp() override {
-    BigSpace::SetUp();
-    computer_to_move(1);
+    ShipWorld::SetUp();
     game_state.custom_war = 0;
     space_map.round_counter = 10;
   }
   unit* transport(int hex, int capacity = 4) {
     unit_type t = ship(1, 8);
     t.capacity = capacity;
-    t.max_fuel = 30;
-    t.max_ammo = 2;
-    t.movement = 5;
-    unit* u = put(space_map, hex, t);
-    u->fuel = 30;
-    u->ammo = 2;
-    return u;
+    return stocked(t, hex, {.max_fuel = 30, .max_ammo = 2, .movement = 5});
   }
   // Plays the transport as the space-unit loop hands it over.
   void play(unit* t) {
-    pick(t);
+    ready(t);
     ai_space_work& w = ai_space_state();
-    w.race = 1;
-    ai_list_space_reachable(t);
-    ai_list_space_enemies(t);
     ai_transport_unit(1, t, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count);
-  }
-  static std::vector<double> chances(const ScriptedRandom& r) {
-    std::vector<double> out;
-    for (const random_draw_info& d : r.draws())
-      if (d.kind == random_draw_info::CHANCE) out.push_back(d.p);
-    return out;
   }
   // Terra, race 1's planet at peace, with one landing zone at hex 45.
   map_record& garrison_terra() {

@@ -1,25 +1,20 @@
-// The warship blocks' test world: the 40 x 30 space map with race 1 the
-// computer player to move at skill 2, its ships made to measure (fuel and
-// ammunition to spare), the unit readied as the space-unit walk leaves it
-// before its chain, the attacks the blocks make, and the chances drawn.
+// The warship blocks' test world: the ship world at round 5, its warships
+// armed with rays and stocked to spare, and the attacks the blocks make.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ai/ai_space_units.h"
 #include "ai/ai_warships.h"
-#include "rules/combat.h"
-#include "tests/ai/ai_fixture.h"
+#include "tests/ai/ai_ship_fixture.h"
 
 namespace aitest {
 
-class Warships : public BigSpace {
+class Warships : public ShipWorld {
  protected:
   void SetUp() override {
-    BigSpace::SetUp();
-    computer_to_move(1);
+    ShipWorld::SetUp();
     space_map.round_counter = 5;
     attacks.clear();
     set_warship_attack_observer([this](const ai_warship_attack_info& a) {
@@ -28,7 +23,7 @@ class Warships : public BigSpace {
   }
   void TearDown() override {
     set_warship_attack_observer({});
-    BigSpace::TearDown();
+    ShipWorld::TearDown();
   }
   void again() {
     fresh();
@@ -37,37 +32,17 @@ class Warships : public BigSpace {
     attacks.clear();
   }
 
-  // A ship of the race and class with range, movement, fuel and ammunition.
+  // A ship of the race and class with range, movement, a ray attack of 2,
+  // fuel and ammunition.
   unit* ship_of(int race, int cls, int hex, int range = 1, int movement = 4) {
     unit_type t = ship(race, cls);
     t.range = range;
-    t.movement = movement;
-    t.max_fuel = 20;
-    t.max_ammo = 6;
     t.ray_attack = 2;
-    unit* u = put(space_map, hex, t);
-    u->fuel = 20;
-    u->ammo = 6;
-    return u;
+    return stocked(t, hex, {.movement = movement});
   }
   unit* own(int cls, int hex, int range = 1, int movement = 4) { return ship_of(1, cls, hex, range, movement); }
   unit* enemy(int cls, int hex, int race = 0) { return ship_of(race, cls, hex); }
 
-  // Selected, its reachable hexes and the visible enemies listed.
-  void ready(unit* u) {
-    pick(u);
-    ai_space_state().race = u->type->race;
-    ai_space_state().result = &result_;
-    ai_list_space_reachable(u);
-    ai_list_space_enemies(u);
-  }
-
-  static std::vector<double> chances(const kvtest::ScriptedRandom& r) {
-    std::vector<double> out;
-    for (const random_draw_info& d : r.draws())
-      if (d.kind == random_draw_info::CHANCE) out.push_back(d.p);
-    return out;
-  }
   // The same without the target choice's 0.35 to finish off a weak unit,
   // drawn by every attack step the blocks end with.
   static std::vector<double> block_chances(const kvtest::ScriptedRandom& r) {
@@ -81,7 +56,6 @@ class Warships : public BigSpace {
 
   // The classes of the attackers of the attacks the blocks made.
   std::vector<int> attacks;
-  combat_result result_;
 };
 
 }  // namespace aitest

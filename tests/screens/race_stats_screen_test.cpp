@@ -16,6 +16,7 @@
 #include "world/map.h"
 #include "world/world_reset.h"
 #include "world/standins_world.h"
+#include "world/unit_types.h"
 
 namespace {
 
@@ -73,6 +74,63 @@ TEST_F(RaceStats, ARaceWithoutTypesOfTheKindShowsAnEmptyTable) {
     }
   EXPECT_EQ(STATS_GROUND, s->kind[v]);
   EXPECT_EQ(23, s->tab[v]);
+}
+
+// No race has a design counted: the census is built over none of the unit
+// types (the types themselves stay), and built whole again afterwards.
+TEST_F(RaceStats, WithNoRaceCountedEveryTableIsEmpty) {
+  struct EmptyCensus {
+    EmptyCensus() {
+      const int types = num_unit_types;
+      num_unit_types = 0;
+      build_type_census();
+      num_unit_types = types;
+    }
+    ~EmptyCensus() { build_type_census(); }
+  } empty;
+  // Losses tallied for designs no list holds are never read out.
+  for (int tally = 0; tally < CENSUS_TALLIES; ++tally)
+    for (int race = 0; race < 7; ++race)
+      for (int k = 0; k < CENSUS_DESIGNS; ++k) unit_census[tally][race][k] = 9;
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] { s->screen_show(); }));
+  const int v = s->viewer;
+  for (int race = 0; race < 7; ++race)
+    for (int kind = 0; kind < 2; ++kind)
+      for (int economic = 0; economic < 2; ++economic) ASSERT_EQ(0, census_type_ids(race, kind, economic, nullptr));
+  const int views[][3] = {{kUnits, 32, 6}, {kEconomy, kGround, 2}, {kLosses, kGround, 0}};
+  for (const auto& view : views) {
+    EXPECT_EQ(0, kvtest::fatal_code_of([&] {
+      click(view[0]);
+      click(view[1]);
+      click(kFirstLeft + view[2]);
+      click(kFirstRight + (view[2] + 3) % 7);
+    })) << view[0] << "," << view[1];
+    EXPECT_EQ(0, s->totals[0]) << view[0] << "," << view[1];
+    EXPECT_EQ(0, s->totals[1]) << view[0] << "," << view[1];
+    // The picture columns have no row to name, top to bottom; the number
+    // columns still explain themselves.
+    for (int pane = 0; pane < 2; ++pane) {
+      const int pictures_x = pane == 0 ? 30 : 430;
+      const int numbers_x = pane == 0 ? 100 : 500;
+      for (int y = 0; y < 480; y += 19) {
+        ASSERT_EQ(0, kvtest::fatal_code_of([&] { s->pane_hover(pane, pictures_x, y); })) << pane << "," << y;
+        EXPECT_EQ(nullptr, s->hover_text) << pane << "," << y;
+      }
+      s->pane_hover(pane, numbers_x, 100);
+      EXPECT_NE(nullptr, s->hover_text) << pane;
+    }
+    // And the real mouse over both columns of both panes, through the
+    // screen's own hovers.
+    for (int y = 0; y < 480; y += 37)
+      for (int x : {30, 100, 430, 500}) {
+        kvtest::mouse_move(x, y);
+        ASSERT_EQ(0, kvtest::fatal_code_of([] { pump_events(); })) << x << "," << y;
+      }
+  }
+  EXPECT_EQ(STATS_GROUND, s->kind[v]);
+  EXPECT_EQ(11, s->tab[v]);  // losses
+  click(kExit);
+  EXPECT_EQ(map_screen, current_screen);
 }
 
 TEST_F(RaceStats, EachHotSeatViewerKeepsItsOwnChoices) {
