@@ -11,8 +11,24 @@
 #include "app/game_text.h"
 #include "app/idle.h"
 #include "app/main_loop.h"
+#include "media/input.h"
+#include "media/media_files.h"
+#include "rules/deployment.h"
+#include "rules/go_to_planner.h"
+#include "rules/labels.h"
+#include "rules/move_map.h"
+#include "rules/movement.h"
+#include "rules/selection.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_services.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_box.h"
+#include "ui/message_line.h"
+#include "ui/tactical_map_draw.h"
+#include "ui/tactical_map_scroll.h"
 #include "world/census.h"
-#include "world/world_reset.h"
+#include "world/map_view_hooks.h"
+#include "rules/world_reset.h"
 #include "app/prefs.h"
 #include "app/random.h"
 #include "media/display.h"
@@ -21,12 +37,11 @@
 #include "media/shapes.h"
 #include "media/music.h"
 #include "media/sound_fx.h"
-#include "media/standins.h"
 #include "screens/map_click_actions.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "rules/explosions.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "rules/space_hazards.h"
 #include "screens/network_hooks.h"
 #include "screens/purchase_screen.h"
@@ -34,21 +49,13 @@
 #include "ui/event_pump.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/rules_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "ui/timers.h"
 #include "world/scenarios.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-
-font* text_font = nullptr;
-font* panel_font = nullptr;
-font* label_font = nullptr;
-uint8_t text_colour_table[256];
-uint8_t plain_colour_table[256];
-shape_table* experience_pip_shapes = nullptr;
-shape_table* race_emblem_shapes = nullptr;
-shape_table* misc_shapes = nullptr;
 
 namespace kv {
 namespace {
@@ -57,7 +64,54 @@ step_hook g_step_hook;
 void set_step_hook(step_hook hook) { g_step_hook = std::move(hook); }
 bool run_step(const char* step) { return !g_step_hook || !g_step_hook(step); }
 
+void install_layer_hooks() {
+  set_orderly_shutdown(shutdown_game_in_order);
+  register_map_view_drawing();
+  register_map_view_scrolling();
+
+  screen_hooks screens;
+  screens.show_no_button_box = show_no_button_box;
+  screens.close_no_button_box = close_no_button_box;
+  screens.show_one_button_box_later = show_one_button_box_later;
+  screens.show_timed_message = show_timed_message;
+  screens.show_interstitial = [] {
+    if (interstitial_screen) interstitial_screen->screen_show();
+  };
+  screens.message_line_show = message_line_show;
+  screens.show_rp_line = show_rp_line;
+  screens.show_name_line = show_name_line;
+  screens.set_command_panel = set_command_panel;
+  screens.hide_mouse_cursor = hide_mouse_cursor;
+  screens.select_cursor = select_cursor;
+  screens.animation_timers_start = animation_timers_start;
+  screens.end_right_drag = [] { right_dragging = 0; };
+  screens.select_lk_table = select_lk_table;
+  set_screen_hooks(screens);
+
+  rules_hooks rules;
+  rules.set_marker_option = set_marker_option;
+  rules.supply_unit = supply_unit;
+  rules.set_unit_experience = set_unit_experience;
+  rules.unit_may_act = unit_may_act;
+  rules.mark_deploy_hexes = mark_deploy_hexes;
+  rules.list_set_hexes = list_set_hexes;
+  rules.mark_space_dock_sites = mark_space_dock_sites;
+  rules.mark_deploy_area = mark_deploy_area;
+  rules.count_deploy_area = count_deploy_area;
+  rules.compute_move_range = compute_move_range;
+  rules.plan_go_to_path = plan_go_to_path;
+  rules.store_go_to_path = store_go_to_path;
+  rules.last_moved_unit = last_moved_unit;
+  rules.mark_hex_blocking = mark_hex_blocking;
+  rules.deselect_unit = deselect_unit;
+  rules.show_selected_unit_panel = show_selected_unit_panel;
+  rules.reselect_unit = reselect_unit;
+  rules.select_and_center_unit = select_and_center_unit;
+  set_rules_hooks(rules);
+}
+
 void install_service_hooks() {
+  install_layer_hooks();
   set_fatal_shutdown(shutdown_game_after_fatal);
   set_debug_text_drawer([](const viewport* screen, int x, int y, const char* text) {
     if (label_font) draw_text(screen, x, y, label_font, text, text_colour_table);
@@ -193,8 +247,8 @@ namespace {
 }
 }  // namespace
 
-void shutdown_game() { shutdown_with_status(0); }
 void shutdown_game_after_fatal() { shutdown_with_status(1); }
+void shutdown_game_in_order() { shutdown_with_status(0); }
 
 void run_program() {
   init_game_data();

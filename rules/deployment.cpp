@@ -10,7 +10,7 @@
 #include "app/game_state.h"
 #include "media/media_files.h"
 #include "rules/turn_control.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"

@@ -9,21 +9,23 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/turn_control.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_line.h"
+#include "ui/screen.h"
+#include "world/map_view_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "rules/hex_info.h"
 #include "rules/selection.h"
 
-int32_t go_to_running = 0;
 
 namespace {
 

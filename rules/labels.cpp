@@ -6,9 +6,10 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "ui/screen.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
