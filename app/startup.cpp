@@ -13,9 +13,11 @@
 #include "app/main_loop.h"
 #include "media/input.h"
 #include "media/media_files.h"
+#include "media/sound_cues.h"
 #include "rules/deployment.h"
 #include "rules/go_to_planner.h"
 #include "rules/labels.h"
+#include "rules/media_hooks.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/selection.h"
@@ -26,6 +28,7 @@
 #include "ui/message_line.h"
 #include "ui/tactical_map_draw.h"
 #include "ui/tactical_map_scroll.h"
+#include "ui/text_entry.h"
 #include "world/census.h"
 #include "world/map_view_hooks.h"
 #include "rules/world_reset.h"
@@ -86,6 +89,41 @@ void install_layer_hooks() {
   screens.animation_timers_start = animation_timers_start;
   screens.end_right_drag = [] { right_dragging = 0; };
   screens.select_lk_table = select_lk_table;
+  screens.show_one_button_box = [](const char* text, int race_picture, int next_action) {
+    if (one_button_box == nullptr) return;
+    one_button_box->next_action = next_action;
+    one_button_box->race_picture = race_picture;
+    message_box_set_text(one_button_box, text);
+    one_button_box->screen_show();
+  };
+  screens.set_one_button_box_next_action = [](int next_action) {
+    if (one_button_box != nullptr) one_button_box->next_action = next_action;
+  };
+  screens.current_screen = [] { return current_screen; };
+  screens.show_screen = [](screen* s) { s->screen_show(); };
+  screens.right_double_click = [] { return static_cast<int>(right_double_click); };
+  screens.message_line_open = message_line_open;
+  screens.message_line_close = message_line_close;
+  screens.message_line_print = message_line_print;
+  screens.message_line_clear = message_line_clear;
+  screens.message_timer_stop = message_timer_stop;
+  screens.text_entry_close = text_entry_close;
+  screens.show_unit_status = show_unit_status;
+  screens.back_to_map = back_to_map;
+  screens.show_unit_panel_name = show_unit_panel_name;
+  screens.show_unit_panel = show_unit_panel;
+  screens.show_hex_tooltip = show_hex_tooltip;
+  screens.show_hex_name = show_hex_name;
+  screens.set_panel_ground_battle = set_panel_ground_battle;
+  screens.hover_hex = hover_hex;
+  screens.show_owner_line_at = show_owner_line_at;
+  screens.show_owner_line = show_owner_line;
+  screens.show_combat_forecast = show_combat_forecast;
+  screens.select_unit_and_return = select_unit_and_return;
+  screens.return_to_map_screen = return_to_map_screen;
+  screens.open_unit_info = open_unit_info;
+  screens.ask_ground_war = ask_ground_war;
+  screens.ask_ground_war2 = ask_ground_war2;
   set_screen_hooks(screens);
 
   rules_hooks rules;
@@ -108,6 +146,33 @@ void install_layer_hooks() {
   rules.reselect_unit = reselect_unit;
   rules.select_and_center_unit = select_and_center_unit;
   set_rules_hooks(rules);
+
+  media_hooks media;
+  media.sound_select = sound_select;
+  media.sound_nuke = sound_nuke;
+  media.sound_purchase = sound_purchase;
+  media.sound_unit_chosen = sound_unit_chosen;
+  media.sound_repair = sound_repair;
+  media.sound_supply = sound_supply;
+  media.sound_transport_lands = sound_transport_lands;
+  media.sound_cargo_loaded = sound_cargo_loaded;
+  media.sound_cargo_unloaded = sound_cargo_unloaded;
+  media.sound_unit_move = sound_unit_move;
+  media.sound_explosion = sound_explosion;
+  media.sound_race_fire = sound_race_fire;
+  media.sound_race_fire2 = sound_race_fire2;
+  media.sound_weapon = sound_weapon;
+  media.sound_cue_reset = sound_cue_reset;
+  media.play_sound = play_sound;
+  media.stop_sounds = stop_sounds;
+  media.sound_stop_channel = sound_stop_channel;
+  media.read_shape_file = read_shape_file;
+  media.shape_table_free = shape_table_free;
+  media.shape_count = shape_count;
+  media.load_shape_table = load_shape_table;
+  media.select_lk_table = select_lk_table;
+  media.key_help_on = [] { return static_cast<int>(key_help_on); };
+  set_media_hooks(media);
 }
 
 void install_service_hooks() {

@@ -7,9 +7,9 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/idle.h"
-#include "media/media_files.h"
 #include "platform/clock.h"
 #include "rules/go_to_planner.h"
+#include "rules/media_hooks.h"
 #include "rules/movement.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"
@@ -357,7 +357,7 @@ void reset_move_highlights() {
 }
 
 void set_map_view_normal() {
-  select_lk_table(current_map, kRangeTable);
+  media_hook::select_lk_table(current_map, kRangeTable);
   tactical_map_set_tint_mode(current_view, kRangeTable);
 }
 

@@ -18,13 +18,11 @@
 #include "platform/paths.h"
 #include "rules/deployment.h"
 #include "rules/move_map.h"
-#include "ui/map_screen_services.h"
-#include "ui/message_line.h"
-#include "ui/screen.h"
 #include "world/relations.h"
 #include "rules/selection.h"
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"
+#include "world/screen_hooks.h"
 #include "world/tactical_map.h"
 #include "world/tactical_map_file.h"
 #include "world/bldscen.h"
@@ -639,7 +637,7 @@ void install(staged_game& g) {
   release_unlisted_records(g);
   game_state.option_bits &= ~OPT_WORLD_EMPTY;
   reset_move_highlights();
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
   random_seed(0);
   // Badges as the game draws them: never on an installation, and never on a
   // unit hidden in its hex (a badge would give it away). A cell that kept a

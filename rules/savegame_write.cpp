@@ -13,10 +13,8 @@
 #include "app/game_text.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "ui/map_screen_services.h"
-#include "ui/message_line.h"
-#include "ui/screen.h"
 #include "world/relations.h"
+#include "world/screen_hooks.h"
 #include "world/tactical_map.h"
 #include "world/tactical_map_file.h"
 #include "world/cargo.h"
@@ -317,7 +315,7 @@ int save_game(const char* name, const char* description) {
     ok = !host.empty() &&
          (savefmt::g_write_hook ? savefmt::g_write_hook(host, bytes) : write_whole_file(host, bytes));
   }
-  if (!ok) message_line_show(savefmt::kSaveFailedMessage, 0);
+  if (!ok) screen_hook::message_line_show(savefmt::kSaveFailedMessage, 0);
   return ok ? 0 : -1;
 }
 
@@ -333,7 +331,7 @@ int auto_save_count() { return g_auto_saves; }
 void reset_auto_save_counter() { g_auto_saves = 0; }
 
 void quick_save() {
-  message_line_show(game_text[kSavingGameText], 0);
+  screen_hook::message_line_show(game_text[kSavingGameText], 0);
   save_game("game9.sav", "FAST SAVE");
-  message_line_clear();
+  screen_hook::message_line_clear();
 }

@@ -16,9 +16,7 @@ int supply_unit(unit_selection_record* selection, unit* u, int allow_enemy, int 
 unit* set_unit_experience(unit_selection_record* selection, unit* u, int total) {
   return g_hooks.set_unit_experience ? g_hooks.set_unit_experience(selection, u, total) : nullptr;
 }
-int unit_may_act(const unit* u) {
-  return g_hooks.unit_may_act ? g_hooks.unit_may_act(u) : 0;
-}
+int unit_may_act(const unit* u) { return g_hooks.unit_may_act ? g_hooks.unit_may_act(u) : 0; }
 void mark_deploy_hexes(int slot, const unit_type* type, map_record* map) {
   if (g_hooks.mark_deploy_hexes) g_hooks.mark_deploy_hexes(slot, type, map);
 }
@@ -28,8 +26,11 @@ int list_set_hexes(const uint32_t* set, uint16_t* out) {
 int mark_space_dock_sites(map_record* planet, const unit_type* type, int tint, int count_only) {
   return g_hooks.mark_space_dock_sites ? g_hooks.mark_space_dock_sites(planet, type, tint, count_only) : 0;
 }
-int mark_deploy_area(map_record* map, int centre, const unit_type* type, int radius, int tint, int skip_centre, int strict_terrain, int count_only) {
-  return g_hooks.mark_deploy_area ? g_hooks.mark_deploy_area(map, centre, type, radius, tint, skip_centre, strict_terrain, count_only) : 0;
+int mark_deploy_area(map_record* map, int centre, const unit_type* type, int radius, int tint, int skip_centre,
+                     int strict_terrain, int count_only) {
+  return g_hooks.mark_deploy_area
+             ? g_hooks.mark_deploy_area(map, centre, type, radius, tint, skip_centre, strict_terrain, count_only)
+             : 0;
 }
 int count_deploy_area(map_record* map, int centre, int radius, int skip_centre, int strict_terrain) {
   return g_hooks.count_deploy_area ? g_hooks.count_deploy_area(map, centre, radius, skip_centre, strict_terrain) : 0;
@@ -43,9 +44,7 @@ int plan_go_to_path(unit* u, int from_hex, int to_hex, map_record* map, int race
 void store_go_to_path(unit* u) {
   if (g_hooks.store_go_to_path) g_hooks.store_go_to_path(u);
 }
-unit* last_moved_unit() {
-  return g_hooks.last_moved_unit ? g_hooks.last_moved_unit() : nullptr;
-}
+unit* last_moved_unit() { return g_hooks.last_moved_unit ? g_hooks.last_moved_unit() : nullptr; }
 void mark_hex_blocking(int hex) {
   if (g_hooks.mark_hex_blocking) g_hooks.mark_hex_blocking(hex);
 }
