@@ -24,7 +24,7 @@
 #include "rules/combat.h"
 #include "rules/move_map.h"
 #include "rules/unit_commands.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"

@@ -21,7 +21,7 @@
 #include "rules/planet_entry.h"
 #include "rules/turn_control.h"
 #include "rules/unit_commands.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/bldscen.h"
 #include "world/game_rules.h"
 #include "world/map.h"

@@ -11,8 +11,27 @@
 #include "app/game_text.h"
 #include "app/idle.h"
 #include "app/main_loop.h"
+#include "media/input.h"
+#include "media/media_files.h"
+#include "media/sound_cues.h"
+#include "rules/deployment.h"
+#include "rules/go_to_planner.h"
+#include "rules/labels.h"
+#include "rules/media_hooks.h"
+#include "rules/move_map.h"
+#include "rules/movement.h"
+#include "rules/selection.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_services.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_box.h"
+#include "ui/message_line.h"
+#include "ui/tactical_map_draw.h"
+#include "ui/tactical_map_scroll.h"
+#include "ui/text_entry.h"
 #include "world/census.h"
-#include "world/world_reset.h"
+#include "world/map_view_hooks.h"
+#include "rules/world_reset.h"
 #include "app/prefs.h"
 #include "app/random.h"
 #include "media/display.h"
@@ -21,12 +40,11 @@
 #include "media/shapes.h"
 #include "media/music.h"
 #include "media/sound_fx.h"
-#include "media/standins.h"
 #include "screens/map_click_actions.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "rules/explosions.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "rules/space_hazards.h"
 #include "screens/network_hooks.h"
 #include "screens/purchase_screen.h"
@@ -34,21 +52,13 @@
 #include "ui/event_pump.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/rules_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "ui/timers.h"
 #include "world/scenarios.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-
-font* text_font = nullptr;
-font* panel_font = nullptr;
-font* label_font = nullptr;
-uint8_t text_colour_table[256];
-uint8_t plain_colour_table[256];
-shape_table* experience_pip_shapes = nullptr;
-shape_table* race_emblem_shapes = nullptr;
-shape_table* misc_shapes = nullptr;
 
 namespace kv {
 namespace {
@@ -57,7 +67,116 @@ step_hook g_step_hook;
 void set_step_hook(step_hook hook) { g_step_hook = std::move(hook); }
 bool run_step(const char* step) { return !g_step_hook || !g_step_hook(step); }
 
+void install_layer_hooks() {
+  set_orderly_shutdown(shutdown_game_in_order);
+  register_map_view_drawing();
+  register_map_view_scrolling();
+
+  screen_hooks screens;
+  screens.show_no_button_box = show_no_button_box;
+  screens.close_no_button_box = close_no_button_box;
+  screens.show_one_button_box_later = show_one_button_box_later;
+  screens.show_timed_message = show_timed_message;
+  screens.show_interstitial = [] {
+    if (interstitial_screen) interstitial_screen->screen_show();
+  };
+  screens.message_line_show = message_line_show;
+  screens.show_rp_line = show_rp_line;
+  screens.show_name_line = show_name_line;
+  screens.set_command_panel = set_command_panel;
+  screens.hide_mouse_cursor = hide_mouse_cursor;
+  screens.select_cursor = select_cursor;
+  screens.animation_timers_start = animation_timers_start;
+  screens.end_right_drag = [] { right_dragging = 0; };
+  screens.select_lk_table = select_lk_table;
+  screens.show_one_button_box = [](const char* text, int race_picture, int next_action) {
+    if (one_button_box == nullptr) return;
+    one_button_box->next_action = next_action;
+    one_button_box->race_picture = race_picture;
+    message_box_set_text(one_button_box, text);
+    one_button_box->screen_show();
+  };
+  screens.set_one_button_box_next_action = [](int next_action) {
+    if (one_button_box != nullptr) one_button_box->next_action = next_action;
+  };
+  screens.current_screen = [] { return current_screen; };
+  screens.show_screen = [](screen* s) { s->screen_show(); };
+  screens.right_double_click = [] { return static_cast<int>(right_double_click); };
+  screens.message_line_open = message_line_open;
+  screens.message_line_close = message_line_close;
+  screens.message_line_print = message_line_print;
+  screens.message_line_clear = message_line_clear;
+  screens.message_timer_stop = message_timer_stop;
+  screens.text_entry_close = text_entry_close;
+  screens.show_unit_status = show_unit_status;
+  screens.back_to_map = back_to_map;
+  screens.show_unit_panel_name = show_unit_panel_name;
+  screens.show_unit_panel = show_unit_panel;
+  screens.show_hex_tooltip = show_hex_tooltip;
+  screens.show_hex_name = show_hex_name;
+  screens.set_panel_ground_battle = set_panel_ground_battle;
+  screens.hover_hex = hover_hex;
+  screens.show_owner_line_at = show_owner_line_at;
+  screens.show_owner_line = show_owner_line;
+  screens.show_combat_forecast = show_combat_forecast;
+  screens.select_unit_and_return = select_unit_and_return;
+  screens.return_to_map_screen = return_to_map_screen;
+  screens.open_unit_info = open_unit_info;
+  screens.ask_ground_war = ask_ground_war;
+  screens.ask_ground_war2 = ask_ground_war2;
+  set_screen_hooks(screens);
+
+  rules_hooks rules;
+  rules.set_marker_option = set_marker_option;
+  rules.supply_unit = supply_unit;
+  rules.set_unit_experience = set_unit_experience;
+  rules.unit_may_act = unit_may_act;
+  rules.mark_deploy_hexes = mark_deploy_hexes;
+  rules.list_set_hexes = list_set_hexes;
+  rules.mark_space_dock_sites = mark_space_dock_sites;
+  rules.mark_deploy_area = mark_deploy_area;
+  rules.count_deploy_area = count_deploy_area;
+  rules.compute_move_range = compute_move_range;
+  rules.plan_go_to_path = plan_go_to_path;
+  rules.store_go_to_path = store_go_to_path;
+  rules.last_moved_unit = last_moved_unit;
+  rules.mark_hex_blocking = mark_hex_blocking;
+  rules.deselect_unit = deselect_unit;
+  rules.show_selected_unit_panel = show_selected_unit_panel;
+  rules.reselect_unit = reselect_unit;
+  rules.select_and_center_unit = select_and_center_unit;
+  set_rules_hooks(rules);
+
+  media_hooks media;
+  media.sound_select = sound_select;
+  media.sound_nuke = sound_nuke;
+  media.sound_purchase = sound_purchase;
+  media.sound_unit_chosen = sound_unit_chosen;
+  media.sound_repair = sound_repair;
+  media.sound_supply = sound_supply;
+  media.sound_transport_lands = sound_transport_lands;
+  media.sound_cargo_loaded = sound_cargo_loaded;
+  media.sound_cargo_unloaded = sound_cargo_unloaded;
+  media.sound_unit_move = sound_unit_move;
+  media.sound_explosion = sound_explosion;
+  media.sound_race_fire = sound_race_fire;
+  media.sound_race_fire2 = sound_race_fire2;
+  media.sound_weapon = sound_weapon;
+  media.sound_cue_reset = sound_cue_reset;
+  media.play_sound = play_sound;
+  media.stop_sounds = stop_sounds;
+  media.sound_stop_channel = sound_stop_channel;
+  media.read_shape_file = read_shape_file;
+  media.shape_table_free = shape_table_free;
+  media.shape_count = shape_count;
+  media.load_shape_table = load_shape_table;
+  media.select_lk_table = select_lk_table;
+  media.key_help_on = [] { return static_cast<int>(key_help_on); };
+  set_media_hooks(media);
+}
+
 void install_service_hooks() {
+  install_layer_hooks();
   set_fatal_shutdown(shutdown_game_after_fatal);
   set_debug_text_drawer([](const viewport* screen, int x, int y, const char* text) {
     if (label_font) draw_text(screen, x, y, label_font, text, text_colour_table);
@@ -193,8 +312,8 @@ namespace {
 }
 }  // namespace
 
-void shutdown_game() { shutdown_with_status(0); }
 void shutdown_game_after_fatal() { shutdown_with_status(1); }
+void shutdown_game_in_order() { shutdown_with_status(0); }
 
 void run_program() {
   init_game_data();

@@ -3,25 +3,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/orderly_exit.h"
+#include "app/shared_assets.h"
 #include "app/streams.h"
 #include "media/input.h"  // cd_drive_letter
-
-struct font;
-
-// ---- Globals created once at start-up and kept until exit ----------------
-extern font* text_font;       // both point to the one copy of kvfnt1
-extern font* panel_font;
-extern font* label_font;      // kvfnt3
-extern uint8_t text_colour_table[256];   // identity; kvfnt1's background -> 255
-extern uint8_t plain_colour_table[256];  // identity
-struct shape_table;
-extern shape_table* experience_pip_shapes;  // checked whole file
-extern shape_table* race_emblem_shapes;     // checked whole file
-extern shape_table* misc_shapes;         // "shapes\misc.shp"
-
-// File names of the two shape files kept whole in memory.
-inline constexpr const char* kExperiencePipFile = "shapes\\exppips.shp";
-inline constexpr const char* kRaceEmblemFile = "shapes\\emblems.shp";
 
 // ---- Start-up --------------------------------------------------------------
 // Part one: logs, defaults, configuration, texts, unit definitions and the
@@ -37,11 +22,11 @@ void load_fonts();
 // Part two: fonts, display, palette, mouse, screens, preferences, sound and music.
 void init_game();
 
-// Orderly end: network close, preferences, video, sound, music, display; then
-// exits with status 0. Never returns.
-[[noreturn]] void shutdown_game();
-// The same after a fatal error: exits with status 1.
+// The orderly end (shutdown_game, app/orderly_exit.h) after a fatal error:
+// exits with status 1.
 [[noreturn]] void shutdown_game_after_fatal();
+// The orderly end itself: exits with status 0 (shutdown_game asks for it).
+[[noreturn]] void shutdown_game_in_order();
 
 // Runs the whole program: both start-up parts, then the main loop.
 [[noreturn]] void run_program();
@@ -54,9 +39,14 @@ using step_hook = std::function<bool(const char* step)>;
 void set_step_hook(step_hook hook);
 // True when the named step is to run (asks the hook).
 bool run_step(const char* step);
+// Registers the higher folders' services with the lower ones that call up:
+// the orderly shutdown, the map view's drawing and scrolling, the screens the
+// world shows messages on and the rules the world asks. Tests and benchmarks
+// that run the world or the rules register them the same way.
+void install_layer_hooks();
 // Registers the frame's services with the utilities below it: the orderly
 // shutdown of a fatal error, the debug-line text drawer and the idle pump's
-// work. init_game_data does it first.
+// work (and install_layer_hooks). init_game_data does it first.
 void install_service_hooks();
 // Resets the start-up globals (tests).
 void reset_startup_state();

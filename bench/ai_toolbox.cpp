@@ -15,7 +15,7 @@
 #include "rules/move_map.h"
 #include "tests/support/ai_decision.h"
 #include "tests/support/ready_unit.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"

@@ -15,7 +15,9 @@
 #include "media/media_files.h"
 #include "platform/paths.h"
 #include "ui/overview_map.h"
-#include "ui/tactical_map.h"
+#include "ui/tactical_map_scroll.h"
+#include "world/map_view_hooks.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
 
 namespace {

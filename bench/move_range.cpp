@@ -18,7 +18,7 @@
 #include "rules/go_to_planner.h"
 #include "rules/move_map.h"
 #include "tests/support/ready_unit.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"

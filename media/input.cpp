@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/codepage.h"
-#include "app/startup.h"
+#include "app/orderly_exit.h"
 #include "media/display.h"
 #include "platform/clock.h"
 #include "platform/paths.h"

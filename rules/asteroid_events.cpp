@@ -7,21 +7,22 @@
 #include "app/game_text.h"
 #include "app/idle.h"
 #include "app/memory.h"
-#include "media/sound_fx.h"
 #include "rules/combat.h"
 #include "rules/explosions.h"
 #include "rules/hex_info.h"
+#include "rules/media_hooks.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/turn_control.h"
 #include "rules/unit_commands.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/space_event.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -165,12 +166,12 @@ void trigger_space_event(unit* ship) {
   std::string text = build_event_text(event);
   const bool local = is_local_human(owner);
   // 5.
-  if (asteroid_seen && local) message_line_show(text.c_str(), 0);
+  if (asteroid_seen && local) screen_hook::message_line_show(text.c_str(), 0);
   // 6.
   bool destroyed = false, removed = false;
   if (event->effects & EVENT_HALVES_FUEL) {
     ship->fuel /= 2;
-    if (ship_seen) show_unit_status(ship->fuel, ship->ammo, the_rules.unit_experience(ship), 1);
+    if (ship_seen) screen_hook::show_unit_status(ship->fuel, ship->ammo, the_rules.unit_experience(ship), 1);
   } else if (event->effects & EVENT_BLOWS_UP) {
     const int ship_hex = ship->hex;
     destroyed = asteroid_blast(asteroid, event, ship) != 0;
@@ -181,11 +182,11 @@ void trigger_space_event(unit* ship) {
     remove_space_event(asteroid, event);
     removed = true;
     if (!destroyed) {
-      set_command_panel(2);
+      screen_hook::set_command_panel(2);
       refresh_screen();
     }
   } else {
-    if (event->sound_kind == 7 && asteroid_seen) play_sound(85, 100, 1);
+    if (event->sound_kind == 7 && asteroid_seen) media_hook::play_sound(85, 100, 1);
     const bool first = event->visited_by == 0;
     const int amount = first ? event->first_rp : event->later_rp;
     p.rp = std::max(0, p.rp + amount);
@@ -194,11 +195,11 @@ void trigger_space_event(unit* ship) {
     else
       p.space_rp_spent -= amount;
     if (first && amount > 0 && asteroid_seen) {
-      if (event->sound_kind == 4) play_sound(84, 100, 1);
-      if (event->sound_kind == 5) play_sound(90, 100, 1);
-      if (event->sound_kind == 1) play_sound(86, 100, 1);
+      if (event->sound_kind == 4) media_hook::play_sound(84, 100, 1);
+      if (event->sound_kind == 5) media_hook::play_sound(90, 100, 1);
+      if (event->sound_kind == 1) media_hook::play_sound(86, 100, 1);
     }
-    if (!(game_state.option_bits & OPT_AI_TURN)) show_rp_line(owner, 1);
+    if (!(game_state.option_bits & OPT_AI_TURN)) screen_hook::show_rp_line(owner, 1);
     const int race = type_race(ship->type);
     if (race >= 0 && race < NUM_RACES) event->visited_by |= 1 << race;
   }
@@ -214,7 +215,7 @@ void trigger_space_event(unit* ship) {
   } else {
     // 9.
     text += text_entry(kShipDestroyedText);
-    if (ship_seen && local) message_line_show(text.c_str(), 0);
+    if (ship_seen && local) screen_hook::message_line_show(text.c_str(), 0);
     if (local) wait_ms(2000, 1, 1);
   }
   // 10.

@@ -5,16 +5,16 @@
 #include "app/game_state.h"
 #include "app/idle.h"
 #include "platform/clock.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "rules/media_hooks.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
-#include "media/sound_cues.h"
-#include "media/sound_fx.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "world/sight.h"
@@ -70,7 +70,7 @@ void attack_display_begin(unit* target) {
   attacker->set(UNIT_MOVED, true);
   if (!is_installation(attacker)) tactical_hex_set_icons(attacker->view, attacker->hex, 0, attacker->damaged_steps > 0);
   if (target_seen) {
-    set_command_panel(2);
+    screen_hook::set_command_panel(2);
     tactical_hex_set_target(view, target->hex, 1);
     tactical_map_refresh(view);
     delay_ms(250);
@@ -114,7 +114,7 @@ void animate_move_step(unit* u, int hex) {
   KV_CHECK(u != nullptr && u->map == current_map, 4029);
   idle_tick();
   KV_CHECK(game_state.selected_unit != nullptr, 216);
-  KV_CHECK(current_screen == map_screen, 205);
+  KV_CHECK(screen_hook::current_screen() == map_screen, 205);
   KV_CHECK(u->live(), 212);
   KV_CHECK(u->map != nullptr, 3880);
   KV_CHECK(hex_on_map(u->map, hex), 213);
@@ -141,7 +141,7 @@ void animate_move_step(unit* u, int hex) {
   KV_CHECK(hex_reachable(hex) && hex_free_for_unit(u, hex), 204);
   move_selected_unit(hex, was_seen ? 100 : 0, 1);
   log_unit_action("Moved unit %d to %d\n", u->id, hex);
-  if (was_seen) set_command_panel(2);
+  if (was_seen) screen_hook::set_command_panel(2);
   merchant_trade_income(u);
   if (u->map->is_space() && (game_state.option_bits & OPT_HIDE_AI_MOVES)) redraw_and_refresh(view);
   pacing_start();

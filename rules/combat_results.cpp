@@ -8,26 +8,25 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/random.h"
-#include "media/standins.h"
 #include "rules/combat.h"
+#include "rules/media_hooks.h"
 #include "rules/space_hazards.h"
 #include "rules/explosions.h"
 #include "rules/labels.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "rules/retreat.h"
 #include "rules/turn_control.h"
 #include "rules/unit_destruction.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
-#include "media/sound_cues.h"
-#include "media/sound_fx.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "world/sight.h"
@@ -112,7 +111,7 @@ void apply_to_survivor(const side_result& s, bool attacker, const foe& other, co
   const int rp = bounty(u, other, other_side);
   if (player* p = player_of(u->type)) {
     p->rp += rp;
-    show_rp_line(game_state.viewing_slot, 1);
+    screen_hook::show_rp_line(game_state.viewing_slot, 1);
     (is_ground_unit(u) ? p->ground_rp_gained : p->space_rp_gained) += rp;
   }
   u->battles += 1;
@@ -181,7 +180,7 @@ void turn_to_face(unit* attacker, unit* defender) {
 }
 
 void combat_report(combat_result* r, int shown) {
-  sound_cue_reset();
+  media_hook::sound_cue_reset();
   unit* a = r->attacker;
   unit* d = r->defender;
   KV_CHECK(a != nullptr && a->live() && d != nullptr && d->live(), kReportUnitsCheck);
@@ -195,32 +194,32 @@ void combat_report(combat_result* r, int shown) {
   };
   if (r->kind == COMBAT_GROUND) {
     if (r->ray_attacker_fired) {
-      sound_weapon(a, d);
+      media_hook::sound_weapon(a, d);
       if (r->ray_defender_outcome) hit(d, &d_left, r->ray_defender_outcome, r->ray_defender_damaged, r->ray_defender_lost);
     }
     if (r->ray_defender_fired) {
-      sound_weapon(&defender_copy, a);
+      media_hook::sound_weapon(&defender_copy, a);
       if (r->ray_attacker_outcome) hit(a, &a_left, r->ray_attacker_outcome, r->ray_attacker_damaged, r->ray_attacker_lost);
     }
     return;
   }
   // Rays first, also when a Destroyer fired its missiles first.
   if (r->ray_attacker_fired) {
-    if (shown) sound_race_fire(a);
+    if (shown) media_hook::sound_race_fire(a);
     if (r->ray_defender_outcome) hit(d, &d_left, r->ray_defender_outcome, r->ray_defender_damaged, r->ray_defender_lost);
   }
   if (r->ray_defender_fired) {
-    if (shown) sound_race_fire(&defender_copy);
+    if (shown) media_hook::sound_race_fire(&defender_copy);
     if (r->ray_attacker_outcome) hit(a, &a_left, r->ray_attacker_outcome, r->ray_attacker_damaged, r->ray_attacker_lost);
   }
   if (r->ray_attacker_outcome == 2 || r->ray_defender_outcome == 2) return;
   if (r->missile_attacker_fired) {
-    if (shown) sound_race_fire2(a);
+    if (shown) media_hook::sound_race_fire2(a);
     if (r->missile_defender_outcome)
       hit(d, &d_left, r->missile_defender_outcome, r->missile_defender_damaged, r->missile_defender_lost);
   }
   if (r->missile_defender_fired) {
-    if (shown) sound_race_fire2(&defender_copy);
+    if (shown) media_hook::sound_race_fire2(&defender_copy);
     if (r->missile_attacker_outcome)
       hit(a, &a_left, r->missile_attacker_outcome, r->missile_attacker_damaged, r->missile_attacker_lost);
   }
@@ -327,7 +326,7 @@ int combat_odds_preview(int hex) {
     g_preview_hex = kNoPreview;
     return -1;
   }
-  if ((game_state.option_bits & OPT_AI_TURN) || current_screen != map_screen || current_map == nullptr ||
+  if ((game_state.option_bits & OPT_AI_TURN) || screen_hook::current_screen() != map_screen || current_map == nullptr ||
       current_map->view != shown_view())
     return -1;
   KV_CHECK(hex_on_map(current_map, hex), kPreviewHexCheck);
@@ -339,7 +338,7 @@ int combat_odds_preview(int hex) {
   if (!possible) {
     // 8. The unit panel gets the selected unit's status back.
     if (g_preview_cursor >= 0) {
-      show_unit_status(attacker->fuel, attacker->ammo, the_rules.unit_experience(attacker), 1);
+      screen_hook::show_unit_status(attacker->fuel, attacker->ammo, the_rules.unit_experience(attacker), 1);
       g_preview_hex = kNoPreview;
       g_preview_cursor = -1;
     }
@@ -363,7 +362,7 @@ int combat_odds_preview(int hex) {
     }
     const int attacker_loss = std::max(std::min((attacker_sum + 1) / 3, remaining_steps(attacker)), 0);
     const int defender_loss = std::max(std::min((defender_sum + 1) / 3, remaining_steps(target)), 0);
-    show_combat_forecast(attacker_loss, defender_loss, 0);
+    screen_hook::show_combat_forecast(attacker_loss, defender_loss, 0);
     g_preview_cursor = cursor;
     g_preview_hex = hex;
     g_preview_attacker = attacker;

@@ -15,13 +15,14 @@
 #include "rules/selection.h"
 #include "rules/transport_display.h"
 #include "rules/turn_control.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -53,7 +54,7 @@ void pace(int ms) {
 }
 
 bool computer(int slot) { return player_kind(slot) == PT_AI; }
-bool screen_shown() { return transport_screen != nullptr && current_screen == transport_screen; }
+bool screen_shown() { return transport_screen != nullptr && screen_hook::current_screen() == transport_screen; }
 
 int race_of_transport() {
   KV_CHECK(L.transport != nullptr && L.transport->live(), kLandingStateCheck);
@@ -99,7 +100,7 @@ void land_selected_transport(int zone_hex) {
     tactical_map_select_hex(p->view, zone_hex, 1);
     save_view_position();
     set_transport_emblem(t);
-    if (transport_screen != nullptr) transport_screen->screen_show();
+    if (transport_screen != nullptr) screen_hook::show_screen(transport_screen);
     reset_deploy_set(p);
     set_deploy_view(p);
     set_current_map(p);
@@ -124,9 +125,9 @@ void end_landing() {
     unhighlight_deploy_hexes();
     set_current_map(&space_map);
     if (game_state.option_bits & OPT_LANDING_MODE)
-      select_unit_and_return(t);
+      screen_hook::select_unit_and_return(t);
     else
-      back_to_map();
+      screen_hook::back_to_map();
   }
   L.zone_hex = -1;
   L.transport = nullptr;

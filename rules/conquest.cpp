@@ -17,16 +17,15 @@
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"
 #include "rules/victory.h"
-#include "ui/event_pump.h"
-#include "ui/message_box.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -57,16 +56,12 @@ const char* plural_of(int race) {
 
 int slot_of_race(int race) { return valid_race(race) && race_has_player[race] ? race_slot[race] : -1; }
 
-bool showing(const screen* s) { return s != nullptr && current_screen == s; }
+bool showing(const screen* s) { return s != nullptr && screen_hook::current_screen() == s; }
 
 // The one-button box with its text, race picture and next action, shown at
 // the next pass of the event pump.
 void pend_box(const char* text, int race_picture, int next_action) {
-  if (one_button_box == nullptr) return;
-  std::snprintf(one_button_box->text, sizeof one_button_box->text, "%s", text);
-  one_button_box->race_picture = race_picture;
-  one_button_box->next_action = next_action;
-  pending_screen = one_button_box;
+  screen_hook::show_one_button_box_later(text, race_picture, next_action);
 }
 
 map_record* planet_of_battle() {
@@ -196,8 +191,8 @@ void conquer_planet(map_record* planet, int race, int quiet) {
   if (visible) {
     char text[200];
     std::snprintf(text, sizeof text, game_text_entry(kConquestLineText), plural_of(race), planet->name.c_str());
-    message_line_open(0);
-    message_line_print(text, 0, kMessageColour, 1);
+    screen_hook::message_line_open(0);
+    screen_hook::message_line_print(text, 0, kMessageColour, 1);
   }
   capture_planet_installations(planet, race);
   destroy_losers(planet, race, visible);
@@ -209,7 +204,7 @@ void conquer_planet(map_record* planet, int race, int quiet) {
   KV_CHECK(planet->owner == race, 3135);
   planet->turn_index = 0;
   planet->turn_order[0] = race_slot[race];
-  if (visible) message_line_close(1);
+  if (visible) screen_hook::message_line_close(1);
   planet_spot(planet, 1, 0, 1, planet->owner);
 }
 
@@ -241,7 +236,7 @@ void planet_falls() {
       pend_box(text, invader, kBoxPlay);
       next_state = MS_RUN_SCREEN;
     } else {
-      show_timed_message(text, invader, kBoxBackToMap);
+      screen_hook::show_timed_message(text, invader, kBoxBackToMap);
       next_state = MS_PLAY;
     }
   }
@@ -254,8 +249,8 @@ void planet_conquered_step() {
   map_record* planet = planet_of_battle();
   scoped_flag stepping(g_conquest_step);
   if (planet->view != nullptr && planet->view == shown_view()) {
-    show_name_line(planet->name.c_str(), 0);
-    show_unit_panel_name(-1, nullptr, 0);
+    screen_hook::show_name_line(planet->name.c_str(), 0);
+    screen_hook::show_unit_panel_name(-1, nullptr, 0);
     draw_tactical_map(planet->view, 0, 0, 0, 0);
     tactical_map_refresh(planet->view);
   }

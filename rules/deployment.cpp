@@ -8,9 +8,9 @@
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "media/media_files.h"
+#include "rules/media_hooks.h"
 #include "rules/turn_control.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
@@ -156,7 +156,7 @@ void reset_deploy_hexes() { reset_deploy_set(current_map); }
 
 void set_deploy_view(map_record* map) {
   if (map == nullptr) return;
-  select_lk_table(map, kPlacementTable);
+  media_hook::select_lk_table(map, kPlacementTable);
   tactical_map_set_tint_mode(map->view, 1);
 }
 

@@ -6,21 +6,18 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/idle.h"
-#include "media/media_files.h"
-#include "media/shapes.h"
-#include "media/standins.h"
 #include "platform/clock.h"
+#include "rules/media_hooks.h"
 #include "rules/unit_destruction.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-#include "media/sound_cues.h"
-#include "media/sound_fx.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "world/sight.h"
@@ -90,9 +87,9 @@ void redraw_cursor(map_record* map) {
 }  // namespace
 
 shape_table* read_animation_shapes(const char* path, int least_shapes) {
-  shape_table* t = read_shape_file(path);
-  if (t != nullptr && shape_count(t) < least_shapes) {
-    shape_table_free(t);
+  shape_table* t = media_hook::read_shape_file(path);
+  if (t != nullptr && media_hook::shape_count(t) < least_shapes) {
+    media_hook::shape_table_free(t);
     exception_hint(kAnimationWithoutFramesCheck, (std::string("Shape file without frames\n") + path).c_str());
     return nullptr;
   }
@@ -110,7 +107,7 @@ const shape_table* explosion_shapes(int index) {
 
 void reset_explosion_shapes() {
   for (shape_table*& t : g_shapes) {
-    shape_table_free(t);
+    media_hook::shape_table_free(t);
     t = nullptr;
   }
 }
@@ -134,8 +131,8 @@ void play_explosion(int hex, unit* u, int mode, int remaining) {
   const bool view_shown = view != nullptr && view == shown_view();
   // 4. The animation, where the viewing player sees it.
   if (view_shown && the_rules.can_see_hex(map, hex)) {
-    sound_explosion(u);
-    const int count = shape_count(shapes);
+    media_hook::sound_explosion(u);
+    const int count = media_hook::shape_count(shapes);
     uint32_t previous = 0;
     for (int frame = 0; frame < count; frame += step) {
       if (fast_mode()) frame = count - 1;

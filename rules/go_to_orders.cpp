@@ -3,27 +3,26 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/idle.h"
-#include "media/sound_cues.h"
-#include "media/sound_fx.h"
 #include "rules/go_to_planner.h"
+#include "rules/media_hooks.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/turn_control.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "rules/hex_info.h"
 #include "rules/selection.h"
 
-int32_t go_to_running = 0;
 
 namespace {
 
@@ -83,7 +82,7 @@ bool stop_taken(const unit* u, int hex) {
 }
 
 void show_unit(unit* u) {
-  show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
+  screen_hook::show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
   if (!shown(u)) return;
   show_hex_info(u->hex, 0);
   tactical_map_select_hex(u->view, u->hex, 1);
@@ -97,11 +96,11 @@ void cancel_order(unit* u) {
   set_map_view_normal();
   show_unit(u);
   compute_move_range(u, 0);
-  if (shown(u) && player_kind(u->owner) == PT_LOCAL_HUMAN) message_line_show(game_text_entry(kNoPathText), 0);
+  if (shown(u) && player_kind(u->owner) == PT_LOCAL_HUMAN) screen_hook::message_line_show(game_text_entry(kNoPathText), 0);
   redraw_shown_map();
   wait_for(kNoPathWait);
   tactical_map_select_hex(u->view, u->hex, 0);
-  message_line_clear();
+  screen_hook::message_line_clear();
   // The range shown with the message goes with it, so that the next order
   // starts from an empty range.
   clear_move_range();
@@ -138,7 +137,7 @@ void carry_out(unit* u) {
     show_go_to_path(u);
     redraw_shown_map();
     wait_for(kShowWait);
-    channel = sound_unit_move(u);
+    channel = media_hook::sound_unit_move(u);
   }
   const int start = u->hex;
   move_map[start].search_marks |= MS_START;
@@ -186,7 +185,7 @@ void carry_out(unit* u) {
   }
   unit_spot(u, 1, 1, 1, 1);
   if (shown(u)) {
-    show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
+    screen_hook::show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
     show_hex_info(final_hex, 0);
   }
   unhighlight_go_to_path(u);
@@ -202,7 +201,7 @@ void carry_out(unit* u) {
   wait_for(kShowWait);
   tactical_map_select_hex(view, final_hex, 0);
   if (shown(u)) show_hex_selection(-1, 0);
-  sound_stop_channel(channel);
+  media_hook::sound_stop_channel(channel);
 }
 
 }  // namespace

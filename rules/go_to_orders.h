@@ -6,12 +6,10 @@
 #pragma once
 #include <cstdint>
 
+#include "world/unit_selection.h"  // go_to_running
+
 struct map_record;
 struct unit;
-
-// 1 while a go-to order is being carried out (a city taken on the way is
-// announced without the capture box).
-extern int32_t go_to_running;
 
 // Carries one unit along its stored go-to path for this turn.
 void continue_go_to(unit* u);

@@ -6,7 +6,7 @@
 #include "app/exception.h"
 #include "app/random.h"
 #include "rules/move_map.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/unit.h"

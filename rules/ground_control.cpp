@@ -22,17 +22,16 @@
 #include "rules/unit_commands.h"
 #include "rules/unit_services.h"
 #include "rules/victory.h"
-#include "ui/message_box.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
-#include "ui/timers.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "world/savegame.h"
-#include "world/standins_world.h"
+#include "rules/savegame.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -97,7 +96,7 @@ void human_side(map_record* planet, bool local) {
       if (!local) break;
       if (planet->invasion_in_progress()) {
         if (handover_due(planet)) {
-          if (one_button_box != nullptr) one_button_box->next_action = kHandoverNextAction;
+          screen_hook::set_one_button_box_next_action(kHandoverNextAction);
           next_state = MS_HANDOVER;
         } else {
           next_state = MS_STATUS_REPORT;
@@ -281,8 +280,8 @@ void ground_side_init() {
   if (planet->view == current_view) {
     hexsides_follow_player(planet->view, side);
     set_marker_option(markers_of(side) ? 1 : 0, 0);
-    show_name_line(nullptr, 0);
-    show_unit_panel(-1, nullptr, -1, -1, 0);
+    screen_hook::show_name_line(nullptr, 0);
+    screen_hook::show_unit_panel(-1, nullptr, -1, -1, 0);
   }
   show_hex_selection(-1, 0);
   mark_units_seen_by_race(p.race, planet);
@@ -299,17 +298,17 @@ void ground_turn_start() {
   const bool planet_current = planet->view == current_view;
   if (!planet->invasion_in_progress()) {
     if (planet_current) {
-      set_command_panel(1);
-      set_panel_ground_battle(0);
+      screen_hook::set_command_panel(1);
+      screen_hook::set_panel_ground_battle(0);
     }
   } else {
     // The side that came from space may go back to space.
-    set_command_panel(1);
-    set_panel_ground_battle(planet->turn_index == 0 ? 0 : 1);
+    screen_hook::set_command_panel(1);
+    screen_hook::set_panel_ground_battle(planet->turn_index == 0 ? 0 : 1);
   }
-  if (planet_current || current_screen != map_screen) {
-    set_command_panel(1);
-    return_to_map_screen(0);
+  if (planet_current || screen_hook::current_screen() != map_screen) {
+    screen_hook::set_command_panel(1);
+    screen_hook::return_to_map_screen(0);
   }
   set_viewing_slot(the_rules.viewing_player());
   const int side = map_current_player(planet);
@@ -317,7 +316,7 @@ void ground_turn_start() {
     players[side].ground_rp_gained = 0;
     players[side].ground_rp_spent = 0;
   }
-  show_rp_line(g.viewing_slot, 0);
+  screen_hook::show_rp_line(g.viewing_slot, 0);
   update_planet_battle_state(planet);
   refresh_screen();
 }
@@ -368,7 +367,7 @@ void end_ground_turn() {
   }
   // 8.
   game_state.option_bits &= ~OPT_MESSAGE_LINE;
-  message_timer_stop();
+  screen_hook::message_timer_stop();
   if (planet->view != nullptr) tactical_map_clear_range_tints(planet->view);
   save_view_position();
 }

@@ -9,13 +9,14 @@
 #include "rules/labels.h"
 #include "rules/selection.h"
 #include "rules/transport_display.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -28,8 +29,8 @@ int last_shown_hex = kNeverShown;
 bool panel_cleared = true;
 
 void clear_panel(int refresh) {
-  show_name_line(nullptr, refresh);
-  show_unit_panel(-1, nullptr, -1, -1, refresh);
+  screen_hook::show_name_line(nullptr, refresh);
+  screen_hook::show_unit_panel(-1, nullptr, -1, -1, refresh);
   panel_cleared = true;
 }
 
@@ -57,10 +58,10 @@ void describe_unit(map_record* map, int hex, unit* u, int refresh) {
   unit_panel_text(u, text, sizeof text);
   std::string class_name;
   get_unit_names(u, nullptr, &class_name);
-  show_hex_name(class_name.c_str(), map, hex, refresh);
+  screen_hook::show_hex_name(class_name.c_str(), map, hex, refresh);
   const int race = u->type->race;
   if (is_installation(u)) {
-    show_unit_panel(race, text, -1, -1, refresh);
+    screen_hook::show_unit_panel(race, text, -1, -1, refresh);
   } else {
     int frame = NO_FRAME;
     tactical_hex_get_units(map->view, hex, &frame, nullptr, nullptr);
@@ -69,15 +70,15 @@ void describe_unit(map_record* map, int hex, unit* u, int refresh) {
       tactical_hex_set_units_visible(map->view, hex, 1);
       if (tactical_map* view = shown_view()) draw_tactical_map(view, 0, 0, 0, 0);
     }
-    show_unit_panel(race, text, u->type->ground ? u->entrenchment : -1, the_rules.unit_experience(u), refresh);
+    screen_hook::show_unit_panel(race, text, u->type->ground ? u->entrenchment : -1, the_rules.unit_experience(u), refresh);
   }
   panel_cleared = false;
 }
 
 // A named place (a city, a planet) on the name line and the panel.
 void describe_place(const char* name, int race, int refresh) {
-  show_name_line(name, refresh);
-  show_unit_panel_name(race, name, refresh);
+  screen_hook::show_name_line(name, refresh);
+  screen_hook::show_unit_panel_name(race, name, refresh);
   panel_cleared = false;
 }
 
@@ -131,11 +132,11 @@ void show_hex_info(int hex, int refresh) {
 }
 
 void hex_hover(int hex, int terrain_class, int column, int row) {
-  if (current_screen == nullptr) return;
-  if (current_screen == map_screen) {
-    hover_hex(hex, 0);
-    show_hex_tooltip(hex, terrain_class, column, row, 0);
-  } else if (current_screen == transport_screen) {
+  if (screen_hook::current_screen() == nullptr) return;
+  if (screen_hook::current_screen() == map_screen) {
+    screen_hook::hover_hex(hex, 0);
+    screen_hook::show_hex_tooltip(hex, terrain_class, column, row, 0);
+  } else if (screen_hook::current_screen() == transport_screen) {
     show_unit_summary(the_rules.pick_unit_at_hex(hex, 1, 0, 1));
   }
 }

@@ -5,10 +5,11 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "ui/screen.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -111,7 +112,7 @@ int set_marker_option(int value, int redraw) {
 }
 
 int map_like_screen_shown() {
-  const screen* s = current_screen;
+  const screen* s = screen_hook::current_screen();
   if (s == nullptr) return 0;
   return (s == map_screen || s == transport_screen || s == purchase_screen || s == unit_info_screen) ? 1 : 0;
 }

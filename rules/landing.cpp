@@ -11,22 +11,23 @@
 #include "app/idle.h"
 #include "app/memory.h"
 #include "app/scoped_flag.h"
-#include "media/sound_cues.h"
 #include "rules/deployment.h"
 #include "rules/explosions.h"
+#include "rules/media_hooks.h"
 #include "rules/movement.h"
 #include "rules/selection.h"
 #include "rules/transport_display.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -80,7 +81,7 @@ void choose_zone(map_record* p, int hex) {
     return;
   }
   L.zone_hex = hex;
-  sound_unit_chosen();
+  media_hook::sound_unit_chosen();
   show_unit_summary(nullptr);
   tactical_map_select_hex(p->view, hex, 1);
   show_landing_prompt(game_text_entry(p->invasion_in_progress() ? kConfirmZoneText : kConfirmSiteText));
@@ -103,7 +104,7 @@ bool load_or_unload(map_record* p, int hex) {
   if (u != nullptr) {
     if (is_installation(u) || u->type->race != transport_race() || is_militia(u)) return false;
     if (!transport_has_room(t)) return false;
-    sound_cargo_loaded();
+    media_hook::sound_cargo_loaded();
     load_unit(u, t);
     rebuild_cargo_list();
     if (L.selected_cargo < 0) L.selected_cargo = 0;
@@ -116,7 +117,7 @@ bool load_or_unload(map_record* p, int hex) {
   KV_CHECK(L.selected_cargo < L.cargo_count && L.selected_cargo < kMaxCargo, kCargoListCheck);
   unit* cargo = L.cargo[L.selected_cargo];
   if (!the_rules.hex_enterable(cargo, p, hex)) return false;
-  sound_cargo_unloaded();
+  media_hook::sound_cargo_unloaded();
   unload_unit(p, hex, cargo, t);
   rebuild_cargo_list();
   clamp_cargo_selection();
@@ -205,9 +206,9 @@ void landing_hex_action(int hex) {
     unit* t = L.transport;
     if (t == nullptr) return;
     if (hex == t->hex || select_unit_at_hex(t->map, hex, 0, 0, 0)) {
-      sound_unit_chosen();
+      media_hook::sound_unit_chosen();
       reset_landing_state(1);
-      if (unit_info_screen != nullptr) unit_info_screen->screen_show();
+      if (unit_info_screen != nullptr) screen_hook::show_screen(unit_info_screen);
       L.cargo_view = 0;
     }
     return;
@@ -219,10 +220,10 @@ void landing_hex_action(int hex) {
   } else if (!L.landed) {
     if (hex == L.zone_hex) {
       show_unit_summary(nullptr);
-      sound_transport_lands();
+      media_hook::sound_transport_lands();
       land_transport(1);
     } else {
-      sound_unit_chosen();
+      media_hook::sound_unit_chosen();
       tactical_map_select_hex(p->view, L.zone_hex, 0);
       L.zone_hex = -1;
       show_unit_summary(nullptr);
@@ -294,7 +295,7 @@ void open_cargo_view(unit* t) {
   L.planet = nullptr;
   L.transport = t;
   set_transport_emblem(t);
-  if (transport_screen != nullptr) transport_screen->screen_show();
+  if (transport_screen != nullptr) screen_hook::show_screen(transport_screen);
   rebuild_cargo_list();
   L.first_shown = 0;
   L.selected_cargo = L.cargo_count > 0 ? 0 : -1;

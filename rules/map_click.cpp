@@ -5,30 +5,28 @@
 #include "app/game_state.h"
 #include "app/idle.h"
 #include "app/memory.h"
-#include "media/display.h"
-#include "media/sound_cues.h"
 #include "rules/combat.h"
 #include "rules/combat_results.h"
 #include "rules/defensive_fire.h"
 #include "rules/hex_info.h"
 #include "rules/labels.h"
+#include "rules/media_hooks.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/selection.h"
 #include "rules/planet_entry.h"
 #include "rules/landing.h"
 #include "rules/unit_commands.h"
-#include "ui/event_pump.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
-#include "ui/text_entry.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -38,7 +36,7 @@ namespace {
 
 map_click_screens screen_actions;
 
-bool showing(const screen* s) { return s != nullptr && current_screen == s; }
+bool showing(const screen* s) { return s != nullptr && screen_hook::current_screen() == s; }
 
 void redraw_view() { draw_tactical_map(current_view, 0, 0, 0, 0); }
 
@@ -61,20 +59,20 @@ void stop_blink_if_spent(unit* u) {
 void unit_info_click(int hex, unit* selected) {
   if (current_map->is_space() && selected != nullptr && hex == selected->hex && selected->type->capacity > 0) {
     KV_CHECK(!selected->type->ground, 3072);
-    sound_unit_chosen();
+    media_hook::sound_unit_chosen();
     open_cargo_view(selected);
     return;
   }
   if (select_unit_at_hex(current_map, hex, 0, 1, 1)) {
     if (selected == nullptr || hex != selected->hex) {
-      sound_unit_chosen();
+      media_hook::sound_unit_chosen();
       if (screen_actions.show_selected_unit) screen_actions.show_selected_unit(hex, 1);
     }
     return;
   }
   if (current_map->is_space()) return;
   if (unit* u = the_rules.pick_unit_at_hex(hex, 1, 0, 1)) {
-    sound_unit_chosen();
+    media_hook::sound_unit_chosen();
     if (screen_actions.show_unit) screen_actions.show_unit(u, 0);
   }
 }
@@ -94,9 +92,9 @@ void planet_click(int hex, const unit* selected) {
   game_state.ground_phase_planet = planet;
   if (!the_rules.race_on_map(race, planet)) return;
   if (the_rules.planet_battle_starting(planet))
-    ask_ground_war();
+    screen_hook::ask_ground_war();
   else if (the_rules.planet_battle_continues(planet))
-    ask_ground_war2();
+    screen_hook::ask_ground_war2();
   else if (the_rules.planet_held_by_owner(planet))
     start_ground_phase(&unit_selection, planet);
 }
@@ -109,22 +107,22 @@ bool select_click(int hex, unit* previous) {
   unit* u = game_state.selected_unit;
   KV_CHECK(u != nullptr, 819);
   if (u == previous) {
-    set_command_panel(2);
+    screen_hook::set_command_panel(2);
     refresh_screen();
     return true;
   }
   if (previous != nullptr && !is_installation(previous)) stop_blink_if_spent(previous);
-  text_entry_close();
-  sound_unit_chosen();
-  message_line_clear();
+  screen_hook::text_entry_close();
+  media_hook::sound_unit_chosen();
+  screen_hook::message_line_clear();
   update_side_sight();
-  set_command_panel(2);
+  screen_hook::set_command_panel(2);
   KV_CHECK(game_state.selected_unit == u, 820);
   bring_layer_on_top(u);
   tactical_map_select_hex(u->view, u->hex, 1);
   set_map_view_normal();
   combat_odds_preview(kNoPreview);
-  hover_hex(hex, 0);
+  screen_hook::hover_hex(hex, 0);
   show_hex_selection(hex, 0);
   redraw_view();
   refresh_screen();
@@ -133,14 +131,14 @@ bool select_click(int hex, unit* previous) {
 }
 
 void move_click(int hex) {
-  set_panel_ground_battle(!current_map->is_space() && current_map->invasion_in_progress() ? 1 : 0);
+  screen_hook::set_panel_ground_battle(!current_map->is_space() && current_map->invasion_in_progress() ? 1 : 0);
   update_side_sight();
   unit* u = game_state.selected_unit;
   KV_CHECK(u != nullptr, 117);
   move_selected_unit(hex, 10, 0);
   log_unit_action("Moved unit %d to %d\n", u->id, u->hex);
-  set_command_panel(2);
-  if (key_help_on) redraw_view();
+  screen_hook::set_command_panel(2);
+  if (media_hook::key_help_on()) redraw_view();
   refresh_screen();
 }
 
@@ -157,7 +155,7 @@ void show_clicked_hex(int hex) {
 void attacker_lost(int hex) {
   show_unit_on_panels(nullptr, 0);
   show_clicked_hex(hex);
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
 }
 
 void attack_click(int hex, unit* attacker, unit* target, int kind) {
@@ -166,9 +164,9 @@ void attack_click(int hex, unit* attacker, unit* target, int kind) {
   if (!ground) update_side_sight();
   combat_result r;
   clear_last_moved_unit();
-  set_command_panel(2);
+  screen_hook::set_command_panel(2);
   refresh_screen();
-  if (defensive_fire(attacker, target, 0) && ground) set_panel_ground_battle(1);
+  if (defensive_fire(attacker, target, 0) && ground) screen_hook::set_panel_ground_battle(1);
   if (game_state.selected_unit == nullptr) {
     attacker_lost(hex);
     return;
@@ -176,17 +174,17 @@ void attack_click(int hex, unit* attacker, unit* target, int kind) {
   KV_CHECK(game_state.selected_unit == attacker, ground ? 150 : 148);
   KV_CHECK(attacker->live(), ground ? 151 : 149);
   if (!resolve_combat(attacker, target, kind, &r)) return;
-  if (ground) set_panel_ground_battle(1);
+  if (ground) screen_hook::set_panel_ground_battle(1);
   attacker->set(UNIT_MOVED, true);
   // The damage icon of the attacker (space) or of the target (ground).
   const unit* marked = ground ? target : attacker;
   tactical_hex_set_icons(marked->view, marked->hex, 0, marked->damaged_steps > 0 ? 1 : 0);
   if (!ground) update_side_sight();
-  if (key_help_on) redraw_view();
+  if (media_hook::key_help_on()) redraw_view();
   after_combat_hook(&r);
   perform_attack(&r);
   clear_last_moved_unit();
-  hover_hex(hex, 0);
+  screen_hook::hover_hex(hex, 0);
   if (game_state.selected_unit != nullptr) {
     KV_CHECK(game_state.selected_unit == attacker, ground ? 519 : 518);
     KV_CHECK(attacker->live(), ground ? 520 : 154);
@@ -196,10 +194,10 @@ void attack_click(int hex, unit* attacker, unit* target, int kind) {
     } else {
       show_selected_unit_panel(0);
     }
-    set_command_panel(2);
+    screen_hook::set_command_panel(2);
   } else {
     show_unit_on_panels(nullptr, 0);
-    set_command_panel(1);
+    screen_hook::set_command_panel(1);
   }
   show_clicked_hex(hex);
 }
@@ -234,8 +232,8 @@ int hex_click_action(int hex, int) {
     return 0;
   }
   if (selected != nullptr && hex == selected->hex && !can_attack) {
-    text_entry_close();
-    sound_select();
+    screen_hook::text_entry_close();
+    media_hook::sound_select();
     merchant_trade_income(selected);
     deselect_unit(1);
     return 0;
@@ -260,9 +258,9 @@ int hex_click_action(int hex, int) {
 int click_select_hex(int hex) {
   if (!showing(map_screen) || (game_state.option_bits & OPT_LANDING_MODE)) return 0;
   unit* selected = game_state.selected_unit;
-  if (right_double_click) {
+  if (screen_hook::right_double_click()) {
     if (selected != nullptr && hex == selected->hex) {
-      open_unit_info();
+      screen_hook::open_unit_info();
       return 0;
     }
     if (current_map == nullptr || !select_unit_at_hex(current_map, hex, 0, 0, 1)) return 0;
@@ -271,17 +269,17 @@ int click_select_hex(int hex) {
       stop_blink_if_spent(selected);
     }
     update_side_sight();
-    set_command_panel(2);
+    screen_hook::set_command_panel(2);
     unit* u = game_state.selected_unit;
     KV_CHECK(u != nullptr, 821);
     tactical_map_select_hex(u->view, u->hex, 1);
     set_map_view_normal();
     show_hex_selection(u->hex, 0);
-    open_unit_info();
+    screen_hook::open_unit_info();
     return 0;
   }
   if (selected != nullptr && !right_drag_scrolling) {
-    sound_select();
+    media_hook::sound_select();
     merchant_trade_income(selected);
     deselect_unit(1);
   }

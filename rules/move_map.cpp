@@ -7,17 +7,17 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/idle.h"
-#include "media/media_files.h"
 #include "platform/clock.h"
 #include "rules/go_to_planner.h"
+#include "rules/media_hooks.h"
 #include "rules/movement.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/planet_state.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "rules/attack_display.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -357,7 +357,7 @@ void reset_move_highlights() {
 }
 
 void set_map_view_normal() {
-  select_lk_table(current_map, kRangeTable);
+  media_hook::select_lk_table(current_map, kRangeTable);
   tactical_map_set_tint_mode(current_view, kRangeTable);
 }
 

@@ -5,7 +5,7 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/turn_control.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"

@@ -5,13 +5,13 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/idle.h"
-#include "media/sound_cues.h"
-#include "media/sound_fx.h"
+#include "rules/media_hooks.h"
 #include "rules/move_map.h"
 #include "rules/ground_control.h"
 #include "rules/turn_control.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
@@ -19,7 +19,7 @@
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "rules/hex_info.h"
@@ -159,7 +159,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
   const int race = u->type->race;
   tactical_map* view = u->view;
   bool at_visible = the_rules.can_see_hex(map, start) != 0;
-  int channel = at_visible ? sound_unit_move(u) : -1;
+  int channel = at_visible ? media_hook::sound_unit_move(u) : -1;
   if (keep_in_view && !tactical_hex_on_screen(view, start)) center_on_hex(view, start, 0);
   if (!space) KV_CHECK(!(map->hexes[static_cast<size_t>(target)].flags & HEX_LANDING_ZONE), 3332);
   demote_other_layer(u, target);
@@ -226,7 +226,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
         if (!ai_turn()) show_hex_selection(h, 0);
         if (!shown_to_viewer) {
           redraw_shown_map();
-          if (channel < 0) channel = sound_unit_move(u);
+          if (channel < 0) channel = media_hook::sound_unit_move(u);
           wait_step(kSightChangePause);
         }
       } else {
@@ -235,7 +235,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
         if (shown_to_viewer) {
           redraw_shown_map();
           wait_step(kSightChangePause);
-          sound_stop_channel(channel);
+          media_hook::sound_stop_channel(channel);
           channel = -1;
         }
       }
@@ -316,7 +316,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
     set_record(u, start, points_charged, fuel_charged, moved_before);
   }
 
-  show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
+  screen_hook::show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
   show_hex_info(final_hex, 0);
   if (ai_turn()) update_side_sight();
   redraw_shown_map();
@@ -325,7 +325,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
     tactical_hex_set_icons(view, final_hex, 0, u->damaged_steps > 0 ? 1 : 0);
   }
   if (final_hex == start) result = 0;
-  sound_stop_channel(channel);
+  media_hook::sound_stop_channel(channel);
   refresh_screen();
   return result;
 }
@@ -360,9 +360,9 @@ void undo_last_move() {
     forget_new_sight(u);
     set_map_view_normal();
     if (the_rules.can_see_hex(map, previous))
-      show_unit_status(-1, -1, -1, 0);
+      screen_hook::show_unit_status(-1, -1, -1, 0);
     else
-      show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
+      screen_hook::show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
     redraw_shown_map();
   }
   clear_last_moved_unit();
@@ -382,7 +382,7 @@ void refresh_moved_unit(unit* u) {
     set_record(u, u->hex, 0, 0, u->has(UNIT_MOVED));
   update_side_sight();
   clear_move_range();
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
   tactical_map_select_hex(u->view, u->hex, 0);
 }
 

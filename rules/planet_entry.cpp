@@ -6,16 +6,17 @@
 #include "app/idle.h"
 #include "app/memory.h"
 #include "app/scoped_flag.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "rules/selection.h"
 #include "rules/turn_control.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/views.h"
 
 namespace {
@@ -33,7 +34,7 @@ void war_both_ways(const map_record* planet) {
 // hovering follows the view (restart 1) or stops.
 void planet_on_screen(map_record* planet, bool restart_hover) {
   enter_planet_map(planet);
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
   map_drag_hover(nullptr);
   if (restart_hover) map_drag_hover(current_view);
   show_hex_selection(-1, 0);
@@ -87,8 +88,8 @@ void start_ground_phase(unit_selection_record* selection, map_record* planet) {
   } else {
     // The invasion-result state decides what became of this planet.
     enter_planet_map(planet);
-    set_command_panel(1);
-    show_hex_tooltip(-1, -1, -1, -1, 0);
+    screen_hook::set_command_panel(1);
+    screen_hook::show_hex_tooltip(-1, -1, -1, -1, 0);
     map_drag_hover(nullptr);
     map_drag_hover(current_view);
     show_hex_selection(-1, 0);

@@ -12,13 +12,14 @@
 #include "rules/labels.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 bool message_line_in_use() { return (game_state.option_bits & OPT_MESSAGE_LINE) != 0; }
 
-bool on_map_screen() { return map_screen != nullptr && current_screen == map_screen; }
+bool on_map_screen() { return map_screen != nullptr && screen_hook::current_screen() == map_screen; }
 
 }  // namespace
 
@@ -48,7 +49,7 @@ void deselect_unit(int redraw) {
   if (!the_rules.unit_has_moves(u)) tactical_hex_set_blink(u->view, u->hex, 0);
   if (on_map_screen()) {
     update_side_sight();
-    set_command_panel(2);
+    screen_hook::set_command_panel(2);
     KV_CHECK(game_state.selected_unit != nullptr, 118);
   }
   if (u->has(UNIT_HAS_PATH)) unhighlight_go_to_path(u);
@@ -57,7 +58,7 @@ void deselect_unit(int redraw) {
   if (view != nullptr && view == shown_view()) {
     if (on_map_screen()) {
       set_space_sight_mode();
-      set_command_panel(1);
+      screen_hook::set_command_panel(1);
     }
     tactical_map_unselect(view);
     show_unit_on_panels(nullptr, 0);
@@ -78,8 +79,8 @@ void show_hex_selection(int hex, int redraw) {
   if (hex >= 0 && game_state.selected_unit != nullptr) {
     show_unit_on_panels(game_state.selected_unit, redraw);
   } else {
-    show_owner_line(-1, nullptr, redraw);
-    show_unit_status(-1, -1, -1, redraw);
+    screen_hook::show_owner_line(-1, nullptr, redraw);
+    screen_hook::show_unit_status(-1, -1, -1, redraw);
   }
 }
 
@@ -93,9 +94,9 @@ void show_selected_unit_panel(int redraw) {
 void show_unit_on_panels(unit* u, int redraw) {
   if (message_line_in_use()) return;
   if (u == nullptr) {
-    show_name_line(nullptr, redraw);
-    show_owner_line(-1, nullptr, redraw);
-    show_unit_status(-1, -1, -1, redraw);
+    screen_hook::show_name_line(nullptr, redraw);
+    screen_hook::show_owner_line(-1, nullptr, redraw);
+    screen_hook::show_unit_status(-1, -1, -1, redraw);
     return;
   }
   KV_CHECK(u->live(), 927);
@@ -103,12 +104,12 @@ void show_unit_on_panels(unit* u, int redraw) {
   if (u->view == nullptr || u->view != shown_view()) return;
   std::string class_name;
   get_unit_names(u, nullptr, &class_name);
-  show_hex_name(class_name.c_str(), u->map, u->hex, redraw);
+  screen_hook::show_hex_name(class_name.c_str(), u->map, u->hex, redraw);
   char text[160];
   unit_panel_text(u, text, sizeof text);
-  show_owner_line_at(u->map, u->hex, u->type->race, text, redraw);
+  screen_hook::show_owner_line_at(u->map, u->hex, u->type->race, text, redraw);
   if (is_installation(u))
-    show_unit_status(-1, -1, -1, redraw);
+    screen_hook::show_unit_status(-1, -1, -1, redraw);
   else
-    show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), redraw);
+    screen_hook::show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), redraw);
 }

@@ -9,16 +9,15 @@
 #include "app/idle.h"
 #include "app/memory.h"
 #include "app/random.h"
-#include "media/media_files.h"
-#include "media/shapes.h"
-#include "media/sound_fx.h"
 #include "platform/clock.h"
 #include "rules/combat.h"
 #include "rules/explosions.h"
+#include "rules/media_hooks.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
@@ -79,11 +78,11 @@ void load_ion_storm_shape() {
 }
 
 void reset_ion_storm_shape() {
-  if (g_storm_shapes) shape_table_free(g_storm_shapes);
+  if (g_storm_shapes) media_hook::shape_table_free(g_storm_shapes);
   g_storm_shapes = nullptr;
 }
 
-int ion_storm_frames() { return g_storm_shapes ? shape_count(g_storm_shapes) : 0; }
+int ion_storm_frames() { return g_storm_shapes ? media_hook::shape_count(g_storm_shapes) : 0; }
 
 void black_hole_drain(int slot) {
   for (int k = 0; k < num_black_hole_hexes; ++k) {
@@ -117,8 +116,8 @@ void black_hole_swallow(unit* ship, int black_hole_hex) {
     tactical_hex_set_units_visible(space_map.view, ship->hex, 0);
     if (the_rules.can_see_hex(&space_map, ship->hex)) center_on_hex(space_map.view, black_hole_hex, 0);
     tactical_map_refresh(space_map.view);
-    play_sound(78, 100, 1);
-    const shape_table* shapes = load_shape_table(merchant ? "shapes\\misc.shp" : "shapes\\spcunit1.shp");
+    media_hook::play_sound(78, 100, 1);
+    const shape_table* shapes = media_hook::load_shape_table(merchant ? "shapes\\misc.shp" : "shapes\\spcunit1.shp");
     uint32_t last = platform::now_ms();
     for (int k = 0; k <= 30; ++k) {
       const int d = 60 - 2 * k;
@@ -180,12 +179,12 @@ int create_ion_storm(int hex) {
   const bool visible = storm_visible(hex);
   ensure_space_map_current();
   if (visible) {
-    message_line_show(game_text[101], 0);
+    screen_hook::message_line_show(game_text[101], 0);
     KV_CHECK(shown_view() == space_map.view, 3759);
     center_on_hex(space_map.view, hex, 0);
     tactical_map_refresh(space_map.view);
     wait_ms(250, 1, 1);
-    const int channel = play_sound(77, 100, 0);
+    const int channel = media_hook::play_sound(77, 100, 0);
     const int frames = ion_storm_frames();
     uint32_t last = platform::now_ms();
     for (int pass = 0; pass < 2; ++pass)
@@ -198,7 +197,7 @@ int create_ion_storm(int hex) {
         tactical_hex_draw_shape(space_map.view, hex, g_storm_shapes, f, 1, -20, -30);
       }
     redraw_storm_area(hex);
-    sound_stop_channel(channel);
+    media_hook::sound_stop_channel(channel);
   }
   storm_damage_hex(hex);
   int n[6];

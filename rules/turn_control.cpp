@@ -3,11 +3,10 @@
 #include "app/game_state.h"
 #include "rules/ground_control.h"
 #include "rules/turn_sequence.h"
-#include "ui/message_box.h"
-#include "ui/standins.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/screen_hooks.h"
 #include "world/unit.h"
 #include "world/views.h"
 
@@ -39,7 +38,7 @@ void human_space_player(bool local) {
       g.player_state = TC_SPACE_DO_TURN;
       if (!local) break;
       if (handover_due(&space_map)) {
-        if (one_button_box != nullptr) one_button_box->next_action = kHandoverNextAction;
+        screen_hook::set_one_button_box_next_action(kHandoverNextAction);
         next_state = MS_HANDOVER;
       } else {
         next_state = MS_STATUS_REPORT;
@@ -67,7 +66,7 @@ void human_space_player(bool local) {
       if (local) set_viewing_slot(the_rules.viewing_player());
       go_to_space_view(0);
       if (local) set_viewing_slot(the_rules.viewing_player());
-      back_to_map();
+      screen_hook::back_to_map();
       next_state = MS_RUN_SCREEN;
       if (local) state_changed = 1;
       break;
@@ -190,7 +189,7 @@ void space_player_control() {
 void end_turn() {
   map_record* map = current_map;
   const int slot = map_current_player(map);
-  back_to_map();
+  screen_hook::back_to_map();
   if (slot >= 0 && players[slot].out) {
     if (map->is_space())
       game_state.player_state = TC_SPACE_PLAYER_DONE;

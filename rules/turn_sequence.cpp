@@ -7,21 +7,21 @@
 #include "rules/go_to_orders.h"
 #include "rules/attack_display.h"
 #include "rules/labels.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "rules/space_hazards.h"
 #include "rules/turn_control.h"
 #include "rules/victory.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
-#include "ui/timers.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/scenarios.h"
 #include "world/sight.h"
-#include "world/savegame.h"
-#include "world/standins_world.h"
+#include "rules/savegame.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/views.h"
 #include "rules/hex_info.h"
@@ -122,7 +122,7 @@ void begin_game_turn() {
   int first = 0;
   while (first < n && !in_the_running(players[space_map.turn_order[first]])) ++first;
   space_map.turn_index = first;
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
 }
 
 void begin_space_turn() {
@@ -168,19 +168,19 @@ void begin_space_turn() {
   shade_sight();
   show_hex_selection(-1, 0);
   restore_view_position();
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
   refresh_screen();
 }
 
 void space_turn_do() {
   KV_CHECK(current_view != nullptr, 4053);
-  back_to_map();
+  screen_hook::back_to_map();
   KV_CHECK(current_map != nullptr, 3100);
   const int slot = map_current_player(current_map);
   KV_CHECK(slot >= 0, 398);
   players[slot].space_rp_gained = 0;
   players[slot].space_rp_spent = 0;
-  show_rp_line(game_state.viewing_slot, 0);
+  screen_hook::show_rp_line(game_state.viewing_slot, 0);
   map_drag_hover(nullptr);
   map_drag_hover(current_view);
 }
@@ -228,7 +228,7 @@ void end_space_player_turn() {
   unshade_space_sight();
   tactical_map_clear_range_tints(view);
   game_state.option_bits &= ~OPT_MESSAGE_LINE;
-  message_timer_stop();
+  screen_hook::message_timer_stop();
 }
 
 void next_space_player() {

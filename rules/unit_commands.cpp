@@ -18,8 +18,9 @@
 #include "rules/ground_control.h"
 #include "rules/turn_control.h"
 #include "rules/unit_destruction.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
@@ -27,12 +28,11 @@
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
 
-unit_selection_record unit_selection;
 
 namespace {
 
@@ -72,7 +72,7 @@ void charge_player(int slot, int ground, int price) {
   KV_CHECK(slot >= 0 && slot < MAX_PLAYERS, 846);
   player& p = players[slot];
   p.rp -= price;
-  show_rp_line(game_state.viewing_slot, 0);
+  screen_hook::show_rp_line(game_state.viewing_slot, 0);
   (ground ? p.ground_rp_spent : p.space_rp_spent) += price;
 }
 
@@ -173,7 +173,7 @@ int focus_unit(unit_selection_record* selection, unit* u) {
         !the_rules.unit_has_moves(previous))
       tactical_hex_set_blink(previous->view, previous->hex, 0);
     update_side_sight();
-    if (visible) set_command_panel(2);
+    if (visible) screen_hook::set_command_panel(2);
     if (map->is_space()) select_space_cell(u, visible, locked);
     if (!locked) set_map_view_normal();
     if (visible) show_hex_selection(u->hex, 0);
@@ -201,7 +201,7 @@ void select_next_unit(unit_selection_record*, int backwards, int refresh) {
     make_selected_unit(next);
     KV_CHECK(game_state.selected_unit == next, 961);
   }
-  set_command_panel(2);
+  screen_hook::set_command_panel(2);
   tactical_map_select_hex(next->view, next->hex, 1);
   set_map_view_normal();
   show_hex_selection(next->hex, 0);
@@ -215,7 +215,7 @@ void reselect_unit(unit* u) {
   KV_CHECK(u != nullptr && select_unit_at_hex(u->map, u->hex, 0, 0, 0), 342);
   if (!the_rules.unit_has_moves(u)) tactical_hex_set_blink(u->view, u->hex, 0);
   KV_CHECK(game_state.selected_unit != nullptr, 817);
-  set_command_panel(2);
+  screen_hook::set_command_panel(2);
   if (the_rules.can_see_hex(u->map, u->hex)) tactical_map_select_hex(u->view, u->hex, 1);
   set_map_view_normal();
   show_hex_selection(u->hex, 0);
@@ -233,7 +233,7 @@ void select_and_center_unit(unit* u) {
 void undo_move(unit_selection_record*) {
   KV_CHECK(game_state.selected_unit != nullptr, 822);
   undo_last_move();
-  set_command_panel(2);
+  screen_hook::set_command_panel(2);
   refresh_screen();
 }
 
@@ -259,7 +259,7 @@ void view_planet_terrain(int enter) {
   game_state.planet_view_unit = u;
   deselect_unit(0);
   set_current_map(planet);
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
   map_drag_hover(nullptr);
   map_drag_hover(planet->view);
   show_hex_selection(-1, 0);

@@ -6,17 +6,10 @@
 #pragma once
 #include <cstdint>
 
+#include "world/unit_selection.h"
+
 struct map_record;
 struct unit;
-
-// The command context handed to every unit command and on to the commands
-// it calls: the unit last made current through focus_unit and when.
-struct unit_selection_record {
-  unit* selected = nullptr;
-  uint32_t time_ms = 0;
-};
-// The one record, kept for the whole run; the world reset clears it.
-extern unit_selection_record unit_selection;
 
 void clear_unit_selection(unit_selection_record* selection);
 

@@ -7,28 +7,25 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/idle.h"
-#include "media/shapes.h"
-#include "media/standins.h"
 #include "platform/clock.h"
 #include "rules/explosions.h"
 #include "rules/conquest.h"
 #include "rules/ground_control.h"
+#include "rules/media_hooks.h"
 #include "rules/turn_control.h"
 #include "rules/victory.h"
-#include "ui/message_box.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/census.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
-#include "media/sound_cues.h"
-#include "media/sound_fx.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "world/sight.h"
@@ -93,9 +90,9 @@ void clear_unit_cells(unit* u, int disband) {
 void report_in_box(const char* text, int race_picture, int next_action, bool wait_for_player) {
   save_view_position();
   if (wait_for_player)
-    show_one_button_box_later(text, race_picture, next_action);
+    screen_hook::show_one_button_box_later(text, race_picture, next_action);
   else
-    show_timed_message(text, race_picture, next_action);
+    screen_hook::show_timed_message(text, race_picture, next_action);
 }
 
 // What a unit's death starts: an elimination, the failure of an invasion, or
@@ -194,7 +191,7 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
     clear_move_range();
     set_space_sight_mode();
   }
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
   // 12. The free record.
   const int race = type.race;
   const int id = u->id;
@@ -214,7 +211,7 @@ const shape_table* nuke_shapes() {
 }
 
 void reset_nuke_shapes() {
-  shape_table_free(g_nuke_shapes);
+  media_hook::shape_table_free(g_nuke_shapes);
   g_nuke_shapes = nullptr;
 }
 
@@ -233,9 +230,9 @@ void detonate_nuke(unit_selection_record* selection, map_record* map, int hex) {
     tactical_map_refresh(view);
     delay_ms(500);
     const int selected = tactical_map_selected_hex(view);
-    sound_nuke();
+    media_hook::sound_nuke();
     wait_ms(2100, 1, 1);
-    const int last_frame = shape_count(shapes) - 1;
+    const int last_frame = media_hook::shape_count(shapes) - 1;
     uint32_t previous = 0;
     for (int frame = kFirstNukeFrame; frame <= last_frame; ++frame) {
       if (frame > kFirstNukeFrame) wait_since(previous, kNukeFramePace);
@@ -251,7 +248,7 @@ void detonate_nuke(unit_selection_record* selection, map_record* map, int hex) {
     redraw_tactical_hex(view, hex, 0);
     if (selected >= 0) redraw_tactical_hex(view, selected, 1);
   }
-  stop_sounds(1, 1, 0);
+  media_hook::stop_sounds(1, 1, 0);
   nuke_hexes(selection, map, hex);
 }
 

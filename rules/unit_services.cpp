@@ -8,18 +8,19 @@
 #include "app/game_state.h"
 #include "app/idle.h"
 #include "app/memory.h"
-#include "media/sound_cues.h"
+#include "rules/media_hooks.h"
 #include "rules/selection.h"
 #include "rules/turn_control.h"
 #include "rules/unit_commands.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -175,11 +176,11 @@ int supply_unit(unit_selection_record* selection, unit* u, int allow_enemy, int 
       const unit_type* t = u->type;
       std::snprintf(text, sizeof text, text_of(147), u->fuel - fuel, u->fuel, t->max_fuel, u->ammo - ammo, u->ammo,
                     t->max_ammo);
-      show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
+      screen_hook::show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
       end_unit_moves(u, 1);
-      if (local_human(u)) sound_supply();
+      if (local_human(u)) media_hook::sound_supply();
     }
-    message_line_show(text, 0);
+    screen_hook::message_line_show(text, 0);
   } else {
     pace_computer_action(u);
     result = apply_supply(selection, u, allow_enemy, text);
@@ -228,15 +229,15 @@ int repair_for_human(unit_selection_record* selection, unit* u) {
   char text[kServiceTextSize] = {};
   const int steps = apply_repair(selection, u, text);
   if (steps == 0) {
-    message_line_show(text, 0);
+    screen_hook::message_line_show(text, 0);
     return 0;
   }
   after_service(u);
   deselect_unit(0);
-  show_rp_line(u->owner, 0);
-  message_line_show(text, 0);
+  screen_hook::show_rp_line(u->owner, 0);
+  screen_hook::message_line_show(text, 0);
   redraw_map_of(u);
-  if (local_human(u)) sound_repair();
+  if (local_human(u)) media_hook::sound_repair();
   return steps;
 }
 
@@ -252,7 +253,7 @@ int ai_repair_unit(unit_selection_record* selection, unit* u) {
   if (!the_rules.unit_unmoved(u)) return 0;
   const int steps = apply_repair(selection, u, nullptr);
   if (steps > 0) {
-    if (map_shown(u)) show_rp_line(u->owner, 0);
+    if (map_shown(u)) screen_hook::show_rp_line(u->owner, 0);
     after_service(u);
     redraw_map_of(u);
   }
@@ -357,14 +358,14 @@ int human_replacements(unit_selection_record* selection, unit* u, int elite) {
   if (done) {
     after_service(u);
     deselect_unit(0);
-    show_rp_line(u->owner, 0);
+    screen_hook::show_rp_line(u->owner, 0);
     if (local_human(u)) {
-      if (replaced == 0) sound_repair();
-      message_line_show(text, 0);
+      if (replaced == 0) media_hook::sound_repair();
+      screen_hook::message_line_show(text, 0);
     }
     redraw_map_of(u);
   } else {
-    message_line_show(text, 0);
+    screen_hook::message_line_show(text, 0);
   }
   return replaced;
 }
@@ -376,7 +377,7 @@ int ai_replacements(unit_selection_record* selection, unit* u, int elite) {
   const int repaired = apply_repair(selection, u, nullptr);
   const int replaced = apply_replacements(selection, u, elite, text);
   if (repaired > 0 || replaced > 0) {
-    if (map_shown(u)) show_rp_line(u->owner, 0);
+    if (map_shown(u)) screen_hook::show_rp_line(u->owner, 0);
     after_service(u);
     redraw_map_of(u);
   }
@@ -389,7 +390,7 @@ int unit_replacements(unit_selection_record* selection, unit* u, int elite) {
   int result = 0;
   if (human_owner(u)) {
     result = human_replacements(selection, u, elite);
-    if (result > 0) sound_purchase();
+    if (result > 0) media_hook::sound_purchase();
   } else {
     pace_computer_action(u);
     result = ai_replacements(selection, u, elite);
@@ -435,15 +436,15 @@ int upgrade_unit(unit_selection_record*, unit* u, int levels, int redraw, int me
   else
     say(text, 127);
   bool shown = false;
-  if (redraw && map_screen != nullptr && current_screen == map_screen) {
-    show_rp_line(u->owner, 0);
+  if (redraw && map_screen != nullptr && screen_hook::current_screen() == map_screen) {
+    screen_hook::show_rp_line(u->owner, 0);
     if (u == game_state.selected_unit) show_hex_selection(u->hex, 0);
     if (game_state.option_bits & OPT_TECH_BADGES) draw_unit_badge(u, -1);
-    if (message && local_human(u)) message_line_show(text, 0);
+    if (message && local_human(u)) screen_hook::message_line_show(text, 0);
     redraw_map_of(u);
     shown = message != 0;
   }
-  if (message && !shown && local_human(u)) message_line_show(text, 0);
+  if (message && !shown && local_human(u)) screen_hook::message_line_show(text, 0);
   if (gained > 0) end_unit_moves(u, 1);
   draw_unit_badge(u, -1);
   log_unit_action("upgrade %d, num = %d\n", u->id, gained);

@@ -5,13 +5,12 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "rules/unit_destruction.h"
-#include "ui/message_box.h"
-#include "ui/standins.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/relink.h"
-#include "world/world_reset.h"
+#include "rules/world_reset.h"
+#include "world/screen_hooks.h"
 #include "world/unit.h"
 #include "world/views.h"
 #include "rules/unit_commands.h"
@@ -58,12 +57,7 @@ void destroy_player_units(int slot) {
 // Shows the one-button box with the game's outcome and sets the main state.
 void announce_outcome(const char* text, int race_picture, int32_t state) {
   save_view_position();
-  if (one_button_box != nullptr) {
-    one_button_box->next_action = 2;
-    one_button_box->race_picture = race_picture;
-    message_box_set_text(one_button_box, text);
-    one_button_box->screen_show();
-  }
+  screen_hook::show_one_button_box(text, race_picture, 2);
   next_state = state;
 }
 

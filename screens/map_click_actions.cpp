@@ -3,7 +3,7 @@
 #include "rules/map_click.h"
 #include "screens/purchase_screen.h"
 #include "screens/unit_info_screen.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 
 void register_map_click_actions() {
   map_click_screens actions;

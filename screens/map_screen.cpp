@@ -8,7 +8,7 @@
 #include "app/game_text.h"
 #include "app/idle.h"
 #include "ai/ai_util.h"
-#include "app/startup.h"
+#include "app/shared_assets.h"
 #include "media/bitmap.h"
 #include "media/display.h"
 #include "media/font.h"
@@ -24,13 +24,13 @@
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
 #include "ui/overview_map.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "ui/tactical_map_draw.h"
 #include "ui/tactical_map_scroll.h"
 #include "ui/timers.h"
 #include "world/game_rules.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 
 namespace {
 

@@ -3,13 +3,14 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/idle.h"
-#include "app/startup.h"
+#include "app/shared_assets.h"
 #include "media/bitmap.h"
 #include "media/display.h"
 #include "media/font.h"
 #include "ui/screen.h"
-#include "ui/tactical_map.h"
-#include "world/standins_world.h"
+#include "world/map_view_hooks.h"
+#include "world/tactical_map.h"
+#include "world/map_screens.h"
 
 net_message_log net_log;
 

@@ -7,7 +7,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "app/startup.h"
+#include "app/shared_assets.h"
 #include "app/idle.h"
 #include "media/bitmap.h"
 #include "media/display.h"

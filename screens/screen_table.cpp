@@ -22,10 +22,12 @@
 #include "screens/title_screens.h"
 #include "ui/event_pump.h"
 #include "ui/hot_regions.h"
+#include "ui/map_screen_services.h"
 #include "ui/message_box.h"
+#include "ui/message_line.h"
+#include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "ui/standins.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 
 screen* battle_select_screen = nullptr;
 screen* war_setup_screen = nullptr;

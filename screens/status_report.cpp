@@ -8,7 +8,7 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/idle.h"
-#include "app/startup.h"
+#include "app/shared_assets.h"
 #include "media/font.h"
 #include "media/media_files.h"
 #include "media/shapes.h"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds with the sanitizers and runs every test; then builds the
-# stress tests alone under ThreadSanitizer and runs them; then builds the fuzz
-# targets (clang) and runs each over its seeds and for a short while.
+# Checks the folders' layering; sets up, builds with the sanitizers and runs
+# every test; then builds the stress tests alone under ThreadSanitizer and
+# runs them; then builds the fuzz targets (clang) and runs each over its seeds
+# and for a short while.
 # KV_FUZZ_SECONDS sets that while (default 20).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# A lower folder never includes a higher one.
+python3 "$here/scripts/check_layers.py" --summary
 "$here/scripts/setup.sh"
 build="${KV_TEST_BUILD_DIR:-$here/build-test}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON

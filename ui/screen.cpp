@@ -6,7 +6,7 @@
 #include "app/game_state.h"
 #include "app/memory.h"
 #include "app/idle.h"
-#include "app/startup.h"
+#include "app/shared_assets.h"
 #include "app/streams.h"
 #include "media/display.h"
 #include "media/font.h"
@@ -14,7 +14,8 @@
 #include "media/shapes.h"
 #include "ui/event_pump.h"
 #include "ui/hot_regions.h"
-#include "ui/standins.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_line.h"
 #include "ui/timers.h"
 
 screen* current_screen = nullptr;

@@ -1,6 +1,6 @@
 // The screen objects: create_screens builds all 25, in a fixed order, once
 // at start-up; they live until exit. The map screen and the screens that sit
-// on the map are reached through world/standins_world.h, the message boxes
+// on the map are reached through world/map_screens.h, the message boxes
 // and the interstitial screen through ui/message_box.h.
 #pragma once
 

@@ -13,7 +13,7 @@
 #include "media/shape_xform.h"
 #include "media/shapes.h"
 #include "media/input.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 
@@ -238,7 +238,7 @@ void set_hex_redraw_observer(std::function<void(tactical_map*, int, int)> observ
 
 int tactical_map_blink_phase() { return g_blink_phase; }
 
-void tactical_map_forget_drawing(const tactical_map* view) {
+void ui_tactical_map_forget_drawing(const tactical_map* view) {
   if (view != g_listed_view) return;
   g_listed_view = nullptr;
   g_cycle_list.clear();
@@ -246,7 +246,7 @@ void tactical_map_forget_drawing(const tactical_map* view) {
   g_phase_list.clear();
 }
 
-int draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
+int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
   if (view == nullptr) return 0;  // no map built: nothing to draw
   KV_CHECK(is_shown(view), 3749);
   if (current_view != nullptr && (current_map == nullptr || current_view != current_map->view))
@@ -315,7 +315,7 @@ void draw_tactical_hex_units(tactical_map* view, int hex) {
   draw_grid(d, hex, c, c.screen_x, c.screen_y);
 }
 
-void redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
+void ui_redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
   if (g_redraw_observer) g_redraw_observer(view, hex, refresh);
   // Cells of a map not shown change without drawing.
   if (!is_shown(view)) return;
@@ -331,7 +331,7 @@ void redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
   if (refresh) tactical_map_refresh(view);
 }
 
-void tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh) {
+void ui_tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh) {
   KV_CHECK(valid_hex(view, hex), 779);
   if (!cell_in_view(view, hex) || !is_shown(view)) return;
   draw_context d(view);
@@ -340,7 +340,7 @@ void tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh) {
   if (refresh) tactical_map_refresh(view);
 }
 
-void tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
+void ui_tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
                              int dy) {
   drawn_cell_shapes.push_back({view, hex, shapes, frame, dx, dy});
   if (!is_shown(view)) return;
@@ -363,7 +363,7 @@ void tactical_hex_draw_shape_scaled(tactical_map* view, int hex, const shape_tab
   if (refresh) tactical_map_refresh(view);
 }
 
-int tactical_hex_on_screen(const tactical_map* view, int hex) {
+int ui_tactical_hex_on_screen(const tactical_map* view, int hex) {
   KV_CHECK(valid_hex(view, hex), 783);
   if (!cell_in_view(view, hex)) return 0;
   const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
@@ -373,7 +373,7 @@ int tactical_hex_on_screen(const tactical_map* view, int hex) {
              : 0;
 }
 
-void tactical_map_refresh(tactical_map* view) {
+void ui_tactical_map_refresh(tactical_map* view) {
   if (view == nullptr) return;
   KV_CHECK(is_shown(view), 3750);
   const viewport vp = tactical_map_viewport(view);
@@ -439,7 +439,7 @@ void tactical_map_blink_step(tactical_map* view, int refresh) {
   finish_step(view, d, refresh);
 }
 
-int animate_tactical_map(tactical_map* view) {
+int ui_animate_tactical_map(tactical_map* view) {
   if (!(game_state.option_bits2 & OPT2_ANIMATIONS) || !is_shown(view)) return 0;
   const uint32_t t = now_ms();
   int ran = 0;
@@ -456,4 +456,48 @@ int animate_tactical_map(tactical_map* view) {
     ran = 1;
   }
   return ran;
+}
+
+viewport tactical_map_viewport(const tactical_map* view) {
+  viewport vp;
+  vp.bitmap = &back_buffer;
+  tactical_map_pane_rect(view, &vp.x0, &vp.y0, &vp.x1, &vp.y1);
+  return vp;
+}
+
+shape_table* tactical_map_grid_table(const tactical_map* view) {
+  if (view == nullptr || view->grid_shapes.empty()) return nullptr;
+  return load_shape_table(view->grid_shapes.c_str());
+}
+
+shape_table* load_hexcol_shapes() {
+  static shape_table* held = nullptr;
+  if (held == nullptr) held = read_shape_file("shapes\\hexcol.shp");
+  return held;
+}
+
+namespace {
+
+// The grid shape's target frame over a marked cell of the shown view.
+void ui_draw_tactical_hex_target(tactical_map* view, int hex) {
+  if (!tactical_map_is_shown(view) || back_buffer.data == nullptr) return;
+  const viewport vp = tactical_map_viewport(view);
+  const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
+  if (shape_table* grid = tactical_map_grid_table(view)) draw_shape(&vp, grid, 6, c.screen_x, c.screen_y);
+}
+
+}  // namespace
+
+// The drawer serves the world's and the rules' map views (start-up).
+void register_map_view_drawing() {
+  map_view_hooks& hooks = map_view_hook_slots();
+  hooks.draw = ui_draw_tactical_map;
+  hooks.redraw_hex = ui_redraw_tactical_hex;
+  hooks.draw_cursor = ui_tactical_hex_draw_cursor;
+  hooks.draw_shape = ui_tactical_hex_draw_shape;
+  hooks.draw_target = ui_draw_tactical_hex_target;
+  hooks.on_screen = ui_tactical_hex_on_screen;
+  hooks.refresh = ui_tactical_map_refresh;
+  hooks.animate = ui_animate_tactical_map;
+  hooks.forget_drawing = ui_tactical_map_forget_drawing;
 }

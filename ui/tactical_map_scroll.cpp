@@ -10,8 +10,11 @@
 #include "media/display.h"
 #include "rules/hex_info.h"
 #include "ui/event_pump.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_line.h"
+#include "ui/screen.h"
+#include "ui/tactical_map_draw.h"
+#include "world/tactical_map.h"
 #include "ui/timers.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -190,7 +193,7 @@ void map_drag_begin() {
   g_sample_index = 0;
 }
 
-int map_drag_hover(tactical_map* view) {
+int ui_map_drag_hover(tactical_map* view) {
   if (view == nullptr) {
     scroll_tactical_map(nullptr, 0, 0);
     g_map_hover = -1;
@@ -304,7 +307,7 @@ int pixel_to_hex(const tactical_map* view, int x, int y, int* out) {
 
 bool tactical_hex_wholly_visible(const tactical_map* view, int hex) { return wholly_visible(view, hex, false); }
 
-int center_on_hex(tactical_map* view, int hex, int only_if_hidden) {
+int ui_center_on_hex(tactical_map* view, int hex, int only_if_hidden) {
   if (view == nullptr) return 0;
   KV_CHECK(valid_hex(view, hex), 776);
   if (only_if_hidden && wholly_visible(view, hex, false)) return 0;
@@ -316,14 +319,14 @@ int center_on_hex(tactical_map* view, int hex, int only_if_hidden) {
   return 1;
 }
 
-int bring_hex_into_view(tactical_map* view, int hex) {
+int ui_bring_hex_into_view(tactical_map* view, int hex) {
   if (view == nullptr) return 0;
   KV_CHECK(valid_hex(view, hex), 777);
   if (wholly_visible(view, hex, true)) return 0;
   return move_toward(view, hex) ? 1 : 0;
 }
 
-int tactical_map_show_pair(tactical_map* view, int a, int b) {
+int ui_tactical_map_show_pair(tactical_map* view, int a, int b) {
   if (view == nullptr) return 0;
   KV_CHECK(valid_hex(view, a), 774);
   KV_CHECK(valid_hex(view, b), 775);
@@ -340,4 +343,13 @@ void center_on_selected(tactical_map* view, int only_if_hidden) {
   if (view == nullptr || view->selected_hex < 0) return;
   if (view == space_map.view && the_rules.hex_unexplored(view->selected_hex)) return;
   center_on_hex(view, view->selected_hex, only_if_hidden);
+}
+
+// The scroller serves the world's and the rules' map views (start-up).
+void register_map_view_scrolling() {
+  map_view_hooks& hooks = map_view_hook_slots();
+  hooks.drag_hover = ui_map_drag_hover;
+  hooks.center_on_hex = ui_center_on_hex;
+  hooks.bring_into_view = ui_bring_hex_into_view;
+  hooks.show_pair = ui_tactical_map_show_pair;
 }

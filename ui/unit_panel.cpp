@@ -6,7 +6,7 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/idle.h"
-#include "app/startup.h"
+#include "app/shared_assets.h"
 #include "media/display.h"
 #include "media/font.h"
 #include "media/shapes.h"

@@ -8,23 +8,21 @@
 #include "app/game_state.h"
 #include "app/random.h"
 #include "app/streams.h"
-#include "rules/labels.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "world/city_names.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/rules_hooks.h"
 #include "world/scenarios.h"
+#include "world/screen_hooks.h"
 #include "world/sight.h"
 #include "world/space_map_file.h"
 #include "world/space_event.h"
 #include "world/census.h"
 #include "world/unit_types.h"
 #include "world/views.h"
-#include "ui/cursor.h"
-#include "ui/message_box.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "app/idle.h"
 
 const char* const spare_planet_names[kSparePlanetNames] = {
@@ -182,10 +180,10 @@ void build_scenario(const char* folder) {
   // the end of the previous game left behind.
   clear_relations();
   init_relations();
-  hide_mouse_cursor();
-  if (interstitial_screen) interstitial_screen->screen_show();
+  screen_hook::hide_mouse_cursor();
+  screen_hook::show_interstitial();
   reset_ai_state();
-  show_no_button_box(game_text_entry(38), -1, -1);
+  screen_hook::show_no_button_box(game_text_entry(38), -1, -1);
   game_state.option_bits |= OPT_BUILDING_SCENARIO;
   game_state.game_over = 0;
   std::fill(std::begin(race_has_player), std::end(race_has_player), 0);
@@ -204,7 +202,7 @@ void build_scenario(const char* folder) {
   game_state.current_planet = -1;
   current_hexes = space_map.hexes.empty() ? nullptr : space_map.hexes.data();
 
-  set_marker_option(1, 0);
+  rules_hook::set_marker_option(1, 0);
   sight_sets_reset();
   const bool predefined = !game_state.custom_war;
   if (predefined) assign_city_names(0);
@@ -244,7 +242,7 @@ void build_scenario(const char* folder) {
 
   game_state.option_bits &= ~(OPT_BUILDING_SCENARIO | OPT_WORLD_EMPTY);
   KV_CHECK(num_planet_maps > 0, 4152);
-  close_no_button_box();
+  screen_hook::close_no_button_box();
 }
 
 void start_battle() {
@@ -270,7 +268,7 @@ void start_battle() {
   }
   rename_duplicate_planets();
   init_view_positions();
-  select_cursor(0);
+  screen_hook::select_cursor(0);
   refresh_screen();
 }
 

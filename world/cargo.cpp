@@ -5,22 +5,20 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "rules/go_to_orders.h"
-#include "ui/standins.h"
-#include "ui/message_box.h"
-#include "ui/tactical_map.h"
+#include "world/rules_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/record_ids.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_selection.h"
 #include "world/unit_types.h"
 #include "world/views.h"
-#include "rules/unit_commands.h"
-#include "rules/unit_services.h"
 
 namespace {
 
@@ -67,9 +65,9 @@ void tell_capture(const city* c, int race) {
   else
     std::snprintf(text, sizeof text, text_entry(103), plural ? plural : "", c->name.c_str());
   if (!go_to_running && (local || human))
-    show_one_button_box_later(text, race, 6);
+    screen_hook::show_one_button_box_later(text, race, 6);
   else
-    show_timed_message(text, race, 6);
+    screen_hook::show_timed_message(text, race, 6);
 }
 
 }  // namespace
@@ -109,7 +107,7 @@ void load_unit(unit* u, unit* transport) {
   KV_CHECK(transport->live(), 197);
   KV_CHECK(u->map != nullptr && u->map->magic == MAP_MAGIC && hex_on_map(u->map, u->hex), 198);
   log_unit_action("load unit %d onto transport %d from hex %d\n", u->id, transport->id, u->hex);
-  supply_unit(&unit_selection, u, 1, 1);
+  rules_hook::supply_unit(&unit_selection, u, 1, 1);
   map_record* old_map = u->map;
   const int old_hex = u->hex;
   const bool air = u->has(UNIT_AIR);

@@ -12,7 +12,7 @@
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 
 namespace {
 

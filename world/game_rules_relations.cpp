@@ -4,14 +4,14 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/random.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 
 namespace {
 

@@ -9,12 +9,11 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "rules/movement.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
-#include "rules/deployment.h"
+#include "world/rules_hooks.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -171,7 +170,7 @@ unit* game_rules::pick_unit_at_hex(int hex, int with_installations, int must_act
     if (side < 0 || side >= MAX_PLAYERS || u->type->race != players[side].race) return nullptr;
   }
   if (is_installation_type(u->type) && !with_installations) return nullptr;
-  if (must_act && !unit_may_act(u)) return nullptr;
+  if (must_act && !rules_hook::unit_may_act(u)) return nullptr;
   return u;
 }
 
@@ -214,13 +213,13 @@ void game_rules::mark_placement_hexes(int slot, const unit_type* type, map_recor
   uint32_t* own = map->deploy_set;
   map->deploy_set = placement_scratch_set_;
   bitset_clear(placement_scratch_set_, MAX_HEXES);
-  mark_deploy_hexes(slot, type, map);
+  rules_hook::mark_deploy_hexes(slot, type, map);
   map->deploy_set = own;
 }
 
 int game_rules::list_placement_hexes(int slot, const unit_type* type, map_record* map, uint16_t* out) {
   mark_placement_hexes(slot, type, map);
-  return out ? list_set_hexes(placement_scratch_set_, out) : 0;
+  return out ? rules_hook::list_set_hexes(placement_scratch_set_, out) : 0;
 }
 
 namespace {
@@ -315,7 +314,7 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
           continue;
         m.flags |= kSpaceDockSite;
         ++eligible;
-        if (hex_on_map(&space_map, m.planet_hex)) hexes += mark_space_dock_sites(&m, nullptr, 0, 1);
+        if (hex_on_map(&space_map, m.planet_hex)) hexes += rules_hook::mark_space_dock_sites(&m, nullptr, 0, 1);
       }
       if (eligible == 0) {
         four_kinds_text(out, out_size, 302);
@@ -350,7 +349,7 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
       if (militia) {
         int guard = 0;
         for (const city* c = map->cities; c && ++guard < kUnitWalkGuard; c = c->next_on_map)
-          if (c->owner == race) hexes += mark_deploy_area(map, c->hex, &t, 2, tint, 0, 0, 0);
+          if (c->owner == race) hexes += rules_hook::mark_deploy_area(map, c->hex, &t, 2, tint, 0, 0, 0);
       } else {
         int guard = 0;
         for (const unit* u = p.units; u && ++guard < kUnitWalkGuard; u = u->next_of_owner) {
@@ -362,7 +361,7 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
           KV_CHECK(nb[SLOT_RIGHT_UPPER] >= 0, 115);
           KV_CHECK(nb[SLOT_RIGHT_LOWER] >= 0, 116);
           for (int h : {u->hex, nb[SLOT_RIGHT_UPPER], nb[SLOT_RIGHT_LOWER]})
-            hexes += mark_deploy_area(map, h, &t, 1, tint, 1, 1, 0);
+            hexes += rules_hook::mark_deploy_area(map, h, &t, 1, tint, 1, 1, 0);
         }
       }
       if (hexes == 0) return refuse(457);
@@ -374,7 +373,7 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
       const map_record& m = planet_maps[i];
       if (m.owner != race || m.space_docks <= 0) continue;
       ++docked;
-      if (hex_on_map(&space_map, m.planet_hex)) hexes += count_deploy_area(&space_map, m.planet_hex, 2, 1, 1);
+      if (hex_on_map(&space_map, m.planet_hex)) hexes += rules_hook::count_deploy_area(&space_map, m.planet_hex, 2, 1, 1);
     }
     if (docked == 0) return refuse(458);
     if (hexes == 0) return refuse(457);

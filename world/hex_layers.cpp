@@ -3,13 +3,14 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/streams.h"
-#include "rules/move_map.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/rules_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -293,7 +294,7 @@ int make_selected_unit(unit* u) {
       toggle_hex_layers(u->map, hs.air, hs.ground);
   }
   KV_CHECK(u->map == current_map, 3930);
-  compute_move_range(u, 0);
+  rules_hook::compute_move_range(u, 0);
   game_state.selected_unit = u;
   return 1;
 }

@@ -11,7 +11,7 @@
 #include "app/random.h"
 #include "app/record_layout.h"
 #include "platform/paths.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/map.h"
 #include "world/space_map_file.h"

@@ -7,15 +7,15 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "rules/go_to_planner.h"
-#include "rules/relations.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/relations.h"
+#include "world/rules_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -102,16 +102,16 @@ void merchant_trade_income(unit* u) {
   const int income = planet->tallies[race][TALLY_INSTALLATIONS] + space_distance(home_hex, planet->planet_hex) * 50 / 100;
   players[slot].rp += income;
   players[slot].space_rp_gained += income;
-  show_rp_line(game_state.viewing_slot, 1);
+  screen_hook::show_rp_line(game_state.viewing_slot, 1);
   if (local_human(slot)) {
     char text[200];
     std::snprintf(text, sizeof text, game_text_entry(444), income);
     g_trade_text = text;
-    message_line_show(g_trade_text.c_str(), 0);
+    screen_hook::message_line_show(g_trade_text.c_str(), 0);
   }
   if (!ai_turn) {
-    plan_go_to_path(u, u->hex, home_hex, u->map, race);
-    store_go_to_path(u);
+    rules_hook::plan_go_to_path(u, u->hex, home_hex, u->map, race);
+    rules_hook::store_go_to_path(u);
   }
 }
 

@@ -15,7 +15,7 @@
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/views.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/game_state.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"

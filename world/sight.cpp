@@ -5,10 +5,9 @@
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "media/media_files.h"
-#include "rules/move_map.h"
-#include "rules/movement.h"
-#include "ui/tactical_map.h"
+#include "world/rules_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
@@ -71,7 +70,7 @@ bool valid_race(int race) { return race >= 0 && race < NUM_RACES; }
 }  // namespace
 
 void set_space_sight_mode() {
-  select_lk_table(current_map, kFogTable);
+  screen_hook::select_lk_table(current_map, kFogTable);
   tactical_map_set_tint_mode(space_map.view, kFogTable);
 }
 
@@ -207,7 +206,7 @@ void hide_unrevealed_units() {
 }
 
 void update_side_sight() {
-  unit* u = last_moved_unit();
+  unit* u = rules_hook::last_moved_unit();
   if (u == nullptr || !u->live() || u->map != &space_map) return;
   const int slot = map_current_player(&space_map);
   KV_CHECK(slot >= 0, 408);
@@ -223,7 +222,7 @@ void update_side_sight() {
     s.explored = static_cast<uint8_t>(s.explored | (1u << v));
     tactical_hex_set_cycling(space_map.view, hex, 1);
     show_space_dock_if_seen(hex, v);
-    mark_hex_blocking(hex);
+    rules_hook::mark_hex_blocking(hex);
   }
   forget_newly_seen();
   unit_spot(u, 0, 0, 1, 1);

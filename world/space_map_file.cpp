@@ -16,15 +16,15 @@
 #include "app/random.h"
 #include "app/record_layout.h"
 #include "platform/paths.h"
-#include "ui/message_box.h"
-#include "ui/tactical_map.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/planet_map_file.h"
 #include "world/bldscen.h"
 #include "world/cargo.h"
 #include "world/space_event.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -150,7 +150,7 @@ void read_planet_hex(FILE* f, const char* path, const char* folder, int hex, int
   tactical_hex_set_animated(space_map.view, hex, 1);
   char text[200];
   std::snprintf(text, sizeof text, "%s %s (%d)", game_text[37], name, index);
-  show_no_button_box(text, -1, -1);
+  screen_hook::show_no_button_box(text, -1, -1);
   load_planet_map(index, planet_path.c_str(), name, hex, owner);
   planet_maps[index].picture = picture;
   ++num_planet_maps;

@@ -6,7 +6,8 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/streams.h"
-#include "ui/tactical_map.h"
+#include "world/rules_hooks.h"
+#include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
 #include "world/hexgeom.h"
@@ -14,10 +15,9 @@
 #include "world/planet_state.h"
 #include "world/record_ids.h"
 #include "world/scenarios.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
+#include "world/unit_selection.h"
 #include "world/unit_types.h"
-#include "rules/unit_commands.h"
-#include "rules/unit_services.h"
 
 unit* unit_free_list = nullptr;
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};
@@ -260,7 +260,7 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   // 13. planet tallies
   adjust_tallies(map, type, slot, +1);
   // 14. starting experience
-  set_unit_experience(&unit_selection, u, starting_experience_level() * 100);
+  rules_hook::set_unit_experience(&unit_selection, u, starting_experience_level() * 100);
   // 15. starting tech level while a battle is built
   if (building_scenario() && !type->installation) {
     int level = starting_tech_level(type);

@@ -5,17 +5,15 @@
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
-#include "ui/event_pump.h"
-#include "ui/standins.h"
-#include "ui/timers.h"
-#include "ui/tactical_map.h"
+#include "world/map_view_hooks.h"
+#include "world/rules_hooks.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/map.h"
 #include "world/sight.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
-#include "rules/selection.h"
-#include "rules/unit_commands.h"
 
 namespace {
 
@@ -44,7 +42,7 @@ bool local_human(int slot) {
 }  // namespace
 
 int set_current_map(map_record* map) {
-  if (game_state.selected_unit != nullptr) deselect_unit(0);
+  if (game_state.selected_unit != nullptr) rules_hook::deselect_unit(0);
   game_state.selected_unit = nullptr;
   KV_CHECK(game_state.selected_unit == nullptr, 172);
   if (map == current_map) return 0;
@@ -57,7 +55,7 @@ int set_current_map(map_record* map) {
   set_space_sight_mode();
   if (map->is_space()) shade_sight();
   hexsides_follow_player(map->view, map_current_player(map));
-  if (!landing_mode()) set_command_panel(1);
+  if (!landing_mode()) screen_hook::set_command_panel(1);
   return 0;
 }
 
@@ -74,29 +72,29 @@ int go_to_space_view(int redraw) {
   if (current_map == &space_map) return 0;
   map_record* planet_left = current_map;
   set_current_map(&space_map);
-  if (!landing_mode()) set_command_panel(1);
-  right_dragging = 0;
-  show_name_line(nullptr, 0);
+  if (!landing_mode()) screen_hook::set_command_panel(1);
+  screen_hook::end_right_drag();
+  screen_hook::show_name_line(nullptr, 0);
   map_drag_hover(nullptr);
   map_drag_hover(space_map.view);
-  show_selected_unit_panel(0);
+  rules_hook::show_selected_unit_panel(0);
   if (terrain_viewed) {
     unit* u = game_state.planet_view_unit;
     KV_CHECK(u != nullptr, 339);
     KV_CHECK(u->live(), 340);
-    reselect_unit(u);
+    rules_hook::reselect_unit(u);
   } else if (landing_mode() && planet_left != nullptr) {
     const int slot = map_current_player(&space_map);
     const int race = (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
     unit* t = find_transport_next_to_planet(planet_left, race);
     KV_CHECK(t != nullptr, 473);
     KV_CHECK(t->live(), 474);
-    select_and_center_unit(t);
+    rules_hook::select_and_center_unit(t);
   }
   if (redraw) {
     draw_tactical_map(space_map.view, 0, 0, 0, 0);
     tactical_map_refresh(space_map.view);
-    animation_timers_start();
+    screen_hook::animation_timers_start();
   }
   return 0;
 }
@@ -120,7 +118,7 @@ void set_map_panes(int x, int y, int width, int height) {
 
 void show_current_rp(int refresh) {
   KV_CHECK(current_map != nullptr, 383);
-  show_rp_line(current_map->turn_index < 0 ? -1 : map_current_player(current_map), refresh);
+  screen_hook::show_rp_line(current_map->turn_index < 0 ? -1 : map_current_player(current_map), refresh);
 }
 
 void save_view_position() {

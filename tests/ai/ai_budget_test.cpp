@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_state.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "tests/ai/ai_purchase_fixture.h"
 
 namespace {

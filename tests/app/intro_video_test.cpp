@@ -33,8 +33,10 @@
 #include "tests/support/fatal.h"
 #include "media/screen_dump.h"
 #include "ui/event_pump.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_line.h"
+#include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "ui/standins.h"
 
 namespace {
 

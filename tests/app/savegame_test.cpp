@@ -2,8 +2,11 @@
 // and slots, save-load-save identity, every refusal keeping the running
 // game, and a save that cannot be written keeping the old file.
 #include "ui/event_pump.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_line.h"
+#include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "world/savegame.h"
+#include "rules/savegame.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,7 @@
 #include "app/random.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"
 #include "tests/support/built_data.h"
@@ -40,15 +43,14 @@
 #include "tests/support/save_walk.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/war_purchases.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/census.h"
 #include "world/map.h"
 #include "world/record_ids.h"
 #include "world/savegame_format.h"
 #include "world/space_map_file.h"
 #include "world/unit.h"
-#include "world/world_reset.h"
+#include "rules/world_reset.h"
 
 namespace fs = std::filesystem;
 

@@ -20,11 +20,14 @@
 #include "media/smk_video.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "tests/support/empty_screen.h"
 #include "tests/support/fake_cd.h"
 #include "tests/support/fatal.h"
 #include "tests/support/sound_video.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_line.h"
+#include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "ui/standins.h"
 #include "world/map.h"
 
 namespace {

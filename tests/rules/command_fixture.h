@@ -21,6 +21,7 @@
 #include "rules/unit_services.h"
 #include "tests/rules/combat_fixture.h"
 #include "rules/transport_display.h"
+#include "tests/support/empty_screen.h"
 #include "tests/support/ready_unit.h"
 #include "world/sight.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/rules/ground_fixture.h"
+#include "ui/tactical_map_draw.h"
 
 namespace {
 

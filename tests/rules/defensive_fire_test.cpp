@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "rules/attack_display.h"
 #include "tests/rules/combat_fixture.h"
+#include "world/map_view_hooks.h"
 
 namespace {
 

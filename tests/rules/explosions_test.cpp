@@ -11,6 +11,7 @@
 #include "media/shapes.h"
 #include "platform/clock.h"
 #include "tests/rules/combat_fixture.h"
+#include "ui/tactical_map_draw.h"
 
 namespace {
 

@@ -10,8 +10,10 @@
 #include "tests/rules/move_fixture.h"
 #include "tests/support/built_data.h"
 #include "tests/support/timed_messages.h"
+#include "ui/map_screen_services.h"
+#include "ui/message_line.h"
+#include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "ui/standins.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rules/labels.h"
+#include "tests/support/empty_screen.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

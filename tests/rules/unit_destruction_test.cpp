@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "tests/rules/combat_fixture.h"
+#include "ui/tactical_map_draw.h"
 #include "world/cargo.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #pragma once
 #include "app/game_state.h"
 #include "rules/move_map.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/screen.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/bldscen.h"
 #include "world/space_map_file.h"
 

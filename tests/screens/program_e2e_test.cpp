@@ -19,7 +19,7 @@
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 
 namespace {
 

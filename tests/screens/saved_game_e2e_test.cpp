@@ -24,7 +24,7 @@
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 
 namespace {

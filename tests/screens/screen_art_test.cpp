@@ -17,7 +17,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // The intro, title, credits and end screens with synthetic input.
+#include "media/media_files.h"
 #include "screens/title_screens.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include "media/input.h"
 #include "media/music.h"
 #include "media/movie_pane.h"
-#include "media/standins.h"
 #include "platform/process.h"
 #include "rules/victory.h"
 #include "tests/support/fake_cd.h"

@@ -23,7 +23,7 @@
 #include "ui/cursor.h"
 #include "world/bldscen.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/views.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "tests/support/screen_fixture.h"
 #include "ui/message_box.h"
 #include "ui/screen_objects.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "ui/tactical_map_draw.h"
 #include "ui/tactical_map_scroll.h"
 #include "world/game_rules.h"
 #include "world/map.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 #include "world/unit.h"
 
 namespace kvtest {

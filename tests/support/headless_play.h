@@ -4,7 +4,7 @@
 
 #include "app/game_state.h"
 #include "app/main_loop.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
 
 namespace kvtest {

@@ -7,7 +7,7 @@
 
 #include "app/game_state.h"
 #include "app/record_layout.h"
-#include "ui/tactical_map_file.h"
+#include "world/tactical_map_file.h"
 #include "world/map.h"
 #include "world/savegame_format.h"
 #include "world/unit.h"

@@ -12,7 +12,7 @@
 #include "platform/paths.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/map.h"
 #include "world/scenarios.h"

@@ -19,7 +19,7 @@
 #include "ui/event_pump.h"
 #include "ui/screen_objects.h"
 #include "ui/timers.h"
-#include "world/standins_world.h"
+#include "world/map_screens.h"
 
 namespace {
 

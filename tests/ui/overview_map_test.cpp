@@ -11,7 +11,7 @@
 #include "media/bitmap.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
 
 namespace {

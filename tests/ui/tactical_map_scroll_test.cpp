@@ -1,7 +1,10 @@
 // The map view's window over its map: pane geometry, pixel scrolling with
 // its clamps, drag momentum, the hit test and centring, on views that the
 // full draw has laid out (no pixels are needed for the layout).
-#include "ui/tactical_map.h"
+#include "ui/tactical_map_draw.h"
+#include "ui/tactical_map_scroll.h"
+#include "world/map_view_hooks.h"
+#include "world/tactical_map.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "ui/event_pump.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
 
 namespace {

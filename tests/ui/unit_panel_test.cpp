@@ -16,7 +16,7 @@
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/screen.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

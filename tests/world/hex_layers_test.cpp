@@ -6,6 +6,7 @@
 
 #include "tests/world/layer_check.h"
 #include "tests/world/world_fixture.h"
+#include "ui/tactical_map_draw.h"
 
 namespace {
 

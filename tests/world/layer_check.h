@@ -2,7 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

@@ -6,7 +6,7 @@
 #include "app/game_text.h"
 #include "app/random.h"
 #include "platform/paths.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/map.h"
 #include "world/scenarios.h"

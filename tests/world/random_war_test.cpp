@@ -10,7 +10,7 @@
 #include "app/game_text.h"
 #include "app/random.h"
 #include "platform/paths.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "tests/support/scripted_random.h"
@@ -20,7 +20,7 @@
 #include "world/scenarios.h"
 #include "world/space_map_file.h"
 #include "world/unit_types.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/game_text.h"
 #include "app/memory.h"
 #include "app/random.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

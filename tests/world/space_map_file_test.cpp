@@ -8,7 +8,7 @@
 #include "app/bitset.h"
 #include "app/game_state.h"
 #include "tests/world/map_file_fixture.h"
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 #include "world/map.h"
 #include "world/scenarios.h"
 #include "world/unit.h"

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "media/bitmap.h"
-
 struct shape_table;
 
 constexpr uint8_t NO_FRAME = 255;
@@ -113,9 +111,6 @@ struct tactical_map {
 // Standard geometry of the game's map views.
 constexpr int kMapPaneX = 24, kMapPaneY = 28, kMapPaneWidth = 510, kMapPaneHeight = 400;
 
-// The pane as the viewport cells are drawn through: the back buffer and
-// (pane_x, pane_y)-(pane_x + width, pane_y + height).
-viewport tactical_map_viewport(const tactical_map* view);
 // Whether the view's fields describe a view the game can show: geometry as
 // the builders set it, first column and row within 1..their maxima, the
 // selection a cell or -1 and the pane on the screen (a saved view is checked
@@ -125,8 +120,6 @@ bool tactical_map_fields_valid(const tactical_map* view);
 void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1, int* y1);
 // First column and row (each within 1..its maximum) with both sub-cell offsets 0.
 void tactical_map_set_origin(tactical_map* view, int first_column, int first_row);
-// The shape file of the view's grid lines and cursors (null when unset).
-shape_table* tactical_map_grid_table(const tactical_map* view);
 
 // The view the map screen shows (null when none).
 tactical_map* shown_view();
@@ -210,9 +203,3 @@ void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int select
 // Every cycling cell of a view must show an overlay frame below 200 (check
 // 3670; used after a scenario is built).
 void tactical_map_check_cycling(const tactical_map* view);
-// The owner-colour shapes of the strategic map ("shapes\hexcol.shp", read
-// once and held).
-shape_table* load_hexcol_shapes();
-
-#include "ui/tactical_map_draw.h"
-#include "ui/tactical_map_scroll.h"

@@ -1,4 +1,4 @@
-#include "ui/standins.h"
+#include "tests/support/empty_screen.h"
 
 void empty_screen::screen_build() {
   form = form_alloc(1);

@@ -13,15 +13,15 @@
 #include "app/game_text.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "rules/relations.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
-#include "ui/tactical_map_file.h"
+#include "world/relations.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
+#include "world/tactical_map_file.h"
 #include "world/cargo.h"
 #include "world/census.h"
 #include "world/map.h"
 #include "world/record_ids.h"
-#include "world/savegame.h"
+#include "rules/savegame.h"
 #include "world/savegame_format.h"
 #include "world/space_event.h"
 #include "world/unit.h"
@@ -315,7 +315,7 @@ int save_game(const char* name, const char* description) {
     ok = !host.empty() &&
          (savefmt::g_write_hook ? savefmt::g_write_hook(host, bytes) : write_whole_file(host, bytes));
   }
-  if (!ok) message_line_show(savefmt::kSaveFailedMessage, 0);
+  if (!ok) screen_hook::message_line_show(savefmt::kSaveFailedMessage, 0);
   return ok ? 0 : -1;
 }
 
@@ -331,7 +331,7 @@ int auto_save_count() { return g_auto_saves; }
 void reset_auto_save_counter() { g_auto_saves = 0; }
 
 void quick_save() {
-  message_line_show(game_text[kSavingGameText], 0);
+  screen_hook::message_line_show(game_text[kSavingGameText], 0);
   save_game("game9.sav", "FAST SAVE");
-  message_line_clear();
+  screen_hook::message_line_clear();
 }

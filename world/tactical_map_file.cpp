@@ -1,6 +1,6 @@
-#include "ui/tactical_map_file.h"
+#include "world/tactical_map_file.h"
 
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "platform/paths.h"
 #include "rules/deployment.h"
 #include "rules/move_map.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "rules/selection.h"
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"
-#include "ui/standins.h"
-#include "ui/tactical_map.h"
-#include "ui/tactical_map_file.h"
+#include "world/screen_hooks.h"
+#include "world/tactical_map.h"
+#include "world/tactical_map_file.h"
 #include "world/bldscen.h"
 #include "world/cargo.h"
 #include "world/census.h"
@@ -32,12 +32,12 @@
 #include "world/planet_state.h"
 #include "world/record_ids.h"
 #include "world/relink.h"
-#include "world/savegame.h"
+#include "rules/savegame.h"
 #include "world/savegame_format.h"
 #include "world/space_event.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-#include "world/world_reset.h"
+#include "rules/world_reset.h"
 
 namespace {
 
@@ -637,7 +637,7 @@ void install(staged_game& g) {
   release_unlisted_records(g);
   game_state.option_bits &= ~OPT_WORLD_EMPTY;
   reset_move_highlights();
-  set_command_panel(1);
+  screen_hook::set_command_panel(1);
   random_seed(0);
   // Badges as the game draws them: never on an installation, and never on a
   // unit hidden in its hex (a badge would give it away). A cell that kept a

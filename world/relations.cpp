@@ -1,4 +1,4 @@
-#include "rules/relations.h"
+#include "world/relations.h"
 
 #include <algorithm>
 #include <cmath>

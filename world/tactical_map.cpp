@@ -1,13 +1,13 @@
-#include "ui/tactical_map.h"
+#include "world/tactical_map.h"
 
 #include <algorithm>
 #include <ostream>
 #include <unordered_set>
 
 #include "app/exception.h"
-#include "media/media_files.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/map_view_hooks.h"
 
 namespace {
 tactical_map* g_shown_view = nullptr;
@@ -95,24 +95,12 @@ void tactical_map_set_pane(tactical_map* view, int x, int y, int width, int heig
   view->scroll.first_row = std::clamp(view->scroll.first_row, 1, view->max_first_row);
 }
 
-viewport tactical_map_viewport(const tactical_map* view) {
-  viewport vp;
-  vp.bitmap = &back_buffer;
-  if (view) {
-    vp.x0 = view->pane_x;
-    vp.y0 = view->pane_y;
-    vp.x1 = view->pane_x + view->pane_w;
-    vp.y1 = view->pane_y + view->pane_h;
-  }
-  return vp;
-}
-
 void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1, int* y1) {
-  const viewport vp = tactical_map_viewport(view);
-  if (x0) *x0 = vp.x0;
-  if (y0) *y0 = vp.y0;
-  if (x1) *x1 = vp.x1;
-  if (y1) *y1 = vp.y1;
+  // No view: the empty rectangle (0, 0)-(-1, -1).
+  if (x0) *x0 = view ? view->pane_x : 0;
+  if (y0) *y0 = view ? view->pane_y : 0;
+  if (x1) *x1 = view ? view->pane_x + view->pane_w : -1;
+  if (y1) *y1 = view ? view->pane_y + view->pane_h : -1;
 }
 
 void tactical_map_set_origin(tactical_map* view, int first_column, int first_row) {
@@ -286,11 +274,7 @@ void tactical_hex_set_target(tactical_map* view, int hex, int on) {
       view->in_view[static_cast<size_t>(hex)] != 'Y')
     return;
   view->cells[static_cast<size_t>(hex)].target = on != 0;
-  if (on && tactical_map_is_shown(view) && back_buffer.data != nullptr) {
-    const viewport vp = tactical_map_viewport(view);
-    const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    if (shape_table* grid = tactical_map_grid_table(view)) draw_shape(&vp, grid, 6, c.screen_x, c.screen_y);
-  }
+  if (on) draw_tactical_hex_target(view, hex);
 }
 
 namespace {
@@ -437,21 +421,10 @@ void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int select
   view->hexsides = hexsides != 0;
 }
 
-shape_table* tactical_map_grid_table(const tactical_map* view) {
-  if (view == nullptr || view->grid_shapes.empty()) return nullptr;
-  return load_shape_table(view->grid_shapes.c_str());
-}
-
 void tactical_map_check_cycling(const tactical_map* view) {
   if (!view) return;
   for (const tactical_hex& cell : view->cells)
     if (cell.cycling) KV_CHECK(cell.overlay_frame < 200, 3670);
-}
-
-shape_table* load_hexcol_shapes() {
-  static shape_table* held = nullptr;
-  if (held == nullptr) held = read_shape_file("shapes\\hexcol.shp");
-  return held;
 }
 
 // ---- Whole-view sweeps ----------------------------------------------------

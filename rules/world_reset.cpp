@@ -1,4 +1,4 @@
-#include "world/world_reset.h"
+#include "rules/world_reset.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "rules/landing.h"
 #include "rules/map_click.h"
 #include "rules/move_map.h"
-#include "rules/relations.h"
+#include "world/relations.h"
 #include "rules/unit_commands.h"
 #include "world/game_rules.h"
 #include "world/map.h"
