@@ -236,9 +236,10 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
   scan.race = race;
   scan.race_filter = race_filter;
   scan.picked = false;
+  scan.units_still = false;
   scan.units.clear();
   if (map == nullptr || !on_space(map) || race < 0 || race >= NUM_RACES || race_filter < -1 ||
-      race_filter >= NUM_RACES || !hex_on_map(map, centre))
+      race_filter >= NUM_RACES || !hex_on_map(map, centre) || map->rows <= 0)
     return;
   // The race test per race, where no answer can draw.
   bool passes[NUM_RACES] = {};
@@ -268,8 +269,14 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
   // keeps every unit within 1 of h, where the scan stops at the first.
   const int keep = nearest + 2 * reach + 1;
   size_t kept = 0;
+  const int rows = map->rows;
+  scan.places.clear();
   for (size_t i = 0; i < scan.units.size(); ++i)
-    if (distances[i] <= keep) scan.units[kept++] = scan.units[i];
+    if (distances[i] <= keep) {
+      const int32_t h = scan.units[i]->hex;
+      scan.units[kept++] = scan.units[i];
+      scan.places.push_back({h, h / rows, h % rows});
+    }
   scan.units.resize(kept);
   scan.picked = true;
 }
@@ -277,12 +284,28 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
 int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
   if (!scan.picked) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
   KV_CHECK(hex_on_map(scan.map, hex), 1910);
-  nearest_walk walk{scan.map, hex, 9999};
-  for (const unit* u : scan.units)
-    if (walk.stops_at(u->hex)) break;
-  *out = walk.result;
+  // The nearest walk over the picked units, the distances worked out from
+  // the places kept (map_hex_distance gives 2 for a hex off the map).
+  const int rows = scan.map->rows;
+  const int col = hex / rows, row = hex % rows;
+  int best = 9999;
+  int32_t result = -1;
+  for (size_t i = 0; i < scan.places.size(); ++i) {
+    const ai_nearest_unit_scan::place& p = scan.places[i];
+    const int32_t h = scan.units_still ? p.hex : scan.units[i]->hex;
+    int d;
+    if (h == p.hex)
+      d = col_row_distance(col, row, p.col, p.row);
+    else
+      d = the_rules.map_hex_distance(scan.map, hex, h);
+    if (d >= best) continue;
+    best = d;
+    result = h;
+    if (d <= 1) break;
+  }
+  *out = result;
   idle_tick();
-  return walk.result >= 0 ? 1 : 0;
+  return result >= 0 ? 1 : 0;
 }
 
 int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out) {

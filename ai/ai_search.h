@@ -51,6 +51,15 @@ struct ai_nearest_unit_scan {
   int race_filter = -1;
   bool picked = false;
   std::vector<const unit*> units;
+  // Set by a caller that moves no unit between the picking and its
+  // searches: the units' records are then not read again.
+  bool units_still = false;
+  // Where each picked unit stood when picked, by column and row; a unit
+  // moved since is looked up again.
+  struct place {
+    int32_t hex, col, row;
+  };
+  std::vector<place> places;
 };
 void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
                                   int centre, int reach);

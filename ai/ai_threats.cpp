@@ -151,6 +151,7 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
   if (x.keeps_race6_together() || x.keeps_destroyers_together()) {
     ai_prepare_nearest_unit_scan(enemies, x.map, x.race, -1, x.u->hex, reach);
     ai_prepare_nearest_unit_scan(own, x.map, x.race, x.unit_race, x.u->hex, reach);
+    enemies.units_still = own.units_still = true;  // judging moves nothing
   }
   x.candidates = &near_candidates;
   x.planets = &near_planets;

@@ -170,6 +170,8 @@ void mark_zones_of_control(const unit* mover) {
   std::memset(move_map, 0, sizeof move_map[0] * static_cast<size_t>(std::min(span, MAX_HEXES)));
   move_map_span = std::min(map->last_hex + 1, MAX_HEXES);
   move_map[mover->hex].search_marks = MS_START;
+  // Nothing moves during the pass: the viewer's Recon ships are picked once.
+  const recon_list_hold hold;
   int guard = 0;
   for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) {
     KV_CHECK(u->live(), 952);

@@ -19,6 +19,16 @@ constexpr int NO_HEX = -1;
 constexpr int RADIUS_LIST_SIZE = 100;
 constexpr int MILITARY_COMPLEX_CLASS = 21;
 
+// The distance of two hexes given by column and row (columns >= 0).
+inline int col_row_distance(int col_a, int row_a, int col_b, int row_b) {
+  const int dc = col_a > col_b ? col_a - col_b : col_b - col_a;
+  const int dr = row_a > row_b ? row_a - row_b : row_b - row_a;
+  const bool a_even = (col_a % 2) == 0, b_even = (col_b % 2) == 0;
+  const int k = ((a_even && !b_even && row_a < row_b) || (!a_even && b_even && row_b < row_a)) ? 1 : 0;
+  const int rest = dr - dc / 2 - k;
+  return dc + (rest > 0 ? rest : 0);
+}
+
 // True when hex lies in 0..the map's last hex.
 bool hex_on_map(const map_record* map, int hex);
 // The play area: columns 1..C-2, rows 1..R-2 (odd columns) or 1..R-3 (even).

@@ -178,6 +178,30 @@ TEST_F(Search, PreparedNearestSearchesFindWhatTheWholeScanFinds) {
   }
 }
 
+// A unit that moved after the picking is searched where it now stands;
+// a caller that moves nothing is answered from the places picked.
+TEST_F(Search, PreparedNearestSearchesFollowAUnitThatMoved) {
+  unit* mover = ship_at(1, 3, at(24, 15));
+  ship_at(1, 3, at(27, 15));
+  const int centre = at(20, 15);
+  ai_nearest_unit_scan scan;
+  ai_prepare_nearest_unit_scan(scan, &space_map, 0, -1, centre, 2);
+  ASSERT_TRUE(scan.picked);
+  space_map.hexes[static_cast<size_t>(mover->hex)].ground = nullptr;
+  mover->hex = at(21, 15);  // the unit moves
+  space_map.hexes[static_cast<size_t>(mover->hex)].ground = mover;
+  for (int h = 0; h <= space_map.last_hex; ++h) {
+    if (dist(space_map, centre, h) > 2) continue;
+    int32_t whole = -5, prepared = -5;
+    EXPECT_EQ(ai_nearest_enemy_unit(&space_map, 0, -1, h, &whole), ai_nearest_unit_from(scan, h, &prepared));
+    EXPECT_EQ(whole, prepared) << h;
+  }
+  scan.units_still = true;
+  int32_t out = -5;
+  EXPECT_EQ(1, ai_nearest_unit_from(scan, centre, &out));
+  EXPECT_EQ(at(24, 15), out);
+}
+
 // Where a hostility asked may draw, every search is the whole scan, draws
 // included; a filter out of range finds nothing either way.
 TEST_F(Search, PreparedNearestSearchesDrawLikeTheWholeScan) {
