@@ -45,13 +45,21 @@ int unit_of_class_near(map_record* map, int race, int unit_class, int hex, int d
   return 0;
 }
 
-int count_forces_near(map_record* map, int race, int unit_class, int hex, int distance, int32_t* strength) {
+namespace {
+
+void check_forces_near(const map_record* map, int race, int unit_class, int hex, int distance) {
   KV_CHECK(map != nullptr, 3644);
   KV_CHECK(map->magic == MAP_MAGIC, 3643);
   KV_CHECK(hex_on_map(map, hex), 3642);
   KV_CHECK(race >= -1 && race < NUM_RACES, 3641);
   KV_CHECK(unit_class >= -1, 3640);
   KV_CHECK(distance >= 0, 3639);
+}
+
+}  // namespace
+
+int count_forces_near(map_record* map, int race, int unit_class, int hex, int distance, int32_t* strength) {
+  check_forces_near(map, race, unit_class, hex, distance);
   int count = 0, sum = 0;
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (!matches(u, race, unit_class) || !near_hex(map, u, hex, distance)) continue;
@@ -59,6 +67,21 @@ int count_forces_near(map_record* map, int race, int unit_class, int hex, int di
     sum += weighted_strength(u);
   }
   *strength = sum;
+  return count;
+}
+
+int count_forces_near_classes(map_record* map, int race, const int* classes, int class_count, int hex,
+                              int distance) {
+  for (int i = 0; i < class_count; ++i) check_forces_near(map, race, classes[i], hex, distance);
+  if (class_count <= 0) return 0;
+  int count = 0;
+  for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
+    if (race != -1 && u->type->race != race) continue;
+    const int cls = u->type->unit_class;
+    bool listed = false;
+    for (int i = 0; i < class_count && !listed; ++i) listed = classes[i] == -1 || classes[i] == cls;
+    if (listed && near_hex(map, u, hex, distance)) ++count;
+  }
   return count;
 }
 

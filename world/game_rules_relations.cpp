@@ -175,6 +175,14 @@ int game_rules::in_spotting_range(const unit* u, int hex) {
   // The shared radius list holds 100 hexes (radius 5); larger radii are
   // answered by distance with the same limits as the walk.
   if (radius <= 5) {
+    // The walk lists hexes of the map at most radius columns and radius rows
+    // from the centre: others need not be looked for.
+    const int rows = space_map.rows;
+    if (rows > 0) {
+      if (!hex_on_map(&space_map, hex)) return 0;
+      const int dc = hex / rows - u->hex / rows, dr = hex % rows - u->hex % rows;
+      if (dc > radius || -dc > radius || dr > radius || -dr > radius) return 0;
+    }
     const int* list = nullptr;
     const int n = hexes_in_radius(&space_map, u->hex, radius, &list);
     for (int i = 0; i < n; ++i)

@@ -118,6 +118,11 @@ const int32_t* neighbour_slots(const map_record* map) {
 
 }  // namespace
 
+const int32_t* play_area_neighbours(const map_record* map) {
+  if (map == nullptr || map->rows <= 0) return nullptr;
+  return neighbour_slots(map);
+}
+
 void game_rules::hex_neighbours(int hex, int out[6], const map_record* map) const {
   KV_CHECK(map != nullptr && map->rows > 0, 3965);
   KV_CHECK(hex >= 0 && hex <= map->last_hex, 89);

@@ -2,6 +2,7 @@
 // the radius walk. The operations are members of the rules object
 // (world/game_rules.h); this header holds the shared constants and helpers.
 #pragma once
+#include <cstdint>
 
 struct map_record;
 struct unit;
@@ -28,6 +29,10 @@ inline int col_row_distance(int col_a, int row_a, int col_b, int row_b) {
   const int rest = dr - dc / 2 - k;
   return dc + (rest > 0 ? rest : 0);
 }
+
+// The play-area neighbours of every hex of the map, six a hex in slot order
+// (what hex_neighbours gives), or null where the map has no table.
+const int32_t* play_area_neighbours(const map_record* map);
 
 // True when hex lies in 0..the map's last hex.
 bool hex_on_map(const map_record* map, int hex);

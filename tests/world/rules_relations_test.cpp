@@ -230,6 +230,26 @@ TEST_F(RulesRelations, ReconShipsSpotWithinTheirRadius) {
   EXPECT_FATAL(3319, the_rules.in_spotting_range(inf, 66));
 }
 
+// A Recon ship spots exactly the hexes its radius walk lists, from every
+// hex of the map, for every radius the walk answers.
+TEST_F(RulesRelations, SpottingRangeIsTheRadiusWalk) {
+  types_[T_TRANSPORT].unit_class = 13;
+  unit* recon = new_unit(&space_map, 0, T_TRANSPORT);
+  for (int radius = 1; radius <= 5; ++radius) {
+    types_[T_TRANSPORT].spotting = radius;
+    for (int centre = 0; centre <= space_map.last_hex; ++centre) {
+      const int* list = nullptr;
+      const int n = the_rules.hexes_in_radius(&space_map, centre, radius, &list);
+      const std::vector<int> walk(list, list + n);
+      recon->hex = centre;
+      for (int hex = -1; hex <= space_map.last_hex + 1; ++hex) {
+        const int listed = std::count(walk.begin(), walk.end(), hex) > 0 ? 1 : 0;
+        ASSERT_EQ(listed, the_rules.in_spotting_range(recon, hex)) << radius << " " << centre << " " << hex;
+      }
+    }
+  }
+}
+
 // With the Recon list held each ship is judged as the walk of the viewer's
 // whole list judges it: held twice, after a change of viewer, and picked
 // anew once released and held again.
