@@ -210,7 +210,7 @@ void mark_zones_of_control(const unit* mover) {
     const bool blocking = (here.unit_marks & MM_BLOCKING) != 0;
     int n[6];
     if (table != nullptr)
-      std::copy_n(table + static_cast<size_t>(hex) * 6, 6, n);
+      for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(hex) * 6 + static_cast<size_t>(k)];
     else
       the_rules.hex_neighbours(hex, n, map);
     for (int h : n) {
@@ -287,7 +287,7 @@ int compute_move_range(unit* u, int refresh_sight) {
     }
     int n[6];
     if (table != nullptr)
-      std::copy_n(table + static_cast<size_t>(h) * 6, 6, n);
+      for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(h) * 6 + static_cast<size_t>(k)];
     else
       the_rules.hex_neighbours(h, n, map);
     for (int k = 0; k < 6; ++k) {
