@@ -409,6 +409,28 @@ int ai_nearest_landing_zone(int hex, int32_t* out) {
   return best < 9999 ? 1 : 0;
 }
 
+namespace {
+
+// The installations of one player on one planet, in the order of the
+// player's list, kept while a hold lasts.
+struct installation_walk {
+  bool held = false;
+  const map_record* planet = nullptr;
+  int slot = -1;
+  int count = -1;  // the planet's count of them when kept; -1: none kept
+  std::vector<const unit*> units;
+};
+installation_walk g_installations;
+
+}  // namespace
+
+ai_installation_walk_hold::ai_installation_walk_hold() {
+  g_installations = installation_walk{};
+  g_installations.held = true;
+}
+
+ai_installation_walk_hold::~ai_installation_walk_hold() { g_installations = installation_walk{}; }
+
 int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
   KV_CHECK(race >= 0 && race < NUM_RACES, 1998);
   map_record* planet = game_state.ground_phase_planet;
@@ -431,15 +453,37 @@ int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
     const int slot = static_cast<int>(p - players);
     int left = 0;
     for (const unit* u = planet->units; u != nullptr; u = u->next_on_map) left += u->owner == slot && is_installation(u);
-    for (const unit* u = p->units; u != nullptr && left > 0; u = u->next_of_owner) {
-      if (u->map != planet || !is_installation(u)) continue;
-      --left;
+    auto weigh = [&](const unit* u) {
       const int d = the_rules.map_hex_distance(planet, hex, u->hex);
       if (d < best) {
         best = d;
         result = u->hex;
       }
-      if (best == 2) break;
+      return best == 2;
+    };
+    installation_walk& kept = g_installations;
+    if (kept.held && kept.planet == planet && kept.slot == slot && kept.count == left) {
+      for (const unit* u : kept.units)
+        if (weigh(u)) break;
+    } else {
+      // The walk meets the same installations whether or not it stops early:
+      // they are all kept, in order.
+      if (kept.held) {
+        kept.planet = planet;
+        kept.slot = slot;
+        kept.count = left;
+        kept.units.clear();
+      }
+      bool stopped = false;
+      for (const unit* u = p->units; u != nullptr && left > 0; u = u->next_of_owner) {
+        if (u->map != planet || !is_installation(u)) continue;
+        --left;
+        if (kept.held) kept.units.push_back(u);
+        if (!stopped && weigh(u)) {
+          stopped = true;
+          if (!kept.held) break;
+        }
+      }
     }
   }
   *out = result;

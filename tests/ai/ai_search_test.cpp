@@ -436,6 +436,36 @@ TEST_F(GroundSearch, NeighbourHexNearInstallations) {
   EXPECT_EQ(20, out);
 }
 
+// Held, the search answers from every hex as the walk of the player's list
+// does, twice over, and after an installation is added.
+TEST_F(GroundSearch, AHeldInstallationWalkAnswersAsTheWholeWalk) {
+  for (int hex : {88, 13, 57, 102}) {
+    trooper_at(0, 5, hex + 1);  // other own units between them in the lists
+    trooper_at(0, 18, hex);
+  }
+  trooper_at(1, 19, 35);
+  auto answers = [this] {
+    std::vector<int32_t> all;
+    for (int h = 0; h <= planet().last_hex; ++h) {
+      int32_t out = -5;
+      all.push_back(ai_pick_neighbour_hex(0, h, &out));
+      all.push_back(out);
+    }
+    return all;
+  };
+  const std::vector<int32_t> whole = answers();
+  std::vector<int32_t> held_after_adding;
+  {
+    const ai_installation_walk_hold hold;
+    EXPECT_EQ(whole, answers());
+    EXPECT_EQ(whole, answers());
+    trooper_at(0, 18, 66);
+    held_after_adding = answers();
+  }
+  EXPECT_NE(whole, held_after_adding);
+  EXPECT_EQ(answers(), held_after_adding);
+}
+
 TEST_F(GroundSearch, UnitAtHexAndItsLayers) {
   unit* ground = trooper_at(1, 5, 44);
   unit* air = trooper_at(1, 23, 44);
