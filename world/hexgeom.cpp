@@ -118,6 +118,17 @@ const int32_t* neighbour_slots(const map_record* map) {
 
 }  // namespace
 
+hex_ruler::hex_ruler(const map_record* map, int from) : map_(map), from_(from) {
+  if (map == nullptr || map->rows <= 0 || !hex_on_map(map, from)) return;
+  fast_ = true;
+  rows_ = map->rows;
+  last_ = map->last_hex;
+  col_ = from / rows_;
+  row_ = from % rows_;
+}
+
+int hex_ruler::slow(int hex) const { return the_rules.map_hex_distance(map_, from_, hex); }
+
 const int32_t* play_area_neighbours(const map_record* map) {
   if (map == nullptr || map->rows <= 0) return nullptr;
   return neighbour_slots(map);

@@ -30,6 +30,25 @@ inline int col_row_distance(int col_a, int row_a, int col_b, int row_b) {
   return dc + (rest > 0 ? rest : 0);
 }
 
+// map_hex_distance from one hex of a map to many: the first hex's column and
+// row worked out once.
+class hex_ruler {
+ public:
+  hex_ruler(const map_record* map, int from);
+  int to(int hex) const {
+    if (!fast_) return slow(hex);
+    if (hex < 0 || hex > last_) return 2;
+    return col_row_distance(col_, row_, hex / rows_, hex % rows_);
+  }
+
+ private:
+  int slow(int hex) const;
+  const map_record* map_;
+  int from_;
+  bool fast_ = false;  // the map has rows and the first hex lies on it
+  int rows_ = 1, last_ = -1, col_ = 0, row_ = 0;
+};
+
 // The play-area neighbours of every hex of the map, six a hex in slot order
 // (what hex_neighbours gives), or null where the map has no table.
 const int32_t* play_area_neighbours(const map_record* map);
