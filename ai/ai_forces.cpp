@@ -22,9 +22,10 @@ bool matches(const unit* u, int race, int unit_class) {
   return (race == -1 || u->type->race == race) && (unit_class == -1 || u->type->unit_class == unit_class);
 }
 
-bool near_hex(map_record* map, const unit* u, int hex, int distance) {
+// from_hex measures from the hex (distances are symmetric).
+bool near_hex(map_record* map, const hex_ruler& from_hex, const unit* u, int hex, int distance) {
   if (distance == 1) return the_rules.hex_same_or_adjacent(map, u->hex, hex) != 0;
-  return the_rules.map_hex_distance(map, u->hex, hex) <= distance;
+  return from_hex.to(u->hex) <= distance;
 }
 
 bool opening_turns() {
@@ -40,25 +41,51 @@ int unit_of_class_near(map_record* map, int race, int unit_class, int hex, int d
   KV_CHECK(race >= -1 && race < NUM_RACES, 1883);
   KV_CHECK(unit_class >= -1, 1882);
   KV_CHECK(distance >= 0, 1881);
+  const hex_ruler ruler(map, hex);
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
-    if (matches(u, race, unit_class) && near_hex(map, u, hex, distance)) return 1;
+    if (matches(u, race, unit_class) && near_hex(map, ruler, u, hex, distance)) return 1;
   return 0;
 }
 
-int count_forces_near(map_record* map, int race, int unit_class, int hex, int distance, int32_t* strength) {
+namespace {
+
+void check_forces_near(const map_record* map, int race, int unit_class, int hex, int distance) {
   KV_CHECK(map != nullptr, 3644);
   KV_CHECK(map->magic == MAP_MAGIC, 3643);
   KV_CHECK(hex_on_map(map, hex), 3642);
   KV_CHECK(race >= -1 && race < NUM_RACES, 3641);
   KV_CHECK(unit_class >= -1, 3640);
   KV_CHECK(distance >= 0, 3639);
+}
+
+}  // namespace
+
+int count_forces_near(map_record* map, int race, int unit_class, int hex, int distance, int32_t* strength) {
+  check_forces_near(map, race, unit_class, hex, distance);
   int count = 0, sum = 0;
+  const hex_ruler ruler(map, hex);
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
-    if (!matches(u, race, unit_class) || !near_hex(map, u, hex, distance)) continue;
+    if (!matches(u, race, unit_class) || !near_hex(map, ruler, u, hex, distance)) continue;
     ++count;
     sum += weighted_strength(u);
   }
   *strength = sum;
+  return count;
+}
+
+int count_forces_near_classes(map_record* map, int race, const int* classes, int class_count, int hex,
+                              int distance) {
+  for (int i = 0; i < class_count; ++i) check_forces_near(map, race, classes[i], hex, distance);
+  if (class_count <= 0) return 0;
+  int count = 0;
+  const hex_ruler ruler(map, hex);
+  for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
+    if (race != -1 && u->type->race != race) continue;
+    const int cls = u->type->unit_class;
+    bool listed = false;
+    for (int i = 0; i < class_count && !listed; ++i) listed = classes[i] == -1 || classes[i] == cls;
+    if (listed && near_hex(map, ruler, u, hex, distance)) ++count;
+  }
   return count;
 }
 
@@ -69,8 +96,9 @@ int count_installations_near(map_record* map, int race, int hex, int distance) {
   KV_CHECK(race >= -1 && race < NUM_RACES, 1803);
   KV_CHECK(distance >= 0, 1802);
   int count = 0;
+  const hex_ruler ruler(map, hex);
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
-    if (is_installation(u) && matches(u, race, -1) && near_hex(map, u, hex, distance)) ++count;
+    if (is_installation(u) && matches(u, race, -1) && near_hex(map, ruler, u, hex, distance)) ++count;
   return count;
 }
 

@@ -15,6 +15,9 @@ struct unit;
 int unit_of_class_near(map_record* map, int race, int unit_class, int hex, int distance);
 // The number of such units; strength receives their summed weighted strength.
 int count_forces_near(map_record* map, int race, int unit_class, int hex, int distance, int32_t* strength);
+// In one walk what count_forces_near counts for each of the classes (each
+// listed once), summed.
+int count_forces_near_classes(map_record* map, int race, const int* classes, int class_count, int hex, int distance);
 int count_installations_near(map_record* map, int race, int hex, int distance);
 // The units carried by the race's (or any race's) Transports and Hives within
 // the distance of the space hex; cargo_strength receives their strength.

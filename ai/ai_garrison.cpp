@@ -194,9 +194,8 @@ void combat_rules(garrison_turn& g, unit* u) {
 // plays.
 bool own_transport_near(garrison_turn& g) {
   if (g.transport_near < 0) {
-    int32_t strength = 0;
-    const int n = count_forces_near(&space_map, g.race, 8, g.planet->planet_hex, 2, &strength) +
-                  count_forces_near(&space_map, g.race, 9, g.planet->planet_hex, 2, &strength);
+    const int transports[2] = {8, 9};
+    const int n = count_forces_near_classes(&space_map, g.race, transports, 2, g.planet->planet_hex, 2);
     g.transport_near = n > 0 ? 1 : 0;
   }
   return g.transport_near == 1;
@@ -263,6 +262,8 @@ void ai_ground_garrison(int race) {
   KV_CHECK(!planet->invasion_in_progress(), 1860);
   KV_CHECK(planet->owner == race, 4103);
   ground_work_begin(planet, race, false);
+  // At peace no installation is made, lost, captured or moved.
+  const ai_installation_walk_hold installations;
   garrison_turn g;
   g.planet = planet;
   g.race = race;

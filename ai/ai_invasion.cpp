@@ -280,11 +280,8 @@ int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
   // 7. own transports at every hostile planet
   for (int slot : hostile_slots(race)) {
     for (map_record* m = players[slot].planets; m != nullptr; m = m->next_planet_of_owner) {
-      int32_t s = 0;
-      int tally = count_forces_near(&space_map, race, kTransport, m->planet_hex, 1, &s) +
-                  count_forces_near(&space_map, race, kTransport2, m->planet_hex, 1, &s);
-      if (race == 6) tally += count_forces_near(&space_map, race, kHive, m->planet_hex, 1, &s);
-      m->ai_invasion_stage = tally;
+      const int carriers[3] = {kTransport, kTransport2, kHive};
+      m->ai_invasion_stage = count_forces_near_classes(&space_map, race, carriers, race == 6 ? 3 : 2, m->planet_hex, 1);
       m->ai_invasion_counter = 0;
     }
   }

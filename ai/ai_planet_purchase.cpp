@@ -185,11 +185,8 @@ class planet_buyer {
     buy(planet, kAfv, own(planet, kHunter), g), budget_check(floor), rp_check();
   }
   int own_transports_near(const map_record* planet) const {
-    int32_t strength = 0;
-    int k = count_forces_near(&space_map, race_, 8, planet->planet_hex, 2, &strength) +
-            count_forces_near(&space_map, race_, 9, planet->planet_hex, 2, &strength);
-    if (race_ == 6) k += count_forces_near(&space_map, race_, 25, planet->planet_hex, 2, &strength);
-    return k;
+    const int carriers[3] = {8, 9, 25};
+    return count_forces_near_classes(&space_map, race_, carriers, race_ == 6 ? 3 : 2, planet->planet_hex, 2);
   }
   // The race's side already outweighs the invader's: more than `times` its
   // units, or more strength than the invader's plus a part of it.
@@ -296,9 +293,8 @@ class planet_buyer {
       if (r < 0 || r >= NUM_RACES || !the_rules.are_hostile(race_, r)) continue;
       int32_t strength = 0;
       const int a = count_forces_near(&space_map, r, -1, m->planet_hex, 2, &strength);
-      int b = count_forces_near(&space_map, r, 8, m->planet_hex, 2, &strength) +
-              count_forces_near(&space_map, r, 9, m->planet_hex, 2, &strength);
-      if (race_ == 6) b += count_forces_near(&space_map, r, 25, m->planet_hex, 2, &strength);
+      const int carriers[3] = {8, 9, 25};
+      const int b = count_forces_near_classes(&space_map, r, carriers, race_ == 6 ? 3 : 2, m->planet_hex, 2);
       most_units = std::max(most_units, a);
       most_transports = std::max(most_transports, b);
     }

@@ -91,13 +91,16 @@ int race_to_move() {
 // The walk of the nearest-unit searches: the first unit at the least distance
 // from a hex, or the first within 1 of it, where the walk stops.
 struct nearest_walk {
+  nearest_walk(const map_record* m, int from_hex, int best_so_far, int32_t start_result = -1)
+      : map(m), from(from_hex), best(best_so_far), result(start_result), ruler(m, from_hex) {}
   const map_record* map;
   int from;
   int best;
-  int32_t result = -1;
+  int32_t result;
+  hex_ruler ruler;
   // Weighs the hex of one unit; true when the walk stops here.
   bool stops_at(int32_t hex) {
-    const int d = the_rules.map_hex_distance(map, from, hex);
+    const int d = ruler.to(hex);
     if (d >= best) return false;
     best = d;
     result = hex;
@@ -236,9 +239,10 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
   scan.race = race;
   scan.race_filter = race_filter;
   scan.picked = false;
+  scan.units_still = false;
   scan.units.clear();
   if (map == nullptr || !on_space(map) || race < 0 || race >= NUM_RACES || race_filter < -1 ||
-      race_filter >= NUM_RACES || !hex_on_map(map, centre))
+      race_filter >= NUM_RACES || !hex_on_map(map, centre) || map->rows <= 0)
     return;
   // The race test per race, where no answer can draw.
   bool passes[NUM_RACES] = {};
@@ -268,8 +272,14 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
   // keeps every unit within 1 of h, where the scan stops at the first.
   const int keep = nearest + 2 * reach + 1;
   size_t kept = 0;
+  const int rows = map->rows;
+  scan.places.clear();
   for (size_t i = 0; i < scan.units.size(); ++i)
-    if (distances[i] <= keep) scan.units[kept++] = scan.units[i];
+    if (distances[i] <= keep) {
+      const int32_t h = scan.units[i]->hex;
+      scan.units[kept++] = scan.units[i];
+      scan.places.push_back({h, h / rows, h % rows});
+    }
   scan.units.resize(kept);
   scan.picked = true;
 }
@@ -277,12 +287,28 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
 int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
   if (!scan.picked) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
   KV_CHECK(hex_on_map(scan.map, hex), 1910);
-  nearest_walk walk{scan.map, hex, 9999};
-  for (const unit* u : scan.units)
-    if (walk.stops_at(u->hex)) break;
-  *out = walk.result;
+  // The nearest walk over the picked units, the distances worked out from
+  // the places kept (map_hex_distance gives 2 for a hex off the map).
+  const int rows = scan.map->rows;
+  const int col = hex / rows, row = hex % rows;
+  int best = 9999;
+  int32_t result = -1;
+  for (size_t i = 0; i < scan.places.size(); ++i) {
+    const ai_nearest_unit_scan::place& p = scan.places[i];
+    const int32_t h = scan.units_still ? p.hex : scan.units[i]->hex;
+    int d;
+    if (h == p.hex)
+      d = col_row_distance(col, row, p.col, p.row);
+    else
+      d = the_rules.map_hex_distance(scan.map, hex, h);
+    if (d >= best) continue;
+    best = d;
+    result = h;
+    if (d <= 1) break;
+  }
+  *out = result;
   idle_tick();
-  return walk.result >= 0 ? 1 : 0;
+  return result >= 0 ? 1 : 0;
 }
 
 int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out) {
@@ -386,6 +412,28 @@ int ai_nearest_landing_zone(int hex, int32_t* out) {
   return best < 9999 ? 1 : 0;
 }
 
+namespace {
+
+// The installations of one player on one planet, in the order of the
+// player's list, kept while a hold lasts.
+struct installation_walk {
+  bool held = false;
+  const map_record* planet = nullptr;
+  int slot = -1;
+  int count = -1;  // the planet's count of them when kept; -1: none kept
+  std::vector<const unit*> units;
+};
+installation_walk g_installations;
+
+}  // namespace
+
+ai_installation_walk_hold::ai_installation_walk_hold() {
+  g_installations = installation_walk{};
+  g_installations.held = true;
+}
+
+ai_installation_walk_hold::~ai_installation_walk_hold() { g_installations = installation_walk{}; }
+
 int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
   KV_CHECK(race >= 0 && race < NUM_RACES, 1998);
   map_record* planet = game_state.ground_phase_planet;
@@ -408,15 +456,37 @@ int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
     const int slot = static_cast<int>(p - players);
     int left = 0;
     for (const unit* u = planet->units; u != nullptr; u = u->next_on_map) left += u->owner == slot && is_installation(u);
-    for (const unit* u = p->units; u != nullptr && left > 0; u = u->next_of_owner) {
-      if (u->map != planet || !is_installation(u)) continue;
-      --left;
+    auto weigh = [&](const unit* u) {
       const int d = the_rules.map_hex_distance(planet, hex, u->hex);
       if (d < best) {
         best = d;
         result = u->hex;
       }
-      if (best == 2) break;
+      return best == 2;
+    };
+    installation_walk& kept = g_installations;
+    if (kept.held && kept.planet == planet && kept.slot == slot && kept.count == left) {
+      for (const unit* u : kept.units)
+        if (weigh(u)) break;
+    } else {
+      // The walk meets the same installations whether or not it stops early:
+      // they are all kept, in order.
+      if (kept.held) {
+        kept.planet = planet;
+        kept.slot = slot;
+        kept.count = left;
+        kept.units.clear();
+      }
+      bool stopped = false;
+      for (const unit* u = p->units; u != nullptr && left > 0; u = u->next_of_owner) {
+        if (u->map != planet || !is_installation(u)) continue;
+        --left;
+        if (kept.held) kept.units.push_back(u);
+        if (!stopped && weigh(u)) {
+          stopped = true;
+          if (!kept.held) break;
+        }
+      }
     }
   }
   *out = result;

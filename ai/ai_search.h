@@ -51,6 +51,15 @@ struct ai_nearest_unit_scan {
   int race_filter = -1;
   bool picked = false;
   std::vector<const unit*> units;
+  // Set by a caller that moves no unit between the picking and its
+  // searches: the units' records are then not read again.
+  bool units_still = false;
+  // Where each picked unit stood when picked, by column and row; a unit
+  // moved since is looked up again.
+  struct place {
+    int32_t hex, col, row;
+  };
+  std::vector<place> places;
 };
 void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
                                   int centre, int reach);
@@ -69,6 +78,17 @@ int ai_nearest_repair_base(map_record* map, const unit* u, int32_t* out);
 int ai_nearest_own_city(int race, int hex, int32_t* out);
 int ai_nearest_landing_zone(int hex, int32_t* out);
 int ai_pick_neighbour_hex(int race, int hex, int32_t* out);
+// While held (a garrison turn at peace: no installation is made, lost,
+// captured or moved and no list is reordered), ai_pick_neighbour_hex keeps
+// the installations its walk of the player's list met, in their order, and
+// walks only them again while the planet's count of them is unchanged.
+// Holds do not nest.
+struct ai_installation_walk_hold {
+  ai_installation_walk_hold();
+  ~ai_installation_walk_hold();
+  ai_installation_walk_hold(const ai_installation_walk_hold&) = delete;
+  ai_installation_walk_hold& operator=(const ai_installation_walk_hold&) = delete;
+};
 
 // An empty transport or Hive, a Recon or a Tender on the space map.
 int ai_unit_may_explore(const unit* u);

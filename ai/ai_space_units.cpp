@@ -179,6 +179,7 @@ ai_space_work& ai_space_state() { return g_work; }
 
 int ai_visible_space_units(int race, std::vector<unit*>& out) {
   out.clear();
+  const recon_list_hold hold;  // the listing moves nothing
   for (unit* e = space_map.units; e != nullptr; e = e->next_on_map) {
     if (e->type->race == race || !hex_on_map(&space_map, e->hex) || !hex_in_sight(e->hex)) continue;
     if (!the_rules.subether_ship_revealed(e->hex, 0)) continue;

@@ -131,26 +131,28 @@ verdict judge(const classify_context& x, int hex) {
 void narrow_down(classify_context& x, unit* const* candidates, int candidate_count, const int32_t* hexes, int count,
                  std::vector<unit*>& near_candidates, std::vector<const map_record*>& near_planets,
                  ai_nearest_unit_scan& enemies, ai_nearest_unit_scan& own) {
+  const hex_ruler from_unit(x.map, x.u->hex);
   int reach = 0;
   for (int i = 0; i < count; ++i)
-    if (hex_on_map(x.map, hexes[i])) reach = std::max(reach, x.distance(x.u->hex, hexes[i]));
+    if (hex_on_map(x.map, hexes[i])) reach = std::max(reach, from_unit.to(hexes[i]));
   near_candidates.clear();
   const int candidate_reach = reach + std::max(x.radius, 2);
   for (int i = 0; i < candidate_count; ++i) {
     unit* c = candidates[i];
     if (c == nullptr || !c->live() || c->hex < 0) continue;  // carried units threaten nothing here
-    const int d = x.distance(x.u->hex, c->hex);
+    const int d = from_unit.to(c->hex);
     if (d <= candidate_reach || d <= 3) near_candidates.push_back(c);
   }
   near_planets.clear();
   if (x.planet_rule) {
     if (num_planet_maps <= 0) the_rules.nearest_planet(x.u->hex, nullptr);  // fatal: no planet
     for (int i = 0; i < num_planet_maps; ++i)
-      if (x.distance(x.u->hex, planet_maps[i].planet_hex) <= reach + x.radius) near_planets.push_back(&planet_maps[i]);
+      if (from_unit.to(planet_maps[i].planet_hex) <= reach + x.radius) near_planets.push_back(&planet_maps[i]);
   }
   if (x.keeps_race6_together() || x.keeps_destroyers_together()) {
     ai_prepare_nearest_unit_scan(enemies, x.map, x.race, -1, x.u->hex, reach);
     ai_prepare_nearest_unit_scan(own, x.map, x.race, x.unit_race, x.u->hex, reach);
+    enemies.units_still = own.units_still = true;  // judging moves nothing
   }
   x.candidates = &near_candidates;
   x.planets = &near_planets;

@@ -62,9 +62,8 @@ double escort_chance(int cls) {
 }
 
 int own_transports_near(int hex, int distance) {
-  int32_t strength = 0;
-  return count_forces_near(&space_map, work().race, kTransport, hex, distance, &strength) +
-         count_forces_near(&space_map, work().race, kTransport2, hex, distance, &strength);
+  const int transports[2] = {kTransport, kTransport2};
+  return count_forces_near_classes(&space_map, work().race, transports, 2, hex, distance);
 }
 
 int follow_destination(unit* u) {

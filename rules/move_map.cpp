@@ -170,6 +170,9 @@ void mark_zones_of_control(const unit* mover) {
   std::memset(move_map, 0, sizeof move_map[0] * static_cast<size_t>(std::min(span, MAX_HEXES)));
   move_map_span = std::min(map->last_hex + 1, MAX_HEXES);
   move_map[mover->hex].search_marks = MS_START;
+  // Nothing moves during the pass: the viewer's Recon ships are picked once.
+  const recon_list_hold hold;
+  const int32_t* table = play_area_neighbours(map);
   int guard = 0;
   for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) {
     KV_CHECK(u->live(), 952);
@@ -206,7 +209,10 @@ void mark_zones_of_control(const unit* mover) {
     if (is_installation(u)) continue;
     const bool blocking = (here.unit_marks & MM_BLOCKING) != 0;
     int n[6];
-    the_rules.hex_neighbours(hex, n, map);
+    if (table != nullptr)
+      for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(hex) * 6 + static_cast<size_t>(k)];
+    else
+      the_rules.hex_neighbours(hex, n, map);
     for (int h : n) {
       if (h < 0) continue;
       move_map_entry& e = move_map[h];
@@ -259,6 +265,7 @@ int compute_move_range(unit* u, int refresh_sight) {
   // again whenever its cost drops, and the later entry is taken first: an
   // entry whose cost is no longer the hex's was already spread from at the
   // hex's present cost, and spreading again would change nothing.
+  const int32_t* table = play_area_neighbours(map);
   int depth = 0;
   stack[depth++] = start;
   while (depth > 0) {
@@ -279,7 +286,10 @@ int compute_move_range(unit* u, int refresh_sight) {
       }
     }
     int n[6];
-    the_rules.hex_neighbours(h, n, map);
+    if (table != nullptr)
+      for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(h) * 6 + static_cast<size_t>(k)];
+    else
+      the_rules.hex_neighbours(h, n, map);
     for (int k = 0; k < 6; ++k) {
       const int nh = n[k];
       if (nh < 0 || nh == start) continue;

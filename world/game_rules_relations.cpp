@@ -1,5 +1,7 @@
 // Rules object: relations between races, what the viewing player sees on the
 // space map, who holds a hex, and the concealment of Subether Ships.
+#include <vector>
+
 #include "app/bitset.h"
 #include "app/exception.h"
 #include "app/game_state.h"
@@ -173,6 +175,14 @@ int game_rules::in_spotting_range(const unit* u, int hex) {
   // The shared radius list holds 100 hexes (radius 5); larger radii are
   // answered by distance with the same limits as the walk.
   if (radius <= 5) {
+    // The walk lists hexes of the map at most radius columns and radius rows
+    // from the centre: others need not be looked for.
+    const int rows = space_map.rows;
+    if (rows > 0) {
+      if (!hex_on_map(&space_map, hex)) return 0;
+      const int dc = hex / rows - u->hex / rows, dr = hex % rows - u->hex % rows;
+      if (dc > radius || -dc > radius || dr > radius || -dr > radius) return 0;
+    }
     const int* list = nullptr;
     const int n = hexes_in_radius(&space_map, u->hex, radius, &list);
     for (int i = 0; i < n; ++i)
@@ -190,20 +200,56 @@ int game_rules::in_spotting_range(const unit* u, int hex) {
   return map_hex_distance(&space_map, u->hex, hex) <= radius ? 1 : 0;
 }
 
+namespace {
+
+// A Recon ship of the space map that may spot.
+bool spotting_recon(const unit* u) {
+  if (!u->type || is_ground_type(u->type)) return false;
+  const int cls = u->type->unit_class;
+  if (cls != kRecon1 && cls != kRecon2) return false;
+  return u->map == &space_map && hex_on_map(&space_map, u->hex);
+}
+
+// The Recon ships of a player slot, picked while the list is held.
+struct held_recons {
+  int held = 0;  // nesting depth
+  int slot = -1;  // -1: not picked yet
+  std::vector<const unit*> units;
+};
+held_recons g_recons;
+
+}  // namespace
+
+void game_rules::hold_recon_list(bool hold) {
+  g_recons.held += hold ? 1 : -1;
+  if (g_recons.held < 0) g_recons.held = 0;
+  if (g_recons.held == 0 || (hold && g_recons.held == 1)) {
+    g_recons.slot = -1;
+    g_recons.units.clear();
+  }
+}
+
 int game_rules::spotted_by_recon(const unit* ship) {
   KV_CHECK(ship != nullptr, 3324);
   KV_CHECK(ship->live() && ship->type, 3325);
   KV_CHECK(!is_ground_type(ship->type), 3326);
   const int s = game_state.viewing_slot;
   if (s < 0 || s >= MAX_PLAYERS) return 0;
-  int guard = 0;
-  for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard) {
-    if (!u->type || is_ground_type(u->type)) continue;
-    const int cls = u->type->unit_class;
-    if (cls != kRecon1 && cls != kRecon2) continue;
-    if (u->map != &space_map || !hex_on_map(&space_map, u->hex)) continue;
-    if (in_spotting_range(u, ship->hex)) return 1;
+  if (g_recons.held > 0) {
+    if (g_recons.slot != s) {
+      g_recons.units.clear();
+      int guard = 0;
+      for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard)
+        if (spotting_recon(u)) g_recons.units.push_back(u);
+      g_recons.slot = s;
+    }
+    for (const unit* u : g_recons.units)
+      if (in_spotting_range(u, ship->hex)) return 1;
+    return 0;
   }
+  int guard = 0;
+  for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard)
+    if (spotting_recon(u) && in_spotting_range(u, ship->hex)) return 1;
   return 0;
 }
 

@@ -37,20 +37,15 @@ void game_rules::hex_to_col_row(const map_record* map, int hex, int* col, int* r
 }
 
 int game_rules::hex_distance(int col_a, int row_a, int col_b, int row_b) const {
-  int dc = std::abs(col_a - col_b);
-  int dr = std::abs(row_a - row_b);
-  bool a_even = (col_a % 2) == 0, b_even = (col_b % 2) == 0;
-  int k = ((a_even && !b_even && row_a < row_b) || (!a_even && b_even && row_b < row_a)) ? 1 : 0;
-  return dc + std::max(0, dr - dc / 2 - k);
+  return col_row_distance(col_a, row_a, col_b, row_b);
 }
 
 int game_rules::map_hex_distance(const map_record* map, int hex_a, int hex_b) const {
   KV_CHECK(map != nullptr, 3967);
   if (!hex_on_map(map, hex_a) || !hex_on_map(map, hex_b)) return 2;
-  int ca, ra, cb, rb;
-  hex_to_col_row(map, hex_a, &ca, &ra);
-  hex_to_col_row(map, hex_b, &cb, &rb);
-  return hex_distance(ca, ra, cb, rb);
+  KV_CHECK(map->rows > 0, 3965);
+  const int rows = map->rows;
+  return col_row_distance(hex_a / rows, hex_a % rows, hex_b / rows, hex_b % rows);
 }
 
 namespace {
@@ -122,6 +117,22 @@ const int32_t* neighbour_slots(const map_record* map) {
 }
 
 }  // namespace
+
+hex_ruler::hex_ruler(const map_record* map, int from) : map_(map), from_(from) {
+  if (map == nullptr || map->rows <= 0 || !hex_on_map(map, from)) return;
+  fast_ = true;
+  rows_ = map->rows;
+  last_ = map->last_hex;
+  col_ = from / rows_;
+  row_ = from % rows_;
+}
+
+int hex_ruler::slow(int hex) const { return the_rules.map_hex_distance(map_, from_, hex); }
+
+const int32_t* play_area_neighbours(const map_record* map) {
+  if (map == nullptr || map->rows <= 0) return nullptr;
+  return neighbour_slots(map);
+}
 
 void game_rules::hex_neighbours(int hex, int out[6], const map_record* map) const {
   KV_CHECK(map != nullptr && map->rows > 0, 3965);

@@ -2,6 +2,7 @@
 // the radius walk. The operations are members of the rules object
 // (world/game_rules.h); this header holds the shared constants and helpers.
 #pragma once
+#include <cstdint>
 
 struct map_record;
 struct unit;
@@ -18,6 +19,39 @@ enum hex_slot : int {
 constexpr int NO_HEX = -1;
 constexpr int RADIUS_LIST_SIZE = 100;
 constexpr int MILITARY_COMPLEX_CLASS = 21;
+
+// The distance of two hexes given by column and row (columns >= 0).
+inline int col_row_distance(int col_a, int row_a, int col_b, int row_b) {
+  const int dc = col_a > col_b ? col_a - col_b : col_b - col_a;
+  const int dr = row_a > row_b ? row_a - row_b : row_b - row_a;
+  const bool a_even = (col_a % 2) == 0, b_even = (col_b % 2) == 0;
+  const int k = ((a_even && !b_even && row_a < row_b) || (!a_even && b_even && row_b < row_a)) ? 1 : 0;
+  const int rest = dr - dc / 2 - k;
+  return dc + (rest > 0 ? rest : 0);
+}
+
+// map_hex_distance from one hex of a map to many: the first hex's column and
+// row worked out once.
+class hex_ruler {
+ public:
+  hex_ruler(const map_record* map, int from);
+  int to(int hex) const {
+    if (!fast_) return slow(hex);
+    if (hex < 0 || hex > last_) return 2;
+    return col_row_distance(col_, row_, hex / rows_, hex % rows_);
+  }
+
+ private:
+  int slow(int hex) const;
+  const map_record* map_;
+  int from_;
+  bool fast_ = false;  // the map has rows and the first hex lies on it
+  int rows_ = 1, last_ = -1, col_ = 0, row_ = 0;
+};
+
+// The play-area neighbours of every hex of the map, six a hex in slot order
+// (what hex_neighbours gives), or null where the map has no table.
+const int32_t* play_area_neighbours(const map_record* map);
 
 // True when hex lies in 0..the map's last hex.
 bool hex_on_map(const map_record* map, int hex);

@@ -195,6 +195,7 @@ void reveal_units_in_list(int race) {
 
 void hide_unrevealed_units() {
   if (!space_view_shown() || current_map != &space_map) return;
+  const recon_list_hold hold;  // hiding moves nothing
   int guard = 0;
   for (unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
     KV_CHECK(!is_ground_unit(u), 3328);

@@ -80,6 +80,38 @@ TEST_F(Forces, CountsNearAHex) {
   EXPECT_EQ(1802, kvtest::fatal_code_of([&] { count_installations_near(&space_map, -1, centre, -1); }));
 }
 
+// One walk over several classes counts what the single counts sum to, for
+// every race and distance, the border and the hex itself included.
+TEST_F(Forces, CountsOfSeveralClassesSumTheSingleCounts) {
+  const int centre = at(10, 10);
+  const int classes[] = {8, 9, 25, 3};
+  int n = 0;
+  for (int col = 0; col < 14; ++col)
+    for (int row = 6; row < 15; row += 2) armed(n % 3, classes[n % 4], at(col, row + col % 2), 1, n++ % 3);
+  armed(2, 9, centre, 1, 0);
+  const int edge = at(0, 10);
+  for (const int hex : {centre, edge})
+    for (int race = -1; race < 3; ++race)
+      for (int distance = 0; distance <= 4; ++distance)
+        for (int count = 1; count <= 3; ++count) {
+          int sum = 0;
+          for (int i = 0; i < count; ++i) {
+            int32_t s = 0;
+            sum += count_forces_near(&space_map, race, classes[i], hex, distance, &s);
+          }
+          EXPECT_EQ(sum, count_forces_near_classes(&space_map, race, classes, count, hex, distance))
+              << hex << " " << race << " " << distance << " " << count;
+        }
+  int32_t s = 0;
+  const int any[] = {-1};
+  EXPECT_EQ(count_forces_near(&space_map, 1, -1, centre, 3, &s), count_forces_near_classes(&space_map, 1, any, 1, centre, 3));
+  EXPECT_EQ(3642, kvtest::fatal_code_of([&] { count_forces_near_classes(&space_map, -1, classes, 2, -1, 1); }));
+  EXPECT_EQ(3640, kvtest::fatal_code_of([&] {
+    const int bad[] = {8, -2};
+    count_forces_near_classes(&space_map, -1, bad, 2, centre, 1);
+  }));
+}
+
 TEST_F(Forces, DistanceOneNearTheBorderFollowsTheNeighbourList) {
   // A ship in column 1 is at distance 1 of a hex in column 0, but its
   // neighbour list leaves the border column out.

@@ -178,6 +178,30 @@ TEST_F(Search, PreparedNearestSearchesFindWhatTheWholeScanFinds) {
   }
 }
 
+// A unit that moved after the picking is searched where it now stands;
+// a caller that moves nothing is answered from the places picked.
+TEST_F(Search, PreparedNearestSearchesFollowAUnitThatMoved) {
+  unit* mover = ship_at(1, 3, at(24, 15));
+  ship_at(1, 3, at(27, 15));
+  const int centre = at(20, 15);
+  ai_nearest_unit_scan scan;
+  ai_prepare_nearest_unit_scan(scan, &space_map, 0, -1, centre, 2);
+  ASSERT_TRUE(scan.picked);
+  space_map.hexes[static_cast<size_t>(mover->hex)].ground = nullptr;
+  mover->hex = at(21, 15);  // the unit moves
+  space_map.hexes[static_cast<size_t>(mover->hex)].ground = mover;
+  for (int h = 0; h <= space_map.last_hex; ++h) {
+    if (dist(space_map, centre, h) > 2) continue;
+    int32_t whole = -5, prepared = -5;
+    EXPECT_EQ(ai_nearest_enemy_unit(&space_map, 0, -1, h, &whole), ai_nearest_unit_from(scan, h, &prepared));
+    EXPECT_EQ(whole, prepared) << h;
+  }
+  scan.units_still = true;
+  int32_t out = -5;
+  EXPECT_EQ(1, ai_nearest_unit_from(scan, centre, &out));
+  EXPECT_EQ(at(24, 15), out);
+}
+
 // Where a hostility asked may draw, every search is the whole scan, draws
 // included; a filter out of range finds nothing either way.
 TEST_F(Search, PreparedNearestSearchesDrawLikeTheWholeScan) {
@@ -410,6 +434,36 @@ TEST_F(GroundSearch, NeighbourHexNearInstallations) {
   EXPECT_EQ(foreign->hex, out);
   EXPECT_EQ(0, ai_pick_neighbour_hex(2, 20, &out));
   EXPECT_EQ(20, out);
+}
+
+// Held, the search answers from every hex as the walk of the player's list
+// does, twice over, and after an installation is added.
+TEST_F(GroundSearch, AHeldInstallationWalkAnswersAsTheWholeWalk) {
+  for (int hex : {88, 13, 57, 102}) {
+    trooper_at(0, 5, hex + 1);  // other own units between them in the lists
+    trooper_at(0, 18, hex);
+  }
+  trooper_at(1, 19, 35);
+  auto answers = [this] {
+    std::vector<int32_t> all;
+    for (int h = 0; h <= planet().last_hex; ++h) {
+      int32_t out = -5;
+      all.push_back(ai_pick_neighbour_hex(0, h, &out));
+      all.push_back(out);
+    }
+    return all;
+  };
+  const std::vector<int32_t> whole = answers();
+  std::vector<int32_t> held_after_adding;
+  {
+    const ai_installation_walk_hold hold;
+    EXPECT_EQ(whole, answers());
+    EXPECT_EQ(whole, answers());
+    trooper_at(0, 18, 66);
+    held_after_adding = answers();
+  }
+  EXPECT_NE(whole, held_after_adding);
+  EXPECT_EQ(answers(), held_after_adding);
 }
 
 TEST_F(GroundSearch, UnitAtHexAndItsLayers) {

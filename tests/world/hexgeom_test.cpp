@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "tests/support/fatal.h"
@@ -140,6 +141,32 @@ TEST(HexGeometry, RadiusListHoldsTheHexesWithinTheRadius) {
   const map_record big = grid(40, 40);
   const int* list = nullptr;
   EXPECT_EQ(RADIUS_LIST_SIZE, the_rules.hexes_in_radius(&big, 20 * 40 + 20, 6, &list));
+}
+
+// A ruler measures what map_hex_distance measures, both ways, from every
+// hex and from off the map, to hexes on and off the map; the play-area
+// neighbour table is what hex_neighbours gives.
+TEST(HexGeometry, ARulerAndTheNeighbourTableAnswerAsTheRules) {
+  for (const auto& [cols, rows] : {std::pair{12, 10}, std::pair{7, 13}, std::pair{1, 1}}) {
+    const map_record m = grid(cols, rows);
+    for (int from = -2; from <= m.last_hex + 2; ++from) {
+      const hex_ruler ruler(&m, from);
+      for (int to = -2; to <= m.last_hex + 2; ++to) {
+        ASSERT_EQ(dist(m, from, to), ruler.to(to)) << cols << "x" << rows << " " << from << " " << to;
+        ASSERT_EQ(dist(m, to, from), ruler.to(to)) << cols << "x" << rows << " " << from << " " << to;
+      }
+    }
+    const int32_t* table = play_area_neighbours(&m);
+    ASSERT_NE(nullptr, table);
+    for (int h = 0; h <= m.last_hex; ++h)
+      for (int k = 0; k < 6; ++k) ASSERT_EQ(play_neighbours(m, h)[static_cast<size_t>(k)], table[h * 6 + k]) << h;
+  }
+  map_record no_rows = grid(3, 0);
+  no_rows.last_hex = 5;
+  EXPECT_EQ(nullptr, play_area_neighbours(&no_rows));
+  EXPECT_EQ(nullptr, play_area_neighbours(nullptr));
+  EXPECT_EQ(3965, kvtest::fatal_code_of([&] { hex_ruler(&no_rows, 1).to(2); }));
+  EXPECT_EQ(3967, kvtest::fatal_code_of([&] { hex_ruler(nullptr, 1).to(2); }));
 }
 
 TEST(HexGeometry, FatalChecks) {

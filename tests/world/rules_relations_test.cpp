@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/bitset.h"
 #include "app/game_text.h"
 #include "app/memory.h"
@@ -225,6 +228,69 @@ TEST_F(RulesRelations, ReconShipsSpotWithinTheirRadius) {
   EXPECT_FATAL(3322, the_rules.in_spotting_range(recon, 66));
   unit* inf = new_unit(&planet_maps[0], 5, T_INFANTRY);
   EXPECT_FATAL(3319, the_rules.in_spotting_range(inf, 66));
+}
+
+// A Recon ship spots exactly the hexes its radius walk lists, from every
+// hex of the map, for every radius the walk answers.
+TEST_F(RulesRelations, SpottingRangeIsTheRadiusWalk) {
+  types_[T_TRANSPORT].unit_class = 13;
+  unit* recon = new_unit(&space_map, 0, T_TRANSPORT);
+  for (int radius = 1; radius <= 5; ++radius) {
+    types_[T_TRANSPORT].spotting = radius;
+    for (int centre = 0; centre <= space_map.last_hex; ++centre) {
+      const int* list = nullptr;
+      const int n = the_rules.hexes_in_radius(&space_map, centre, radius, &list);
+      const std::vector<int> walk(list, list + n);
+      recon->hex = centre;
+      for (int hex = -1; hex <= space_map.last_hex + 1; ++hex) {
+        const int listed = std::count(walk.begin(), walk.end(), hex) > 0 ? 1 : 0;
+        ASSERT_EQ(listed, the_rules.in_spotting_range(recon, hex)) << radius << " " << centre << " " << hex;
+      }
+    }
+  }
+}
+
+// With the Recon list held each ship is judged as the walk of the viewer's
+// whole list judges it: held twice, after a change of viewer, and picked
+// anew once released and held again.
+TEST_F(RulesRelations, AHeldReconListSpotsAsTheWalkDoes) {
+  types_[T_FIGHTER].race = 1;
+  types_[T_FIGHTER].unit_class = 15;
+  types_[T_TRANSPORT].unit_class = 13;
+  types_[T_TRANSPORT].spotting = 2;
+  types_[T_TRANSPORT_B].unit_class = 14;
+  types_[T_TRANSPORT_B].spotting = 3;
+  std::vector<unit*> ships;
+  for (int hex : {23, 44, 66, 88, 97, 35}) ships.push_back(new_unit(&space_map, hex, T_FIGHTER));
+  new_unit(&space_map, 26, T_TRANSPORT);
+  new_unit(&space_map, 91, T_TRANSPORT);
+  new_unit(&space_map, 64, T_TRANSPORT_B);
+  auto walk = [&](int slot) {
+    game_state.viewing_slot = slot;
+    std::vector<int> seen;
+    for (const unit* s : ships) seen.push_back(the_rules.spotted_by_recon(s));
+    return seen;
+  };
+  const std::vector<int> by_slot[2] = {walk(0), walk(1)};
+  EXPECT_NE(by_slot[0], by_slot[1]);
+  EXPECT_NE(std::count(by_slot[0].begin(), by_slot[0].end(), 1), 0);
+  EXPECT_NE(std::count(by_slot[0].begin(), by_slot[0].end(), 0), 0);
+  {
+    const recon_list_hold hold;
+    EXPECT_EQ(by_slot[0], walk(0));
+    {
+      const recon_list_hold inner;
+      EXPECT_EQ(by_slot[0], walk(0));
+    }
+    EXPECT_EQ(by_slot[0], walk(0));
+    EXPECT_EQ(by_slot[1], walk(1));
+    EXPECT_EQ(by_slot[0], walk(0));
+  }
+  new_unit(&space_map, 33, T_TRANSPORT);  // beside the ship at 23
+  const std::vector<int> now = walk(0);
+  EXPECT_NE(by_slot[0], now);
+  const recon_list_hold again;
+  EXPECT_EQ(now, walk(0));
 }
 
 TEST_F(RulesRelations, HexOwnerOnPlanets) {
