@@ -13,7 +13,7 @@
 #include "ui/message_line.h"
 #include "ui/screen.h"
 #include "world/census.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 #include "app/startup.h"
 #include "media/sound_fx.h"
 #include "rules/ground_control.h"

@@ -16,11 +16,18 @@
 #include "media/sound_cues.h"
 #include "rules/deployment.h"
 #include "rules/go_to_planner.h"
+#include "rules/ground_control.h"
+#include "rules/hex_info.h"
 #include "rules/labels.h"
+#include "rules/landing.h"
+#include "rules/map_click.h"
 #include "rules/media_hooks.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/selection.h"
+#include "rules/transport_display.h"
+#include "rules/turn_control.h"
+#include "rules/turn_sequence.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_services.h"
 #include "ui/map_screen_services.h"
@@ -31,7 +38,7 @@
 #include "ui/text_entry.h"
 #include "world/census.h"
 #include "world/map_view_hooks.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 #include "app/prefs.h"
 #include "app/random.h"
 #include "media/display.h"
@@ -44,7 +51,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "rules/explosions.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/space_hazards.h"
 #include "screens/network_hooks.h"
 #include "screens/purchase_screen.h"
@@ -145,6 +152,24 @@ void install_layer_hooks() {
   rules.show_selected_unit_panel = show_selected_unit_panel;
   rules.reselect_unit = reselect_unit;
   rules.select_and_center_unit = select_and_center_unit;
+  rules.relation_cell = [](int race_a, int race_b) { return &relation_cell(race_a, race_b); };
+  rules.init_relations = init_relations;
+  rules.clear_relations = clear_relations;
+  rules.declare_war = declare_war;
+  rules.reset_rules_state = [] {
+    clear_unit_selection(&unit_selection);
+    recent_selection.count = 0;
+    reset_hex_info();
+    reset_movement_state();
+    reset_ground_battles();
+    landing_state = landing_state_record{};
+    transport_panels = transport_panels_record{};
+    last_unit_summary = nullptr;
+  };
+  rules.turn_control_states_valid = turn_control_states_valid;
+  rules.ensure_sight_sets = ensure_sight_sets;
+  rules.reset_deploy_set = reset_deploy_set;
+  rules.reset_move_highlights = reset_move_highlights;
   set_rules_hooks(rules);
 
   media_hooks media;

@@ -7,7 +7,7 @@
 #include "bench/bench_world.h"
 #include "rules/conquest.h"
 #include "tests/support/war_purchases.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "rules/space_hazards.h"
 #include "rules/explosions.h"
 #include "rules/labels.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/retreat.h"
 #include "rules/turn_control.h"
 #include "rules/unit_destruction.h"

@@ -30,7 +30,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

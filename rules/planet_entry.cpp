@@ -6,7 +6,7 @@
 #include "app/idle.h"
 #include "app/memory.h"
 #include "app/scoped_flag.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/selection.h"
 #include "rules/turn_control.h"
 #include "world/map_view_hooks.h"

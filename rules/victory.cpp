@@ -9,7 +9,7 @@
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/relink.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 #include "world/screen_hooks.h"
 #include "world/unit.h"
 #include "world/views.h"

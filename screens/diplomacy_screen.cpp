@@ -16,7 +16,7 @@
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "screens/armed_release.h"
 #include "ui/message_box.h"
 #include "ui/screen_objects.h"

@@ -25,7 +25,7 @@
 #include "ui/text_entry.h"
 #include "ui/timers.h"
 #include "world/map.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 #include "world/sight.h"
 #include "world/views.h"
 

@@ -17,7 +17,7 @@
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "screens/net_screens.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"

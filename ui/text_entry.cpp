@@ -21,7 +21,7 @@
 #include "ui/screen.h"
 #include "ui/timers.h"
 #include "world/map.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 #include "world/map_screens.h"
 #include "world/map_view_hooks.h"
 #include "world/unit.h"

@@ -8,11 +8,11 @@
 #include "app/game_state.h"
 #include "app/random.h"
 #include "app/streams.h"
-#include "world/relations.h"
 #include "world/city_names.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/diplomacy_matrix.h"
 #include "world/rules_hooks.h"
 #include "world/scenarios.h"
 #include "world/screen_hooks.h"
@@ -127,7 +127,7 @@ int add_player_for_race(int race) {
   p.home_planet = -1;
   if (s.first_race >= 0 && s.first_race < NUM_RACES && s.second_race >= 0 && s.second_race < NUM_RACES &&
       s.first_race != s.second_race)
-    relation_cell(s.first_race, s.second_race).at_war = 1;
+    rules_hook::relation_cell(s.first_race, s.second_race).at_war = 1;
   race_slot[race] = slot;
   ++num_players;
   return slot;
@@ -178,8 +178,8 @@ void reset_ai_state() {
 void build_scenario(const char* folder) {
   // A new game starts from the starting relations, not from the zeros that
   // the end of the previous game left behind.
-  clear_relations();
-  init_relations();
+  rules_hook::clear_relations();
+  rules_hook::init_relations();
   screen_hook::hide_mouse_cursor();
   screen_hook::show_interstitial();
   reset_ai_state();

@@ -6,7 +6,6 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/random.h"
-#include "world/relations.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
@@ -14,6 +13,8 @@
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/tactical_map.h"
+#include "world/diplomacy_matrix.h"
+#include "world/rules_hooks.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int game_rules::are_allied(int race_a, int race_b) {
   if (a->neutral || b->neutral) return 0;
   if (!a->human && !b->human) return 1;
   if (!game_state.war_setup.diplomacy) return 0;
-  return relation_cell(race_a, race_b).allied ? 1 : 0;
+  return rules_hook::relation_cell(race_a, race_b).allied ? 1 : 0;
 }
 
 int game_rules::settled_hostility(int race_a, int race_b) {
@@ -76,7 +77,7 @@ int game_rules::settled_hostility(int race_a, int race_b) {
   if (a->neutral || b->neutral) return 1;
   if (!a->human && !b->human) return 0;
   if (!game_state.war_setup.diplomacy || !game_state.custom_war) return 1;
-  const diplomacy_cell& c = relation_cell(race_a, race_b);
+  const diplomacy_cell& c = rules_hook::relation_cell(race_a, race_b);
   if (c.at_war) return 1;
   if (c.relation >= 0) return 0;
   return -1;
@@ -85,7 +86,7 @@ int game_rules::settled_hostility(int race_a, int race_b) {
 int game_rules::are_hostile(int race_a, int race_b) {
   const int settled = settled_hostility(race_a, race_b);
   if (settled >= 0) return settled;
-  diplomacy_cell& c = relation_cell(race_a, race_b);
+  diplomacy_cell& c = rules_hook::relation_cell(race_a, race_b);
   const int d = random_range(0, 100);
   if (d >= 25 - c.relation) return 0;
   // War breaks out; this answer is still peace, every later one war.

@@ -7,7 +7,6 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
-#include "world/relations.h"
 #include "world/rules_hooks.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
@@ -133,8 +132,8 @@ void update_planet_battle_state(map_record* planet) {
   }
   find_invader_race(planet);
   KV_CHECK(planet->invader >= 0, 3763);
-  declare_war(planet->invader, planet->owner);
-  declare_war(planet->owner, planet->invader);
+  rules_hook::declare_war(planet->invader, planet->owner);
+  rules_hook::declare_war(planet->owner, planet->invader);
   set_planet_battle_flag(planet, true);
 }
 

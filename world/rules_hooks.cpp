@@ -1,5 +1,7 @@
 #include "world/rules_hooks.h"
 
+#include "world/diplomacy_matrix.h"
+
 namespace {
 rules_hooks g_hooks;
 }
@@ -59,5 +61,35 @@ void reselect_unit(unit* u) {
 }
 void select_and_center_unit(unit* u) {
   if (g_hooks.select_and_center_unit) g_hooks.select_and_center_unit(u);
+}
+diplomacy_cell& relation_cell(int race_a, int race_b) {
+  if (g_hooks.relation_cell) return *g_hooks.relation_cell(race_a, race_b);
+  static diplomacy_cell blank;
+  blank = diplomacy_cell{};
+  return blank;
+}
+void init_relations() {
+  if (g_hooks.init_relations) g_hooks.init_relations();
+}
+void clear_relations() {
+  if (g_hooks.clear_relations) g_hooks.clear_relations();
+}
+void declare_war(int race_a, int race_b) {
+  if (g_hooks.declare_war) g_hooks.declare_war(race_a, race_b);
+}
+void reset_rules_state() {
+  if (g_hooks.reset_rules_state) g_hooks.reset_rules_state();
+}
+int turn_control_states_valid(const game_state_record& state) {
+  return g_hooks.turn_control_states_valid ? g_hooks.turn_control_states_valid(state) : 0;
+}
+void ensure_sight_sets() {
+  if (g_hooks.ensure_sight_sets) g_hooks.ensure_sight_sets();
+}
+void reset_deploy_set(map_record* map) {
+  if (g_hooks.reset_deploy_set) g_hooks.reset_deploy_set(map);
+}
+void reset_move_highlights() {
+  if (g_hooks.reset_move_highlights) g_hooks.reset_move_highlights();
 }
 }  // namespace rules_hook

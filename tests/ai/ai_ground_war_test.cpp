@@ -17,7 +17,7 @@
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "tests/ai/ai_war_fixture.h"
 #include "tests/support/computer_war.h"

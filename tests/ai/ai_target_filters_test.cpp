@@ -6,7 +6,7 @@
 
 #include "ai/ai_targets.h"
 #include "app/idle.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/ai/ai_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ai/ai_census.h"
 #include "ai/ai_targets.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/ai/ai_fixture.h"
 
 namespace {

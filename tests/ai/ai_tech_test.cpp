@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_state.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/ai/ai_purchase_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"

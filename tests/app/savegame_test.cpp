@@ -6,7 +6,7 @@
 #include "ui/message_line.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@
 #include "app/random.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"
 #include "tests/support/built_data.h"
@@ -50,7 +50,7 @@
 #include "world/savegame_format.h"
 #include "world/space_map_file.h"
 #include "world/unit.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 
 namespace fs = std::filesystem;
 

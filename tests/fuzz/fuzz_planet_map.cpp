@@ -5,7 +5,7 @@
 
 #include "app/game_state.h"
 #include "app/random.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/map.h"
 #include "world/planet_map_file.h"

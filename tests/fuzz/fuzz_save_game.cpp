@@ -11,8 +11,8 @@
 #include "app/game_state.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/census.h"
-#include "rules/savegame.h"
-#include "rules/world_reset.h"
+#include "world/savegame.h"
+#include "world/world_reset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

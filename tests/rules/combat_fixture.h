@@ -22,7 +22,7 @@
 #include "rules/explosions.h"
 #include "rules/ground_control.h"
 #include "rules/landing.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/transport_display.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_destruction.h"

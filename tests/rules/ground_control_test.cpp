@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/rules/ground_fixture.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 
 namespace {
 

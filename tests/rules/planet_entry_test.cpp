@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/main_loop.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/rules/ground_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ai/ai_turns.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"
 #include "rules/victory.h"
@@ -18,7 +18,7 @@
 #include "tests/support/fatal.h"
 #include "tests/world/world_fixture.h"
 #include "ui/screen_objects.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 
 namespace turntest {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "app/game_state.h"
 #include "rules/move_map.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"

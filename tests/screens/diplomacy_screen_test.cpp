@@ -8,7 +8,7 @@
 
 #include "app/game_state.h"
 #include "app/random.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
@@ -16,7 +16,7 @@
 #include "ui/event_pump.h"
 #include "ui/screen_objects.h"
 #include "world/map.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 
 namespace {
 

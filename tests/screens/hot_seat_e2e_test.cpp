@@ -24,7 +24,7 @@
 #include "ui/message_box.h"
 #include "ui/message_line.h"
 #include "ui/screen_objects.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 #include "world/map_screens.h"
 
 namespace {

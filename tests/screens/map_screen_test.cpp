@@ -18,7 +18,7 @@
 #include "media/bitmap.h"
 #include "media/media_files.h"
 #include "rules/landing.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "screens/command_panel.h"
 #include "screens/map_commands.h"
 #include "tests/support/child_process.h"

@@ -14,7 +14,7 @@
 #include "ui/screen_objects.h"
 #include "world/census.h"
 #include "world/map.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 #include "world/map_screens.h"
 #include "world/unit_types.h"
 

@@ -24,9 +24,9 @@
 #include "ui/screen_objects.h"
 #include "ui/text_entry.h"
 #include "world/map.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 #include "world/map_screens.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "ui/timers.h"
 #include "world/map.h"
 #include "world/scenarios.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 
 namespace {
 

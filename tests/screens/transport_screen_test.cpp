@@ -30,7 +30,7 @@
 #include "world/cargo.h"
 #include "world/space_map_file.h"
 #include "world/map.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

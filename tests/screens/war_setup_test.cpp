@@ -13,7 +13,7 @@
 #include "ui/event_pump.h"
 #include "ui/screen_objects.h"
 #include "world/map.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 
 namespace {
 

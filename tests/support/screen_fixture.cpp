@@ -19,7 +19,7 @@
 #include "platform/paths.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_video.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"

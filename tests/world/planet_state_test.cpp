@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "rules/go_to_planner.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"

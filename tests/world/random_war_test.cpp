@@ -10,7 +10,7 @@
 #include "app/game_text.h"
 #include "app/random.h"
 #include "platform/paths.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "tests/support/scripted_random.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_text.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

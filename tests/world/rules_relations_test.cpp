@@ -7,7 +7,7 @@
 #include "app/game_text.h"
 #include "app/memory.h"
 #include "app/random.h"
-#include "world/relations.h"
+#include "rules/relations.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

@@ -2,26 +2,9 @@
 // relations, the random drift of the memories, war declarations, RP gifts and
 // each player's message log.
 #pragma once
-#include <cstdint>
+#include "world/diplomacy_matrix.h"
 
-#include "app/record_layout.h"
-
-// One pair of races. The pair (a, b) lives in the cell [min][max].
-struct diplomacy_cell {
-  int32_t attitude_memory = 0;  // long-term concern
-  int32_t relation_memory = 0;  // long-term friendliness
-  int32_t attitude = 0;         // 0..100
-  int32_t relation = 0;         // -attitude..+attitude
-  int32_t at_war = 0;
-  int32_t allied = 0;
-  int32_t low_attitude = 0;
-};
-
-constexpr int DIPLOMACY_CELL_SIZE = 28;
-constexpr int DIPLOMACY_MATRIX_SIZE = 8 * 8 * DIPLOMACY_CELL_SIZE;  // 1792 bytes in saved games
 constexpr int START_ATTITUDE = 50;
-
-extern diplomacy_cell diplomacy_matrix[8][8];
 
 // The cell of a pair of races (either order). Races outside 0..7 are fatal
 // (kRelationRaceCheck).
@@ -57,6 +40,3 @@ void add_player_message(const char* text, int refresh);
 
 // Lines shown at once by the diplomacy screen's log.
 constexpr int MESSAGE_LINES_SHOWN = 7;
-
-// Saved-game layout of one cell (28 bytes).
-const kv::Layout<diplomacy_cell>& diplomacy_cell_layout();

@@ -16,12 +16,6 @@
 #include "app/memory.h"
 #include "app/random.h"
 #include "platform/paths.h"
-#include "rules/deployment.h"
-#include "rules/move_map.h"
-#include "world/relations.h"
-#include "rules/selection.h"
-#include "rules/turn_control.h"
-#include "rules/turn_sequence.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
 #include "world/tactical_map_file.h"
@@ -32,12 +26,14 @@
 #include "world/planet_state.h"
 #include "world/record_ids.h"
 #include "world/relink.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 #include "world/savegame_format.h"
 #include "world/space_event.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
+#include "world/diplomacy_matrix.h"
+#include "world/rules_hooks.h"
 
 namespace {
 
@@ -303,7 +299,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.state_ids[1] = raw_u32(gs, GS_OFF_SELECTED_UNIT);
   g.state_ids[2] = raw_u32(gs, GS_OFF_PLANET_VIEW_UNIT);
   g.state_ids[3] = raw_u32(gs, GS_OFF_MARKED_UNIT);
-  if (!turn_control_states_valid(g.state)) return false;
+  if (!rules_hook::turn_control_states_valid(g.state)) return false;
   // 13.
   for (std::vector<uint32_t>& set : g.sets) {
     set.resize(HEX_SET_WORDS);
@@ -589,7 +585,7 @@ void install(staged_game& g) {
   // running game's views are gone, and with no shown view the panels and
   // sight of the loaded game would never follow its selection again.
   set_shown_view(current_view);
-  ensure_sight_sets();
+  rules_hook::ensure_sight_sets();
   std::copy(g.sets[1].begin(), g.sets[1].end(), space_map.in_sight);
   // Units.
   for (staged_unit& s : g.units) {
@@ -628,7 +624,7 @@ void install(staged_game& g) {
   map_record* shown = current_map;
   for (int i = -1; i < planets; ++i) {
     current_map = i < 0 ? &space_map : &planet_maps[i];
-    reset_deploy_set(current_map);
+    rules_hook::reset_deploy_set(current_map);
   }
   current_map = shown;
   // 19.
@@ -636,7 +632,7 @@ void install(staged_game& g) {
   rebuild_occupancy();
   release_unlisted_records(g);
   game_state.option_bits &= ~OPT_WORLD_EMPTY;
-  reset_move_highlights();
+  rules_hook::reset_move_highlights();
   screen_hook::set_command_panel(1);
   random_seed(0);
   // Badges as the game draws them: never on an installation, and never on a

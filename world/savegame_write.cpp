@@ -13,7 +13,6 @@
 #include "app/game_text.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "world/relations.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
 #include "world/tactical_map_file.h"
@@ -21,11 +20,12 @@
 #include "world/census.h"
 #include "world/map.h"
 #include "world/record_ids.h"
-#include "rules/savegame.h"
+#include "world/savegame.h"
 #include "world/savegame_format.h"
 #include "world/space_event.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "world/diplomacy_matrix.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/relations.h"
+#include "rules/relations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,6 @@
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-
-diplomacy_cell diplomacy_matrix[8][8];
 
 namespace {
 
@@ -221,16 +219,4 @@ void add_player_message(const char* text, int refresh) {
   p.messages[p.message_count++] = text ? text : "";
   // The player record keeps the first line shown in its word after the count.
   p.reserved = std::max(0, p.message_count - MESSAGE_LINES_SHOWN);
-}
-
-const kv::Layout<diplomacy_cell>& diplomacy_cell_layout() {
-  static const auto l = kv::Layout<diplomacy_cell>(DIPLOMACY_CELL_SIZE)
-                            .i32(0, &diplomacy_cell::attitude_memory)
-                            .i32(4, &diplomacy_cell::relation_memory)
-                            .i32(8, &diplomacy_cell::attitude)
-                            .i32(12, &diplomacy_cell::relation)
-                            .i32(16, &diplomacy_cell::at_war)
-                            .i32(20, &diplomacy_cell::allied)
-                            .i32(24, &diplomacy_cell::low_attitude);
-  return l;
 }

@@ -1,4 +1,4 @@
-#include "world/relations.h"
+#include "rules/relations.h"
 
 #include <gtest/gtest.h>
 

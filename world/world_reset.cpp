@@ -1,22 +1,15 @@
-#include "rules/world_reset.h"
+#include "world/world_reset.h"
 
 #include <algorithm>
 
 #include "app/bitset.h"
 #include "app/game_state.h"
 #include "app/memory.h"
-#include "rules/ground_control.h"
-#include "rules/hex_info.h"
-#include "rules/landing.h"
-#include "rules/map_click.h"
-#include "rules/move_map.h"
-#include "world/relations.h"
-#include "rules/unit_commands.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/unit.h"
-#include "rules/transport_display.h"
+#include "world/rules_hooks.h"
 
 void free_world() {
   for (int s = 0; s < MAX_PLAYERS; ++s) remove_player_units(s, 0);
@@ -40,19 +33,12 @@ void reset_world() {
                               OPT_LANDING_MODE | OPT_UNUSED_11 | OPT_STRATEGIC_MAP);
   game_state.current_planet = -1;
   game_state.next_unit_id = 0;
-  clear_unit_selection(&unit_selection);
-  recent_selection.count = 0;
-  reset_hex_info();
-  reset_movement_state();
-  // No planet battle or landing of this game reaches the next one.
-  reset_ground_battles();
-  landing_state = landing_state_record{};
-  transport_panels = transport_panels_record{};
-  last_unit_summary = nullptr;
+  // No selection, planet battle or landing of this game reaches the next one.
+  rules_hook::reset_rules_state();
   // Nothing of the relations of this game reaches the next one: it starts
   // from the starting attitudes, not from zeros or from this war's grudges.
-  clear_relations();
-  init_relations();
+  rules_hook::clear_relations();
+  rules_hook::init_relations();
   the_rules.store_int(0);
   game_state.set_aside_race = -1;
   std::fill(std::begin(race_has_player), std::end(race_has_player), 0);
