@@ -1,10 +1,19 @@
 // Text helpers: upper-casing in place, and the text blocks that assemble and
 // wrap running text (the briefing texts).
 #pragma once
+#include <cstddef>
 #include <string>
 
 // Upper-cases text in place; returns a pointer to its terminating NUL.
 char* upper_text(char* text);
+
+// Appends formatted text to the string in buffer (size bytes), cutting what
+// does not fit; the buffer stays terminated.
+void append_format(char* buffer, size_t size, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
 
 // ---- Text blocks -----------------------------------------------------------
 // Appends the text.

@@ -7,6 +7,7 @@
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "app/text.h"
 #include "app/idle.h"
 #include "app/shared_assets.h"
 #include "media/display.h"
@@ -76,13 +77,6 @@ int owner_race(const unit* u) {
   return (u->owner >= 0 && u->owner < MAX_PLAYERS) ? players[u->owner].race : u->type->race;
 }
 
-// Appends to a fixed buffer, cutting what does not fit.
-template <size_t N>
-void add(char (&buffer)[N], const char* fmt, auto... args) {
-  const size_t n = std::strlen(buffer);
-  if (n + 1 < N) std::snprintf(buffer + n, N - n, fmt, args...);
-}
-
 void fill_panel(U* s, const unit* u) {
   const unit_type& t = *u->type;
   std::string name, class_name;
@@ -94,35 +88,35 @@ void fill_panel(U* s, const unit* u) {
   for (char* text : {s->upper_labels, s->upper_values, s->lower_labels, s->lower_values}) text[0] = '\0';
   const char* target = game_text_entry(t.target_type == 1 ? 71 : 72);
   if (t.installation) {
-    add(s->upper_labels, "%s", game_text_entry(86));
-    add(s->upper_values, "%s\n%d\n", race_name(owner_race(u)), the_rules.installation_cost(u->map, &t));
+    append_format(s->upper_labels, sizeof s->upper_labels, "%s", game_text_entry(86));
+    append_format(s->upper_values, sizeof s->upper_values, "%s\n%d\n", race_name(owner_race(u)), the_rules.installation_cost(u->map, &t));
     if (t.ground)
-      add(s->upper_values, "%d\n", the_rules.installation_income(u->map, &t));
+      append_format(s->upper_values, sizeof s->upper_values, "%d\n", the_rules.installation_income(u->map, &t));
     else
-      add(s->upper_values, "0\n");
-    add(s->upper_values, "%s\n%d\n", target, t.spotting);
-    add(s->lower_labels, "%s", game_text_entry(87));
-    add(s->lower_values, "%d\n%d", u->strength - u->lost_steps, u->damaged_steps);
+      append_format(s->upper_values, sizeof s->upper_values, "0\n");
+    append_format(s->upper_values, sizeof s->upper_values, "%s\n%d\n", target, t.spotting);
+    append_format(s->lower_labels, sizeof s->lower_labels, "%s", game_text_entry(87));
+    append_format(s->lower_values, sizeof s->lower_values, "%d\n%d", u->strength - u->lost_steps, u->damaged_steps);
     return;
   }
-  add(s->upper_labels, "%s", game_text_entry(t.ground ? 81 : 307));
-  add(s->upper_values, "%s\n%d\n", race_name(owner_race(u)), t.cost);
-  if (t.ground) add(s->upper_values, "%s\n", target);
-  add(s->upper_values, "%d\n\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d", t.tech_level, u->fuel, t.max_fuel, u->ammo, t.max_ammo,
+  append_format(s->upper_labels, sizeof s->upper_labels, "%s", game_text_entry(t.ground ? 81 : 307));
+  append_format(s->upper_values, sizeof s->upper_values, "%s\n%d\n", race_name(owner_race(u)), t.cost);
+  if (t.ground) append_format(s->upper_values, sizeof s->upper_values, "%s\n", target);
+  append_format(s->upper_values, sizeof s->upper_values, "%d\n\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d", t.tech_level, u->fuel, t.max_fuel, u->ammo, t.max_ammo,
       t.movement, t.spotting, t.range);
   if (t.capacity > 0) {
-    add(s->upper_values, "\n%d", t.capacity);
-    add(s->upper_labels, "\n%s", game_text_entry(481));
+    append_format(s->upper_values, sizeof s->upper_values, "\n%d", t.capacity);
+    append_format(s->upper_labels, sizeof s->upper_labels, "\n%s", game_text_entry(481));
   }
   const int experience = the_rules.unit_experience(u);
   if (t.ground) {
-    add(s->lower_labels, "%s%s%s", game_text_entry(100), game_text_entry(83), game_text_entry(84));
-    add(s->lower_values, "%d\n%d\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d\n%d\n%d", u->strength - u->lost_steps, u->damaged_steps,
+    append_format(s->lower_labels, sizeof s->lower_labels, "%s%s%s", game_text_entry(100), game_text_entry(83), game_text_entry(84));
+    append_format(s->lower_values, sizeof s->lower_values, "%d\n%d\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d\n%d\n%d", u->strength - u->lost_steps, u->damaged_steps,
         experience, u->entrenchment, u->battles, u->kills, t.soft_attack, t.hard_attack, t.air_attack, t.ground_defence,
         t.air_defence);
   } else {
-    add(s->lower_labels, "%s%s", game_text_entry(82), game_text_entry(85));
-    add(s->lower_values, "%d\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d\n%d", u->strength - u->lost_steps, u->damaged_steps, experience,
+    append_format(s->lower_labels, sizeof s->lower_labels, "%s%s", game_text_entry(82), game_text_entry(85));
+    append_format(s->lower_values, sizeof s->lower_values, "%d\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d\n%d", u->strength - u->lost_steps, u->damaged_steps, experience,
         u->battles, u->kills, t.ray_attack, t.missile_attack, t.ray_defence, t.missile_defence);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "app/text.h"
 #include "app/idle.h"
 #include "app/shared_assets.h"
 #include "media/display.h"
@@ -78,12 +79,6 @@ int list_pages(int slot, int mode, unit* starts[120]) {
     starts[pages++] = u;
   }
   return pages;
-}
-
-template <size_t N>
-void add(char (&buffer)[N], const char* fmt, auto... args) {
-  const size_t n = std::strlen(buffer);
-  if (n + 1 < N) std::snprintf(buffer + n, N - n, fmt, args...);
 }
 
 int line_keys(int n) {
@@ -224,37 +219,37 @@ void unit_inventory_screen_class::cell_text() {
   std::string name;
   get_unit_names(v, &name, nullptr);
   const char* target = game_text_entry(t.target_type == 1 ? 71 : 72);
-  add(labels_text, "%.40s\n\n", name.c_str());
-  add(values_text, "\n\n");
+  append_format(labels_text, sizeof labels_text, "%.40s\n\n", name.c_str());
+  append_format(values_text, sizeof values_text, "\n\n");
   if (t.installation) {
-    add(labels_text, "%s", game_text_entry(t.ground ? 376 : 377));
-    add(values_text, "%d\n", the_rules.installation_cost(v->map, &t));
+    append_format(labels_text, sizeof labels_text, "%s", game_text_entry(t.ground ? 376 : 377));
+    append_format(values_text, sizeof values_text, "%d\n", the_rules.installation_cost(v->map, &t));
     if (t.ground)
-      add(values_text, "%d\n", the_rules.installation_income(v->map, &t));
+      append_format(values_text, sizeof values_text, "%d\n", the_rules.installation_income(v->map, &t));
     else
-      add(values_text, "0\n");
-    add(values_text, "%s\n", target);
-    if (!t.ground) add(values_text, "%d\n", t.spotting);
+      append_format(values_text, sizeof values_text, "0\n");
+    append_format(values_text, sizeof values_text, "%s\n", target);
+    if (!t.ground) append_format(values_text, sizeof values_text, "%d\n", t.spotting);
     return;
   }
-  add(labels_text, "%s%s", game_text_entry(t.ground ? 374 : 375), game_text_entry(t.ground ? 100 : 82));
+  append_format(labels_text, sizeof labels_text, "%s%s", game_text_entry(t.ground ? 374 : 375), game_text_entry(t.ground ? 100 : 82));
   if (t.ground)
-    add(labels_text, "%s%s", game_text_entry(83), game_text_entry(84));
+    append_format(labels_text, sizeof labels_text, "%s%s", game_text_entry(83), game_text_entry(84));
   else
-    add(labels_text, "%s", game_text_entry(85));
-  add(values_text, "%d\n", t.cost);
-  if (t.ground) add(values_text, "%s\n", target);
-  add(values_text, "%d\n\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d\n\n", t.tech_level, v->fuel, t.max_fuel, v->ammo, t.max_ammo,
+    append_format(labels_text, sizeof labels_text, "%s", game_text_entry(85));
+  append_format(values_text, sizeof values_text, "%d\n", t.cost);
+  if (t.ground) append_format(values_text, sizeof values_text, "%s\n", target);
+  append_format(values_text, sizeof values_text, "%d\n\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d\n\n", t.tech_level, v->fuel, t.max_fuel, v->ammo, t.max_ammo,
       t.movement, t.spotting, t.range);
   const int experience = the_rules.unit_experience(v);
   if (t.ground) {
-    add(values_text, "%d\n%d\n%d\n%d\n%d\n%d\n\n", v->strength - v->lost_steps, v->damaged_steps, experience,
+    append_format(values_text, sizeof values_text, "%d\n%d\n%d\n%d\n%d\n%d\n\n", v->strength - v->lost_steps, v->damaged_steps, experience,
         v->entrenchment, v->battles, v->kills);
-    add(values_text, "%d\n%d\n%d\n%d\n%d", t.soft_attack, t.hard_attack, t.air_attack, t.ground_defence, t.air_defence);
+    append_format(values_text, sizeof values_text, "%d\n%d\n%d\n%d\n%d", t.soft_attack, t.hard_attack, t.air_attack, t.ground_defence, t.air_defence);
   } else {
-    add(values_text, "%d\n%d\n%d\n%d\n%d\n\n", v->strength - v->lost_steps, v->damaged_steps, experience, v->battles,
+    append_format(values_text, sizeof values_text, "%d\n%d\n%d\n%d\n%d\n\n", v->strength - v->lost_steps, v->damaged_steps, experience, v->battles,
         v->kills);
-    add(values_text, "%d\n%d\n%d\n%d", t.ray_attack, t.missile_attack, t.ray_defence, t.missile_defence);
+    append_format(values_text, sizeof values_text, "%d\n%d\n%d\n%d", t.ray_attack, t.missile_attack, t.ray_defence, t.missile_defence);
   }
 }
 

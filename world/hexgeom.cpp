@@ -129,6 +129,11 @@ hex_ruler::hex_ruler(const map_record* map, int from) : map_(map), from_(from) {
 
 int hex_ruler::slow(int hex) const { return the_rules.map_hex_distance(map_, from_, hex); }
 
+void forget_neighbour_tables() {
+  g_tables.clear();
+  g_last_table = nullptr;
+}
+
 const int32_t* play_area_neighbours(const map_record* map) {
   if (map == nullptr || map->rows <= 0) return nullptr;
   return neighbour_slots(map);

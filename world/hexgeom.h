@@ -52,6 +52,10 @@ class hex_ruler {
 // The play-area neighbours of every hex of the map, six a hex in slot order
 // (what hex_neighbours gives), or null where the map has no table.
 const int32_t* play_area_neighbours(const map_record* map);
+// Drops the neighbour tables of the map sizes met so far (a few are kept;
+// past them the neighbours are worked out each time): the next game makes
+// the tables of its own sizes. Only while no range search runs.
+void forget_neighbour_tables();
 
 // True when hex lies in 0..the map's last hex.
 bool hex_on_map(const map_record* map, int hex);

@@ -6,6 +6,7 @@
 #include "app/game_state.h"
 #include "app/memory.h"
 #include "world/game_rules.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/unit.h"
@@ -25,6 +26,7 @@ void reset_world() {
   if (game_state.option_bits & OPT_WORLD_EMPTY) return;
   free_world();
   clear_unit_serials();
+  forget_neighbour_tables();
   game_state.ground_phase_planet = nullptr;
   game_state.selected_unit = nullptr;
   game_state.planet_view_unit = nullptr;

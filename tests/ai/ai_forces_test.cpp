@@ -87,7 +87,7 @@ TEST_F(Forces, CountsOfSeveralClassesSumTheSingleCounts) {
   const int classes[] = {8, 9, 25, 3};
   int n = 0;
   for (int col = 0; col < 14; ++col)
-    for (int row = 6; row < 15; row += 2) armed(n % 3, classes[n % 4], at(col, row + col % 2), 1, n++ % 3);
+    for (int row = 6; row < 15; row += 2, ++n) armed(n % 3, classes[n % 4], at(col, row + col % 2), 1, n % 3);
   armed(2, 9, centre, 1, 0);
   const int edge = at(0, 10);
   for (const int hex : {centre, edge})

@@ -145,8 +145,10 @@ TEST(HexGeometry, RadiusListHoldsTheHexesWithinTheRadius) {
 
 // A ruler measures what map_hex_distance measures, both ways, from every
 // hex and from off the map, to hexes on and off the map; the play-area
-// neighbour table is what hex_neighbours gives.
+// neighbour table is what hex_neighbours gives (tables of sizes met in
+// earlier tests of this process are dropped first: only a few are kept).
 TEST(HexGeometry, ARulerAndTheNeighbourTableAnswerAsTheRules) {
+  forget_neighbour_tables();
   for (const auto& [cols, rows] : {std::pair{12, 10}, std::pair{7, 13}, std::pair{1, 1}}) {
     const map_record m = grid(cols, rows);
     for (int from = -2; from <= m.last_hex + 2; ++from) {
@@ -167,6 +169,26 @@ TEST(HexGeometry, ARulerAndTheNeighbourTableAnswerAsTheRules) {
   EXPECT_EQ(nullptr, play_area_neighbours(nullptr));
   EXPECT_EQ(3965, kvtest::fatal_code_of([&] { hex_ruler(&no_rows, 1).to(2); }));
   EXPECT_EQ(3967, kvtest::fatal_code_of([&] { hex_ruler(nullptr, 1).to(2); }));
+}
+
+// A few map sizes get a table; past them the neighbours are worked out each
+// time, until the tables are dropped (as a new game does) and made again.
+TEST(HexGeometry, NeighbourTablesPastTheKeptSizesComeBackAfterTheyAreDropped) {
+  forget_neighbour_tables();
+  std::vector<map_record> sizes;
+  for (int cols = 3; cols < 40; ++cols) sizes.push_back(grid(cols, 5));
+  size_t tables = 0;
+  while (tables < sizes.size() && play_area_neighbours(&sizes[tables]) != nullptr) ++tables;
+  ASSERT_LT(tables, sizes.size());
+  ASSERT_GT(tables, 2u);
+  const map_record& past = sizes[tables];
+  std::vector<Six> worked_out;  // with no table
+  for (int h = 0; h <= past.last_hex; ++h) worked_out.push_back(play_neighbours(past, h));
+  forget_neighbour_tables();
+  const int32_t* table = play_area_neighbours(&past);
+  ASSERT_NE(nullptr, table);
+  for (int h = 0; h <= past.last_hex; ++h)
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(worked_out[static_cast<size_t>(h)][static_cast<size_t>(k)], table[h * 6 + k]) << h;
 }
 
 TEST(HexGeometry, FatalChecks) {
