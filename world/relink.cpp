@@ -160,11 +160,14 @@ void rebuild_occupancy() {
   for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
 
   // 5. Cities.
+  // A city stands on one planet: one met again, on this list or on an
+  // earlier planet's, ends the list, so that no city is linked twice (a
+  // city linked twice would make the new lists loop).
   std::vector<city*> cities_of_player[MAX_PLAYERS];
+  std::unordered_set<city*> met;
   for (int i = 0; i < num_planet_maps; ++i) {
     map_record& p = planet_maps[i];
     std::vector<city*> members;
-    std::unordered_set<city*> met;
     for (city* c = p.cities; c != nullptr && met.insert(c).second; c = c->next_on_map) {
       if (c->hex >= 0 && static_cast<size_t>(c->hex) < p.hexes.size()) {
         const unit* u = p.hexes[static_cast<size_t>(c->hex)].ground;

@@ -61,6 +61,33 @@ TEST_F(Relink, CitiesPlanetsAndInvaders) {
   EXPECT_EQ(-1, q.invader);
 }
 
+// A damaged world where a second planet's city list runs into the first
+// planet's: each city is linked once, on the planet that lists it first,
+// and every list ends.
+TEST_F(Relink, ACityListedOnTwoPlanetsIsLinkedOnce) {
+  map_record& p = planet();
+  map_record& q = planet_maps[1];
+  city* a = new_city(&p, 30, 0);
+  city* b = new_city(&p, 40, 0);
+  city* c = new_city(&q, 20, 0);
+  p.cities = a;
+  a->next_on_map = b;
+  b->next_on_map = nullptr;
+  q.cities = c;
+  c->next_on_map = b;  // b again
+  rebuild_occupancy();
+  auto walk = [](const city* first, city* city::*next) {
+    std::vector<const city*> list;
+    for (const city* x = first; x != nullptr && list.size() < 10; x = x->*next) list.push_back(x);
+    return list;
+  };
+  EXPECT_EQ((std::vector<const city*>{a, b}), walk(p.cities, &city::next_on_map));
+  EXPECT_EQ((std::vector<const city*>{c}), walk(q.cities, &city::next_on_map));
+  const std::vector<const city*> owned = walk(players[0].cities, &city::next_of_owner);
+  EXPECT_EQ(3u, owned.size());
+  EXPECT_EQ(nullptr, owned.back()->next_of_owner);
+}
+
 TEST_F(Relink, APlanetWithoutUnitsOrCitiesKeepsItsOwner) {
   map_record& q = planet_maps[1];
   q.owner = 1;
