@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/exception.h"
-#include "app/game_text.h"
-#include "app/idle.h"
-#include "app/memory.h"
+#include "base/exception.h"
+#include "base/game_text.h"
+#include "base/idle.h"
+#include "base/memory.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media_files.h"

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/abandon_game.h"
-#include "app/game_state.h"
+#include "base/abandon_game.h"
+#include "base/game_state.h"
 
 // Performs the action of *state over and over; never returns.
 [[noreturn]] void main_loop(int32_t* state);

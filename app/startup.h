@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/orderly_exit.h"
-#include "app/shared_assets.h"
-#include "app/streams.h"
+#include "base/orderly_exit.h"
+#include "base/shared_assets.h"
+#include "base/streams.h"
 #include "media/input.h"  // cd_drive_letter
 
 // ---- Start-up --------------------------------------------------------------
@@ -22,7 +22,7 @@ void load_fonts();
 // Part two: fonts, display, palette, mouse, screens, preferences, sound and music.
 void init_game();
 
-// The orderly end (shutdown_game, app/orderly_exit.h) after a fatal error:
+// The orderly end (shutdown_game, base/orderly_exit.h) after a fatal error:
 // exits with status 1.
 [[noreturn]] void shutdown_game_after_fatal();
 // The orderly end itself: exits with status 0 (shutdown_game asks for it).

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ai/ai_census.h"
-#include "ai/ai_purchase.h"
-#include "app/random.h"
+#include "ai/purchase/ai_purchase.h"
+#include "base/random.h"
 #include "bench/bench_world.h"
 #include "rules/turn_sequence.h"
 #include "rules/unit_commands.h"

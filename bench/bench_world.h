@@ -13,11 +13,11 @@
 
 #include <unistd.h>
 
-#include "ai/ai_turns.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "ai/space/ai_turns.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "app/main_loop.h"
-#include "app/random.h"
+#include "base/random.h"
 #include "app/startup.h"
 #include "media/shapes.h"
 #include "platform/paths.h"

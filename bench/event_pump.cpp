@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/drivers.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "ui/screen.h"
 #include "media/display.h"
 #include "media/media_files.h"

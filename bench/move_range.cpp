@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "app/memory.h"
+#include "base/memory.h"
 #include "bench/bench_world.h"
 #include "rules/go_to_planner.h"
 #include "rules/move_map.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 #include "media/smk_audio.h"
-#include "tools/builder/smk_audio_encoder.h"
+#include "tools/builder/video/smk_audio_encoder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "media/smk_sequence.h"
 #include "media/smk_targets.h"
 #include "platform/paths.h"
-#include "tools/builder/smk_encoder.h"
+#include "tools/builder/video/smk_encoder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/streams.h"
+#include "base/streams.h"
 #include "platform/paths.h"
 #include "platform/sound_kit.h"
 

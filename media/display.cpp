@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
-#include "app/exception.h"
-#include "app/streams.h"
+#include "base/config.h"
+#include "base/exception.h"
+#include "base/streams.h"
 #include "media/media_files.h"
 #include "media/palette_fade.h"
 #include "platform/paths.h"

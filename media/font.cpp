@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/memory.h"
+#include "base/exception.h"
+#include "base/memory.h"
 #include "media/shapes.h"
 #include "media/media_files.h"
 

@@ -3,8 +3,8 @@
 #include <new>
 #include <utility>
 
-#include "app/codepage.h"
-#include "app/orderly_exit.h"
+#include "base/codepage.h"
+#include "base/orderly_exit.h"
 #include "media/display.h"
 #include "platform/clock.h"
 #include "platform/paths.h"

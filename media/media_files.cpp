@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/memory.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/memory.h"
+#include "base/streams.h"
 #include "platform/paths.h"
 #include "world/map.h"
 

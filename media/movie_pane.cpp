@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/memory.h"
+#include "base/game_state.h"
+#include "base/memory.h"
 #include "media/bitmap.h"
 #include "media/display.h"
 #include "media/input.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/game_state.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "media/sound_channels.h"
 #include "media/smk_sound_backend.h"
 #include "platform/clock.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/memory.h"
+#include "base/exception.h"
+#include "base/memory.h"
 
 uint8_t shape_remap_table[256];
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 #include "media/input.h"
 #include "media/smk_file.h"
 #include "media/smk_hooks.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 
 // ---- Open flags (second argument of smk_open) --------------------------------
 enum : uint32_t {

@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "media/music.h"
 #include "media/sound_fx.h"
 #include "world/game_rules.h"

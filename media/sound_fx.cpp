@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/memory.h"
-#include "app/idle.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/memory.h"
+#include "base/idle.h"
+#include "base/streams.h"
 #include "media/sound_channels.h"
 #include "platform/clock.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/idle.h"
-#include "app/memory.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/idle.h"
+#include "base/memory.h"
 #include "rules/combat.h"
 #include "rules/explosions.h"
 #include "rules/hex_info.h"

@@ -1,9 +1,9 @@
 // Attack display and move pacing.
 #include "rules/attack_display.h"
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "platform/clock.h"
 #include "rules/media_hooks.h"
 #include "world/map_view_hooks.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game_state.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "rules/media_hooks.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"

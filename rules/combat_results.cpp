@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/random.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "rules/combat.h"
 #include "rules/media_hooks.h"
 #include "rules/space_hazards.h"

@@ -4,11 +4,11 @@
 // a landing. When a local human watches, the transport screen shows it all.
 #include <algorithm>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/memory.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/memory.h"
 #include "rules/attack_display.h"
 #include "rules/deployment.h"
 #include "rules/landing.h"

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/game_text.h"
-#include "app/memory.h"
-#include "app/scoped_flag.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/game_text.h"
+#include "base/memory.h"
+#include "base/scoped_flag.h"
 #include "rules/explosions.h"
 #include "rules/ground_control.h"
 #include "rules/planet_entry.h"

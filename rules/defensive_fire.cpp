@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/random.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/random.h"
 #include "platform/clock.h"
 #include "rules/combat.h"
 #include "rules/combat_results.h"

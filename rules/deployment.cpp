@@ -5,9 +5,9 @@
 #include <bit>
 #include <initializer_list>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
 #include "rules/media_hooks.h"
 #include "rules/turn_control.h"
 #include "world/tactical_map.h"

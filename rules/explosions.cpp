@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "platform/clock.h"
 #include "rules/media_hooks.h"
 #include "rules/unit_destruction.h"

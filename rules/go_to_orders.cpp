@@ -1,8 +1,8 @@
 #include "rules/go_to_orders.h"
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "rules/go_to_planner.h"
 #include "rules/media_hooks.h"
 #include "rules/move_map.h"

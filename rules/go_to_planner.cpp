@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/random.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/random.h"
 #include "rules/move_map.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"

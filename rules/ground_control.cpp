@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/memory.h"
-#include "app/scoped_flag.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/memory.h"
+#include "base/scoped_flag.h"
 #include "rules/attack_display.h"
 #include "rules/conquest.h"
 #include "rules/explosions.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/exception.h"
-#include "app/game_state.h"
+#include "base/exception.h"
+#include "base/game_state.h"
 #include "rules/labels.h"
 #include "rules/selection.h"
 #include "rules/transport_display.h"

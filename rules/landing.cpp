@@ -5,12 +5,12 @@
 
 #include <cstdio>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/idle.h"
-#include "app/memory.h"
-#include "app/scoped_flag.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/idle.h"
+#include "base/memory.h"
+#include "base/scoped_flag.h"
 #include "rules/deployment.h"
 #include "rules/explosions.h"
 #include "rules/media_hooks.h"

@@ -1,10 +1,10 @@
 // Clicks on the hexes of the shown map.
 #include "rules/map_click.h"
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/memory.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/memory.h"
 #include "rules/combat.h"
 #include "rules/combat_results.h"
 #include "rules/defensive_fire.h"

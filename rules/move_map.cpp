@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "platform/clock.h"
 #include "rules/go_to_planner.h"
 #include "rules/media_hooks.h"

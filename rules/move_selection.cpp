@@ -1,6 +1,6 @@
 // Choosing the unit to move: who may act, and selecting a unit with its
 // range or its go-to path.
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "rules/go_to_planner.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"

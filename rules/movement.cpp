@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "rules/media_hooks.h"
 #include "rules/move_map.h"
 #include "rules/ground_control.h"

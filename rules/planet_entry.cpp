@@ -1,11 +1,11 @@
 // Planet entry and invasion states.
 #include "rules/planet_entry.h"
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/memory.h"
-#include "app/scoped_flag.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/memory.h"
+#include "base/scoped_flag.h"
 #include "rules/relations.h"
 #include "rules/selection.h"
 #include "rules/turn_control.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/random.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"

@@ -1,8 +1,8 @@
 // Retreat of a beaten ground unit.
 #include "rules/retreat.h"
 
-#include "app/exception.h"
-#include "app/game_state.h"
+#include "base/exception.h"
+#include "base/game_state.h"
 #include "rules/media_hooks.h"
 #include "world/map_view_hooks.h"
 #include "world/screen_hooks.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/memory.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/memory.h"
 #include "rules/go_to_planner.h"
 #include "rules/labels.h"
 #include "rules/move_map.h"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/idle.h"
-#include "app/memory.h"
-#include "app/random.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/idle.h"
+#include "base/memory.h"
+#include "base/random.h"
 #include "platform/clock.h"
 #include "rules/combat.h"
 #include "rules/explosions.h"

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/streams.h"
 #include "rules/landing.h"
 #include "rules/selection.h"
 #include "world/game_rules.h"

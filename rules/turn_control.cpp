@@ -1,6 +1,6 @@
 #include "rules/turn_control.h"
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "rules/ground_control.h"
 #include "rules/turn_sequence.h"
 #include "world/cargo.h"

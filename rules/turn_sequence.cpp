@@ -1,9 +1,9 @@
 #include "rules/turn_sequence.h"
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "rules/go_to_orders.h"
 #include "rules/attack_display.h"
 #include "rules/labels.h"

@@ -2,11 +2,11 @@
 // the planet terrain view and the badge switch.
 #include "rules/unit_commands.h"
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/memory.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/memory.h"
 #include "platform/clock.h"
 #include "rules/attack_display.h"
 #include "rules/deployment.h"

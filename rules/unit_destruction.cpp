@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/idle.h"
 #include "platform/clock.h"
 #include "rules/explosions.h"
 #include "rules/conquest.h"

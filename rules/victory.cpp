@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "rules/unit_destruction.h"
 #include "world/game_rules.h"
 #include "world/map.h"

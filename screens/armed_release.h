@@ -3,8 +3,8 @@
 // go, runs it once.
 #pragma once
 
-#include "app/exception.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/idle.h"
 #include "media/sound_cues.h"
 #include "ui/screen.h"
 

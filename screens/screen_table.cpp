@@ -1,6 +1,6 @@
 // The table of screen objects: create_screens builds them once, in this
 // order, at start-up.
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "media/movie_pane.h"
 #include "media/music.h"
 #include "screens/battle_select.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/idle.h"
-#include "app/shared_assets.h"
-#include "app/orderly_exit.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/idle.h"
+#include "base/shared_assets.h"
+#include "base/orderly_exit.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media_files.h"

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/idle.h"
-#include "app/random.h"
-#include "app/shared_assets.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/idle.h"
+#include "base/random.h"
+#include "base/shared_assets.h"
 #include "media/display.h"
 #include "media/media_files.h"
 #include "media/music.h"

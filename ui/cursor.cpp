@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/exception.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/streams.h"
 #include "media/bitmap.h"
 #include "media/media_files.h"
 #include "media/shapes.h"

@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "app/abandon_game.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/abandon_game.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "media/input.h"
 #include "media/media_files.h"
 #include "media/screen_dump.h"
-#include "app/idle.h"
-#include "app/prefs.h"
+#include "base/idle.h"
+#include "base/prefs.h"
 #include "media/display.h"
 #include "media/music.h"
 #include "media/sound_fx.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/exception.h"
+#include "base/exception.h"
 #include "ui/screen.h"
 
 hot_region_table hot_regions;

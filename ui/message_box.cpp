@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/shared_assets.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/shared_assets.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media_files.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
-#include "app/game_text.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/game_text.h"
 #include "media/bitmap.h"
 #include "media/display.h"
 #include "rules/go_to_planner.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/memory.h"
-#include "app/idle.h"
-#include "app/shared_assets.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/memory.h"
+#include "base/idle.h"
+#include "base/shared_assets.h"
+#include "base/streams.h"
 #include "media/display.h"
 #include "media/font.h"
 #include "media/media_files.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/game_state.h"
+#include "base/exception.h"
+#include "base/game_state.h"
 #include "media/bitmap.h"
 #include "media/display.h"
 #include "media/media_files.h"

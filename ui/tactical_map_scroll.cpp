@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "media/display.h"
 #include "rules/hex_info.h"
 #include "ui/event_pump.h"

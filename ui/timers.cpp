@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "ui/cursor.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/random.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/random.h"
+#include "base/streams.h"
 #include "world/city_names.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
@@ -23,7 +23,7 @@
 #include "world/unit_types.h"
 #include "world/views.h"
 #include "world/tactical_map.h"
-#include "app/idle.h"
+#include "base/idle.h"
 
 const char* const spare_planet_names[kSparePlanetNames] = {
     "ARDENNE", "BELISAR", "CALDERA", "DRAVIK",  "ESKARA",  "FENNOR",  "GALTRIS", "HALCYON",

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 
 struct map_record;
 struct unit;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/record_layout.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/record_layout.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/unit.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/random.h"
+#include "base/exception.h"
+#include "base/random.h"
 #include "world/cargo.h"
 #include "world/map.h"
 #include "platform/paths.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 
 // One pair of races. The pair (a, b) lives in the cell [min][max].
 struct diplomacy_cell {

@@ -1,7 +1,7 @@
 // Rules object: where a unit may stand, zones of control, and the tests a
 // unit passes before it moves, attacks or resupplies.
-#include "app/exception.h"
-#include "app/game_state.h"
+#include "base/exception.h"
+#include "base/game_state.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"

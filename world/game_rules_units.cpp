@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"

@@ -1,8 +1,8 @@
 #include "world/hex_layers.h"
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/streams.h"
 #include "world/map_view_hooks.h"
 #include "world/rules_hooks.h"
 #include "world/tactical_map.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/exception.h"
+#include "base/exception.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/unit.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "world/record_ids.h"
 
 map_record space_map;

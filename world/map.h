@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 
 struct unit;
 struct city;

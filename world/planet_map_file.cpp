@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/random.h"
-#include "app/record_layout.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/random.h"
+#include "base/record_layout.h"
 #include "platform/paths.h"
 #include "world/tactical_map.h"
 #include "world/cargo.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "world/rules_hooks.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"

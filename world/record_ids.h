@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 
 namespace kv {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"

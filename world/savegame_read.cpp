@@ -10,11 +10,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/bitset.h"
-#include "app/byte_io.h"
-#include "app/game_state.h"
-#include "app/memory.h"
-#include "app/random.h"
+#include "base/bitset.h"
+#include "base/byte_io.h"
+#include "base/game_state.h"
+#include "base/memory.h"
+#include "base/random.h"
 #include "platform/paths.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"

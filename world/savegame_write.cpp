@@ -7,10 +7,10 @@
 
 #include <unistd.h>
 
-#include "app/byte_io.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/byte_io.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "world/screen_hooks.h"

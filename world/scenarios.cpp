@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/memory.h"
-#include "app/text.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/memory.h"
+#include "base/text.h"
 #include "platform/paths.h"
 #include "world/map.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/random.h"
+#include "base/exception.h"
+#include "base/random.h"
 #include "world/map.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 
 constexpr uint32_t SPACE_EVENT_MAGIC = 0x3AAB9051u;
 constexpr int SPACE_EVENT_SIZE = 60;

@@ -8,13 +8,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/memory.h"
-#include "app/random.h"
-#include "app/record_layout.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/memory.h"
+#include "base/random.h"
+#include "base/record_layout.h"
 #include "platform/paths.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <unordered_set>
 
-#include "app/exception.h"
+#include "base/exception.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/map_view_hooks.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "base/byte_io.h"
 
 struct tactical_map;
 

@@ -2,10 +2,10 @@
 
 #include <cstdarg>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/streams.h"
 #include "world/rules_hooks.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"

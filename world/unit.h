@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 #include "world/hexgeom.h"
 #include "world/unit_types.h"
 

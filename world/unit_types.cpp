@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/game_text.h"
-#include "app/memory.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/game_text.h"
+#include "base/memory.h"
+#include "base/streams.h"
 #include "platform/paths.h"
 
 unit_type* unit_types = nullptr;

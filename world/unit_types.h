@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 
 constexpr int kNumRaces = 7;
 constexpr int kSpaceClasses = 29;   // space classes 0..28

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/bitset.h"
-#include "app/exception.h"
-#include "app/game_state.h"
+#include "base/bitset.h"
+#include "base/exception.h"
+#include "base/game_state.h"
 #include "world/map_view_hooks.h"
 #include "world/rules_hooks.h"
 #include "world/screen_hooks.h"

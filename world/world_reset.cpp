@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/bitset.h"
-#include "app/game_state.h"
-#include "app/memory.h"
+#include "base/bitset.h"
+#include "base/game_state.h"
+#include "base/memory.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"

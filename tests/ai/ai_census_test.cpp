@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ai/ai_turns.h"
+#include "ai/space/ai_turns.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/bldscen.h"
 

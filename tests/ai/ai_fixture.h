@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ai/ai_census.h"
-#include "ai/ai_targets.h"
-#include "ai/ai_purchase.h"
-#include "app/memory.h"
+#include "ai/tactics/ai_targets.h"
+#include "ai/purchase/ai_purchase.h"
+#include "base/memory.h"
 #include "rules/move_map.h"
 #include "tests/rules/command_fixture.h"
 #include "tests/support/scripted_random.h"

@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "ai/ai_turns.h"
-#include "app/game_state.h"
+#include "ai/space/ai_turns.h"
+#include "base/game_state.h"
 #include "app/main_loop.h"
-#include "app/random.h"
+#include "base/random.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/memory.h"
+#include "base/game_state.h"
+#include "base/memory.h"
 #include "app/startup.h"
 #include "media/movie_pane.h"
 #include "media/smk_audio.h"

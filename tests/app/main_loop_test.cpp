@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "platform/process.h"

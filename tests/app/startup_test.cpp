@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/prefs.h"
+#include "base/config.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/prefs.h"
 #include "app/startup.h"
 #include "platform/paths.h"
 #include "platform/process.h"

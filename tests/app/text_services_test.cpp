@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/idle.h"
+#include "base/idle.h"
 #include "media/bitmap.h"
 #include "media/font.h"
 #include "media/shapes.h"

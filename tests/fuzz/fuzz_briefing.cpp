@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/scenarios.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/random.h"
+#include "base/random.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/cargo.h"
 #include "world/city_names.h"

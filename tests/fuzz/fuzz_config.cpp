@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/config.h"
-#include "app/game_state.h"
+#include "base/config.h"
+#include "base/game_state.h"
 #include "tests/fuzz/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

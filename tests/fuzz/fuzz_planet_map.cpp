@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/game_state.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "rules/relations.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/map.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/prefs.h"
+#include "base/game_state.h"
+#include "base/prefs.h"
 #include "platform/paths.h"
 #include "tests/fuzz/support/fuzz_support.h"
 

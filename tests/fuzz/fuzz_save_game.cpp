@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/census.h"
 #include "world/savegame.h"

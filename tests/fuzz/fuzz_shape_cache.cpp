@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/streams.h"
+#include "base/streams.h"
 #include "media/media_files.h"
 #include "tests/fuzz/support/fuzz_support.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/game_state.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "rules/relations.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/bldscen.h"

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/game_text.h"
+#include "base/game_text.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/unit_types.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/codepage.h"
+#include "base/codepage.h"
 #include "media/font.h"
 #include "media/media_files.h"
 #include "media/shape_xform.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/streams.h"
+#include "base/game_state.h"
+#include "base/streams.h"
 #include "media/cd_track_file.h"
 #include "media/input.h"
 #include "media/music.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/streams.h"
+#include "base/config.h"
+#include "base/streams.h"
 #include "media/drivers.h"
 #include "platform/paths.h"
 #include "platform/sdl_video.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/memory.h"
+#include "base/memory.h"
 #include "media/bitmap.h"
 #include "media/font.h"
 #include "media/shapes.h"

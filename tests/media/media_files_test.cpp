@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/streams.h"
+#include "base/exception.h"
+#include "base/streams.h"
 #include "media/shape_xform.h"
 #include "platform/paths.h"
 #include "tests/media/draw_fixtures.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "media/bitmap.h"
 #include "media/cd_disc.h"
 #include "media/drivers.h"

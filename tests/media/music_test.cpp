@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "media/cd_disc.h"
 #include "media/input.h"
 #include "platform/clock.h"

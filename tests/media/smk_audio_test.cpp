@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 #include "media/input.h"
 #include "media/smk_audio.h"
 #include "media/smk_file.h"
@@ -18,7 +18,7 @@
 #include "media/smk_targets.h"
 #include "tests/media/smk_fixtures.h"
 #include "tests/support/sound_video.h"
-#include "tools/builder/smk_writer.h"
+#include "tools/builder/video/smk_writer.h"
 
 namespace {
 

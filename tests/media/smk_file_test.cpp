@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 #include "media/input.h"
 #include "media/smk_file.h"
 #include "media/smk_sequence.h"

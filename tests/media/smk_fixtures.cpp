@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 #include "media/input.h"
 #include "media/smk_decode.h"
 #include "media/smk_file.h"

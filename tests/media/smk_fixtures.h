@@ -9,8 +9,8 @@
 
 #include "media/smk_video.h"
 #include "tests/support/fatal.h"
-#include "tools/builder/smk_encoder.h"
-#include "tools/builder/smk_writer.h"
+#include "tools/builder/video/smk_encoder.h"
+#include "tools/builder/video/smk_writer.h"
 
 namespace smktest {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <random>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 #include "media/input.h"
 #include "media/smk_file.h"
 #include "media/smk_sequence.h"

@@ -9,7 +9,7 @@
 #include "media/smk_sequence.h"
 #include "media/smk_targets.h"
 #include "tests/media/smk_fixtures.h"
-#include "tools/builder/smk_encoder.h"
+#include "tools/builder/video/smk_encoder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/exception.h"
-#include "app/game_state.h"
+#include "base/exception.h"
+#include "base/game_state.h"
 #include "media/sound_channels.h"
 #include "media/sound_fx.h"
 #include "platform/clock.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/prefs.h"
+#include "base/game_state.h"
+#include "base/prefs.h"
 #include "media/sound_channels.h"
 #include "media/sound_cues.h"
 #include "media/sound_fx.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "media/cd_disc.h"
 #include "media/input.h"
 #include "media/music.h"

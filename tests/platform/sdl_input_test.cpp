@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "platform/paths.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/game_text.h"
+#include "base/game_text.h"
 #include "tests/rules/combat_fixture.h"
 #include "world/space_event.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_search.h"
-#include "app/bitset.h"
-#include "app/game_state.h"
-#include "app/random.h"
+#include "ai/tactics/ai_search.h"
+#include "base/bitset.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media_files.h"

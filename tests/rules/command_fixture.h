@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bitset.h"
+#include "base/bitset.h"
 #include "rules/deployment.h"
 #include "rules/hex_info.h"
 #include "rules/map_click.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_text.h"
+#include "base/game_text.h"
 #include "tests/rules/move_fixture.h"
 #include "tests/support/built_data.h"
 #include "tests/support/timed_messages.h"

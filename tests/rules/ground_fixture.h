@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "ai/ai_turns.h"
+#include "ai/space/ai_turns.h"
 #include "rules/conquest.h"
 #include "rules/ground_control.h"
 #include "rules/landing.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/bitset.h"
+#include "base/bitset.h"
 #include "rules/go_to_planner.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"

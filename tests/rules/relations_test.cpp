@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_text.h"
-#include "app/random.h"
+#include "base/game_text.h"
+#include "base/random.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/bitset.h"
-#include "app/exception.h"
+#include "base/bitset.h"
+#include "base/exception.h"
 #include "platform/paths.h"
 
 #include "tests/rules/combat_fixture.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "ai/ai_turns.h"
+#include "ai/space/ai_turns.h"
 #include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"

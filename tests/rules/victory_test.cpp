@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_text.h"
+#include "base/game_text.h"
 #include "tests/rules/turn_fixture.h"
 
 namespace {

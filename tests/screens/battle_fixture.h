@@ -2,7 +2,7 @@
 // its maps, players and units; the mouse cursor hidden. Tear-down frees the
 // battle's maps and relations.
 #pragma once
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "rules/move_map.h"
 #include "rules/relations.h"
 #include "tests/support/fatal.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "media/display.h"
 #include "media/media_files.h"
 #include "media/shapes.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "screens/battle_select.h"
 #include "tests/support/child_process.h"
 #include "tests/support/e2e_steps.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/random.h"
 #include "rules/relations.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_text.h"
+#include "base/game_text.h"
 #include "platform/paths.h"
 #include "screens/command_panel.h"
 #include "screens/map_screen.h"

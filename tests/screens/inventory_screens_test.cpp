@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "screens/map_click_actions.h"
 #include "tests/screens/battle_fixture.h"
 #include "tests/support/input_storm.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/bitset.h"
+#include "base/bitset.h"
 #include "rules/deployment.h"
 #include "screens/purchase_screen.h"
 #include "tests/rules/command_fixture.h"

@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/exception.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/exception.h"
+#include "base/game_text.h"
 #include "media/bitmap.h"
 #include "media/media_files.h"
 #include "rules/landing.h"

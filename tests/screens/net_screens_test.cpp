@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "screens/net_message_log.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "app/main_loop.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/event_pump.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "app/startup.h"
 #include "platform/paths.h"
 #include "screens/battle_select.h"

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "rules/deployment.h"
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"

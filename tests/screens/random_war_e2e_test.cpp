@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "screens/diplomacy_screen.h"
 #include "screens/race_stats_screen.h"
 #include "tests/support/child_process.h"

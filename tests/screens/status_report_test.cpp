@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"

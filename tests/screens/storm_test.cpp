@@ -6,7 +6,7 @@
 #include <iterator>
 #include <random>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "screens/battle_select.h"
 #include "screens/briefing.h"
 #include "screens/diplomacy_screen.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "app/startup.h"
 #include "media/cd_disc.h"
 #include "media/display.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "rules/landing.h"
 #include "rules/map_click.h"
 #include "rules/transport_display.h"

@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "media/movie_pane.h"
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"

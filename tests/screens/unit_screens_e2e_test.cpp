@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "rules/deployment.h"
 #include "rules/landing.h"
 #include "rules/move_map.h"

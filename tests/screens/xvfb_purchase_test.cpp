@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/idle.h"
+#include "base/game_state.h"
+#include "base/idle.h"
 #include "screens/purchase_screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fatal.h"

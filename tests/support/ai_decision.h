@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ai/ai_hex_choice.h"
-#include "ai/ai_search.h"
-#include "ai/ai_targets.h"
-#include "ai/ai_threats.h"
+#include "ai/tactics/ai_hex_choice.h"
+#include "ai/tactics/ai_search.h"
+#include "ai/tactics/ai_targets.h"
+#include "ai/tactics/ai_threats.h"
 #include "rules/move_map.h"
 #include "world/map.h"
 #include "world/sight.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
 #include "ui/screen_objects.h"

@@ -3,7 +3,7 @@
 // the benchmarks use it without the test libraries.
 #pragma once
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "world/bldscen.h"
 #include "world/city_names.h"
 #include "world/map.h"

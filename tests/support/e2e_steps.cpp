@@ -6,8 +6,8 @@
 
 #include <SDL.h>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "rules/move_map.h"
 #include "screens/battle_select.h"
 #include "screens/command_panel.h"

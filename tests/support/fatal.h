@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exception.h"
+#include "base/exception.h"
 
 namespace kvtest {
 

@@ -2,7 +2,7 @@
 // mode, the space view shown, the first game turn about to begin.
 #pragma once
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "app/main_loop.h"
 #include "world/tactical_map.h"
 #include "world/map.h"

@@ -1,7 +1,7 @@
 // The first predefined battle built for two humans at one machine, the first
 // side to move on the space map (screens with a started framework).
 #pragma once
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "world/bldscen.h"
 #include "world/map.h"
 #include "world/views.h"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/idle.h"
+#include "base/idle.h"
 #include "app/startup.h"
 #include "platform/paths.h"
 #include "tests/support/screen_fixture.h"

@@ -2,7 +2,7 @@
 // the benchmarks use it without the test libraries.
 #pragma once
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/record_layout.h"
+#include "base/game_state.h"
+#include "base/record_layout.h"
 #include "world/tactical_map_file.h"
 #include "world/map.h"
 #include "world/savegame_format.h"

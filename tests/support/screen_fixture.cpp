@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/exception.h"
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/idle.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/idle.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/drivers.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/random.h"
+#include "base/random.h"
 
 namespace kvtest {
 

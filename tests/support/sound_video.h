@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/builder/smk_audio_encoder.h"
+#include "tools/builder/video/smk_audio_encoder.h"
 
 namespace kvtest {
 

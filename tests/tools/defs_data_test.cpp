@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
 #include "world/city_names.h"

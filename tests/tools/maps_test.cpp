@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "platform/paths.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"

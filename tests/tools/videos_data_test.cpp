@@ -15,8 +15,8 @@
 #include "platform/paths.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
-#include "tools/builder/smk_audio_encoder.h"
-#include "tools/builder/smk_encoder.h"
+#include "tools/builder/video/smk_audio_encoder.h"
+#include "tools/builder/video/smk_encoder.h"
 #include "world/unit_types.h"
 
 namespace {

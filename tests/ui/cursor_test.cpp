@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/idle.h"
-#include "app/streams.h"
+#include "base/idle.h"
+#include "base/streams.h"
 #include "media/display.h"
 #include "media/media_files.h"
 #include "media/shape_xform.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/abandon_game.h"
-#include "app/game_state.h"
+#include "base/abandon_game.h"
+#include "base/game_state.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/media_files.h"

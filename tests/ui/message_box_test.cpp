@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/media_files.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "media/bitmap.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/timers.h"

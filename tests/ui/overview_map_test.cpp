@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "media/bitmap.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "app/streams.h"
+#include "base/streams.h"
 #include "media/font.h"
 #include "media/display.h"
 #include "media/media_files.h"
@@ -20,7 +20,7 @@
 #include "tests/support/screen_fixture.h"
 #include "ui/event_pump.h"
 #include "ui/hot_regions.h"
-#include "app/idle.h"
+#include "base/idle.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
 #include "ui/event_pump.h"

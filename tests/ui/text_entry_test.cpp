@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/font.h"

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "media/display.h"
 #include "platform/sdl_video.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
-#include "app/idle.h"
+#include "base/idle.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
 #include "ui/screen.h"

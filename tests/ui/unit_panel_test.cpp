@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/memory.h"
+#include "base/game_state.h"
+#include "base/memory.h"
 #include "app/startup.h"
 #include "media/display.h"
 #include "media/shape_xform.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/streams.h"
+#include "base/streams.h"
 
 #include <cstring>
 #include <fstream>
@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/random.h"
 #include "platform/paths.h"
 #include "rules/ground_control.h"
 #include "rules/landing.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/exception.h"
+#include "base/exception.h"
 #include "tests/support/fatal.h"
 #include "world/unit_types.h"
 

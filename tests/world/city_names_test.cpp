@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/random.h"
+#include "base/random.h"
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
 #include "world/cargo.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/record_layout.h"
+#include "base/record_layout.h"
 #include "tests/world/world_fixture.h"
 #include "world/record_ids.h"
 

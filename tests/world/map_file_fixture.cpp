@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/random.h"
 #include "platform/paths.h"
 #include "world/tactical_map.h"
 #include "world/cargo.h"

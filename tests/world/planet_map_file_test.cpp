@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "base/game_state.h"
 #include "tests/world/map_file_fixture.h"
 #include "world/tactical_map.h"
 #include "world/cargo.h"

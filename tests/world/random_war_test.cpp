@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/random.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/random.h"
 #include "platform/paths.h"
 #include "rules/relations.h"
 #include "tests/support/built_data.h"

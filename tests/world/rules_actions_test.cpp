@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/game_text.h"
+#include "base/game_text.h"
 #include "rules/relations.h"
 #include "tests/world/world_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_text.h"
+#include "base/game_text.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

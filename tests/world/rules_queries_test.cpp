@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/game_text.h"
-#include "app/random.h"
+#include "base/game_text.h"
+#include "base/random.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/bitset.h"
-#include "app/game_text.h"
-#include "app/memory.h"
-#include "app/random.h"
+#include "base/bitset.h"
+#include "base/game_text.h"
+#include "base/memory.h"
+#include "base/random.h"
 #include "rules/relations.h"
 #include "tests/world/world_fixture.h"
 

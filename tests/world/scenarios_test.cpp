@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
 #include "world/map.h"

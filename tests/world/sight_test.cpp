@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "app/bitset.h"
+#include "base/bitset.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
 

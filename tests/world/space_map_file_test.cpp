@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bitset.h"
-#include "app/game_state.h"
+#include "base/bitset.h"
+#include "base/game_state.h"
 #include "tests/world/map_file_fixture.h"
 #include "world/tactical_map.h"
 #include "world/map.h"

@@ -204,7 +204,7 @@ TEST_F(UnitLifecycle, CarriedUnitLeavesOnlyTallies) {
 
 }  // namespace
 
-#include "app/streams.h"
+#include "base/streams.h"
 #include "platform/paths.h"
 
 namespace {

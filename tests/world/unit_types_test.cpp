@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exception.h"
+#include "base/exception.h"
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
 

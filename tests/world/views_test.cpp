@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/bitset.h"
-#include "app/memory.h"
+#include "base/bitset.h"
+#include "base/memory.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

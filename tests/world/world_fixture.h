@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/game_text.h"
-#include "app/memory.h"
+#include "base/game_state.h"
+#include "base/game_text.h"
+#include "base/memory.h"
 #include "rules/move_map.h"
 #include "tests/support/fatal.h"
 #include "ui/event_pump.h"

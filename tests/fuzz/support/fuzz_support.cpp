@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/exception.h"
-#include "app/game_text.h"
-#include "app/memory.h"
+#include "base/exception.h"
+#include "base/game_text.h"
+#include "base/memory.h"
 #include "platform/paths.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"

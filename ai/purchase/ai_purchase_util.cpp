@@ -1,0 +1,36 @@
+#include "ai/purchase/ai_purchase_util.h"
+
+#include <algorithm>
+
+#include "ai/ai_census.h"
+#include "ai/purchase/ai_purchase.h"
+#include "base/game_state.h"
+#include "world/game_rules.h"
+#include "world/map.h"
+
+bool ai_opening_game() { return game_state.custom_war == 1 || (game_state.option_bits2 & OPT2_RP_ONLY) != 0; }
+
+ai_hostile_fleet ai_strongest_hostile_fleet(int race) {
+  ai_hostile_fleet f;
+  for (int s = 0; s < num_players; ++s) {
+    const int r = players[s].race;
+    if (r == race || r < 0 || r >= NUM_RACES || !the_rules.are_hostile(race, r)) continue;
+    f.count = std::max(f.count, ai_census_table[r].space_units);
+    f.strength = std::max(f.strength, ai_census_table[r].space_strength);
+  }
+  return f;
+}
+
+bool ai_dominates_space(int race) {
+  const ai_hostile_fleet f = ai_strongest_hostile_fleet(race);
+  return ai_census_table[race].space_units - 25 > f.count && ai_census_table[race].space_strength - 270 > f.strength;
+}
+
+int ai_own_space_count(int race, int space_class) {
+  int32_t strength = 0;
+  return count_own_units_of_class(&space_map, race, space_class, 0, 0, &strength);
+}
+
+void ai_buy_space_up_to(int race, int space_class, int n) {
+  if (ai_own_space_count(race, space_class) <= n) ai_buy_class(&space_map, race, space_class);
+}

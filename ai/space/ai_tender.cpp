@@ -1,0 +1,67 @@
+#include "ai/space/ai_fleet_support.h"
+#include "ai/tactics/ai_hex_choice.h"
+#include "ai/tactics/ai_moves.h"
+#include "ai/tactics/ai_search.h"
+#include "ai/space/ai_space_units.h"
+#include "ai/tactics/ai_threats.h"
+#include "base/random.h"
+#include "rules/unit_commands.h"
+#include "rules/unit_services.h"
+#include "world/game_rules.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+namespace {
+
+// The shelter classes asked in turn (any own ship of Cruiser rank answers).
+constexpr int kShelterClasses[3] = {3, 4, 5};
+constexpr int kThreatReach = 4;
+
+void move_to(unit* u, int hex) { ai_move_unit_checked(u, hex, "ai_tender", __LINE__); }
+
+// Away from an enemy within reach: toward the nearest own ship of Cruiser
+// rank, or (with none) to the reachable hex farthest from the enemy. 1 when
+// the Tender moved.
+bool evade(unit* u, int enemy) {
+  ai_space_work& w = ai_space_state();
+  ai_classify_targets(w.race, u, kThreatReach, w.enemies.data(), w.enemy_count, w.reachable.data(),
+                      &w.reachable_count, 0, 0);
+  for (int cls : kShelterClasses) {
+    int shelter = -1;
+    if (!ai_nearest_unit_of_class(u->map, w.race, w.race, cls, u->hex, &shelter, 1) || shelter < 0) continue;
+    int32_t to = -1;
+    if (!ai_hex_closest(u, u, shelter, &to, w.reachable.data(), w.reachable_count, 2)) return false;
+    move_to(u, to);
+    return true;
+  }
+  int32_t away = -1;
+  if (!ai_hex_away(u, enemy, &away, w.reachable.data(), w.reachable_count)) return false;
+  move_to(u, away);
+  return true;
+}
+
+}  // namespace
+
+int ai_tender_block(unit* u) {
+  ai_space_work& w = ai_space_state();
+  int32_t enemy = -1;
+  if (ai_nearest_enemy_unit(&space_map, w.race, -1, u->hex, &enemy) && enemy >= 0) {
+    w.working_range = kThreatReach;
+    if (the_rules.map_hex_distance(&space_map, u->hex, enemy) <= kThreatReach && evade(u, enemy)) return 1;
+  }
+  if (u->lost_steps > 1 && unit_replacements(&unit_selection, u, 0) > 0) return 1;
+  if (u->damaged_steps > 2 && repair_unit(&unit_selection, u) > 0) return 1;
+  int32_t marked = -1;
+  if (!ai_nearest_marked_unit(&space_map, u, &marked) || marked < 0) return 1;
+  if (random_chance(0.75) == 0.0) return 1;
+  w.working_range = 3;
+  ai_classify_targets(w.race, u, 3, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 0, 0);
+  int32_t to = -1;
+  if (the_rules.map_hex_distance(&space_map, u->hex, marked) < u->type->range) {
+    if (ai_hex_closest(u, u, marked, &to, w.reachable.data(), w.reachable_count, 2)) move_to(u, to);
+  } else if (ai_hex_toward(u, marked, &to) && to != u->hex) {
+    move_to(u, to);
+  }
+  return 1;
+}

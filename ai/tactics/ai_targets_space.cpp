@@ -1,0 +1,281 @@
+// The space unit's target choice: a transport-first pass, then its race's
+// program for its class (lists of target classes at growing distance, the
+// priority scan, finish-off tests, gates), the race's common list and a
+// closing scan over everything in reach.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ai/tactics/ai_attack.h"
+#include "ai/ai_census.h"
+#include "ai/tactics/ai_targets.h"
+#include "ai/ai_util.h"
+#include "base/exception.h"
+#include "base/game_state.h"
+#include "base/idle.h"
+#include "base/memory.h"
+#include "base/random.h"
+#include "world/game_rules.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+
+namespace {
+
+// One step of a program: a list of classes, or one of the letters
+// P (priority scan), G (gated finish-off), F (finish-off), A (ammunition
+// gate) and N (no target).
+struct space_step {
+  char kind;  // 'L', 'P', 'G', 'F', 'A', 'N'
+  std::vector<int> classes;
+};
+using space_program = std::vector<space_step>;
+
+// Steps separated by '|'; a step is a letter or a list of class numbers.
+space_program parse_program(const char* text) {
+  space_program program;
+  std::string s(text);
+  size_t start = 0;
+  while (start < s.size()) {
+    size_t end = s.find('|', start);
+    if (end == std::string::npos) end = s.size();
+    const std::string part = s.substr(start, end - start);
+    space_step step{'L', {}};
+    for (size_t i = 0; i < part.size();) {
+      const char ch = part[i];
+      if (ch == ' ') {
+        ++i;
+      } else if (ch >= '0' && ch <= '9') {
+        char* next = nullptr;
+        step.classes.push_back(static_cast<int>(std::strtol(part.c_str() + i, &next, 10)));
+        i = static_cast<size_t>(next - part.c_str());
+      } else {
+        step.kind = ch;
+        ++i;
+      }
+    }
+    program.push_back(step);
+    start = end + 1;
+  }
+  return program;
+}
+
+// Attacker groups: Battleship, Cruiser and Light Cruiser, Destroyer, Missile
+// Boat, Recon, Subether Ship.
+constexpr int kGroups = 6;
+int group_of(int cls) {
+  if (cls >= 0 && cls <= 2) return 0;
+  if ((cls >= 3 && cls <= 5) || cls == 17) return 1;
+  if (cls == 6 || cls == 7) return 2;
+  if (cls == 10 || cls == 11) return 3;
+  if (cls == 13 || cls == 14) return 4;
+  if (cls == 15) return 5;
+  return -1;
+}
+
+constexpr const char* kCruiser = "25 8 9 10 11 22";
+constexpr const char* kDestroyerA = "8 9 25 0 1 2 12 15";
+constexpr const char* kDestroyerB = "25 8 9 0 1 2 12 15";
+
+const char* const kPrograms[7][kGroups] = {
+    {"", kCruiser, kDestroyerA, "", "N", "13 14 8 9 25 | 25 8 9 10 11 22"},
+    {"12 | P | 11 10 22", kCruiser, kDestroyerA, "A | 12 11 10 22 8 9 25 | G", "N", ""},
+    {"12 11 10 22 25 | P", kCruiser, kDestroyerB, "A | 12 10 11 22 25 | G", "N", ""},
+    {"12 10 11 22 | P", "8 9 25 10 11 22", kDestroyerB, "A | 12 22 10 11 | F", "N", ""},
+    {"", kCruiser, kDestroyerA, "", "N", ""},
+    {"12 | P | 10 11 22", kCruiser, kDestroyerA, "A | 12 11 10 22 | G", "N", ""},
+    {"12 10 11 22 | P", kCruiser, kDestroyerA, "A | 12 10 11 22 | G", "N", ""},
+};
+
+const char* const kCommonLists[7] = {
+    "",
+    "12 26 25 8 9 15 | G | 10 11 22 16",
+    "12 26 25 8 9 15 | G | 10 11 22 16",
+    "12 26 8 25 9 15 | G | 10 11 22 16",
+    "",
+    "12 26 8 9 25 15 | G | 10 11 22 16",
+    "12 26 8 9 25 15 | G | 10 11 22 16",
+};
+
+struct program_tables {
+  space_program transport_pass;
+  space_program programs[7][kGroups];
+  space_program common[7];
+  program_tables() {
+    transport_pass = parse_program("8 9");
+    for (int r = 0; r < 7; ++r) {
+      for (int g = 0; g < kGroups; ++g) programs[r][g] = parse_program(kPrograms[r][g]);
+      common[r] = parse_program(kCommonLists[r]);
+    }
+  }
+};
+
+const program_tables& tables() {
+  static const program_tables t;
+  return t;
+}
+
+enum class outcome { found, none, go_on };
+
+struct choice {
+  int race;
+  unit* u;
+  int max_distance;
+  unit* const* candidates;
+  int count;
+  int* out;
+
+  bool usable(const unit* c) const { return !c->has(UNIT_DEAD) && c->hex >= 0; }
+  int distance(const unit* c) const { return the_rules.map_hex_distance(u->map, u->hex, c->hex); }
+
+  outcome finish_off() const {
+    return ai_any_target_in_range(u, max_distance, 3, candidates, count, out) ? outcome::found : outcome::go_on;
+  }
+
+  outcome priority_scan() const {
+    int threshold = class_priority_a(3);
+    bool picked = false;
+    for (int i = 0; i < count; ++i) {
+      const unit* c = candidates[i];
+      if (!usable(c)) continue;
+      if (distance(c) > max_distance) break;
+      const int v = class_priority_a(c->type->unit_class);
+      if (v >= threshold) {
+        threshold = v;
+        *out = i;
+        picked = true;
+      }
+    }
+    return picked ? outcome::found : outcome::go_on;
+  }
+
+  outcome run(const space_program& program) const {
+    for (const space_step& step : program) {
+      switch (step.kind) {
+        case 'L':
+          for (int cls : step.classes)
+            for (int r = 1; r <= max_distance; ++r)
+              if (ai_find_target_of_class(u, r, cls, candidates, count, out)) return outcome::found;
+          break;
+        case 'P':
+          if (priority_scan() == outcome::found) return outcome::found;
+          break;
+        case 'G':
+          if (random_chance(0.35) != 0.0 && finish_off() == outcome::found) return outcome::found;
+          break;
+        case 'F':
+          if (finish_off() == outcome::found) return outcome::found;
+          break;
+        case 'A':
+          if (u->ammo <= 2) return outcome::none;
+          break;
+        case 'N':
+          return outcome::none;
+      }
+    }
+    return outcome::go_on;
+  }
+
+  // The veto's tolerance toward a candidate: it loosens with the turn, the
+  // size of the fleet and its lead over the candidate's race.
+  int tolerance(const unit* c) const {
+    const int other_race = c->type->race;
+    return ai_fleet_margin(race, other_race >= 0 && other_race < 7 ? other_race : race);
+  }
+
+  bool vetoed(unit* c) const {
+    const int t = tolerance(c);
+    return class_priority_b(c->type->unit_class) > class_priority_b(u->type->unit_class) + t &&
+           !predict_combat(u, c);
+  }
+
+  // Closing scan W: the weakest damaged unit in reach, else the one of the
+  // lowest rank B that survives the veto.
+  int closing_weakest() const {
+    int best = 999;
+    for (int i = 0; i < count; ++i) {
+      const unit* c = candidates[i];
+      if (!usable(c) || distance(c) > max_distance) continue;
+      if (effective_strength(c) < best) {
+        best = effective_strength(c);
+        *out = i;
+      }
+    }
+    if (best < 10) return 1;
+    best = 999;
+    for (int i = 0; i < count; ++i) {
+      unit* c = candidates[i];
+      if (!usable(c) || distance(c) > max_distance || vetoed(c)) continue;
+      const int v = class_priority_b(c->type->unit_class);
+      if (v < best) {
+        best = v;
+        *out = i;
+      }
+    }
+    return best < 999 ? 1 : 0;
+  }
+
+  // Closing scan C: the weakest unit of the most expensive type in reach
+  // that survived the veto (every live candidate is judged, in reach or not).
+  int closing_costliest() const {
+    int best_cost = 0;
+    for (int i = 0; i < count; ++i) {
+      unit* c = candidates[i];
+      if (!usable(c) || vetoed(c) || distance(c) > max_distance) continue;
+      if (c->type->cost > best_cost) best_cost = c->type->cost;
+    }
+    if (best_cost == 0) return 0;
+    int best = 999, result = 0;
+    for (int i = 0; i < count; ++i) {
+      const unit* c = candidates[i];
+      if (!usable(c) || distance(c) > max_distance || c->type->cost != best_cost) continue;
+      if (effective_strength(c) < best) {
+        best = effective_strength(c);
+        *out = i;
+        result = 1;
+      }
+    }
+    return result;
+  }
+};
+
+}  // namespace
+
+int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidates, int count, int* out) {
+  idle_tick();
+  if (game_state.selected_unit == nullptr) return 0;
+  KV_CHECK(current_view != nullptr, 1043);
+  KV_CHECK(race >= 0 && race < NUM_RACES, 1044);
+  KV_CHECK(u != nullptr && u->live(), 1045);
+  KV_CHECK(u->map != nullptr, 3875);
+  KV_CHECK(hex_on_map(u->map, u->hex), 1046);
+  *out = 0;
+  if (count < 1) return 0;
+  const program_tables& t = tables();
+  const choice x{race, u, max_distance, candidates, count, out};
+  outcome o = x.run(t.transport_pass);
+  const int group = group_of(u->type->unit_class);
+  if (o == outcome::go_on && group >= 0) o = x.run(t.programs[race][group]);
+  if (o == outcome::go_on) o = x.run(t.common[race]);
+  if (o != outcome::go_on) return o == outcome::found ? 1 : 0;
+  return race == 3 ? x.closing_costliest() : x.closing_weakest();
+}
+
+int ai_fleet_margin(int race, int other_race) {
+  const ai_census_entry& own = ai_census_table[race];
+  const ai_census_entry& other = ai_census_table[other_race];
+  const int turn = space_map.round_counter;
+  int m = 4;
+  if (turn > 12 && own.space_units > 30) ++m;
+  if (turn > 20 && own.space_units > 50) ++m;
+  if (turn > 15 && own.space_units - 10 > other.space_units && own.space_strength - 50 > other.space_strength) {
+    ++m;
+    if (random_chance(0.2) != 0.0) ++m;
+  }
+  if (turn > 18 && own.space_units - 25 > other.space_units && own.space_strength - 150 > other.space_strength) {
+    ++m;
+    if (random_chance(0.1) != 0.0) ++m;
+  }
+  return m;
+}

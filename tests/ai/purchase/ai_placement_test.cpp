@@ -1,0 +1,188 @@
+// The hex a bought unit is placed on: the frame, Nearest-stop and
+// Nearest-full, and the rules of the space map and of planets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/ai/purchase/ai_purchase_fixture.h"
+
+namespace {
+
+using aitest::kNo;
+using aitest::kYes;
+using kvtest::ScriptedRandom;
+
+class Placement : public aitest::Purchases {
+ protected:
+  // The hexes the rules list for the race's type on the map.
+  std::vector<int> candidates(map_record& m, int race, int type) {
+    std::vector<uint16_t> list(MAX_HEXES + 1);
+    const int n = the_rules.list_placement_hexes(race_slot[race], &unit_types[type], &m, list.data());
+    return std::vector<int>(list.begin(), list.begin() + n);
+  }
+  std::pair<int, int32_t> pick(map_record& m, int race, int type) {
+    int32_t hex = -2;
+    const int r = ai_pick_placement_hex(&m, race, &unit_types[type], &hex);
+    return {r, hex};
+  }
+  bool next_to(map_record& m, int a, int b) {
+    int n[6];
+    the_rules.hex_neighbours(a, n, &m);
+    return std::find(n, n + 6, b) != n + 6;
+  }
+};
+
+TEST_F(Placement, NoHexOneHexAndRaceSeven) {
+  const int militia = sell_trooper(0, 8);
+  city_at(55);
+  only_land({});
+  EXPECT_EQ(std::make_pair(0, -1), pick(planet(), 0, militia));
+  fresh();
+  const int militia2 = sell_trooper(0, 8);
+  city_at(55);
+  only_land({57});
+  ASSERT_EQ(std::vector<int>{57}, candidates(planet(), 0, militia2));
+  EXPECT_EQ(std::make_pair(1, 57), pick(planet(), 0, militia2));
+  EXPECT_EQ(std::make_pair(0, -1), pick(planet(), 7, militia2));
+}
+
+TEST_F(Placement, GarrisonTakesAnEmptyCityHex) {
+  const int militia = sell_trooper(0, 8);
+  city_at(22);
+  city_at(55);
+  trooper_at(0, 8, 22);  // the first city is held
+  const std::vector<int> c = candidates(planet(), 0, militia);
+  ASSERT_TRUE(std::find(c.begin(), c.end(), 55) != c.end());
+  EXPECT_EQ(std::make_pair(1, 55), pick(planet(), 0, militia));
+}
+
+TEST_F(Placement, DefaultRuleNearestStopAndNoCity) {
+  const int afv = sell_trooper(0, 0);
+  trooper_at(0, 21, 44);  // a Military Complex: combat units go around it
+  std::vector<int> c = candidates(planet(), 0, afv);
+  ASSERT_GT(c.size(), 2u);
+  EXPECT_EQ(std::make_pair(1, c[0]), pick(planet(), 0, afv));  // no city: the first candidate
+  city_at(c.back());
+  // Nearest-stop: the first candidate within 1 of the city wins, also when
+  // the city's own hex comes later.
+  const int city_hex = c.back();
+  int first_near = -1;
+  for (int h : c)
+    if (dist(planet(), h, city_hex) <= 1) {
+      first_near = h;
+      break;
+    }
+  ASSERT_NE(city_hex, first_near);
+  EXPECT_EQ(std::make_pair(1, first_near), pick(planet(), 0, afv));
+}
+
+TEST_F(Placement, BombOntoASurroundedEnemy) {
+  struct Case {
+    const char* what;
+    int around;  // own units next to the target
+    std::vector<int> draws;
+    int result;
+    size_t draw_count;
+  } cases[] = {
+      {"four around: taken in the first pass without a draw", 4, {kNo}, 1, 0},
+      {"two around: taken by the half chance", 2, {kYes}, 1, 1},
+      {"two around: the half chance fails", 2, {kNo}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    planet().owner = 1;
+    planet().invader = 0;
+    const int bomb = sell_trooper(0, 31);
+    trooper_at(0, 21, 33);  // the race's Military Complex lists the hexes around it
+    const int target = 77;
+    trooper_at(1, 0, target);
+    for (int k = 0; k < c.around; ++k) trooper_at(0, 0, beside(planet(), target, k));
+    const std::vector<int> listed = candidates(planet(), 0, bomb);
+    ASSERT_GT(listed.size(), 1u) << c.what;
+    ASSERT_TRUE(std::find(listed.begin(), listed.end(), target) == listed.end()) << c.what;
+    ScriptedRandom random(c.draws);
+    const auto [r, hex] = pick(planet(), 0, bomb);
+    EXPECT_EQ(c.result, r) << c.what;
+    if (c.result == 1) {
+      EXPECT_EQ(target, hex) << c.what;  // the target's hex, not a listed one
+    }
+    EXPECT_EQ(c.draw_count, random.draws().size()) << c.what;
+  }
+}
+
+class SpacePlacement : public Placement {
+ protected:
+  void SetUp() override {
+    Placement::SetUp();
+    docked_planet(0, 0, beside(space_map, 44, 0));
+  }
+};
+
+TEST_F(SpacePlacement, TransportsGoNextToTheDockedPlanet) {
+  const int transport = sell_ship(0, 8);
+  const std::vector<int> c = candidates(space_map, 0, transport);
+  ASSERT_GT(c.size(), 1u);
+  int first_neighbour = -1;
+  for (int h : c)
+    if (next_to(space_map, 44, h)) {
+      first_neighbour = h;
+      break;
+    }
+  ASSERT_GE(first_neighbour, 0);
+  EXPECT_EQ(std::make_pair(1, first_neighbour), pick(space_map, 0, transport));
+}
+
+TEST_F(SpacePlacement, FleetKeepsOffTheReferencePlanet) {
+  const int cruiser = sell_ship(0, 3);
+  const std::vector<int> c = candidates(space_map, 0, cruiser);
+  int best = -1;
+  for (int h : c)
+    if (!next_to(space_map, 44, h) && (best < 0 || dist(space_map, h, 44) < dist(space_map, best, 44))) best = h;
+  ASSERT_GE(best, 0);
+  ScriptedRandom random({kNo});
+  const auto [r, hex] = pick(space_map, 0, cruiser);
+  EXPECT_EQ(1, r);
+  EXPECT_EQ(best, hex);
+  EXPECT_EQ(2, dist(space_map, hex, 44));
+}
+
+TEST_F(SpacePlacement, FleetRefusedWithoutPlanets) {
+  const int cruiser = sell_ship(0, 3);
+  // Planets the race holds but its player does not list: no reference.
+  players[0].planets = nullptr;
+  ASSERT_GT(candidates(space_map, 0, cruiser).size(), 1u);
+  EXPECT_EQ(0, pick(space_map, 0, cruiser).first);
+}
+
+TEST_F(Placement, DockGoesToTheFirstDocklessPlanetWithNothingBetter) {
+  // Race 0 holds Terra and a third planet (first in its list), each with its
+  // four buildings, and no Space Dock; no foreign planet is known.
+  add_planet(2, 66);
+  for (int index : {0, 2}) {
+    own_planet(index, 0);
+    int hex = 22;
+    for (int cls : {14, 18, 19, 20}) {
+      unit_type building = trooper(0, cls);
+      building.installation = 1;
+      put(planet_maps[index], hex, building);
+      hex += 11;
+    }
+  }
+  const int dock = sell_ship(0, 26, 80, 0);
+  players[0].rp = 1000;
+  ai_census(0);
+  ASSERT_EQ(1, can_buy_unit(&space_map, race_slot[0], dock));  // marks the planets a Dock may go to
+  const std::vector<int> listed = candidates(space_map, 0, dock);
+  ASSERT_GT(listed.size(), 1u);
+  int first_near = -1;
+  for (int h : listed)
+    if (dist(space_map, h, 66) <= 1) {
+      first_near = h;
+      break;
+    }
+  ASSERT_GE(first_near, 0);
+  EXPECT_EQ(std::make_pair(1, first_near), pick(space_map, 0, dock));
+}
+
+}  // namespace

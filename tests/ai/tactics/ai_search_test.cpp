@@ -1,0 +1,519 @@
+// Distance sorts and the nearest searches of the computer players.
+#include "ai/tactics/ai_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/ai/ai_fixture.h"
+
+namespace {
+
+using aitest::AiWorld;
+
+// A space map of 40 x 30 hexes; planets 0 and 1 far in the corners.
+class Search : public aitest::BigSpace {
+ protected:
+  void unexplore(int hex, int race) {
+    space_map.hexes[static_cast<size_t>(hex)].explored &= static_cast<uint8_t>(~(1u << race));
+  }
+};
+
+TEST_F(Search, SortsByDistanceKeepTiesInOrder) {
+  unit* me = ship_at(0, 3, at(10, 10));
+  pick(me);
+  unit* far = ship_at(1, 3, at(16, 10));
+  unit* near_a = ship_at(1, 3, at(11, 10));
+  unit* mid = ship_at(1, 3, at(13, 10));
+  unit* near_b = ship_at(1, 3, at(10, 11));
+  std::vector<unit*> units = {far, near_a, mid, near_b};
+  EXPECT_EQ(1, sort_units_by_distance(me, units.data(), 4));
+  EXPECT_EQ((std::vector<unit*>{near_a, near_b, mid, far}), units);
+  std::vector<int32_t> hexes = {at(20, 10), at(10, 12), at(10, 8), at(12, 10)};
+  sort_hexes_by_distance(me, hexes.data(), 4);
+  EXPECT_EQ((std::vector<int32_t>{at(10, 12), at(10, 8), at(12, 10), at(20, 10)}), hexes);
+  hexes = {at(0, 0), at(30, 20), at(29, 20)};
+  sort_hexes_near_hex(&space_map, at(30, 21), hexes.data(), 3);
+  EXPECT_EQ((std::vector<int32_t>{at(30, 20), at(29, 20), at(0, 0)}), hexes);
+  EXPECT_EQ(-1, compare_hexes_by_distance(at(30, 20), at(0, 0)));
+  EXPECT_EQ(1, compare_hexes_by_distance(at(0, 0), at(30, 20)));
+  EXPECT_EQ(0, compare_hexes_by_distance(at(30, 20), at(30, 22)));
+}
+
+TEST_F(Search, ASortOfOneOrNoneChangesNothing) {
+  unit* me = ship_at(0, 3, at(10, 10));
+  pick(me);
+  std::vector<int32_t> hexes = {at(5, 5), at(1, 1)};
+  sort_hexes_near_hex(&space_map, at(2, 2), hexes.data(), 2);
+  const ai_sort_reference before = ai_last_sort_reference();
+  std::vector<int32_t> one = {at(30, 1)};
+  for (int count : {0, 1}) {
+    EXPECT_EQ(1, sort_hexes_by_distance(me, one.data(), count));
+    EXPECT_EQ(1, sort_units_by_distance(me, nullptr, count));
+  }
+  EXPECT_EQ(at(30, 1), one[0]);
+  EXPECT_EQ(before.column, ai_last_sort_reference().column);
+  EXPECT_EQ(before.row, ai_last_sort_reference().row);
+}
+
+TEST_F(Search, SortChecks) {
+  unit* me = ship_at(0, 3, at(10, 10));
+  int32_t h = 0;
+  EXPECT_EQ(1808, kvtest::fatal_code_of([&] { sort_hexes_by_distance(me, &h, 1); }));
+  EXPECT_EQ(1031, kvtest::fatal_code_of([&] { sort_hexes_near_hex(&space_map, 3, &h, 1); }));
+  pick(me);
+  EXPECT_EQ(3965, kvtest::fatal_code_of([&] { sort_hexes_near_hex(nullptr, 3, &h, 1); }));
+  me->hex = -1;
+  EXPECT_EQ(1029, kvtest::fatal_code_of([&] { sort_units_by_distance(me, nullptr, 0); }));
+  EXPECT_EQ(1034, kvtest::fatal_code_of([&] { sort_hexes_by_distance(me, &h, 1); }));
+}
+
+TEST_F(Search, NearestPlanetByOwnerAndExploration) {
+  own_planet(0, 0);
+  own_planet(1, 1);
+  map_record& third = add_planet(2, at(12, 10));
+  own_planet(2, 0);
+  map_record& fourth = add_planet(3, at(14, 10));
+  own_planet(3, 1);
+  (void)third;
+  (void)fourth;
+  struct Case {
+    const char* what;
+    int race, filter, hex;
+    int found, out;
+  } cases[] = {
+      {"other races' planets only", 0, -1, at(12, 12), 1, at(14, 10)},
+      {"own planets only", 0, 0, at(14, 12), 1, at(12, 10)},
+      {"race 1's planets", 2, 1, at(12, 10), 1, at(14, 10)},
+      {"a race without planets", 0, 2, at(12, 12), 0, at(12, 12)},
+  };
+  for (const Case& c : cases) {
+    int32_t out = -5;
+    EXPECT_EQ(c.found, ai_nearest_planet(c.race, c.filter, c.hex, &out)) << c.what;
+    EXPECT_EQ(c.out, out) << c.what;
+  }
+  // An unexplored planet hex is never found, not even an own planet.
+  unexplore(at(14, 10), 0);
+  unexplore(at(12, 10), 0);
+  int32_t out = -5;
+  ai_nearest_planet(0, -1, at(14, 12), &out);
+  EXPECT_EQ(at(38, 28), out);
+  ai_nearest_planet(0, 0, at(14, 12), &out);
+  EXPECT_EQ(at(1, 1), out);
+}
+
+TEST_F(Search, NearestOwnPlanetIsAnInvadedOne) {
+  own_planet(0, 0);
+  own_planet(1, 0);
+  int32_t out = -5;
+  EXPECT_EQ(0, ai_nearest_own_planet(0, at(20, 20), &out));
+  EXPECT_EQ(at(20, 20), out);
+  planet_maps[0].invader = 1;
+  EXPECT_EQ(1, ai_nearest_own_planet(0, at(20, 20), &out));
+  EXPECT_EQ(at(1, 1), out);
+  unexplore(at(1, 1), 0);
+  EXPECT_EQ(0, ai_nearest_own_planet(0, at(20, 20), &out));
+  EXPECT_EQ(1817, kvtest::fatal_code_of([&] { ai_nearest_own_planet(0, -1, &out); }));
+  EXPECT_EQ(1038, kvtest::fatal_code_of([&] { ai_nearest_planet(0, 7, 0, &out); }));
+  EXPECT_EQ(1039, kvtest::fatal_code_of([&] { ai_nearest_planet(7, -1, 0, &out); }));
+}
+
+TEST_F(Search, NearestEnemyUnit) {
+  // The map's list holds the newest unit first.
+  unit* own = ship_at(0, 3, at(10, 11));
+  ship_at(1, 3, at(10, 16));
+  ship_at(2, 3, at(10, 14));
+  ship_at(1, 3, at(10, 5));
+  struct Case {
+    const char* what;
+    int filter, hex;
+    int found, out;
+  } cases[] = {
+      {"any hostile race", -1, at(10, 10), 1, at(10, 14)},
+      {"race 1", 1, at(10, 10), 1, at(10, 5)},
+      {"the race's own units", 0, at(10, 10), 1, own->hex},
+      {"race 6 has none", 6, at(10, 10), 0, -1},
+  };
+  for (const Case& c : cases) {
+    int32_t out = -5;
+    EXPECT_EQ(c.found, ai_nearest_enemy_unit(&space_map, 0, c.filter, c.hex, &out)) << c.what;
+    EXPECT_EQ(c.out, out) << c.what;
+  }
+  int32_t out = -5;
+  EXPECT_EQ(0, ai_nearest_enemy_unit(&space_map, 0, 7, at(10, 10), &out));
+  EXPECT_EQ(-5, out);
+  EXPECT_EQ(0, ai_nearest_enemy_unit(&space_map, 0, -2, at(10, 10), &out));
+  EXPECT_EQ(-5, out);
+  unexplore(at(10, 14), 0);
+  ai_nearest_enemy_unit(&space_map, 0, -1, at(10, 10), &out);
+  EXPECT_EQ(at(10, 5), out);
+}
+
+// The prepared searches from hexes near one centre find what the whole scan
+// finds, hex for hex, with hostile, own and unexplored units all about.
+TEST_F(Search, PreparedNearestSearchesFindWhatTheWholeScanFinds) {
+  const int races[] = {1, 2, 6, 0};
+  int n = 0;
+  for (int col = 1; col < 39; col += 3)
+    for (int row = (col * 7) % 5; row < 30; row += 4) ship_at(races[n++ % 4], 3, at(col, row));
+  ship_at(1, 3, at(20, 16));  // next to the centre, late in the list
+  unexplore(at(22, 15), 0);
+  ship_at(2, 3, at(22, 15));
+  const int centre = at(20, 15);
+  for (const int reach : {0, 2, 4}) {
+    for (const int filter : {-1, 0, 1}) {
+      ai_nearest_unit_scan scan;
+      ai_prepare_nearest_unit_scan(scan, &space_map, 0, filter, centre, reach);
+      EXPECT_TRUE(scan.picked);
+      EXPECT_LT(scan.units.size(), static_cast<size_t>(n / 2));
+      for (int h = 0; h <= space_map.last_hex; ++h) {
+        if (dist(space_map, centre, h) > reach) continue;
+        int32_t whole = -5, prepared = -5;
+        const int found = ai_nearest_enemy_unit(&space_map, 0, filter, h, &whole);
+        EXPECT_EQ(found, ai_nearest_unit_from(scan, h, &prepared)) << reach << " " << filter << " " << h;
+        EXPECT_EQ(whole, prepared) << reach << " " << filter << " " << h;
+      }
+    }
+  }
+}
+
+// A unit that moved after the picking is searched where it now stands;
+// a caller that moves nothing is answered from the places picked.
+TEST_F(Search, PreparedNearestSearchesFollowAUnitThatMoved) {
+  unit* mover = ship_at(1, 3, at(24, 15));
+  ship_at(1, 3, at(27, 15));
+  const int centre = at(20, 15);
+  ai_nearest_unit_scan scan;
+  ai_prepare_nearest_unit_scan(scan, &space_map, 0, -1, centre, 2);
+  ASSERT_TRUE(scan.picked);
+  space_map.hexes[static_cast<size_t>(mover->hex)].ground = nullptr;
+  mover->hex = at(21, 15);  // the unit moves
+  space_map.hexes[static_cast<size_t>(mover->hex)].ground = mover;
+  for (int h = 0; h <= space_map.last_hex; ++h) {
+    if (dist(space_map, centre, h) > 2) continue;
+    int32_t whole = -5, prepared = -5;
+    EXPECT_EQ(ai_nearest_enemy_unit(&space_map, 0, -1, h, &whole), ai_nearest_unit_from(scan, h, &prepared));
+    EXPECT_EQ(whole, prepared) << h;
+  }
+  scan.units_still = true;
+  int32_t out = -5;
+  EXPECT_EQ(1, ai_nearest_unit_from(scan, centre, &out));
+  EXPECT_EQ(at(24, 15), out);
+}
+
+// Where a hostility asked may draw, every search is the whole scan, draws
+// included; a filter out of range finds nothing either way.
+TEST_F(Search, PreparedNearestSearchesDrawLikeTheWholeScan) {
+  drawing_relations();
+  ship_at(1, 3, at(10, 14));
+  ship_at(1, 3, at(10, 5));
+  ai_nearest_unit_scan scan;
+  ai_prepare_nearest_unit_scan(scan, &space_map, 0, -1, at(10, 10), 2);
+  EXPECT_FALSE(scan.picked);
+  int32_t out = -5;
+  kvtest::ScriptedRandom random({90});
+  EXPECT_EQ(0, ai_nearest_unit_from(scan, at(10, 11), &out));  // at peace
+  EXPECT_EQ(2u, random.draws().size());
+  ai_prepare_nearest_unit_scan(scan, &space_map, 0, 7, at(10, 10), 2);
+  EXPECT_EQ(0, ai_nearest_unit_from(scan, at(10, 11), &out));
+}
+
+// Long lists sort like a stable sort by distance, hexes far off the map too.
+TEST_F(Search, LongHexListsSortStably) {
+  pick(ship_at(0, 3, at(20, 15)));
+  std::vector<int32_t> hexes;
+  for (int i = 0; i < 500; ++i) hexes.push_back((i * 7919) % (space_map.last_hex + 1));
+  hexes.push_back(50000000);
+  hexes.push_back(at(20, 15));
+  for (const int reference : {at(20, 15), at(0, 0), at(39, 29)}) {
+    std::vector<int32_t> expected = hexes;
+    std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+      auto d = [&](int32_t h) { return the_rules.hex_distance(reference / 30, reference % 30, h / 30, h % 30); };
+      return d(a) < d(b);
+    });
+    std::vector<int32_t> sorted = hexes;
+    sort_hexes_near_hex(&space_map, reference, sorted.data(), static_cast<int>(sorted.size()));
+    EXPECT_EQ(expected, sorted) << reference;
+  }
+}
+
+TEST_F(Search, AUnitOnHexZeroIsFound) {
+  ship_at(1, 3, 0);
+  int32_t out = -5;
+  EXPECT_EQ(1, ai_nearest_enemy_unit(&space_map, 0, -1, at(3, 3), &out));
+  EXPECT_EQ(0, out);
+  EXPECT_EQ(1, ai_nearest_unit_of_class(&space_map, 0, -1, 3, at(3, 3), &out, 0));
+  EXPECT_EQ(0, out);
+}
+
+TEST_F(Search, TheFirstCandidateAtDistanceOneEndsTheWalk) {
+  ship_at(1, 3, at(10, 10));  // distance 0, later in the list
+  ship_at(1, 3, at(10, 11));  // distance 1, first in the list
+  int32_t out = -5;
+  ai_nearest_enemy_unit(&space_map, 0, -1, at(10, 10), &out);
+  EXPECT_EQ(at(10, 11), out);
+  ai_nearest_unit_of_class(&space_map, 0, 1, 3, at(10, 10), &out, 0);
+  EXPECT_EQ(at(10, 11), out);
+}
+
+TEST_F(Search, EqualDistancesGoToTheEarlierCandidate) {
+  ship_at(1, 3, at(10, 13));  // later in the list
+  ship_at(1, 3, at(10, 7));   // earlier
+  int32_t out = -5;
+  ai_nearest_enemy_unit(&space_map, 0, -1, at(10, 10), &out);
+  EXPECT_EQ(at(10, 7), out);
+  own_planet(0, 1);
+  own_planet(1, 1);  // Luna comes first in the list
+  place_planet(0, at(20, 13));
+  place_planet(1, at(20, 7));
+  ai_nearest_planet(0, 1, at(20, 10), &out);
+  EXPECT_EQ(at(20, 7), out);
+}
+
+TEST_F(Search, NearestSystemHexTakesTheLaterOfEqualAsteroids) {
+  const std::vector<int32_t> asteroids = {at(7, 9), at(7, 5), at(12, 7), 0};
+  for (int32_t h : asteroids) space_map.hexes[static_cast<size_t>(h)].flags |= HEX_ASTEROID;
+  int32_t out = -5;
+  ASSERT_EQ(2, dist(space_map, at(7, 7), at(7, 9)));
+  ASSERT_EQ(2, dist(space_map, at(7, 7), at(7, 5)));
+  std::vector<int32_t> list = {at(7, 9), at(12, 7), at(7, 5)};
+  EXPECT_EQ(1, ai_nearest_system_hex(at(7, 7), 3, list.data(), &out));
+  EXPECT_EQ(at(7, 5), out);
+  // Hex 0 and hexes without an asteroid or unexplored by the race to move are no candidates.
+  list = {0, at(20, 20)};
+  out = -5;
+  EXPECT_EQ(0, ai_nearest_system_hex(at(7, 7), 2, list.data(), &out));
+  EXPECT_EQ(-5, out);
+  unexplore(at(7, 5), 0);  // race 0 is to move
+  list = {at(7, 5)};
+  EXPECT_EQ(0, ai_nearest_system_hex(at(7, 7), 1, list.data(), &out));
+  space_map.turn_index = 1;  // race 1 to move has explored it
+  EXPECT_EQ(1, ai_nearest_system_hex(at(7, 7), 1, list.data(), &out));
+}
+
+TEST_F(Search, NearestUnitOfClassAndItsRank) {
+  struct Case {
+    int cls;
+    bool rank_match;
+  } cases[] = {{0, true}, {1, true}, {2, true}, {28, true}, {3, false}, {21, false}, {24, false}, {27, false}};
+  for (const Case& c : cases) {
+    fresh();
+    space(40, 30, at(1, 1), at(38, 28));
+    ship_at(1, c.cls, at(10, 12));
+    int32_t out = -5;
+    EXPECT_EQ(c.rank_match ? 1 : 0, ai_nearest_unit_of_class(&space_map, 0, -1, 0, at(10, 10), &out, 1)) << c.cls;
+    EXPECT_EQ(c.cls == 0 ? 1 : 0, ai_nearest_unit_of_class(&space_map, 0, -1, 0, at(10, 10), &out, 0)) << c.cls;
+    // On a planet the rank flag is ignored.
+    trooper_at(1, c.cls, 44);
+    EXPECT_EQ(c.cls == 0 ? 1 : 0, ai_nearest_unit_of_class(&planet(), 0, -1, 0, 40, &out, 1)) << c.cls;
+  }
+  int32_t out = 0;
+  EXPECT_EQ(1799, kvtest::fatal_code_of([&] { ai_nearest_unit_of_class(&space_map, 0, 7, 0, 0, &out, 0); }));
+  EXPECT_EQ(1798, kvtest::fatal_code_of([&] { ai_nearest_unit_of_class(&space_map, 7, 1, 0, 0, &out, 0); }));
+}
+
+TEST_F(Search, InstallationsAreNoUnitsOfAClass) {
+  unit_type dock = ship(1, 26);
+  dock.installation = 1;
+  place_planet(1, at(10, 13));
+  put(space_map, at(10, 12), dock);
+  int32_t out = -5;
+  EXPECT_EQ(0, ai_nearest_unit_of_class(&space_map, 0, -1, 26, at(10, 10), &out, 0));
+  EXPECT_EQ(-1, out);
+}
+
+TEST_F(Search, RepairBaseTenderOrSpaceDock) {
+  struct Case {
+    const char* what;
+    int tender, dock;  // rows in column 10 (-1: none)
+    int want;
+  } cases[] = {
+      {"the Tender is nearer", 12, 14, 12},
+      {"the Space Dock is nearer", 15, 13, 13},
+      {"equal: the Space Dock", 13, 7, 7},
+      {"only a Tender", 16, -1, 16},
+      {"only a Space Dock", -1, 4, 4},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    space(40, 30, at(1, 1), at(38, 28));
+    unit* me = ship_at(0, 3, at(10, 10));
+    if (c.tender >= 0) ship_at(0, 16, at(10, c.tender));
+    if (c.dock >= 0) ship_at(0, 26, at(10, c.dock));
+    ship_at(1, 16, at(10, 11));  // another race's Tender is no base
+    int32_t out = -5;
+    EXPECT_EQ(1, ai_nearest_repair_base(&space_map, me, &out)) << c.what;
+    EXPECT_EQ(at(10, c.want), out) << c.what;
+  }
+  unit* lone = ship_at(2, 3, at(30, 20));
+  int32_t out = -5;
+  EXPECT_EQ(0, ai_nearest_repair_base(&space_map, lone, &out));
+  EXPECT_EQ(-5, out);
+}
+
+TEST_F(Search, NearestMarkedUnitMayBeTheSearcher) {
+  unit* me = ship_at(0, 3, at(10, 10));
+  unit* other = ship_at(0, 3, at(10, 14));
+  ship_at(1, 3, at(10, 11))->set(UNIT_AI_MARK, true);  // another race
+  int32_t out = -5;
+  EXPECT_EQ(0, ai_nearest_marked_unit(&space_map, me, &out));
+  EXPECT_EQ(-1, out);
+  other->set(UNIT_AI_MARK, true);
+  EXPECT_EQ(1, ai_nearest_marked_unit(&space_map, me, &out));
+  EXPECT_EQ(at(10, 14), out);
+  me->set(UNIT_AI_MARK, true);
+  EXPECT_EQ(1, ai_nearest_marked_unit(&space_map, me, &out));
+  EXPECT_EQ(at(10, 10), out);
+}
+
+TEST_F(Search, HostilityIsAskedPerCandidateInListOrder) {
+  drawing_relations();
+  ship_at(1, 3, at(10, 20));
+  ship_at(2, 3, at(10, 15));  // race 2 is human: no draw
+  ship_at(1, 3, at(10, 14));
+  kvtest::ScriptedRandom spy({90});
+  int32_t out = -5;
+  EXPECT_EQ(0, ai_nearest_enemy_unit(&space_map, 0, -1, at(10, 10), &out));
+  EXPECT_EQ(2u, spy.draws().size());  // the two race-1 ships, race 2 is at peace too
+  EXPECT_EQ(-1, out);
+}
+
+class GroundSearch : public AiWorld {
+ protected:
+  void SetUp() override {
+    AiWorld::SetUp();
+    show(planet());
+    game_state.ground_phase_planet = &planet();
+  }
+};
+
+TEST_F(GroundSearch, TheAirRuleOfTheEnemySearch) {
+  unit* flyer = trooper_at(1, 23, 46);
+  ASSERT_TRUE(flyer->has(UNIT_AIR));
+  trooper_at(1, 5, 60);
+  int32_t out = -5;
+  // From an empty hex the flyer is nearest.
+  ai_nearest_enemy_unit(&planet(), 0, -1, 44, &out);
+  EXPECT_EQ(46, out);
+  // From a hex whose shown ground unit is not AA, flyers are no candidates.
+  trooper_at(0, 5, 44);
+  ai_nearest_enemy_unit(&planet(), 0, -1, 44, &out);
+  EXPECT_EQ(60, out);
+  trooper_at(0, 9, 34);
+  ai_nearest_enemy_unit(&planet(), 0, -1, 34, &out);
+  EXPECT_EQ(46, out);
+}
+
+TEST_F(GroundSearch, CitiesLandingZonesAndInstallations) {
+  new_city(&planet(), 22, 0);
+  new_city(&planet(), 77, 0);
+  new_city(&planet_maps[1], 50, 0);  // another planet
+  int32_t out = -5;
+  EXPECT_EQ(1, ai_nearest_own_city(0, 78, &out));
+  EXPECT_EQ(77, out);
+  EXPECT_EQ(0, ai_nearest_own_city(1, 70, &out));
+  EXPECT_EQ(70, out);
+  EXPECT_EQ(0, ai_nearest_landing_zone(70, &out));
+  EXPECT_EQ(70, out);
+  planet().landing_zones = new landing_zone{91, new landing_zone{13, nullptr}};
+  EXPECT_EQ(1, ai_nearest_landing_zone(70, &out));
+  EXPECT_EQ(91, out);
+  EXPECT_EQ(1842, kvtest::fatal_code_of([&] { ai_nearest_landing_zone(500, &out); }));
+  game_state.ground_phase_planet = nullptr;
+  EXPECT_EQ(1840, kvtest::fatal_code_of([&] { ai_nearest_landing_zone(5, &out); }));
+}
+
+TEST_F(GroundSearch, NeighbourHexNearInstallations) {
+  trooper_at(0, 18, 88);  // own Mine, further away
+  int32_t out = -5;
+  EXPECT_EQ(1, ai_pick_neighbour_hex(0, 44, &out));
+  EXPECT_EQ(88, out);
+  unit* foreign = trooper_at(1, 19, beside(planet(), 44, SLOT_RIGHT_LOWER));
+  EXPECT_EQ(1, ai_pick_neighbour_hex(0, 44, &out));
+  EXPECT_EQ(foreign->hex, out);
+  EXPECT_EQ(0, ai_pick_neighbour_hex(2, 20, &out));
+  EXPECT_EQ(20, out);
+}
+
+// Held, the search answers from every hex as the walk of the player's list
+// does, twice over, and after an installation is added.
+TEST_F(GroundSearch, AHeldInstallationWalkAnswersAsTheWholeWalk) {
+  for (int hex : {88, 13, 57, 102}) {
+    trooper_at(0, 5, hex + 1);  // other own units between them in the lists
+    trooper_at(0, 18, hex);
+  }
+  trooper_at(1, 19, 35);
+  auto answers = [this] {
+    std::vector<int32_t> all;
+    for (int h = 0; h <= planet().last_hex; ++h) {
+      int32_t out = -5;
+      all.push_back(ai_pick_neighbour_hex(0, h, &out));
+      all.push_back(out);
+    }
+    return all;
+  };
+  const std::vector<int32_t> whole = answers();
+  std::vector<int32_t> held_after_adding;
+  {
+    const ai_installation_walk_hold hold;
+    EXPECT_EQ(whole, answers());
+    EXPECT_EQ(whole, answers());
+    trooper_at(0, 18, 66);
+    held_after_adding = answers();
+  }
+  EXPECT_NE(whole, held_after_adding);
+  EXPECT_EQ(answers(), held_after_adding);
+}
+
+TEST_F(GroundSearch, UnitAtHexAndItsLayers) {
+  unit* ground = trooper_at(1, 5, 44);
+  unit* air = trooper_at(1, 23, 44);
+  unit* got = nullptr;
+  EXPECT_EQ(1, unit_at_hex(44, &got, &planet(), 1));
+  EXPECT_EQ(ground, got);
+  EXPECT_EQ(1, unit_at_hex(44, &got, &planet(), 0));
+  EXPECT_EQ(air, got);
+  EXPECT_EQ(1940, kvtest::fatal_code_of([&] { unit_at_hex(44, &got, &planet(), 2); }));
+  EXPECT_EQ(1939, kvtest::fatal_code_of([&] { unit_at_hex(120, &got, &planet(), 1); }));
+  EXPECT_EQ(1926, kvtest::fatal_code_of([&] { unit_at_hex(45, &got, &planet(), 1); }));
+}
+
+TEST_F(Search, WhoMayExplore) {
+  struct Case {
+    int cls;
+    bool cargo;
+    int may;
+  } cases[] = {{8, false, 1}, {9, false, 1}, {25, false, 1}, {8, true, 0}, {13, false, 1},
+               {14, false, 1}, {16, false, 1}, {3, false, 0},  {27, false, 0}};
+  int hex = at(5, 5);
+  for (const Case& c : cases) {
+    unit_type t = ship(0, c.cls);
+    t.capacity = 4;
+    unit* u = put(space_map, hex++, t);
+    if (c.cargo) load_unit(trooper_at(0, 5, 44), u);
+    EXPECT_EQ(c.may, ai_unit_may_explore(u)) << c.cls;
+  }
+  EXPECT_EQ(0, ai_unit_may_explore(trooper_at(0, 5, 45)));
+}
+
+TEST_F(Search, ListOfOtherUnits) {
+  ship_at(0, 3, at(5, 5));
+  unit* a = ship_at(1, 3, at(5, 6));
+  unit* b = ship_at(2, 3, at(5, 7));
+  unit_type dock = ship(1, 26);
+  dock.installation = 1;
+  place_planet(1, at(5, 9));
+  unit* d = put(space_map, at(5, 8), dock);
+  unit** list = nullptr;
+  EXPECT_EQ(2, ai_list_other_units(&list, 0, -1, 0, 1));
+  EXPECT_EQ((std::vector<unit*>{b, a}), std::vector<unit*>(list, list + 2));
+  EXPECT_EQ(1, ai_list_other_units(&list, 0, -1, 1, 0));
+  EXPECT_EQ(d, list[0]);
+  EXPECT_EQ(2, ai_list_other_units(&list, 0, 1, 1, 1));
+  unit** untouched = nullptr;
+  EXPECT_EQ(0, ai_list_other_units(&untouched, 0, 6, 1, 1));
+  EXPECT_EQ(nullptr, untouched);
+}
+
+}  // namespace

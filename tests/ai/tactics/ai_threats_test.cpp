@@ -1,0 +1,250 @@
+// The threatened-hex filter.
+#include "ai/tactics/ai_threats.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "tests/ai/ai_fixture.h"
+
+namespace {
+
+using aitest::kNo;
+using aitest::kYes;
+using kvtest::ScriptedRandom;
+
+class Threats : public aitest::BigSpace {
+ protected:
+  // Filters the list for the unit; returns what is left.
+  std::vector<int32_t> filter(unit* u, int radius, std::vector<int32_t> hexes, const std::vector<unit*>& candidates = {},
+                              int planet_rule = 0, int prediction = 0, int* result = nullptr, int race = -1) {
+    int count = static_cast<int>(hexes.size());
+    const int r = ai_classify_targets(race < 0 ? u->type->race : race, u, radius, candidates.data(),
+                                      static_cast<int>(candidates.size()), hexes.data(), &count, planet_rule,
+                                      prediction);
+    if (result) *result = r;
+    hexes.resize(static_cast<size_t>(count));
+    return hexes;
+  }
+  unit* armed(int race, int cls, int hex, int range = 1, int attack = 0) {
+    unit_type t = ship(race, cls);
+    t.range = range;
+    t.ray_attack = t.missile_attack = attack;
+    return put(space_map, hex, t);
+  }
+};
+
+TEST_F(Threats, NothingToFilter) {
+  unit* u = armed(0, 3, at(10, 10));
+  ScriptedRandom spy({kNo}, true);
+  int count = 0;
+  int32_t hex = -7;
+  EXPECT_EQ(0, ai_classify_targets(0, u, 2, nullptr, 0, &hex, &count, 1, 1));
+  EXPECT_EQ(-7, hex);
+  u->map = nullptr;
+  count = 1;
+  EXPECT_EQ(0, ai_classify_targets(0, u, 2, nullptr, 0, &hex, &count, 1, 1));
+  u->map = &space_map;
+  EXPECT_EQ(1, count);
+  EXPECT_EQ(-7, hex);
+  EXPECT_TRUE(spy.draws().empty());
+}
+
+TEST_F(Threats, BlackHolesAndHexesOffTheMap) {
+  unit* u = armed(0, 3, at(10, 10));
+  HexState& hole = space_map.hexes[static_cast<size_t>(at(12, 10))];
+  hole.flags |= HEX_BLACK_HOLE;
+  space_map.hexes[static_cast<size_t>(at(12, 11))].flags |= HEX_NEXT_TO_BLACK_HOLE;
+  HexState& unexplored = space_map.hexes[static_cast<size_t>(at(12, 9))];
+  unexplored.flags |= HEX_NEXT_TO_BLACK_HOLE;
+  unexplored.explored = 0x7E;  // not by race 0
+  int result = 0;
+  EXPECT_EQ((std::vector<int32_t>{at(10, 11), at(12, 9)}),
+            filter(u, 0, {at(12, 10), at(10, 11), -1, at(12, 11), at(12, 9), space_map.last_hex + 1}, {}, 0, 0,
+                   &result));
+  EXPECT_EQ(1, result);
+}
+
+TEST_F(Threats, OnAPlanetOnlyHexesOffTheMapGoWithoutARadius) {
+  show(planet());
+  unit* u = trooper_at(0, 5, 44);
+  unit* enemy = trooper_at(1, 5, 45);
+  std::vector<int32_t> list = {43, 45, 46, 500, 33};
+  EXPECT_EQ((std::vector<int32_t>{43, 45, 46, 33}), filter(u, 0, list, {enemy}, 1, 1));
+  // Every hostile candidate within the radius strikes the hex, whatever its class.
+  for (int cls : {0, 5, 9, 18, 23, 27}) {
+    unit* c = trooper_at(1, cls, 88);
+    EXPECT_EQ((std::vector<int32_t>{43, 46, 33}), filter(u, 1, {43, 87, 46, 33}, {c})) << cls;
+    kill_unit(&unit_selection, c, 1);
+  }
+}
+
+TEST_F(Threats, PlanetSurroundings) {
+  const int planet_hex = at(10, 10);
+  place_planet(0, planet_hex);
+  planet_maps[0].owner = 0;
+  place_planet(1, at(30, 20));
+  planet_maps[1].owner = 1;
+  const int next = beside(space_map, planet_hex, SLOT_BELOW);
+  const int two = at(10, 12);
+  const std::vector<int32_t> own = {planet_hex, next, two};
+  const int hostile_next = beside(space_map, at(30, 20), SLOT_ABOVE);
+  const std::vector<int32_t> hostile = {at(30, 20), hostile_next, at(30, 22)};
+  struct Case {
+    const char* what;
+    int cls, capacity;
+    bool own_planet;
+    std::vector<int32_t> left;
+  } cases[] = {
+      {"a Cruiser next to an own planet", 3, 0, true, {two}},
+      {"a Merchant keeps them", 27, 0, true, own},
+      {"a Transport class keeps them", 8, 0, true, own},
+      {"a ship that carries cargo: no planet rule", 3, 2, true, own},
+      {"a Cruiser next to a hostile planet", 3, 0, false, {at(30, 22)}},
+      {"a Battleship next to a hostile planet keeps them", 0, 0, false, hostile},
+      {"a Merchant next to a hostile planet", 27, 0, false, {at(30, 22)}},
+  };
+  for (const Case& c : cases) {
+    unit_type t = ship(0, c.cls);
+    t.capacity = c.capacity;
+    unit* u = put(space_map, at(20, 5 + c.cls % 7), t);
+    EXPECT_EQ(c.left, filter(u, 2, c.own_planet ? own : hostile, {}, 1, 0)) << c.what;
+    EXPECT_EQ(c.own_planet ? own : hostile, filter(u, 2, c.own_planet ? own : hostile, {}, 0, 0)) << c.what;
+  }
+}
+
+TEST_F(Threats, Race6KeepsItsShipsTogether) {
+  // Race 6's ship at (10, 10), nobody else around: hexes far from its own
+  // side go by chance, up to three draws each.
+  unit* u = armed(6, 3, at(10, 10), 2);
+  const std::vector<int32_t> hexes = {at(10, 12), at(10, 14), at(10, 15), at(10, 16)};
+  {
+    ScriptedRandom random({kNo});
+    EXPECT_EQ(hexes, filter(u, 0, hexes));
+    ASSERT_EQ(6u, random.draws().size());
+    const std::vector<double> p = {0.35, 0.75, 0.35, 0.9, 0.75, 0.35};
+    for (size_t i = 0; i < p.size(); ++i) EXPECT_DOUBLE_EQ(p[i], random.draws()[i].p) << i;
+  }
+  {
+    ScriptedRandom random({kYes});
+    EXPECT_EQ((std::vector<int32_t>{at(10, 12)}), filter(u, 0, hexes));
+    EXPECT_EQ(3u, random.draws().size());
+  }
+  // An enemy within the range less one of a hex keeps it without a draw.
+  armed(1, 3, at(10, 17));
+  ScriptedRandom random({kYes});
+  EXPECT_EQ((std::vector<int32_t>{at(10, 12), at(10, 16)}), filter(u, 0, hexes));
+  EXPECT_EQ(2u, random.draws().size());
+  // Recon ships of race 6 are free.
+  unit* recon = armed(6, 13, at(20, 10));
+  EXPECT_EQ(hexes, filter(recon, 0, hexes));
+}
+
+TEST_F(Threats, DestroyersKeepTogetherToo) {
+  unit* u = armed(2, 6, at(10, 10), 3);
+  armed(1, 3, at(10, 19));
+  const std::vector<int32_t> hexes = {at(10, 14), at(10, 16)};
+  ScriptedRandom random({kYes});
+  // at(10, 14): 4 from its own ship, the enemy 5 away: removed at the draw.
+  // at(10, 16): the enemy 3 hexes away, within the full range: kept, no draw.
+  EXPECT_EQ((std::vector<int32_t>{at(10, 16)}), filter(u, 0, hexes));
+  EXPECT_EQ(1u, random.draws().size());
+  // Other classes of race 2 are free.
+  unit* cruiser = armed(2, 3, at(20, 10));
+  EXPECT_EQ(hexes, filter(cruiser, 0, hexes));
+}
+
+TEST_F(Threats, CandidatesThatThreatenAHex) {
+  const std::vector<int32_t> hexes = {at(10, 12), at(10, 15), at(10, 18)};
+  struct Case {
+    const char* what;
+    int unit_class, race, cls;
+    int hex;
+    std::vector<int32_t> left;
+  } cases[] = {
+      {"a hostile Cruiser", 3, 1, 3, at(10, 17), {at(10, 12)}},
+      {"a hostile Transport is passed over", 3, 1, 8, at(10, 17), hexes},
+      {"a Subether Ship is no threat to a Recon", 13, 1, 15, at(10, 17), hexes},
+      {"a Subether Ship is one to a Cruiser", 3, 1, 15, at(10, 17), {at(10, 12)}},
+      {"an own Tender within 2", 3, 0, 16, at(10, 17), {at(10, 12)}},
+      {"an own Cruiser", 3, 0, 3, at(10, 17), hexes},
+      {"a Battleship 3 hexes from a Missile Boat", 10, 1, 0, at(10, 13), {}},
+      {"a Battle Cruiser 3 hexes from a Missile Boat", 11, 1, 24, at(10, 13), {}},
+      {"a Battleship 4 hexes from a Missile Boat", 10, 1, 0, at(10, 14), {at(10, 18)}},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    space(40, 30, at(1, 1), at(38, 28));
+    unit* u = armed(0, c.unit_class, at(10, 10));
+    unit* cand = armed(c.race, c.cls, c.hex);
+    int result = -1;
+    EXPECT_EQ(c.left, filter(u, 2, hexes, {cand}, 0, 0, &result)) << c.what;
+    EXPECT_EQ(c.left.size() < hexes.size() ? 1 : 0, result) << c.what;
+  }
+}
+
+TEST_F(Threats, PredictionSparesHexesNearAVictim) {
+  // A Destroyer Escort (rank B 7) and a Battleship (14) that it would
+  // destroy: with prediction the hexes near the Battleship stay.
+  unit* u = armed(0, 18, at(10, 10), 5, 90);
+  unit* big = armed(1, 0, at(10, 12));
+  big->lost_steps = 9;
+  const std::vector<int32_t> hexes = {at(10, 11), at(10, 20)};
+  {
+    ScriptedRandom random({kYes});
+    EXPECT_EQ(hexes, filter(u, 2, hexes, {big}, 0, 1));
+    EXPECT_FALSE(random.draws().empty());
+  }
+  {
+    ScriptedRandom spy({kYes}, true);
+    EXPECT_EQ((std::vector<int32_t>{at(10, 20)}), filter(u, 2, hexes, {big}, 0, 0));
+    EXPECT_TRUE(spy.draws().empty());
+  }
+  // A candidate only 3 above the unit is never spared.
+  unit* cruiser = armed(1, 17, at(10, 12) + 30);
+  cruiser->lost_steps = 9;
+  ScriptedRandom random({kYes});
+  EXPECT_EQ((std::vector<int32_t>{at(10, 20)}), filter(u, 2, {at(11, 12), at(10, 20)}, {cruiser}, 0, 1));
+}
+
+// The filter leaves out candidates and planets too far from every listed hex
+// to matter, which holds because hex distances obey the triangle inequality.
+TEST_F(Threats, HexDistancesObeyTheTriangleInequality) {
+  for (const auto& [cols, rows] : {std::pair{12, 10}, std::pair{7, 7}, std::pair{5, 9}}) {
+    map_record m;
+    make_map(m, 5, cols, rows);
+    int violations = 0;
+    for (int a = 0; a <= m.last_hex; ++a)
+      for (int b = 0; b <= m.last_hex; ++b) {
+        const int ab = dist(m, a, b);
+        if (ab != dist(m, b, a)) ++violations;
+        for (int c = 0; c <= m.last_hex; ++c)
+          if (ab > dist(m, a, c) + dist(m, c, b)) ++violations;
+      }
+    EXPECT_EQ(0, violations) << cols << "x" << rows;
+    tactical_map_free(m.view);
+  }
+}
+
+TEST_F(Threats, FarCandidatesAndPlanetsChangeNothing) {
+  unit* u = armed(0, 3, at(20, 15));
+  const std::vector<int32_t> hexes = {at(20, 17), at(21, 15), at(19, 13)};
+  const std::vector<int32_t> near_only = filter(u, 2, hexes, {armed(1, 3, at(20, 19))}, 1, 1);
+  std::vector<unit*> many;
+  for (int col = 2; col < 38; col += 3) many.push_back(armed(1, 0, at(col, 2)));
+  many.push_back(armed(1, 3, at(20, 19)));
+  EXPECT_EQ(near_only, filter(u, 2, hexes, many, 1, 1));
+  EXPECT_EQ((std::vector<int32_t>{at(21, 15), at(19, 13)}), near_only);
+}
+
+TEST_F(Threats, HostilityIsAskedOncePerPlayer) {
+  drawing_relations();
+  unit* u = armed(0, 3, at(10, 10));
+  unit* peaceful = armed(1, 3, at(10, 12));
+  ScriptedRandom random({90});
+  EXPECT_EQ((std::vector<int32_t>{at(10, 11), at(10, 13)}), filter(u, 2, {at(10, 11), at(10, 13)}, {peaceful}));
+  EXPECT_EQ(1u, random.draws().size());  // races 0 and 1 at peace; 2 and 6 human and at peace
+}
+
+}  // namespace
