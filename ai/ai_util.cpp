@@ -4,6 +4,7 @@
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "world/game_rules.h"
 
 player* ai_race_player(int race) {
   const int slot = ai_race_slot(race);
@@ -53,3 +54,5 @@ void show_ai_running() {
 }
 
 void set_ai_running_ticker(void (*ticker)()) { g_ai_running_ticker = ticker; }
+
+int ai_space_distance(int a, int b) { return the_rules.map_hex_distance(&space_map, a, b); }

@@ -2505,4 +2505,20 @@ void select_game_text(int language) {
 
 int game_text_variant() { return chosen; }
 
+const char* game_text_entry(int entry) {
+  const int size = game_text ? game_text_size().game_text : 0;
+  return (entry >= 0 && entry < size && game_text[entry]) ? game_text[entry] : "";
+}
+
+namespace {
+
+const char* race_table_entry(const char* const* table, int size, int race) {
+  return (table != nullptr && race >= 0 && race < size && table[race] != nullptr) ? table[race] : "";
+}
+
+}  // namespace
+
+const char* race_plural(int race) { return race_table_entry(race_plurals, game_text_size().race_plurals, race); }
+const char* race_adjective(int race) { return race_table_entry(race_adjectives, game_text_size().race_adjectives, race); }
+
 game_text_sizes game_text_size() { return kVariants[chosen].sizes; }

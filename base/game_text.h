@@ -29,6 +29,12 @@ struct game_text_sizes {
   int space_unit_names;
 };
 
+// An entry of the chosen table, or "" when the table has none.
+const char* game_text_entry(int entry);
+// A race's plural ("Vozirivs") and name ("Voziriv"), or "" for no race.
+const char* race_plural(int race);
+const char* race_adjective(int race);
+
 // Chooses the variant: language 1 selects variant 1, anything else variant 0.
 void select_game_text(int language);
 // The variant chosen (0 or 1) and its table sizes.

@@ -26,6 +26,7 @@ inline uint64_t get_le(const uint8_t* in, size_t width) {
   for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(in[i]) << (8 * i);
   return v;
 }
+inline void put_u32le(uint8_t* out, uint32_t v) { put_le(out, v, 4); }
 // Sign-extends a value read with get_le from width bytes.
 inline int64_t sign_extend(uint64_t v, size_t width) {
   if (width >= 8) return static_cast<int64_t>(v);

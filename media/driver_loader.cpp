@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "base/record_layout.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ uint32_t get_u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t get_u32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-void put_u32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // The module's bytes, from memory or from an open file. Every read is
 // bounded by the bytes present; a read past the end fails.
 class module_reader {
@@ -172,7 +169,7 @@ bool place_module(module_reader& r, const lx_header& hd, uint8_t* dest, uint64_t
       if (source_offset > hd.page_size) continue;  // begun on the previous page
       const uint64_t where = page_start[p] + source_offset;
       if (where + 4 > page_object_end[p]) return false;
-      put_u32(dest + where, static_cast<uint32_t>(object_start[object - 1] + target_offset));
+      kv::put_u32le(dest + where, static_cast<uint32_t>(object_start[object - 1] + target_offset));
     }
   }
   return true;
@@ -310,7 +307,7 @@ int append_file(const char* path, const void* buffer, size_t n) {
 std::vector<uint8_t> lx_module_bytes(const lx_module_plan& plan) {
   auto put32 = [](std::vector<uint8_t>& v, size_t at, uint32_t x) {
     if (v.size() < at + 4) v.resize(at + 4);
-    put_u32(v.data() + at, x);
+    kv::put_u32le(v.data() + at, x);
   };
   uint32_t num_pages = 0;
   for (const lx_object& o : plan.objects) num_pages += static_cast<uint32_t>(o.pages.size());

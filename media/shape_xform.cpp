@@ -1,6 +1,7 @@
 // Rotated, scaled and mirrored shape drawing, the fixed-point kit, and the
 // shape encoder.
 #include "media/shape_xform.h"
+#include "base/record_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -27,10 +28,6 @@ int64_t floor_div(int64_t a, int64_t b) {
   int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
-}
-
-void put_u32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // rotate_scale_point in 64-bit arithmetic (corners of large scaled shapes).
@@ -338,13 +335,13 @@ int32_t encode_shape(const viewport* vp, int32_t background, int32_t origin_x, i
   if (int r = viewport_clip(vp, &c)) return r;
   const uint8_t bg = static_cast<uint8_t>(background);
   if (out) {
-    put_u32(out, static_cast<uint32_t>(vp->x1 - vp->x0) << 16 |
+    kv::put_u32le(out, static_cast<uint32_t>(vp->x1 - vp->x0) << 16 |
                      (static_cast<uint32_t>(vp->y1 - vp->y0) & 0xFFFF));
-    put_u32(out + 4, static_cast<uint32_t>(origin_x) << 16 | (static_cast<uint32_t>(origin_y) & 0xFFFF));
-    put_u32(out + 8, 0);
-    put_u32(out + 12, 0);
-    put_u32(out + 16, static_cast<uint32_t>(-1));
-    put_u32(out + 20, static_cast<uint32_t>(-1));
+    kv::put_u32le(out + 4, static_cast<uint32_t>(origin_x) << 16 | (static_cast<uint32_t>(origin_y) & 0xFFFF));
+    kv::put_u32le(out + 8, 0);
+    kv::put_u32le(out + 12, 0);
+    kv::put_u32le(out + 16, static_cast<uint32_t>(-1));
+    kv::put_u32le(out + 20, static_cast<uint32_t>(-1));
   }
   const bitmap* b = vp->bitmap;
   const size_t pitch = static_cast<size_t>(b->x_max) + 1;
@@ -361,10 +358,10 @@ int32_t encode_shape(const viewport* vp, int32_t background, int32_t origin_x, i
   }
   if (X1 < X0) return 24;  // background only: empty bounds, no rows
   if (out) {
-    put_u32(out + 8, static_cast<uint32_t>(X0 - origin_x - vp->x0));
-    put_u32(out + 12, static_cast<uint32_t>(Y0 - origin_y - vp->y0));
-    put_u32(out + 16, static_cast<uint32_t>(X1 - origin_x - vp->x0));
-    put_u32(out + 20, static_cast<uint32_t>(Y1 - origin_y - vp->y0));
+    kv::put_u32le(out + 8, static_cast<uint32_t>(X0 - origin_x - vp->x0));
+    kv::put_u32le(out + 12, static_cast<uint32_t>(Y0 - origin_y - vp->y0));
+    kv::put_u32le(out + 16, static_cast<uint32_t>(X1 - origin_x - vp->x0));
+    kv::put_u32le(out + 20, static_cast<uint32_t>(Y1 - origin_y - vp->y0));
   }
   token_writer w{out ? out + 24 : nullptr};
   for (int64_t y = Y0; y <= Y1; ++y)

@@ -26,9 +26,7 @@ constexpr size_t kMaxVideoPath = 259;
 uint32_t g_read_rate = 0;
 
 bool caller_handle(const video* v) { return v->flags & SMK_HANDLE; }
-bool read_ahead_mode(const video* v) { return v->ring_start != nullptr; }
 
-uint32_t round_up(uint64_t v, uint32_t to) { return static_cast<uint32_t>((v + to - 1) / to * to); }
 
 // Waits, as a drive of the simulated rate would, until `bytes` took their time.
 void simulate_rate(const video* v, uint32_t started, uint64_t bytes) {
@@ -264,7 +262,7 @@ video* smk_open(int32_t read_ahead, uint32_t flags, const void* file) {
       ring = std::max<uint64_t>(std::min<uint64_t>(ring, total / 4), kAutoRingFloor);
     }
     // A ring never needs to be larger than all the frames.
-    ring = std::max<uint64_t>(round_up(std::min<uint64_t>(ring, total), kPiece), kMinRing);
+    ring = std::max<uint64_t>(smk_round_up(std::min<uint64_t>(ring, total), kPiece), kMinRing);
     if (total * 4 / 5 <= ring) {
       whole = true;
       v->flags |= SMK_WHOLE_FILE;
@@ -352,7 +350,7 @@ uint32_t smk_read(video* v, uint8_t* destination, uint32_t count) {
   const uint32_t started = smk_clock();
   uint64_t from_file = 0;
   uint32_t delivered = 0;
-  if (!read_ahead_mode(v)) {
+  if (!smk_read_ahead_mode(v)) {
     delivered = smk_file_read(v->file, destination, count, nullptr);
     from_file = delivered;
   } else {
@@ -366,7 +364,7 @@ uint32_t smk_read(video* v, uint8_t* destination, uint32_t count) {
         delivered += n;
       }
       if (count == 0) break;
-      if (smk_open_track_count() > 0) smk_service_sound();
+      smk_service_sound();
       if (count > kPiece) {
         const uint32_t want = std::min(count / kPiece * kPiece, kDirectMax);
         const uint32_t got = smk_file_read(v->file, destination, want, nullptr);
@@ -393,7 +391,7 @@ uint32_t smk_read(video* v, uint8_t* destination, uint32_t count) {
 }
 
 uint32_t smk_read_ahead(video* v) {
-  if (!v || !read_ahead_mode(v) || v->file == -1) return 0;
+  if (!v || !smk_read_ahead_mode(v) || v->file == -1) return 0;
   if (v->frame >= v->header.frame_count || v->ring_size - v->ring_held < kPiece) return 0;
   const uint32_t started = smk_clock();
   const uint32_t got = smk_file_read(v->file, v->ring_write, kPiece, nullptr);
@@ -418,7 +416,7 @@ void smk_position_data(video* v) {
   }
   uint64_t offset = 0;
   for (uint32_t k = 0; k < v->frame; ++k) offset += v->frame_sizes[k];
-  if (!read_ahead_mode(v)) {
+  if (!smk_read_ahead_mode(v)) {
     v->frame_ptr = v->frame_buffer + offset;
     return;
   }
@@ -440,7 +438,7 @@ void smk_position_data(video* v) {
 }
 
 void smk_read_frame(video* v) {
-  if (!v || !read_ahead_mode(v)) return;
+  if (!v || !smk_read_ahead_mode(v)) return;
   v->frame_ptr = v->frame_buffer;
   smk_read(v, v->frame_buffer, v->frame_sizes[v->frame]);
 }

@@ -13,11 +13,7 @@ namespace {
 
 int32_t g_rate_override = 0;
 
-bool read_ahead_mode(const video* v) { return v->ring_start != nullptr; }
 
-void service_sound() {
-  if (smk_open_track_count() > 0) smk_service_sound();
-}
 
 }  // namespace
 
@@ -91,7 +87,7 @@ void smk_parse_frame(video* v) {
 
 int smk_frame_due(video* v) {
   if (!v) return 0;
-  service_sound();
+  smk_service_sound();
   if (v->master >= 0) {  // paced by the sound
     if (!v->audio_wait || v->paused) return 0;
     if (smk_sound_early(v)) {
@@ -140,22 +136,22 @@ int smk_decode_frame(video* v) {
       smk_decode_video(v->video_data, v->video_data_size, v->work, v->target);
     }
   }
-  service_sound();
+  smk_service_sound();
   return skip;
 }
 
 void smk_advance(video* v) {
   if (!v) return;
-  service_sound();
+  smk_service_sound();
   smk_frame_end_stats(v);
   v->frame_ptr += v->frame_sizes[v->frame];
   ++v->frame;
   const uint32_t count = v->header.frame_count;
   const bool ring = v->header.flags & SMK_HAS_RING_FRAME;
   // The next frame (or the ring frame) follows in the file.
-  if (read_ahead_mode(v) && (v->frame < count || (ring && v->frame == count))) smk_read_frame(v);
+  if (smk_read_ahead_mode(v) && (v->frame < count || (ring && v->frame == count))) smk_read_frame(v);
   smk_parse_frame(v);
-  service_sound();
+  smk_service_sound();
 }
 
 void smk_seek(uint32_t frame, video* v) {

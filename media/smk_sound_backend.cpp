@@ -31,7 +31,6 @@ struct backend_state {
 };
 backend_state g;
 
-uint32_t round_up(uint32_t v, uint32_t to) { return (v + to - 1) / to * to; }
 
 void unlink(smk_track* track) {
   for (smk_track** p = &g.open; *p; p = &(*p)->next_open)
@@ -92,9 +91,9 @@ int smk_track_open(uint32_t video_flags, smk_track* track) {
   choose_driver(video_flags, track);
   if (g.driver == kDriverNone || g.driver == kDriverNotChosen) return 0;
   const int type = smk_sample_type(track);
-  track->kit_minimum = round_up(static_cast<uint32_t>(std::max(0, kit::minimum_buffer_size(static_cast<int>(track->rate), type))), 4);
+  track->kit_minimum = smk_round_up(static_cast<uint32_t>(std::max(0, kit::minimum_buffer_size(static_cast<int>(track->rate), type))), 4);
   // A quarter of a second in each half.
-  track->half_size = std::max({round_up(track->byte_rate / 4, kHalfStep), kHalfStep, track->kit_minimum});
+  track->half_size = std::max({smk_round_up(track->byte_rate / 4, kHalfStep), kHalfStep, track->kit_minimum});
   auto* block = static_cast<uint8_t*>(smk_alloc(2 * size_t{track->half_size}));
   if (!block) return 0;
   track->sample = kit::allocate_sample();

@@ -142,7 +142,7 @@ int smk_next_changed_run(smk_target* target, smk_rect* run) {
 
 int smk_next_rect(int mode, video* v) {
   if (!v) return 0;
-  if (smk_open_track_count() > 0) smk_service_sound();
+  smk_service_sound();
   if (v->rect_state == SMK_RECT_NONE || mode == 2) return 0;
   smk_rect run{};
   if (v->rect_state == SMK_RECT_NEW_FRAME) {

@@ -222,3 +222,10 @@ struct smk_stats_record {
   uint32_t ring_size;
   uint32_t peak_ring_held;
 };
+
+// Whether the video reads ahead through its ring (else it reads each frame
+// when it is shown).
+inline bool smk_read_ahead_mode(const video* v) { return v->ring_start != nullptr; }
+
+// v rounded up to a multiple of `to`.
+inline uint32_t smk_round_up(uint64_t v, uint32_t to) { return static_cast<uint32_t>((v + to - 1) / to * to); }

@@ -35,13 +35,6 @@ int owner_slot(const unit* ship) {
   return (race >= 0 && race < NUM_RACES) ? race_slot[race] : -1;
 }
 
-bool is_local_human(int slot) { return slot >= 0 && slot < MAX_PLAYERS && player_kind(slot) == PT_LOCAL_HUMAN; }
-
-std::string text_entry(int n) {
-  if (n < 0 || n >= game_text_size().game_text || game_text[n] == nullptr) return {};
-  return game_text[n];
-}
-
 std::string replace_all(const std::string& text, const std::string& marker, const std::string& with) {
   std::string out = text;
   for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + with.size()))
@@ -100,11 +93,11 @@ std::string replace_rp_marker(const std::string& text, int rp) {
 std::string build_event_text(const space_event* event) {
   std::string text;
   if (event->visited_by != 0) {
-    text = replace_rp_marker(replace_race_marker(text_entry(event->later_text), event), event->later_rp);
+    text = replace_rp_marker(replace_race_marker(game_text_entry(event->later_text), event), event->later_rp);
   } else {
-    text = replace_rp_marker(text_entry(event->first_text), event->first_rp);
+    text = replace_rp_marker(game_text_entry(event->first_text), event->first_rp);
   }
-  if (event->title >= 0) return text_entry(event->title) + " ... " + text;
+  if (event->title >= 0) return std::string(game_text_entry(event->title)) + " ... " + text;
   return text;
 }
 
@@ -164,7 +157,7 @@ void trigger_space_event(unit* ship) {
   const bool asteroid_seen = the_rules.can_see_hex(&space_map, asteroid) != 0;
   const bool ship_seen = the_rules.can_see_hex(&space_map, ship->hex) != 0;
   std::string text = build_event_text(event);
-  const bool local = is_local_human(owner);
+  const bool local = local_human(owner);
   // 5.
   if (asteroid_seen && local) screen_hook::message_line_show(text.c_str(), 0);
   // 6.
@@ -214,7 +207,7 @@ void trigger_space_event(unit* ship) {
     if (range_unit() != ship) compute_move_range(ship, 0);
   } else {
     // 9.
-    text += text_entry(kShipDestroyedText);
+    text += game_text_entry(kShipDestroyedText);
     if (ship_seen && local) screen_hook::message_line_show(text.c_str(), 0);
     if (local) wait_ms(2000, 1, 1);
   }

@@ -36,8 +36,6 @@ constexpr int kConquestLineText = 104;
 constexpr int kMessageColour = 240;
 constexpr int kTechFacilityClass = 22;
 constexpr int kExplosionPause = 125;
-constexpr int kListGuard = 1000000;
-constexpr int kNoPlanetCheck = 7460;  // the current map is missing or not a planet
 // Next actions of the message boxes.
 constexpr int kBoxTransportScreen = 0;
 constexpr int kBoxPlay = 4;
@@ -47,12 +45,6 @@ constexpr int kBoxEndTurn = 10;
 bool g_conquering = false;
 bool g_falling = false;
 bool g_conquest_step = false;
-
-bool valid_race(int race) { return race >= 0 && race < NUM_RACES; }
-
-const char* plural_of(int race) {
-  return (valid_race(race) && race_plurals != nullptr && race_plurals[race] != nullptr) ? race_plurals[race] : "";
-}
 
 int slot_of_race(int race) { return valid_race(race) && race_has_player[race] ? race_slot[race] : -1; }
 
@@ -190,7 +182,7 @@ void conquer_planet(map_record* planet, int race, int quiet) {
   planet_battle_decided = 1;
   if (visible) {
     char text[200];
-    std::snprintf(text, sizeof text, game_text_entry(kConquestLineText), plural_of(race), planet->name.c_str());
+    std::snprintf(text, sizeof text, game_text_entry(kConquestLineText), race_plural(race), planet->name.c_str());
     screen_hook::message_line_open(0);
     screen_hook::message_line_print(text, 0, kMessageColour, 1);
   }
@@ -219,7 +211,7 @@ void planet_falls() {
   KV_CHECK(valid_race(planet->invader), 3242);
   const int invader = planet->invader;
   char text[200];
-  std::snprintf(text, sizeof text, game_text_entry(kConquestText), plural_of(invader), planet->name.c_str());
+  std::snprintf(text, sizeof text, game_text_entry(kConquestText), race_plural(invader), planet->name.c_str());
   if (showing(transport_screen)) {
     // A landing took the planet: the box waits on the transport screen.
     pend_box(text, invader, kBoxTransportScreen);

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kMilArtillery = 4, kMilInfantry = 8, kFactory = 19;
 constexpr int kPlacementTable = 3;  // colour table kind of placement display
-constexpr int kListGuard = 1000000;
 constexpr uint32_t kSpaceDockSite = 1u << 2;  // map_record flags: a Space Dock may be built here
 
 constexpr uint32_t kRoughTerrain = HEX_MOUNTAIN | HEX_LAKE | HEX_RIVER | HEX_FOREST | HEX_CRATER;

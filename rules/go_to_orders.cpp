@@ -31,7 +31,6 @@ constexpr int kNoPathWait = 2500;
 constexpr int kShowWait = 125;
 constexpr int kStepWait = 200 / 4;
 constexpr int kReplanAttempts = 4;
-constexpr int kListGuard = 1000000;
 
 int path_hex(const unit* u, int i) { return u->path[static_cast<size_t>(i)]; }
 

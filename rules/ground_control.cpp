@@ -48,10 +48,8 @@ constexpr int kFortified = 3;  // highest entrenchment of the ground rounds
 constexpr int kCrashPause = 125;
 constexpr int kEndTurnPace = 500;
 constexpr int kHandoverNextAction = 3;
-constexpr int kListGuard = 1000000;
 
 // Check numbers of our own.
-constexpr int kNoPlanetCheck = 7460;    // the current map is missing or not a planet
 constexpr int kTurnIndexCheck = 7461;   // a side machine step with a negative turn index
 
 bool g_ending_turn = false;
@@ -64,7 +62,6 @@ map_record* planet_in_play() {
 }
 
 bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
-bool valid_race(int race) { return race >= 0 && race < NUM_RACES; }
 
 // The player slot of a race, -1 when the race has none.
 int slot_of_race(int race) {

@@ -5,7 +5,11 @@
 // conquest, end of the side's turn). Here also lives the rule that decides
 // when an invaded planet has fallen.
 #pragma once
+
 #include <cstdint>
+
+// Check: the current map is missing or not a planet.
+constexpr int kNoPlanetCheck = 7460;
 
 struct map_record;
 

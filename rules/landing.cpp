@@ -48,7 +48,6 @@ constexpr int kExplosionPause = 150;
 constexpr int kPaneX = 16, kPaneY = 28, kPaneWidth = 362, kPaneHeight = 427;
 
 // Check numbers of our own.
-constexpr int kLandingStateCheck = 7470;  // a landing operation without its transport, planet or zone
 constexpr int kCargoListCheck = 7471;     // a cargo chain of more than 32 units, a selection outside the list
 constexpr int kCargoViewCheck = 7472;     // a cargo view of no live space unit on the space map
 

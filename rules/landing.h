@@ -5,8 +5,12 @@
 // call the same operations directly. The transport screen also shows a
 // transport's cargo from the unit information screen (cargo view).
 #pragma once
+
 #include <cstdint>
 #include <vector>
+
+// Check: a landing operation without its transport, planet or zone.
+constexpr int kLandingStateCheck = 7470;
 
 struct map_record;
 struct unit;

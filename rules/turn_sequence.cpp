@@ -31,15 +31,11 @@
 
 namespace {
 
-constexpr int kListGuard = 1000000;
 constexpr int kEliminationTextSize = 199;
-constexpr int kBattleIcon = 1;
 // City income by the terrain set of its planet: Mars, Venus, Earth, Moon.
 constexpr int kCityIncome[5] = {0, 8, 7, 10, 5};
 
 bool in_the_running(const player& p) { return !p.out && !p.neutral; }
-
-bool local_human(int slot) { return player_kind(slot) == PT_LOCAL_HUMAN; }
 
 bool in_sight(int hex) { return space_map.in_sight != nullptr && bitset_test(hex + 1, space_map.in_sight); }
 

@@ -54,7 +54,6 @@ void check_unit(const unit* u) {
 
 player& owner_of(const unit* u) { return players[u->owner]; }
 bool human_owner(const unit* u) { return owner_of(u).human != 0; }
-bool local_human(const unit* u) { return player_kind(u->owner) == PT_LOCAL_HUMAN; }
 bool computer_turn() { return (game_state.option_bits & OPT_AI_TURN) != 0; }
 
 bool map_shown(const unit* u) { return u->map != nullptr && u->map->view != nullptr && u->map->view == shown_view(); }
@@ -178,7 +177,7 @@ int supply_unit(unit_selection_record* selection, unit* u, int allow_enemy, int 
                     t->max_ammo);
       screen_hook::show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
       end_unit_moves(u, 1);
-      if (local_human(u)) media_hook::sound_supply();
+      if (local_human(u->owner)) media_hook::sound_supply();
     }
     screen_hook::message_line_show(text, 0);
   } else {
@@ -237,7 +236,7 @@ int repair_for_human(unit_selection_record* selection, unit* u) {
   screen_hook::show_rp_line(u->owner, 0);
   screen_hook::message_line_show(text, 0);
   redraw_map_of(u);
-  if (local_human(u)) media_hook::sound_repair();
+  if (local_human(u->owner)) media_hook::sound_repair();
   return steps;
 }
 
@@ -359,7 +358,7 @@ int human_replacements(unit_selection_record* selection, unit* u, int elite) {
     after_service(u);
     deselect_unit(0);
     screen_hook::show_rp_line(u->owner, 0);
-    if (local_human(u)) {
+    if (local_human(u->owner)) {
       if (replaced == 0) media_hook::sound_repair();
       screen_hook::message_line_show(text, 0);
     }
@@ -440,11 +439,11 @@ int upgrade_unit(unit_selection_record*, unit* u, int levels, int redraw, int me
     screen_hook::show_rp_line(u->owner, 0);
     if (u == game_state.selected_unit) show_hex_selection(u->hex, 0);
     if (game_state.option_bits & OPT_TECH_BADGES) draw_unit_badge(u, -1);
-    if (message && local_human(u)) screen_hook::message_line_show(text, 0);
+    if (message && local_human(u->owner)) screen_hook::message_line_show(text, 0);
     redraw_map_of(u);
     shown = message != 0;
   }
-  if (message && !shown && local_human(u)) screen_hook::message_line_show(text, 0);
+  if (message && !shown && local_human(u->owner)) screen_hook::message_line_show(text, 0);
   if (gained > 0) end_unit_moves(u, 1);
   draw_unit_badge(u, -1);
   log_unit_action("upgrade %d, num = %d\n", u->id, gained);

@@ -28,12 +28,6 @@ int g_checking = 0;
 
 bool in_the_running(const player& p) { return !p.out && !p.neutral; }
 
-const char* plural_of(int race) {
-  return (race >= 0 && race < NUM_RACES && race_plurals != nullptr && race_plurals[race] != nullptr)
-             ? race_plurals[race]
-             : "";
-}
-
 // Destroys every unit of the player; a destruction that takes further units
 // with it (a transport's cargo) makes the walk start again from the head.
 void destroy_player_units(int slot) {
@@ -136,7 +130,7 @@ void check_victory() {
     victory_condition_met(players[s].race, &major, &minor);
     if (major) {
       winner_slot = s;
-      std::snprintf(text, sizeof text, game_text_entry(253), plural_of(players[s].race));
+      std::snprintf(text, sizeof text, game_text_entry(253), race_plural(players[s].race));
       announce_outcome(text, players[s].race, MS_MAJOR_VICTORY);
       state_changed = 1;
       return;
@@ -144,7 +138,7 @@ void check_victory() {
     if (minor) minor_race = players[s].race;
   }
   if (minor_race >= 0) {
-    std::snprintf(text, sizeof text, game_text_entry(254), plural_of(minor_race));
+    std::snprintf(text, sizeof text, game_text_entry(254), race_plural(minor_race));
     announce_outcome(text, minor_race, MS_MINOR_VICTORY);
   } else {
     announce_outcome(game_text_entry(472), -1, MS_NO_VICTORY);

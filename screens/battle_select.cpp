@@ -95,14 +95,12 @@ constexpr int kRacePictures[7] = {30, 33, 32, 31, 29, 28, 34};
 
 battle_select_screen_class* self() { return static_cast<battle_select_screen_class*>(battle_select_screen); }
 
-const char* entry(int n) { return game_text ? game_text[n] : ""; }
 
 bool valid_scenario(int index) { return index >= 0 && index < scenario_count; }
 const scenario_info* current_scenario() {
   return valid_scenario(game_state.scenario_index) ? &scenario_table[game_state.scenario_index] : nullptr;
 }
 
-const char* race_name(int race) { return race >= 0 && race < 7 && race_adjectives ? race_adjectives[race] : ""; }
 
 void redraw(battle_select_screen_class* s, int index) { draw_widget(s->form, index, s->widget_count); }
 
@@ -241,32 +239,32 @@ void help_enter_cb(widget* w) {
   const scenario_info* sc = current_scenario();
   switch (w->user_value) {
     case ID_SIDE_ORDERS:
-      std::snprintf(buf, size, entry(405), race_name(sc ? (side_of(w->index) == 1 ? sc->first_race : sc->second_race) : -1));
+      std::snprintf(buf, size, game_text_entry(405), race_adjective(sc ? (side_of(w->index) == 1 ? sc->first_race : sc->second_race) : -1));
       text = buf;
       break;
-    case ID_SCROLL_UP: text = entry(403); break;
-    case ID_SCROLL_DOWN: text = entry(404); break;
-    case ID_PREVIOUS_PAGE: text = entry(320); break;
-    case ID_NEXT_PAGE: text = entry(321); break;
-    case ID_LOAD: text = entry(322); break;
-    case ID_WAR_SETUP: text = entry(323); break;
-    case ID_BEGIN: text = entry(324); break;
-    case ID_RP_ONLY: text = entry(game_state.option_bits2 & OPT2_RP_ONLY ? 325 : 482); break;
-    case ID_EXIT: text = entry(327); break;
-    case ID_COMPUTER: text = entry(328); break;
-    case ID_HUMAN: text = entry(329); break;
+    case ID_SCROLL_UP: text = game_text_entry(403); break;
+    case ID_SCROLL_DOWN: text = game_text_entry(404); break;
+    case ID_PREVIOUS_PAGE: text = game_text_entry(320); break;
+    case ID_NEXT_PAGE: text = game_text_entry(321); break;
+    case ID_LOAD: text = game_text_entry(322); break;
+    case ID_WAR_SETUP: text = game_text_entry(323); break;
+    case ID_BEGIN: text = game_text_entry(324); break;
+    case ID_RP_ONLY: text = game_text_entry(game_state.option_bits2 & OPT2_RP_ONLY ? 325 : 482); break;
+    case ID_EXIT: text = game_text_entry(327); break;
+    case ID_COMPUTER: text = game_text_entry(328); break;
+    case ID_HUMAN: text = game_text_entry(329); break;
     case ID_ROW_BUTTON:
       if (w->index < W_SIDE2_ORDERS)
-        std::snprintf(buf, size, entry(445), entry(422 + (w->index - W_FIRST_SKILL)));
+        std::snprintf(buf, size, game_text_entry(445), game_text_entry(422 + (w->index - W_FIRST_SKILL)));
       else
-        std::snprintf(buf, size, entry(427), kRpLabels[w->index - W_FIRST_RP]);
+        std::snprintf(buf, size, game_text_entry(427), kRpLabels[w->index - W_FIRST_RP]);
       text = buf;
       break;
     case ID_SLOT: {
       const int index = s->battle_page * kBattlesPerPage + (w->index - W_FIRST_CLICK_AREA);
       if (!valid_scenario(index)) break;
       const scenario_info& b = scenario_table[index];
-      std::snprintf(buf, size, entry(331), b.title ? b.title : "", race_name(b.first_race), race_name(b.second_race));
+      std::snprintf(buf, size, game_text_entry(331), b.title ? b.title : "", race_adjective(b.first_race), race_adjective(b.second_race));
       text = buf;
       break;
     }

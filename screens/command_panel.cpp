@@ -33,7 +33,6 @@ int32_t key_help_on = 0;
 
 namespace {
 
-const char* text(int n) { return game_text ? game_text[n] : ""; }
 
 bool recon_mode() { return (game_state.option_bits & OPT_PLANET_TERRAIN_VIEW) != 0; }
 bool planet_shown() { return current_map != nullptr && !current_map->is_space(); }
@@ -85,7 +84,7 @@ void active_if(bool on, int slot, int shape, int command, char key, int greyed_s
 bool panel_turn_check() {
   const int slot = side_to_move();
   if (!side_is_human(slot)) {
-    panel_caption_only(text(140));
+    panel_caption_only(game_text_entry(140));
     return false;
   }
   return true;
@@ -105,7 +104,7 @@ void panel_add_fast_save() {
 // The panel's quick-save button, then the panel shown under the caption.
 void finish_with_fast_save(int caption) {
   panel_add_fast_save();
-  apply_command_panel(text(caption));
+  apply_command_panel(game_text_entry(caption));
 }
 
 bool begin(bool turn_check = true) {
@@ -217,7 +216,7 @@ void build_unit() {
   active(9, d ? 41 : 34, 43, 'P');
   active(10, 28, 13, 'I');
   active(11, 30, 44, 'X');
-  apply_command_panel(text(130));
+  apply_command_panel(game_text_entry(130));
 }
 
 void build_unit_options() {
@@ -233,7 +232,7 @@ void build_unit_options() {
   active_if(upgradable, 1, ground ? 24 : 44, 45, 'U', ground ? 86 : 106, 145);
   active(2, ground ? 26 : 10, 10, 'D');
   active_if(nameable, 3, 27, 47, 'N', 89, 147);
-  apply_command_panel(text(130));
+  apply_command_panel(game_text_entry(130));
 }
 
 void build_volume(bool music) {
@@ -247,7 +246,7 @@ void build_volume(bool music) {
     active(1, 62, off, 'O');
   if (v < 100) active(2, 55, up, '^');
   if (v > 0) active(3, 56, down, '*');
-  std::snprintf(command_panel.caption, sizeof command_panel.caption, text(music ? 136 : 135), v, "%");
+  std::snprintf(command_panel.caption, sizeof command_panel.caption, game_text_entry(music ? 136 : 135), v, "%");
   apply_command_panel(command_panel.caption);
 }
 
@@ -260,7 +259,7 @@ void build_game_menu() {
   active(4, 47, 21, 'W');
   active(5, 33, 22, 'B');
   active(6, 30, 9, 'Q');
-  apply_command_panel(text(480));
+  apply_command_panel(game_text_entry(480));
 }
 
 void build_landing() {
@@ -268,25 +267,25 @@ void build_landing() {
   active(0, 58, 41, 'L');
   active(1, 51, 52, 'X');
   active(2, 39, 51, 'N');
-  apply_command_panel(text(137));
+  apply_command_panel(game_text_entry(137));
 }
 
 void build_strategic() {
   if (!begin()) return;
   active(1, 6, 15, 'X');
-  apply_command_panel(text(138));
+  apply_command_panel(game_text_entry(138));
 }
 
 void build_go_to() {
   if (!begin()) return;
   active(0, planet_shown() ? 13 : 40, 53, 'S');
   active(1, 46, 54, 'X');
-  apply_command_panel(text(139));
+  apply_command_panel(game_text_entry(139));
 }
 
 void build_ai() {
   clear_commands();
-  panel_caption_only(text(140));
+  panel_caption_only(game_text_entry(140));
 }
 
 const char* key_label(char key, char* buffer, size_t size) {
@@ -409,11 +408,11 @@ int map_cursor_keys(int code) {
 void draw_key_help() {
   if (!map_screen_is_current() || !label_font || !back_buffer.data) return;
   text_colour_table[1] = kKeyHelpColour;
-  draw_text(&screen_viewport, 30, 34, label_font, text(590), text_colour_table);
+  draw_text(&screen_viewport, 30, 34, label_font, game_text_entry(590), text_colour_table);
   int y = 52;
   text_colour_table[static_cast<uint8_t>(label_font->background)] = 255;
   if (command_panel.hot_keys[0] == '\0') {
-    draw_text(&screen_viewport, 30, y, label_font, text(591), text_colour_table);
+    draw_text(&screen_viewport, 30, y, label_font, game_text_entry(591), text_colour_table);
     return;
   }
   for (int k = 0; command_panel.hot_keys[k] != '\0' && k < kHotKeyCapacity - 1; ++k) {

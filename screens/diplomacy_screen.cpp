@@ -48,8 +48,6 @@ constexpr int S_NO_EMBLEM = 71;
 constexpr int kEmblems[7] = {54, 48, 46, 53, 50, 52, 47};
 
 diplomacy_screen_class* self() { return static_cast<diplomacy_screen_class*>(diplomacy_screen); }
-const char* entry(int n) { return game_text ? game_text[n] : ""; }
-const char* plural(int race) { return race >= 0 && race < NUM_RACES && race_plurals ? race_plurals[race] : ""; }
 
 int panel_widget(int s, int part) { return W_FIRST_PANEL + 11 * s + part; }
 
@@ -88,7 +86,7 @@ void set_status(diplomacy_screen_class* s, const char* text) {
 }
 void status_rp(diplomacy_screen_class* s) {
   char text[96];
-  std::snprintf(text, sizeof text, entry(383), viewer_rp(s));
+  std::snprintf(text, sizeof text, game_text_entry(383), viewer_rp(s));
   set_status(s, text);
 }
 void set_panel_line(diplomacy_screen_class* s, int panel, const char* text) {
@@ -111,9 +109,9 @@ void adjust_help(diplomacy_screen_class* s, const widget* w) {
   const int offer = offer_of(s, panel);
   const char* line;
   if (w->user_value == -1)
-    line = offer > 0 ? entry(386) : "";
+    line = offer > 0 ? game_text_entry(386) : "";
   else
-    line = viewer_rp(s) < offer + 100 ? entry(385) : entry(384);
+    line = viewer_rp(s) < offer + 100 ? game_text_entry(385) : game_text_entry(384);
   set_panel_line(s, panel, filled(s, panel) ? line : "");
 }
 
@@ -123,9 +121,9 @@ void send_help(diplomacy_screen_class* s, const widget* w) {
   char text[96] = "";
   if (filled(s, panel)) {
     if (offer_of(s, panel) != 0 || viewer_rp(s) > 99)
-      std::snprintf(text, sizeof text, entry(240), plural(s->slot_races[panel]));
+      std::snprintf(text, sizeof text, game_text_entry(240), race_plural(s->slot_races[panel]));
     else
-      std::snprintf(text, sizeof text, "%s", entry(385));
+      std::snprintf(text, sizeof text, "%s", game_text_entry(385));
   }
   set_panel_line(s, panel, text);
   status_rp(s);
@@ -153,18 +151,18 @@ void help_enter_cb(widget* w) {
   const int id = w->user_value;
   char text[96] = "";
   if (id == ID_OLDER || id == ID_NEWER || id == ID_EXIT) {
-    std::snprintf(text, sizeof text, "%s", entry(id == ID_OLDER ? 364 : id == ID_NEWER ? 365 : 367));
+    std::snprintf(text, sizeof text, "%s", game_text_entry(id == ID_OLDER ? 364 : id == ID_NEWER ? 365 : 367));
   } else if (id >= 5000 && id < 9000) {
     const int panel = id % 1000;
     if (!filled(s, panel)) return;
     const int kind = id / 1000;
     if (kind == 5 || kind == 6 || kind == 7) {
-      std::snprintf(text, sizeof text, "%s", entry(kind == 5 ? 493 : kind == 6 ? 495 : 494));
+      std::snprintf(text, sizeof text, "%s", game_text_entry(kind == 5 ? 493 : kind == 6 ? 495 : 494));
     } else {
       const int race = s->slot_races[panel];
       const diplomacy_cell& c = relation_cell(race, s->viewer_race());
       const int e = c.at_war ? 498 : c.allied ? 496 : c.low_attitude ? 497 : 499;
-      std::snprintf(text, sizeof text, entry(e), plural(race));
+      std::snprintf(text, sizeof text, game_text_entry(e), race_plural(race));
     }
   }
   set_status(s, text);
@@ -210,8 +208,8 @@ void send_action(diplomacy_screen_class* s, widget* w) {
   const int slot = s->viewer_slot();
   if (paid > 0 && slot >= 0) {
     char line[128];
-    std::snprintf(line, sizeof line, entry(237), players[slot].message_serial + 1, space_map.round_counter + 1, paid,
-                  plural(receiver));
+    std::snprintf(line, sizeof line, game_text_entry(237), players[slot].message_serial + 1, space_map.round_counter + 1, paid,
+                  race_plural(receiver));
     add_player_message(line, 0);
     ++players[slot].message_serial;
     s->draw_log(0);

@@ -47,7 +47,6 @@
 
 namespace {
 
-const char* text(int n) { return game_text ? game_text[n] : ""; }
 uint32_t& bits() { return game_state.option_bits; }
 bool on(uint32_t bit) { return (game_state.option_bits & bit) != 0; }
 
@@ -64,7 +63,7 @@ void show(screen* s) {
   if (s) s->screen_show();
 }
 void ask(int question, int yes, int no) {
-  panel_ask(text(question), yes, no);
+  panel_ask(game_text_entry(question), yes, no);
   redraw_if_help();
 }
 
@@ -243,7 +242,7 @@ void run(int id) {
       if (the_rules.unit_may_move(u))
         supply_unit(&unit_selection, u, 0, 0);
       else if (valid_slot(u->owner) && players[u->owner].human)
-        message_line_show(text(148), 1);
+        message_line_show(game_text_entry(148), 1);
       if (game_state.selected_unit) recompute_move_range();
       redraw_view();
       set_command_panel(PANEL_UNIT);
@@ -403,7 +402,7 @@ void run(int id) {
     case 65: show(unit_inventory_screen); break;
     case 66: show(planet_inventory_screen); break;
     case 67:
-      message_line_show(text(479), 1);
+      message_line_show(game_text_entry(479), 1);
       quick_save();
       message_line_clear();
       break;
@@ -430,21 +429,21 @@ const char* map_command_text(int id) {
       205, 207, 318, 174, 171, 167, 169, 188, 158, 217, 174, 185, 184, 190, 189, 316, 317, 316, 317, 442, 443, 441};
   if (id < 1 || id > 67 || id == 28) return nullptr;
   switch (id) {
-    case 15: return text(on(OPT_STRATEGIC_MAP) ? 150 : 151);
-    case 25: return text(on(OPT_AIR_ON_TOP) ? 152 : 153);
-    case 26: return text(current_view && current_view->hexsides ? 160 : 161);
-    case 29: return text((game_state.option_bits2 & OPT2_FAST_MODE) ? 187 : 186);
-    case 30: return text(on(OPT_SUPPLY) ? 182 : 183);
-    case 31: return text(on(OPT_HIDE_AI_MOVES) ? 194 : 193);
-    case 32: return text(current_view && current_view->markers_shown ? 191 : 192);
+    case 15: return game_text_entry(on(OPT_STRATEGIC_MAP) ? 150 : 151);
+    case 25: return game_text_entry(on(OPT_AIR_ON_TOP) ? 152 : 153);
+    case 26: return game_text_entry(current_view && current_view->hexsides ? 160 : 161);
+    case 29: return game_text_entry((game_state.option_bits2 & OPT2_FAST_MODE) ? 187 : 186);
+    case 30: return game_text_entry(on(OPT_SUPPLY) ? 182 : 183);
+    case 31: return game_text_entry(on(OPT_HIDE_AI_MOVES) ? 194 : 193);
+    case 32: return game_text_entry(current_view && current_view->markers_shown ? 191 : 192);
     case 45: {
       unit* u = game_state.selected_unit;
-      if (u && u->type && u->type->tech_level >= (is_ground_unit(u) ? 4 : 6)) return text(522);
-      std::snprintf(g_upgrade_text, sizeof g_upgrade_text, "%s %d%s", text(204), u ? the_rules.upgrade_cost(u) : 0,
-                    text(124));
+      if (u && u->type && u->type->tech_level >= (is_ground_unit(u) ? 4 : 6)) return game_text_entry(522);
+      std::snprintf(g_upgrade_text, sizeof g_upgrade_text, "%s %d%s", game_text_entry(204), u ? the_rules.upgrade_cost(u) : 0,
+                    game_text_entry(124));
       return g_upgrade_text;
     }
-    default: return plain[id] ? text(plain[id]) : nullptr;
+    default: return plain[id] ? game_text_entry(plain[id]) : nullptr;
   }
 }
 

@@ -46,10 +46,8 @@ namespace {
 map_screen_class* ms() { return dynamic_cast<map_screen_class*>(map_screen); }
 // The map screen's widgets may be drawn: it is current and built as the map screen.
 bool drawable() { return map_screen_is_current() && ms() != nullptr; }
-const char* text(int n) { return game_text ? game_text[n] : ""; }
 
 int side_to_move(const map_record* map) { return map ? map_current_player(map) : -1; }
-bool local_human(int slot) { return slot >= 0 && slot < MAX_PLAYERS && players[slot].human; }
 bool local_human_on_current_map() { return local_human(side_to_move(current_map)); }
 bool shown_is_current_view() { return current_map && shown_view() && shown_view() == current_map->view; }
 bool panels_covered() { return entry_open || (game_state.option_bits & OPT_MESSAGE_LINE); }
@@ -93,7 +91,7 @@ void show_rp_line(int slot, int refresh) {
   const int value = slot < 0 || slot >= MAX_PLAYERS || !local_human(slot) ? -1 : players[slot].rp;
   widget& w = s->form[MW_RP_LINE];
   if (local_human_on_current_map() && shown_is_current_view() && value >= 0) {
-    std::snprintf(s->rp_text, sizeof s->rp_text, "%d %s", value, text(6));
+    std::snprintf(s->rp_text, sizeof s->rp_text, "%d %s", value, game_text_entry(6));
     w.text = s->rp_text;
   } else {
     s->rp_text[0] = '\0';
@@ -110,7 +108,7 @@ void map_screen_ai_ticker() {
   s->ticker_time = now;
   if (s->ticker_step == 0) s->ticker_dots[0] = '\0';
   ++s->ticker_step;
-  std::snprintf(s->ticker_line, sizeof s->ticker_line, "%s%s%s", s->ticker_dots, text(7), s->ticker_dots);
+  std::snprintf(s->ticker_line, sizeof s->ticker_line, "%s%s%s", s->ticker_dots, game_text_entry(7), s->ticker_dots);
   const size_t n = std::strlen(s->ticker_dots);
   if (n + 1 < sizeof s->ticker_dots) {
     s->ticker_dots[n] = '.';
@@ -132,7 +130,7 @@ void show_hex_tooltip(int hex, int terrain_class, int column, int row, int refre
   const char* shown = nullptr;
   const int slot = side_to_move(current_map);
   if (!(game_state.option_bits & OPT_PLANET_TERRAIN_VIEW) && !(slot >= 0 && slot < MAX_PLAYERS && players[slot].human)) {
-    shown = text(7);
+    shown = game_text_entry(7);
   } else if (hex >= 0 && terrain_class >= 0) {
     const char* name;
     const bool unexplored =
@@ -142,9 +140,9 @@ void show_hex_tooltip(int hex, int terrain_class, int column, int row, int refre
     if (unexplored)
       name = terrain_names ? terrain_names[0] : "";
     else if (terrain_class == 4)
-      name = text(225);
+      name = game_text_entry(225);
     else if (terrain_class == 14)
-      name = text(226);
+      name = game_text_entry(226);
     else
       name = terrain_names && terrain_class < game_text_size().terrain_names ? terrain_names[terrain_class] : "";
     std::snprintf(line, sizeof line, "%s (%d,%d)", name, column, row);
@@ -202,7 +200,7 @@ void show_unit_panel(int race, const char* name, int entrenchment, int pips, int
   redraw(MW_UNIT_PANEL, 0);
   if (entrenchment >= 0 && text_font) {
     char line[32];
-    std::snprintf(line, sizeof line, "%s%d", text(227), entrenchment);
+    std::snprintf(line, sizeof line, "%s%d", game_text_entry(227), entrenchment);
     draw_text_nonempty(&screen_viewport, w.x + 164, w.y + 15, text_font, line, widget_colour_table(text_font, 241));
   }
   if (pips >= 0) draw_pip_bar(w.x + 164, w.y + 2, pips);
@@ -262,9 +260,9 @@ void show_combat_forecast(int attacker_loss, int defender_loss, int refresh) {
   redraw(MW_UNIT_STATUS, 0);
   if (attacker_loss >= 0 && text_font) {
     const uint8_t* colours = widget_colour_table(text_font, 241);
-    draw_text_nonempty(&screen_viewport, w.x, w.y + 5, text_font, text(228), colours);
+    draw_text_nonempty(&screen_viewport, w.x, w.y + 5, text_font, game_text_entry(228), colours);
     char line[64];
-    std::snprintf(line, sizeof line, text(229), attacker_loss, defender_loss);
+    std::snprintf(line, sizeof line, game_text_entry(229), attacker_loss, defender_loss);
     draw_text_nonempty(&screen_viewport, w.x, w.y + 15, text_font, line, colours);
   }
   if (refresh) refresh_screen();
@@ -346,7 +344,7 @@ namespace {
 
 void ask(int which) {
   ground_war_asked = which;
-  panel_ask(text(143), 55, 8);
+  panel_ask(game_text_entry(143), 55, 8);
   if (key_help_on && current_view) draw_tactical_map(current_view, 0, 0, 0, 0);
   refresh_screen();
 }

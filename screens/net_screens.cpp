@@ -25,7 +25,6 @@
 
 namespace {
 
-const char* entry(int n) { return game_text ? game_text[n] : ""; }
 void draw_at(screen* s, const shape_table* shapes, int shape, const widget& w) {
   (void)s;
   draw_shape(&screen_viewport, shapes, shape, w.x, w.y);
@@ -150,7 +149,7 @@ void net_connect_screen_class::screen_build() {
 
 void net_connect_screen_class::screen_show() {
   animation_timers_stop();
-  if (!sessions_phase) set_title(this, entry(414));
+  if (!sessions_phase) set_title(this, game_text_entry(414));
   empty_cells(this);
   if (!sessions_phase) {
     char names[kNetCells][kNetNameSize] = {};
@@ -241,16 +240,16 @@ void net_connect_screen_class::screen_on_release(int id) {
   if (!sessions_phase) {
     for (int k = 0; k < kNetCells; ++k) form[C_FIRST_CELL + k].text = nullptr;
     if (selected_service < 0) {
-      show_help(entry(259));
+      show_help(game_text_entry(259));
       return;
     }
     if (create && game_state.net_game_name[0] == 0) {
-      show_help(entry(260));
+      show_help(game_text_entry(260));
       return;
     }
-    show_help(entry(create ? 540 : 539));
+    show_help(game_text_entry(create ? 540 : 539));
     if (net_open_service(selected_service) == -1) {
-      show_help(entry(create ? 421 : 419));
+      show_help(game_text_entry(create ? 421 : 419));
       reset_phase();
       screen_show();
       return;
@@ -259,7 +258,7 @@ void net_connect_screen_class::screen_on_release(int id) {
       reset_phase();
       game_state.custom_war = origin == 0 ? 1 : 0;
       if (net_create_session() == -1) {
-        show_help(entry(421));
+        show_help(game_text_entry(421));
         return;
       }
       if (net_create_player() == -1) {
@@ -272,16 +271,16 @@ void net_connect_screen_class::screen_on_release(int id) {
       }
       return;
     }
-    set_title(this, entry(415));
+    set_title(this, game_text_entry(415));
     draw_widget(form, C_TITLE, widget_count);
-    show_help(entry(539));
+    show_help(game_text_entry(539));
     char names[kNetCells][kNetNameSize] = {};
     int n = net_list_sessions(names, kNetCells);
     if (n < 0) n = 0;
     if (n > kNetCells) n = kNetCells;
     if (n == 0) {
       char text[96];
-      std::snprintf(text, sizeof text, "%s %s", entry(539), entry(261));
+      std::snprintf(text, sizeof text, "%s %s", game_text_entry(539), game_text_entry(261));
       show_help(text);
       return;
     }
@@ -299,7 +298,7 @@ void net_connect_screen_class::screen_on_release(int id) {
   std::snprintf(game_state.net_joined_game, sizeof game_state.net_joined_game, "%s", sessions[selected_session]);
   net_join_session(game_state.net_joined_game);
   if (net_create_player() == -1) {
-    show_help(entry(420));
+    show_help(game_text_entry(420));
     reset_phase();
     screen_show();
     return;
@@ -318,21 +317,21 @@ const char* net_connect_screen_class::screen_help_text(int id) {
       const int k = cell_of(this, w);
       if (k < 0 || k >= listed) return nullptr;
       if (sessions_phase) {
-        std::snprintf(help_buffer, sizeof help_buffer, entry(503), sessions[k]);
+        std::snprintf(help_buffer, sizeof help_buffer, game_text_entry(503), sessions[k]);
         return help_buffer;
       }
-      if (std::strcmp(services[k], "TCP") == 0) return entry(411);
-      if (std::strcmp(services[k], "IPX") == 0) return entry(412);
-      if (std::strcmp(services[k], "MODEM") == 0) return entry(413);
-      std::snprintf(help_buffer, sizeof help_buffer, "%s %s", services[k], entry(502));
+      if (std::strcmp(services[k], "TCP") == 0) return game_text_entry(411);
+      if (std::strcmp(services[k], "IPX") == 0) return game_text_entry(412);
+      if (std::strcmp(services[k], "MODEM") == 0) return game_text_entry(413);
+      std::snprintf(help_buffer, sizeof help_buffer, "%s %s", services[k], game_text_entry(502));
       return help_buffer;
     }
-    case ID_JOIN_LABEL: return entry(408);
-    case ID_CREATE_LABEL: return entry(409);
-    case ID_JOIN_CREATE: return entry(w == &form[C_CREATE] ? 409 : 408);
-    case ID_NAME: return entry(410);
-    case ID_CANCEL: return entry(416);
-    case ID_OK: return entry(500);
+    case ID_JOIN_LABEL: return game_text_entry(408);
+    case ID_CREATE_LABEL: return game_text_entry(409);
+    case ID_JOIN_CREATE: return game_text_entry(w == &form[C_CREATE] ? 409 : 408);
+    case ID_NAME: return game_text_entry(410);
+    case ID_CANCEL: return game_text_entry(416);
+    case ID_OK: return game_text_entry(500);
     default: return nullptr;
   }
 }
@@ -386,7 +385,7 @@ void net_players_screen_class::screen_build() {
   widget* f = form;
   const char* p = kScreen2Shapes;
   f[P_BACKGROUND].at(0, 0).picture(p, 2).release(widget_release_cb);
-  f[P_TITLE].at(164, 35).picture(p, 60).with_text(label_font, entry(414), 0, 0, 4);
+  f[P_TITLE].at(164, 35).picture(p, 60).with_text(label_font, game_text_entry(414), 0, 0, 4);
   for (int k = 0; k < 7; ++k) {
     if (k == 0)
       f[race_w(k)].at(146, 100);
@@ -415,7 +414,7 @@ void net_players_screen_class::screen_build() {
 
 void net_players_screen_class::screen_show() {
   animation_timers_stop();
-  form[P_TITLE].text_x = centred(shapes, 60, entry(414));
+  form[P_TITLE].text_x = centred(shapes, 60, game_text_entry(414));
   for (int k = 0; k < 7; ++k) {
     form[race_w(k)].shape_num[0] = S_RACE;
     form[light_w(k)].shape_num[0] = S_LIGHT_OFF;
@@ -526,7 +525,7 @@ void net_players_screen_class::screen_on_release(int id) {
     enough = humans >= 2;
   }
   if (!enough) {
-    show_help(entry(432));
+    show_help(game_text_entry(432));
     return;
   }
   net_send_game_start();
@@ -548,13 +547,13 @@ const char* net_players_screen_class::screen_help_text(int id) {
       return race >= 0 && race < 7 && race_adjectives ? race_adjectives[race] : nullptr;
     }
     case ID_HUMAN:
-    case ID_NAME_FIELD: return entry(505);
-    case ID_COMPUTER: return entry(504);
-    case ID_LIGHT: return entry(506);
-    case ID_CANCEL: return entry(501);
+    case ID_NAME_FIELD: return game_text_entry(505);
+    case ID_COMPUTER: return game_text_entry(504);
+    case ID_LIGHT: return game_text_entry(506);
+    case ID_CANCEL: return game_text_entry(501);
     case ID_OK: {
       const net_connect_screen_class* c = connect_screen();
-      return entry(c && c->create ? 417 : 431);
+      return game_text_entry(c && c->create ? 417 : 431);
     }
     default: return nullptr;
   }

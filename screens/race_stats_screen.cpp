@@ -59,7 +59,6 @@ constexpr uint8_t kNumberColour = 241;
 constexpr int32_t kPictureScale = 40960;  // 0.625 in 16.16
 
 race_stats_screen_class* self() { return static_cast<race_stats_screen_class*>(race_stats_screen); }
-const char* entry(int n) { return game_text ? game_text[n] : ""; }
 
 int tab_widget(int id) { return id == ID_LOSSES ? W_FIRST_TAB : id == ID_ECONOMY ? W_FIRST_TAB + 1 : W_FIRST_TAB + 2; }
 int button_race(int index) { return (index - W_FIRST_LEFT) % 7; }
@@ -235,7 +234,7 @@ void race_stats_screen_class::draw_table(int x, int y, int race, int left) {
     }
   }
   totals[left ? 0 : 1] = total;
-  draw_number(left ? 265 : 330, 323, entry(60));
+  draw_number(left ? 265 : 330, 323, game_text_entry(60));
   draw_int(left ? 285 : 350, 346, total);
 }
 
@@ -292,13 +291,13 @@ void race_stats_screen_class::screen_on_release(int id) {
 
 const char* race_stats_screen_class::screen_help_text(int id) {
   switch (id) {
-    case ID_LOSSES: return entry(486);
-    case ID_ECONOMY: return entry(487);
-    case ID_UNITS: return entry(488);
-    case ID_EXIT: return entry(489);
-    case ID_RACE: return entry(490);
-    case ID_SPACE: return entry(491);
-    case ID_GROUND: return entry(492);
+    case ID_LOSSES: return game_text_entry(486);
+    case ID_ECONOMY: return game_text_entry(487);
+    case ID_UNITS: return game_text_entry(488);
+    case ID_EXIT: return game_text_entry(489);
+    case ID_RACE: return game_text_entry(490);
+    case ID_SPACE: return game_text_entry(491);
+    case ID_GROUND: return game_text_entry(492);
     default:
       if (id >= ID_NAME && id < ID_NAME + 7 && race_adjectives) return race_adjectives[kRaceOrder[id - ID_NAME]];
       return nullptr;
@@ -346,7 +345,7 @@ void race_stats_screen_class::pane_hover(int pane, int mouse_x, int mouse_y) {
     else
       column = mouse_x < 519 ? 1 : mouse_x < 572 ? 2 : 3;
     const int first = tab[viewer] == ID_LOSSES ? 463 : economic ? 466 : 469;
-    hover_text = entry(first + column - 1);
+    hover_text = game_text_entry(first + column - 1);
     draw_number(header.x + 10, header.y + 1, hover_text);
   }
   refresh_screen();

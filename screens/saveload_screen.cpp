@@ -35,7 +35,6 @@ enum : int { W_BACKGROUND = 0, W_FIRST_ROW = 1, W_TITLE = 31, W_OK = 32, W_CANCE
 enum : int { ID_SLOT = 29, ID_CANCEL = 48, ID_LOAD = 51, ID_SAVE = 52 };
 constexpr int S_SLOT = 29, S_SELECTED = 33, S_PRESSED = 55;
 
-const char* entry(int n) { return game_text ? game_text[n] : ""; }
 int slot_button(int k) { return W_FIRST_ROW + 3 * k; }
 int description_field(int k) { return slot_button(k) + 1; }
 
@@ -98,7 +97,7 @@ void saveload_screen::screen_build() {
 void saveload_screen::screen_show() {
   save_view_position();
   animation_timers_stop();
-  std::snprintf(title, sizeof title, "%s", entry(saving ? 200 : 201));
+  std::snprintf(title, sizeof title, "%s", game_text_entry(saving ? 200 : 201));
   form[W_OK].user_value = saving ? ID_SAVE : ID_LOAD;
   read_save_headers();
   show_form(form, widget_count, 0, 0);
@@ -118,7 +117,7 @@ void saveload_screen::read_save_headers() {
     const std::time_t t = static_cast<std::time_t>(static_cast<uint32_t>(h.save_time));
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr ||
-        std::strftime(dates[i], sizeof dates[i], entry(kSaveTimeFormatText), &local) == 0)
+        std::strftime(dates[i], sizeof dates[i], game_text_entry(kSaveTimeFormatText), &local) == 0)
       dates[i][0] = 0;
     unusable[i] = 0;
   }
@@ -210,11 +209,11 @@ void saveload_screen::saveload_do(int slot) {
   const std::string path = "save\\" + name;
   if (!platform::file_exists(path.c_str())) return;
   if (interstitial_screen) interstitial_screen->screen_show();
-  show_no_button_box(entry(kLoadingGameText), -1, NEXT_NONE);
+  show_no_button_box(game_text_entry(kLoadingGameText), -1, NEXT_NONE);
   const int result = load_game(name.c_str());
   close_no_button_box();
   if (result < 0) {
-    show_one_button_box_later(entry(kSaveRefusedText), -1, NEXT_LOAD_SCREEN);
+    show_one_button_box_later(game_text_entry(kSaveRefusedText), -1, NEXT_LOAD_SCREEN);
     return;
   }
   back_to_the_game();
@@ -227,7 +226,7 @@ void saveload_name_entered(const char* text) {
   if (text && *text)
     std::snprintf(s->to_save, sizeof s->to_save, "%.*s", kSaveNameCapacity, text);
   else
-    std::snprintf(s->to_save, sizeof s->to_save, "%s%d", entry(523), slot);
+    std::snprintf(s->to_save, sizeof s->to_save, "%s%d", game_text_entry(523), slot);
   text_entry_close();
   s->saveload_do(slot);
   s->selected = s->naming = -1;

@@ -26,7 +26,6 @@ constexpr const char* kShapes = "shapes\\screens.shp";
 constexpr int kLineShape = 66;
 constexpr int kEmblemFrameShape = 43;
 
-const char* text(int n) { return game_text ? game_text[n] : ""; }
 
 // Appends to a fixed buffer; what does not fit is cut.
 void append(char* buffer, const char* format, ...) {
@@ -38,7 +37,6 @@ void append(char* buffer, const char* format, ...) {
   va_end(args);
 }
 
-const char* plural(int race) { return race_plurals && race >= 0 && race < NUM_RACES ? race_plurals[race] : ""; }
 
 int sum(const int* counts, std::initializer_list<int> classes) {
   int n = 0;
@@ -48,7 +46,7 @@ int sum(const int* counts, std::initializer_list<int> classes) {
 
 // The eleven space class values of a race in the predefined-battle columns.
 void space_values(char* column, int race, const int* counts) {
-  append(column, "%s\n\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d", plural(race), the_rules.count_planets_owned(race),
+  append(column, "%s\n\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d", race_plural(race), the_rules.count_planets_owned(race),
          sum(counts, {0, 1, 2}), sum(counts, {3, 4, 5, 24}), sum(counts, {6, 7}), sum(counts, {10, 11}),
          sum(counts, {13, 14}), counts[15], counts[20], sum(counts, {17, 18, 19}), sum(counts, {16, 25}),
          sum(counts, {12, 21, 22, 23, 26}));
@@ -105,28 +103,28 @@ void status_report_screen_class::compose() {
   for (auto& c : columns) c[0] = '\0';
   const char* turn_word = nullptr;
   if (map->is_space()) {
-    std::snprintf(title, sizeof title, text(387), space_map.round_counter + 1);
+    std::snprintf(title, sizeof title, game_text_entry(387), space_map.round_counter + 1);
     if (!game_state.custom_war) {
       const int r = game_state.turn_limit - space_map.round_counter;
-      turn_word = text(r == 1 ? 90 : 91);
-      std::snprintf(turns_line, sizeof turns_line, text(89), r, turn_word);
+      turn_word = game_text_entry(r == 1 ? 90 : 91);
+      std::snprintf(turns_line, sizeof turns_line, game_text_entry(89), r, turn_word);
     } else {
-      std::snprintf(turns_line, sizeof turns_line, text(387), space_map.round_counter + 1);
+      std::snprintf(turns_line, sizeof turns_line, game_text_entry(387), space_map.round_counter + 1);
     }
     int held = 0, attacking = 0, defending = 0;
     the_rules.count_planets_of_race(viewer, &held, &attacking, &defending);
-    std::snprintf(planet_line, sizeof planet_line, text(389), held, attacking, defending);
+    std::snprintf(planet_line, sizeof planet_line, game_text_entry(389), held, attacking, defending);
   } else {
-    std::snprintf(title, sizeof title, text(388), map->round_counter + 1);
+    std::snprintf(title, sizeof title, game_text_entry(388), map->round_counter + 1);
     const int r = game_state.ground_rounds - map->round_counter;
-    turn_word = text(r == 1 ? 90 : 91);
+    turn_word = game_text_entry(r == 1 ? 90 : 91);
     update_planet_battle_state(map);
     if (map->invasion_in_progress()) {
-      std::snprintf(turns_line, sizeof turns_line, text(93), r, turn_word, map->battle_turns + 1);
-      std::snprintf(planet_line, sizeof planet_line, text(map->invader == viewer ? 390 : 391), map->name.c_str());
+      std::snprintf(turns_line, sizeof turns_line, game_text_entry(93), r, turn_word, map->battle_turns + 1);
+      std::snprintf(planet_line, sizeof planet_line, game_text_entry(map->invader == viewer ? 390 : 391), map->name.c_str());
     } else {
-      std::snprintf(turns_line, sizeof turns_line, text(94), r, turn_word);
-      std::snprintf(planet_line, sizeof planet_line, text(392), map->name.c_str());
+      std::snprintf(turns_line, sizeof turns_line, game_text_entry(94), r, turn_word);
+      std::snprintf(planet_line, sizeof planet_line, game_text_entry(392), map->name.c_str());
     }
   }
   char* labels = columns[0];
@@ -137,10 +135,10 @@ void status_report_screen_class::compose() {
   if (map->is_space() && game_state.custom_war) {
     int explored = 0;
     the_rules.map_exploration_shares(viewer, &explored, nullptr);
-    append(labels, "%s\n\n\n\n\n", text(393));
-    append(mine, "%d\n%d\n%d\n\n\n%s", rp, me ? me->space_rp_gained : 0, me ? me->space_rp_spent : 0, text(400));
-    append(first, "\n\n\n\n\n%s", text(402));
-    append(second, "\n\n\n\n\n%s", text(401));
+    append(labels, "%s\n\n\n\n\n", game_text_entry(393));
+    append(mine, "%d\n%d\n%d\n\n\n%s", rp, me ? me->space_rp_gained : 0, me ? me->space_rp_spent : 0, game_text_entry(400));
+    append(first, "\n\n\n\n\n%s", game_text_entry(402));
+    append(second, "\n\n\n\n\n%s", game_text_entry(401));
     for (int s = 0; s < MAX_PLAYERS && s < num_players; ++s) {
       const player& p = players[s];
       if (p.race == viewer || p.out || p.neutral) continue;
@@ -151,14 +149,14 @@ void status_report_screen_class::compose() {
         if (systems > 0) ground = the_rules.estimate_ground_units(explored, systems, p.race);
       }
       if (units == 0 && systems == 0 && ground == 0) continue;
-      append(labels, "%s\n", plural(p.race));
+      append(labels, "%s\n", race_plural(p.race));
       append(mine, "%d\n", systems);
       append(first, "%d\n", units);
       append(second, "%d\n", ground);
     }
   } else if (map->is_space()) {
-    append(labels, "%s", text(393));
-    append(mine, "%d\n%d\n%d\n\n\n\n%s", rp, me ? me->space_rp_gained : 0, me ? me->space_rp_spent : 0, text(395));
+    append(labels, "%s", game_text_entry(393));
+    append(mine, "%d\n%d\n%d\n\n\n\n%s", rp, me ? me->space_rp_gained : 0, me ? me->space_rp_spent : 0, game_text_entry(395));
     for (int k = 0; k < 2; ++k) {
       char* column = k == 0 ? first : second;
       const int race = players[k].race;
@@ -167,23 +165,23 @@ void status_report_screen_class::compose() {
         append(column, "\n\n\n\n");
         the_rules.count_classes_on_map(&space_map, race, counts, 29);
       } else {
-        append(column, "\n\n\n%s\n", text(396));
+        append(column, "\n\n\n%s\n", game_text_entry(396));
         the_rules.count_seen_classes_in_space(viewer, race, counts, 29);
       }
       space_values(column, race, counts);
     }
   } else if (!map->invasion_in_progress()) {
-    append(labels, "%s", text(393));
+    append(labels, "%s", game_text_entry(393));
     append(mine, "%d\n%d\n%d", rp, me ? me->ground_rp_gained : 0, me ? me->ground_rp_spent : 0);
-    append(first, "%s", text(394));
+    append(first, "%s", game_text_entry(394));
     ground_values(second, map, map->owner);
   } else {
-    append(labels, "%s", text(393));
-    append(mine, "%d\n%d\n%d\n\n\n\n%s", rp, me ? me->ground_rp_gained : 0, me ? me->ground_rp_spent : 0, text(394));
+    append(labels, "%s", game_text_entry(393));
+    append(mine, "%d\n%d\n%d\n\n\n\n%s", rp, me ? me->ground_rp_gained : 0, me ? me->ground_rp_spent : 0, game_text_entry(394));
     const int sides[2] = {map->owner, map->invader};
     for (int k = 0; k < 2; ++k) {
       char* column = k == 0 ? first : second;
-      append(column, "\n\n\n\n%s\n\n", plural(sides[k]));
+      append(column, "\n\n\n\n%s\n\n", race_plural(sides[k]));
       ground_values(column, map, sides[k]);
     }
   }

@@ -126,8 +126,6 @@ constexpr const char* kMapStems[5] = {"warsmal", "warmed", "warbig", "warlg", "w
 
 war_setup_screen_class* self() { return static_cast<war_setup_screen_class*>(war_setup_screen); }
 war_setup_record& setup() { return game_state.war_setup; }
-const char* entry(int n) { return game_text ? game_text[n] : ""; }
-const char* plural(int race) { return race >= 0 && race < NUM_RACES && race_plurals ? race_plurals[race] : ""; }
 
 void redraw(war_setup_screen_class* s, int index) { draw_widget(s->form, index, s->widget_count); }
 void draw_at(war_setup_screen_class* s, int shape, int x, int y) {
@@ -196,7 +194,7 @@ void release_action(war_setup_screen_class* s, widget* w) {
         game_state.option_bits &= ~OPT_NETWORK;
         begin_war();
       } else {
-        s->show_help(entry(430));
+        s->show_help(game_text_entry(430));
       }
       break;
     case ID_TURNS_PLUS:
@@ -228,47 +226,47 @@ const char* help_text(war_setup_screen_class* s, const widget* w) {
   const int id = w->user_value;
   const int race = race_of(w->index);
   switch (id) {
-    case ID_NETWORK: return entry(353);
-    case ID_COMPUTER: return entry(328);
+    case ID_NETWORK: return game_text_entry(353);
+    case ID_COMPUTER: return game_text_entry(328);
     case ID_RACE:
-      std::snprintf(buf, size, entry(332), plural(race));
+      std::snprintf(buf, size, game_text_entry(332), race_plural(race));
       return buf;
-    case ID_HUMAN: return entry(329);
-    case 20: return entry(334);
-    case 21: return entry(335);
-    case ID_BATTLES: return entry(352);
-    case ID_BEGIN: return entry(362);
-    case ID_DIPLOMACY_ON: return entry(474);
-    case ID_DIPLOMACY_OFF: return entry(475);
-    case 31: return entry(338);
-    case 32: return entry(337);
-    case 33: return entry(336);
+    case ID_HUMAN: return game_text_entry(329);
+    case 20: return game_text_entry(334);
+    case 21: return game_text_entry(335);
+    case ID_BATTLES: return game_text_entry(352);
+    case ID_BEGIN: return game_text_entry(362);
+    case ID_DIPLOMACY_ON: return game_text_entry(474);
+    case ID_DIPLOMACY_OFF: return game_text_entry(475);
+    case 31: return game_text_entry(338);
+    case 32: return game_text_entry(337);
+    case 33: return game_text_entry(336);
     case ID_GROUND_TECH:
-      std::snprintf(buf, size, entry(339), w->index - W_FIRST_GROUND_TECH + 1);
+      std::snprintf(buf, size, game_text_entry(339), w->index - W_FIRST_GROUND_TECH + 1);
       return buf;
     case ID_SPACE_TECH:
-      std::snprintf(buf, size, entry(340), w->index - W_FIRST_SPACE_TECH + 1);
+      std::snprintf(buf, size, game_text_entry(340), w->index - W_FIRST_SPACE_TECH + 1);
       return buf;
     case ID_EXPERIENCE:
-      std::snprintf(buf, size, entry(341), w->index - W_FIRST_EXPERIENCE);
+      std::snprintf(buf, size, game_text_entry(341), w->index - W_FIRST_EXPERIENCE);
       return buf;
-    case ID_MAPSIZE: return entry(342 + (w->index - W_FIRST_MAPSIZE));
-    case ID_DENSITY: return entry(347 + (w->index - W_FIRST_DENSITY));
+    case ID_MAPSIZE: return game_text_entry(342 + (w->index - W_FIRST_MAPSIZE));
+    case ID_DENSITY: return game_text_entry(347 + (w->index - W_FIRST_DENSITY));
     case ID_AI_LABEL:
-    case ID_AI_NUMBER: return entry(354);
+    case ID_AI_NUMBER: return game_text_entry(354);
     case ID_TURNS_LABEL:
-    case ID_TURNS_NUMBER: return entry(359);
+    case ID_TURNS_NUMBER: return game_text_entry(359);
     case ID_SHARE_LABEL:
-    case ID_SHARE_BOX: return entry(355);
+    case ID_SHARE_BOX: return game_text_entry(355);
     case ID_ALL_LABEL:
-    case ID_ALL_BOX: return entry(356);
+    case ID_ALL_BOX: return game_text_entry(356);
     case ID_NORMAL_LABEL:
-    case ID_NORMAL_BOX: return entry(357);
+    case ID_NORMAL_BOX: return game_text_entry(357);
     case ID_EXPANSION_LABEL:
-    case ID_EXPANSION_BOX: return entry(358);
+    case ID_EXPANSION_BOX: return game_text_entry(358);
     default:
       if (id >= ID_RP_FIRST && id <= ID_RP_LAST) {
-        std::snprintf(buf, size, entry(333), plural(race), kRpAmounts[id - ID_RP_FIRST]);
+        std::snprintf(buf, size, game_text_entry(333), race_plural(race), kRpAmounts[id - ID_RP_FIRST]);
         return buf;
       }
       return nullptr;
@@ -305,7 +303,7 @@ void press_cb(widget* w) {
         ws.race_present[race] = 0;
         ws.human[race] = 0;
         s->redraw_settings();
-        s->show_help(entry(429));
+        s->show_help(game_text_entry(429));
       }
       break;
     case ID_COMPUTER:
@@ -335,7 +333,7 @@ void press_cb(widget* w) {
         ws.mapsize = w->index - W_FIRST_MAPSIZE + 1;
         s->redraw_settings();
       } else {
-        s->show_help(entry(541));
+        s->show_help(game_text_entry(541));
       }
       break;
     case ID_DIPLOMACY_ON:
@@ -359,7 +357,7 @@ void press_cb(widget* w) {
       break;
     case ID_EXPANSION_BOX:
       if (all_human()) {
-        s->show_help(entry(428));
+        s->show_help(game_text_entry(428));
       } else {
         ws.expansion = 1;
         s->redraw_settings();

@@ -47,23 +47,17 @@ bool unlink_city(city*& head, city* c, city* city::*next) {
   return false;
 }
 
-const char* text_entry(int n) { return game_text != nullptr && game_text[n] != nullptr ? game_text[n] : ""; }
-
-bool capturer_is_local(int slot) {
-  if (game_state.option_bits & OPT_NETWORK) return slot == game_state.local_net_slot;
-  return players[slot].human != 0;
-}
 
 void tell_capture(const city* c, int race) {
   const int slot = race_slot[race];
   const bool human = players[slot].human != 0;
-  const bool local = capturer_is_local(slot);
+  const bool local = local_human(slot);
   char text[200];
   const char* plural = (race_plurals != nullptr) ? race_plurals[race] : "";
   if (!go_to_running && local)
-    std::snprintf(text, sizeof text, text_entry(102), c->name.c_str());
+    std::snprintf(text, sizeof text, game_text_entry(102), c->name.c_str());
   else
-    std::snprintf(text, sizeof text, text_entry(103), plural ? plural : "", c->name.c_str());
+    std::snprintf(text, sizeof text, game_text_entry(103), plural ? plural : "", c->name.c_str());
   if (!go_to_running && (local || human))
     screen_hook::show_one_button_box_later(text, race, 6);
   else

@@ -1,7 +1,10 @@
 // The rules object: one static instance answers every rule question of the
 // game. Its operations work on the global world records.
 #pragma once
+
 #include <cstdint>
+
+#include "base/game_text.h"
 
 struct map_record;
 struct unit;
@@ -145,5 +148,3 @@ struct recon_list_hold {
   recon_list_hold& operator=(const recon_list_hold&) = delete;
 };
 
-// A game_text entry of the chosen variant, or "" when the table has none.
-const char* game_text_entry(int entry);

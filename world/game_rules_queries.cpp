@@ -16,14 +16,6 @@
 
 namespace {
 
-constexpr int kListGuard = 1000000;
-
-bool local_human(int slot) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return false;
-  if (game_state.option_bits & OPT_NETWORK) return slot == game_state.local_net_slot;
-  return players[slot].human != 0;
-}
-
 const player* race_player(int race) {
   if (race < 0 || race >= NUM_RACES || !race_has_player[race]) return nullptr;
   const int slot = race_slot[race];

@@ -28,7 +28,6 @@ constexpr int kUnitWalkGuard = 1000000;
 // Indices of count_player_installations' counts.
 enum { CNT_BIODOME, CNT_MINE, CNT_FACTORY, CNT_PLANT, CNT_MILITARY_COMPLEX, CNT_TECH_FACILITY };
 
-const char* text(int entry) { return game_text_entry(entry); }
 
 bool is_biodome(int cls) { return cls >= kBioDomeFirst && cls <= kBioDomeLast; }
 
@@ -50,11 +49,6 @@ int economic_row(int cls) {
 bool on_map_with_hex(const unit* u, const map_record* map) { return u->hex != -1 && u->map == map; }
 
 }  // namespace
-
-const char* game_text_entry(int entry) {
-  const int size = game_text ? game_text_size().game_text : 0;
-  return (entry >= 0 && entry < size && game_text[entry]) ? game_text[entry] : "";
-}
 
 int game_rules::is_economic_type(int type_index) {
   if (type_index < 0 || type_index >= num_unit_types || !unit_types) return 0;
@@ -226,7 +220,7 @@ namespace {
 
 // The five-value text of the four economic kinds ("Need %d of each: ...").
 void four_kinds_text(char* out, size_t size, int entry) {
-  std::snprintf(out, size, text(entry), 1, text(298), text(299), text(300), text(301));
+  std::snprintf(out, size, game_text_entry(entry), 1, game_text_entry(298), game_text_entry(299), game_text_entry(300), game_text_entry(301));
 }
 
 }  // namespace
@@ -237,7 +231,7 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
     return 0;
   char* const out = purchase_reason_;
   const size_t out_size = sizeof purchase_reason_;
-  auto say = [&](int entry) { std::snprintf(out, out_size, "%s", text(entry)); };
+  auto say = [&](int entry) { std::snprintf(out, out_size, "%s", game_text_entry(entry)); };
   out[0] = 0;
   player& p = players[slot];
   const int rp = p.rp;

@@ -208,3 +208,9 @@ const kv::Layout<HexState>& hex_state_layout() {
                                             .i32(17, &HexState::flags);
   return l;
 }
+
+bool local_human(int slot) {
+  if (slot < 0 || slot >= MAX_PLAYERS) return false;
+  if (game_state.option_bits & OPT_NETWORK) return slot == game_state.local_net_slot;
+  return players[slot].human != 0;
+}

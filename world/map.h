@@ -18,6 +18,11 @@ constexpr int HEX_SET_WORDS = 489;      // 32-bit words of a 15625-bit hex set
 constexpr int MAX_PLANETS = 120;
 constexpr int MAX_PLAYERS = 8;
 constexpr int NUM_RACES = 7;
+// A walk along a unit, city or planet list gives up after this many links, so
+// that a damaged list never loops for ever.
+constexpr int kListGuard = 1000000;
+
+inline bool valid_race(int race) { return race >= 0 && race < NUM_RACES; }
 constexpr int NO_RACE = 7;              // owner race of a hex that nobody owns
 constexpr int MAX_MESSAGES = 100;       // message lines of a player's log
 constexpr int MAX_OBJECT_HEXES = 2000;
@@ -206,6 +211,9 @@ extern map_record space_map;
 extern map_record planet_maps[MAX_PLANETS];
 extern int32_t num_planet_maps;
 extern player players[MAX_PLAYERS];
+// Whether the player in a slot is a human at this machine (in a network game
+// only the local slot is).
+bool local_human(int slot);
 extern int32_t num_players;
 extern int32_t race_slot[NUM_RACES];
 extern int32_t race_has_player[8];

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kBattleIcon = 1;
 constexpr int kMaxBadgeValue = 16;
 constexpr int kStrengthBadgeBase[NUM_RACES] = {0, 15, 30, 50, 65, 80, 95};
 constexpr int kTechBadgeBase[NUM_RACES] = {0, 6, 12, 18, 24, 30, 36};
@@ -31,17 +30,8 @@ constexpr const char* kTechAltShapes = "shapes\\tech1.shp";
 constexpr const char* kEconShapes = "shapes\\econ.shp";
 constexpr int kClassMilArtillery = 4, kClassMilInfantry = 8;
 constexpr int kTradeRange = 2;
-constexpr int kListGuard = 1000000;
 
 std::string g_trade_text;
-
-bool valid_race(int race) { return race >= 0 && race < NUM_RACES; }
-
-bool local_human(int slot) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return false;
-  if (game_state.option_bits & OPT_NETWORK) return slot == game_state.local_net_slot;
-  return players[slot].human != 0;
-}
 
 int space_distance(int hex_a, int hex_b) { return the_rules.map_hex_distance(&space_map, hex_a, hex_b); }
 
@@ -58,10 +48,6 @@ int path_end(const unit* u) {
   size_t n = u->path.size();
   if (u->path_length > 0 && static_cast<size_t>(u->path_length) < n) n = static_cast<size_t>(u->path_length);
   return u->path[n - 1];
-}
-
-const char* plural_of(int race) {
-  return (race_plurals != nullptr && race_plurals[race] != nullptr) ? race_plurals[race] : "";
 }
 
 }  // namespace
@@ -266,15 +252,15 @@ void format_destroyed_text(char* buffer, int size, const int* races, int count) 
   char line[400];
   std::string text;
   if (count == 1) {
-    std::snprintf(line, sizeof line, game_text_entry(243), plural_of(races[0]));
+    std::snprintf(line, sizeof line, game_text_entry(243), race_plural(races[0]));
     text = line;
   } else if (count == 2) {
-    std::snprintf(line, sizeof line, game_text_entry(266), plural_of(races[0]), plural_of(races[1]));
+    std::snprintf(line, sizeof line, game_text_entry(266), race_plural(races[0]), race_plural(races[1]));
     text = line;
   } else {
     text = game_text_entry(245);
-    for (int i = 2; i < count; ++i) text += std::string(plural_of(races[i])) + ", ";
-    std::snprintf(line, sizeof line, game_text_entry(244), plural_of(races[0]), plural_of(races[1]));
+    for (int i = 2; i < count; ++i) text += std::string(race_plural(races[i])) + ", ";
+    std::snprintf(line, sizeof line, game_text_entry(244), race_plural(races[0]), race_plural(races[1]));
     text += line;
   }
   if (buffer == nullptr || size <= 0) return;

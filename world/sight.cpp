@@ -22,8 +22,6 @@ constexpr int kMaxSpotting = 24;
 // The radius walk of the largest spotting radius: 3 x 24 x 25 hexes.
 constexpr int kWalkSize = 3 * kMaxSpotting * (kMaxSpotting + 1);
 constexpr int kFogTable = 1;
-constexpr int kBattleIcon = 1;
-constexpr int kListGuard = 1000000;
 
 uint32_t newly_seen_set[HEX_SET_WORDS];
 uint16_t newly_seen_list[MAX_HEXES];
@@ -64,8 +62,6 @@ void reveal_ship(int hex, int race, tactical_map* view, int check) {
   if (ship->type->race >= 0 && ship->type->race < NUM_RACES) game_state.races_met[race][ship->type->race] = 1;
   tactical_hex_set_units_visible(view, hex, 1);
 }
-
-bool valid_race(int race) { return race >= 0 && race < NUM_RACES; }
 
 }  // namespace
 

@@ -169,6 +169,8 @@ void tactical_hex_set_unit2_mirror(tactical_map* view, int hex, int on);
 void tactical_hex_set_units_visible(tactical_map* view, int hex, int on);
 void tactical_hex_set_blink(tactical_map* view, int hex, int on);
 void tactical_hex_set_icons(tactical_map* view, int hex, int first, int second);
+// The second icon of a planet's space hex while a ground battle is fought there.
+constexpr int kBattleIcon = 1;
 void tactical_hex_set_marker(tactical_map* view, int hex, int frame, const char* shapes, const char* alt_shapes);
 void tactical_hex_set_level(tactical_map* view, int hex, int level);
 void tactical_hex_add_level(tactical_map* view, int hex, int delta);

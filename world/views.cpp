@@ -33,12 +33,6 @@ tactical_scroll** view_record(map_record* map, int slot) {
   return &g.records[g.in_use];
 }
 
-bool local_human(int slot) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return false;
-  if (game_state.option_bits & OPT_NETWORK) return slot == game_state.local_net_slot;
-  return players[slot].human != 0;
-}
-
 }  // namespace
 
 int set_current_map(map_record* map) {

@@ -37,7 +37,7 @@ struct garrison_turn {
 
 // Moves to the listed hex nearest h; 1 when one other than the unit's own
 // was found.
-int move_to(unit* u, int hex) {
+int move_near(unit* u, int hex) {
   int32_t closest = -1;
   if (!ai_hex_closest(u, u, hex, &closest, ground_work.hexes, ground_work.hex_count, 2)) return 0;
   ground_move(u, closest);
@@ -79,18 +79,18 @@ void militia_rules(const garrison_turn& g, unit* u) {
       ai_nearest_own_city(g.race, u->hex, &city_hex);
       if (the_rules.hex_same_or_adjacent(g.planet, city_hex, u->hex)) return;
       clear_destinations(u);
-    } else if (move_to(u, destination)) {
+    } else if (move_near(u, destination)) {
       return;
     }
   }
   for (const city* c = g.planet->cities; c != nullptr; c = c->next_on_map) {
     if (near_militia(g, c->hex)) continue;
     push_unit_destination(u, c->hex);
-    if (move_to(u, c->hex)) return;
+    if (move_near(u, c->hex)) return;
   }
   if (random_chance(0.25) != 0.0) return;
   int32_t beside = -1;
-  if (ai_pick_neighbour_hex(g.race, u->hex, &beside) && !near_militia(g, beside)) move_to(u, beside);
+  if (ai_pick_neighbour_hex(g.race, u->hex, &beside) && !near_militia(g, beside)) move_near(u, beside);
 }
 
 // AA guards the Military Complexes. True when the unit goes on with the air
@@ -102,7 +102,7 @@ bool aa_rules(const garrison_turn& g, unit* u) {
       if (the_rules.hex_same_or_adjacent(g.planet, destination, u->hex)) {
         if (unit_of_class_near(g.planet, g.race, kMilitaryComplex, u->hex, 2)) return false;
         clear_destinations(u);
-      } else if (move_to(u, destination)) {
+      } else if (move_near(u, destination)) {
         return false;
       }
     }
@@ -110,7 +110,7 @@ bool aa_rules(const garrison_turn& g, unit* u) {
       if (!is_ground_class(m, kMilitaryComplex) || m->hex < 0) continue;
       if (unit_of_class_near(g.planet, g.race, 9, m->hex, 2)) continue;
       push_unit_destination(u, m->hex);
-      if (move_to(u, m->hex)) return false;
+      if (move_near(u, m->hex)) return false;
     }
   }
   if (random_chance(0.35) != 0.0) return false;
@@ -186,7 +186,7 @@ void combat_rules(garrison_turn& g, unit* u) {
     sort_hexes_by_distance(u, ground_work.hexes, ground_work.hex_count);
     target = ground_work.hexes[0];
   }
-  if (!move_to(u, target)) return;
+  if (!move_near(u, target)) return;
   if (random_chance(0.2) != 0.0) ++g.moved;
 }
 

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kMerchant = 27;
 
-int distance(int a, int b) { return the_rules.map_hex_distance(&space_map, a, b); }
 
 bool is_planet_of(const std::vector<int>& planet_hexes, int hex) {
   return std::find(planet_hexes.begin(), planet_hexes.end(), hex) != planet_hexes.end();
@@ -36,13 +35,13 @@ bool is_planet_of(const std::vector<int>& planet_hexes, int hex) {
 // than 3 hexes away (or the first).
 int merchant_target(unit* m, const std::vector<int>& planets) {
   int32_t& destination = m->destination_stack[0];
-  if (destination > 0 && distance(m->hex, destination) > 1 && is_planet_of(planets, destination)) return destination;
+  if (destination > 0 && ai_space_distance(m->hex, destination) > 1 && is_planet_of(planets, destination)) return destination;
   int target = planets[0];
   if (destination > 0) {
-    if (distance(destination, planets[0]) <= 1 && planets.size() > 1) target = planets[1];
+    if (ai_space_distance(destination, planets[0]) <= 1 && planets.size() > 1) target = planets[1];
   } else {
     for (int hex : planets) {
-      if (distance(m->hex, hex) > 3) {
+      if (ai_space_distance(m->hex, hex) > 3) {
         target = hex;
         break;
       }

@@ -23,7 +23,6 @@ constexpr int kWeighRadius = 4;
 constexpr int kSubetherShip = 15;
 constexpr int kMonitor = 21;
 
-int distance(const map_record* map, int a, int b) { return the_rules.map_hex_distance(map, a, b); }
 
 bool has_destination(const unit* u) { return u->destination_stack[0] > 0; }
 
@@ -48,7 +47,7 @@ void ai_assess_planet_threats(int race) {
     if (!hex_on_map(&space_map, at)) continue;
     int32_t threat = -1;
     if (!ai_nearest_unit_from(scan, at, &threat) || threat < 0) continue;
-    if (distance(&space_map, at, threat) > kThreatDistance) continue;
+    if (the_rules.map_hex_distance(&space_map, at, threat) > kThreatDistance) continue;
     int32_t e = 0, es = 0, et = 0, o = 0, os = 0, ot = 0;
     count_forces_near_hex(&space_map, race, -1, kWeighRadius, threat, &e, &es, &et);
     count_forces_near_hex(&space_map, race, race, kWeighRadius, threat, &o, &os, &ot);
@@ -69,7 +68,7 @@ int count_forces_near_hex(map_record* map, int race, int filter, int radius, int
     if (r < 0 || r >= NUM_RACES) continue;
     if (filter == -1 ? r == race : r != filter) continue;
     for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) {
-      if (u->map != map || u->has(UNIT_DEAD) || distance(map, hex, u->hex) > radius) continue;
+      if (u->map != map || u->has(UNIT_DEAD) || the_rules.map_hex_distance(map, hex, u->hex) > radius) continue;
       ++*count;
       *steps += effective_strength(u);
       *strength += weighted_strength(u);
@@ -90,7 +89,7 @@ void ai_pull_units_to_hex(map_record* map, int hex, int race, int unit_class, in
     if (u->map != map) continue;
     const int cls_rank = class_priority_a(u->type->unit_class);
     if (cls_rank < rank) continue;
-    const int d = distance(map, hex, u->hex);
+    const int d = the_rules.map_hex_distance(map, hex, u->hex);
     if (d < nearest || d > u->type->movement + 2) continue;
     if (has_destination(u) && cls_rank < keeps_going) continue;
     push_unit_destination(u, hex);
@@ -109,7 +108,7 @@ void ai_fall_back_from_hex(map_record* map, int hex, int race) {
   int best = 99999;
   int refuge = -1;
   for (const map_record* planet = p->planets; planet != nullptr; planet = planet->next_planet_of_owner) {
-    const int d = distance(map, hex, planet->planet_hex);
+    const int d = the_rules.map_hex_distance(map, hex, planet->planet_hex);
     if (d > 2 && d < best) {
       best = d;
       refuge = planet->planet_hex;
@@ -117,7 +116,7 @@ void ai_fall_back_from_hex(map_record* map, int hex, int race) {
   }
   if (refuge < 0) return;
   for (unit* u = p->units; u != nullptr; u = u->next_of_owner)
-    if (u->map == map && distance(map, hex, u->hex) < 3) push_unit_destination(u, refuge);
+    if (u->map == map && the_rules.map_hex_distance(map, hex, u->hex) < 3) push_unit_destination(u, refuge);
 }
 
 void ai_hunt_weak_units(int race) {

@@ -28,10 +28,6 @@ bool soft_target(const unit* t) {
   return false;
 }
 
-void move_to(unit* u, int hex) {
-  if (hex != u->hex) ai_move_unit_checked(u, hex, "ai_raiders", __LINE__);
-}
-
 int distance_to(const unit* u, int hex) { return the_rules.map_hex_distance(&space_map, u->hex, hex); }
 
 // Every unit of the other races, nearest first, and the unit's reachable
@@ -70,7 +66,7 @@ strike_outcome strike_and_break_away(unit* u, bool soft_only) {
                         0);
     int32_t away = -1;
     if (ai_hex_away(u, u->hex, &away, w.reachable.data(), w.reachable_count)) {
-      move_to(u, away);
+      ai_move_to(u, away);
       return HANDLED;
     }
     if (!soft_only) return HANDLED;
@@ -100,7 +96,7 @@ int head_for(unit* u, int hex) {
   w.working_range = u->type->range - 1;
   int32_t to = -1;
   if (!ai_hex_toward(u, hex, &to)) return 0;
-  move_to(u, to);
+  ai_move_to(u, to);
   ai_space_attack_step(u, u->type->range - 1);
   return 1;
 }
@@ -127,7 +123,7 @@ int ai_race4_torpedo_block(unit* u) {
                         0);
     int32_t to = -1;
     if (!ai_hex_closest(u, u, enemy, &to, w.reachable.data(), w.reachable_count, 2)) return 1;
-    move_to(u, to);
+    ai_move_to(u, to);
     strike_at_growing_range(u, false);
     return 1;
   }
@@ -157,7 +153,7 @@ int ai_race0_raider_block(unit* u) {
     if (space_map.hexes[static_cast<size_t>(enemy)].ground != nullptr &&
         !ai_hex_closest(u, u, enemy, &to, w.reachable.data(), w.reachable_count, 2))
       to = u->hex;
-    move_to(u, to);
+    ai_move_to(u, to);
     strike_at_growing_range(u, true);
     return 1;
   }
@@ -170,7 +166,7 @@ int ai_race0_raider_block(unit* u) {
     if (!any || found < 0 || distance_to(u, found) > u->fuel) continue;
     int32_t to = -1;
     if (!ai_plan_approach(u, u, found, &to, w.reachable.data(), w.reachable_count, 2)) continue;
-    move_to(u, to);
+    ai_move_to(u, to);
     if (unit* prey = space_map.hexes[static_cast<size_t>(found)].ground) ai_attack_unit(u, prey, 0, w.result);
     return 1;
   }
@@ -182,7 +178,7 @@ int ai_race6_torpedo_block(unit* u, int target_hex) {
   ai_space_work& w = ai_space_state();
   int32_t to = -1;
   if (!ai_hex_closest(u, u, target_hex, &to, w.reachable.data(), w.reachable_count, 2)) return 1;
-  move_to(u, to);
+  ai_move_to(u, to);
   // Its own weapons' range, not whatever an earlier block left behind.
   w.working_range = u->type->range;
   ai_space_attack_step(u, w.working_range);

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kFleeReach = 3;
 
-void move_to(unit* u, int hex) { ai_move_unit_checked(u, hex, "ai_recon", __LINE__); }
 
 // The enemies kept from the last walk (live units of this game only) weighed
 // against those listed now: units no longer seen and worn down are marked.
@@ -44,7 +43,7 @@ int ai_recon_patrol_block(unit* u) {
       mark_weak_enemies();
       int32_t away = -1;
       if (ai_hex_away(u, enemy, &away, w.reachable.data(), w.reachable_count)) {
-        move_to(u, away);
+        ai_move_to(u, away);
         const bool turn = random_chance(0.4) != 0.0;
         if (turn && u->ai_history[0] >= 0) shift_unit_history(u);
         return 1;
@@ -58,7 +57,7 @@ int ai_recon_patrol_block(unit* u) {
   w.working_range = u->type->range;
   int32_t to = -1;
   if (!ai_hex_toward(u, u->ai_history[0], &to)) return 0;
-  if (to != u->hex) move_to(u, to);
+  if (to != u->hex) ai_move_to(u, to);
   ai_space_attack_step(u, u->type->range);
   return 1;
 }

@@ -3,6 +3,7 @@
 #include "ai/tactics/ai_moves.h"
 #include "ai/tactics/ai_search.h"
 #include "ai/space/ai_space_units.h"
+#include "ai/space/ai_withdraw.h"
 #include "ai/tactics/ai_threats.h"
 #include "base/random.h"
 #include "rules/unit_commands.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-// The shelter classes asked in turn (any own ship of Cruiser rank answers).
-constexpr int kShelterClasses[3] = {3, 4, 5};
 constexpr int kThreatReach = 4;
-
-void move_to(unit* u, int hex) { ai_move_unit_checked(u, hex, "ai_tender", __LINE__); }
 
 // Away from an enemy within reach: toward the nearest own ship of Cruiser
 // rank, or (with none) to the reachable hex farthest from the enemy. 1 when
@@ -27,17 +24,16 @@ bool evade(unit* u, int enemy) {
   ai_space_work& w = ai_space_state();
   ai_classify_targets(w.race, u, kThreatReach, w.enemies.data(), w.enemy_count, w.reachable.data(),
                       &w.reachable_count, 0, 0);
-  for (int cls : kShelterClasses) {
-    int shelter = -1;
-    if (!ai_nearest_unit_of_class(u->map, w.race, w.race, cls, u->hex, &shelter, 1) || shelter < 0) continue;
+  int shelter = -1;
+  if (ai_nearest_escort(u, w.race, &shelter)) {
     int32_t to = -1;
     if (!ai_hex_closest(u, u, shelter, &to, w.reachable.data(), w.reachable_count, 2)) return false;
-    move_to(u, to);
+    ai_move_to(u, to);
     return true;
   }
   int32_t away = -1;
   if (!ai_hex_away(u, enemy, &away, w.reachable.data(), w.reachable_count)) return false;
-  move_to(u, away);
+  ai_move_to(u, away);
   return true;
 }
 
@@ -59,9 +55,9 @@ int ai_tender_block(unit* u) {
   ai_classify_targets(w.race, u, 3, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 0, 0);
   int32_t to = -1;
   if (the_rules.map_hex_distance(&space_map, u->hex, marked) < u->type->range) {
-    if (ai_hex_closest(u, u, marked, &to, w.reachable.data(), w.reachable_count, 2)) move_to(u, to);
+    if (ai_hex_closest(u, u, marked, &to, w.reachable.data(), w.reachable_count, 2)) ai_move_to(u, to);
   } else if (ai_hex_toward(u, marked, &to) && to != u->hex) {
-    move_to(u, to);
+    ai_move_to(u, to);
   }
   return 1;
 }

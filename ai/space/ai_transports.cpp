@@ -1,4 +1,5 @@
 #include "ai/space/ai_transports.h"
+#include "ai/space/ai_withdraw.h"
 
 #include "ai/tactics/ai_forces.h"
 #include "ai/tactics/ai_hex_choice.h"
@@ -22,15 +23,10 @@ namespace {
 constexpr int kTransport = 8, kTransport2 = 9, kRecon = 13, kRecon2 = 14, kTender = 16, kHive = 25;
 constexpr int kMilArtillery = 4, kMilInfantry = 8;
 constexpr int kSpotter = 23, kAirSupport = 24, kAwac = 28;
-constexpr int kEscortClasses[3] = {3, 4, 5};
 
 // Units that never count as a threat to a transport (nor guard a planet).
 bool harmless_class(int cls) {
   return cls == kTransport || cls == kTransport2 || cls == kRecon || cls == kRecon2 || cls == kTender;
-}
-
-void move_to(unit* t, int hex) {
-  if (hex != t->hex) ai_move_unit_checked(t, hex, "ai_transports", __LINE__);
 }
 
 bool early_game() { return game_state.custom_war != 0 || (game_state.option_bits2 & OPT2_RP_ONLY) != 0; }
@@ -55,20 +51,17 @@ constexpr load_pass kPasses[] = {
 int ai_flee_to_escort(unit* t, int threat_hex, int min_distance, const int32_t* hexes, int count) {
   const int race = t->type->race;
   int escort = -1;
-  for (int cls : kEscortClasses) {
-    if (ai_nearest_unit_of_class(t->map, race, race, cls, t->hex, &escort, 1) && escort >= 0) {
-      int32_t to = -1;
-      if (ai_hex_closest(t, t, escort, &to, hexes, count, 2) &&
-          the_rules.map_hex_distance(t->map, t->hex, to) > min_distance) {
-        move_to(t, to);
-        return 1;
-      }
-      break;
+  if (ai_nearest_escort(t, race, &escort)) {
+    int32_t to = -1;
+    if (ai_hex_closest(t, t, escort, &to, hexes, count, 2) &&
+        the_rules.map_hex_distance(t->map, t->hex, to) > min_distance) {
+      ai_move_to(t, to);
+      return 1;
     }
   }
   int32_t away = -1;
   if (ai_hex_away(t, threat_hex, &away, hexes, count)) {
-    move_to(t, away);
+    ai_move_to(t, away);
     return 1;
   }
   return 0;
@@ -149,12 +142,12 @@ int ai_transport_unit(int race, unit* t, unit* const* candidates, int candidate_
   const int d = the_rules.map_hex_distance(&space_map, t->hex, planet_hex);
   if (d > t->type->movement) {
     int32_t to = -1;
-    if (ai_hex_toward(t, planet_hex, &to)) move_to(t, to);
+    if (ai_hex_toward(t, planet_hex, &to)) ai_move_to(t, to);
     return 0;
   }
   if (d > 1) {
     int32_t to = -1;
-    if (ai_hex_closest(t, t, planet_hex, &to, hexes, *hex_count, 2)) move_to(t, to);
+    if (ai_hex_closest(t, t, planet_hex, &to, hexes, *hex_count, 2)) ai_move_to(t, to);
     return 0;
   }
   map_record* planet = nullptr;

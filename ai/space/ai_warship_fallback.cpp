@@ -17,6 +17,7 @@
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "ai/ai_util.h"
 
 using namespace ai_warship;
 
@@ -39,7 +40,7 @@ int wander(unit* u) {
 int hold_with_enemy_near(unit* u) {
   int32_t enemy = -1;
   if (!ai_nearest_enemy_unit(&space_map, work().race, -1, u->hex, &enemy)) return AI_WS_PASSED;
-  return distance(u->hex, enemy) <= u->type->movement ? AI_WS_ENEMY_NEAR : AI_WS_PASSED;
+  return ai_space_distance(u->hex, enemy) <= u->type->movement ? AI_WS_ENEMY_NEAR : AI_WS_PASSED;
 }
 
 // A damaged veteran out of contact.
@@ -87,14 +88,14 @@ int patrol(unit* u) {
   ai_space_work& w = work();
   int waypoint = u->ai_history[0];
   if (waypoint < 0) return AI_WS_PASSED;
-  if (u->hex == waypoint || at_map_edge(u->hex) || distance(u->hex, waypoint) <= 2) {
+  if (u->hex == waypoint || at_map_edge(u->hex) || ai_space_distance(u->hex, waypoint) <= 2) {
     shift_unit_history(u);
     waypoint = u->ai_history[0];
   }
   int32_t to = -1;
   if (waypoint < 0 || !ai_hex_toward(u, waypoint, &to)) return AI_WS_PASSED;
   const ai_unit_handle self = ai_unit_handle::of(u);
-  move_to(u, to);
+  ai_move_to(u, to);
   if (!self.alive()) return AI_WS_PATROL;
   if (at_map_edge(u->hex)) shift_unit_history(u);
   ai_list_space_enemies(u);

@@ -91,7 +91,7 @@ int escort(unit* u) {
     if (t->map != &space_map || t->hex < 0 || !is_transport(t->type->unit_class)) continue;
     // The distance first: the count draws nothing and costs a walk over
     // every unit of the map.
-    if (distance(u->hex, t->hex) > u->type->movement) continue;
+    if (ai_space_distance(u->hex, t->hex) > u->type->movement) continue;
     int32_t strength = 0;
     const int n = count_forces_near(&space_map, w.race, -1, t->hex, 2, &strength);
     if (n > 1 && strength >= 5 * n) continue;  // the group protects itself
@@ -125,7 +125,7 @@ int ai_warship_hunt(unit* u) {
     const int cls = kTransportClasses[k];
     const int prey = found[k] = nearest_enemy_transport(u, cls);
     if (prey < 0) continue;
-    if (distance(u->hex, prey) >= t->range || u->ammo <= 0) continue;
+    if (ai_space_distance(u->hex, prey) >= t->range || u->ammo <= 0) continue;
     if (!attack_from_here(u, j)) continue;
     ai_space_withdraw_after_attack(u, j);
     return AI_WS_HUNT_IN_RANGE;
@@ -134,7 +134,7 @@ int ai_warship_hunt(unit* u) {
     const int cls = kTransportClasses[k];
     const int prey = settled ? found[k] : nearest_enemy_transport(u, cls);
     if (prey < 0) continue;
-    const int d = distance(u->hex, prey);
+    const int d = ai_space_distance(u->hex, prey);
     if (d >= t->movement || d >= u->fuel || u->ammo <= 0) continue;
     if (cls == kTransport2 && boat) continue;
     if (random_chance(0.25) == 0.0) continue;

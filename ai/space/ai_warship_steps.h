@@ -21,17 +21,12 @@ inline bool is_missile_boat(int cls) { return cls == kMissileBoat || cls == kMis
 inline bool is_transport(int cls) { return cls == kTransport || cls == kTransport2; }
 inline bool is_battleship(int cls) { return cls >= kBattleship0 && cls <= kBattleship2; }
 
-// The hex distance of two hexes of the space map (2 for one off the map).
-int distance(int a, int b);
 // The unit's reachable hexes and the visible enemies of the walk.
 ai_space_work& work();
-// The unit's move to the hex through the validated move, made only when the
-// hex is not the unit's own.
-void move_to(unit* u, int hex);
 // The attack step with working range j from where the unit stands (not
 // made when the unit did not survive its move); 1 when a target was chosen.
 int attack_from_here(unit* u, int j);
-// move_to, then attack_from_here.
+// ai_move_to, then attack_from_here.
 int move_and_attack(unit* u, int hex, int j);
 // The attack on a chosen target, told to the observer; 1 when it took place.
 int attack_target(unit* u, unit* target);

@@ -21,13 +21,8 @@ std::function<void(const ai_warship_attack_info&)> g_observer;
 
 namespace ai_warship {
 
-int distance(int a, int b) { return the_rules.map_hex_distance(&space_map, a, b); }
 
 ai_space_work& work() { return ai_space_state(); }
-
-void move_to(unit* u, int hex) {
-  if (hex != u->hex) ai_move_unit_checked(u, hex, "ai_warships", __LINE__);
-}
 
 int attack_from_here(unit* u, int j) {
   ai_space_work& w = work();
@@ -41,7 +36,7 @@ int attack_from_here(unit* u, int j) {
 
 int move_and_attack(unit* u, int hex, int j) {
   const ai_unit_handle h = ai_unit_handle::of(u);
-  move_to(u, hex);
+  ai_move_to(u, hex);
   if (!h.alive()) return 0;
   return attack_from_here(u, j);
 }

@@ -17,18 +17,22 @@ namespace {
 constexpr int kEscortClasses[3] = {3, 4, 5};
 }  // namespace
 
+bool ai_nearest_escort(const unit* u, int race, int* hex) {
+  for (int cls : kEscortClasses) {
+    int found = -1;
+    if (ai_nearest_unit_of_class(u->map, race, race, cls, u->hex, &found, 1) && found >= 0) {
+      *hex = found;
+      return true;
+    }
+  }
+  return false;
+}
+
 int ai_space_withdraw_step(unit* u, int j) {
   ai_space_work& w = ai_space_state();
   ai_classify_targets(w.race, u, j, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 1, 0);
   int escort = -1;
-  bool found = false;
-  for (int cls : kEscortClasses) {
-    if (ai_nearest_unit_of_class(u->map, w.race, w.race, cls, u->hex, &escort, 1) && escort >= 0) {
-      found = true;
-      break;
-    }
-  }
-  if (found) {
+  if (ai_nearest_escort(u, w.race, &escort)) {
     int32_t to = -1;
     if (ai_hex_closest(u, u, escort, &to, w.reachable.data(), w.reachable_count, 2) &&
         the_rules.map_hex_distance(u->map, u->hex, escort) > j) {

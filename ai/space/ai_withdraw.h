@@ -5,6 +5,9 @@
 
 struct unit;
 
+// The hex of the race's own ship of Cruiser rank nearest the unit; false
+// when the race has none on the unit's map.
+bool ai_nearest_escort(const unit* u, int race, int* hex);
 // Filters the reachable hexes at distance j; moves the unit toward its
 // nearest escort when that stands farther than j, else to the reachable hex
 // farthest from its own. 1 when it moved, 0 when no hex was left.

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kMaxRingCandidates = 200;
 
-int distance(const map_record* map, int a, int b) { return the_rules.map_hex_distance(map, a, b); }
 
 // The target hex of ai_plan_approach and ai_hex_closest.
 int target_of(const unit* target, int target_hex, int mode) { return mode == 1 ? target->hex : target_hex; }
@@ -43,7 +42,7 @@ int ai_hex_toward(unit* u, int target_hex, int32_t* out) {
   int best = 999;
   int32_t kept = u->hex;
   for (int i = 0; i < n; ++i) {
-    const int d = distance(u->map, reachable[i], target_hex);
+    const int d = the_rules.map_hex_distance(u->map, reachable[i], target_hex);
     if (d < best) {
       best = d;
       kept = reachable[i];
@@ -68,7 +67,7 @@ int ai_hex_away(unit* u, int flee_hex, int32_t* out, const int32_t* hexes, int c
   int32_t kept = u->hex;
   for (int i = 0; i < count; ++i) {
     if (!hex_on_map(u->map, hexes[i])) return 0;
-    const int d = distance(u->map, hexes[i], flee_hex);
+    const int d = the_rules.map_hex_distance(u->map, hexes[i], flee_hex);
     if (d > best) {
       best = d;
       kept = hexes[i];
@@ -104,7 +103,7 @@ int ai_plan_approach(unit* u, const unit* target, int target_hex, int32_t* out, 
   for (int k = 0; k < 6; ++k) {
     for (int i = 0; i < count; ++i) {
       if (hexes[i] != n[k] || n[k] == -1) continue;
-      const int d = distance(u->map, n[k], u->hex);
+      const int d = the_rules.map_hex_distance(u->map, n[k], u->hex);
       if (d < best) {
         best = d;
         kept = n[k];
@@ -135,7 +134,7 @@ int ai_hex_closest(unit* u, const unit* target, int target_hex, int32_t* out, co
   int32_t kept = u->hex;
   for (int i = 0; i < count && best > 0; ++i) {
     if (!hex_on_map(u->map, hexes[i])) continue;
-    const int d = distance(u->map, hexes[i], goal);
+    const int d = the_rules.map_hex_distance(u->map, hexes[i], goal);
     if (d < best) {
       best = d;
       kept = hexes[i];
@@ -151,7 +150,7 @@ int ai_hex_closest_in_list(const map_record* map, int hex, int radius, int32_t* 
   if (*count < 1) return 1;
   bool removed = false;
   for (int i = 0; i < *count; ++i) {
-    if (distance(map, hexes[i], hex) > radius) {
+    if (the_rules.map_hex_distance(map, hexes[i], hex) > radius) {
       hexes[i] = AI_REMOVED_HEX;
       removed = true;
     }
@@ -182,7 +181,7 @@ int ai_find_approach_hex(const unit* u, int target_hex, int32_t* out) {
         rows[n] = r;
         ++n;
       }
-  const int d = distance(map, u->hex, target_hex);
+  const int d = the_rules.map_hex_distance(map, u->hex, target_hex);
   const int side = static_cast<int>(std::floor(std::sqrt(static_cast<double>(d * d + 16))));
   int chosen = -1, matches = 0;
   for (int i = 0; i < n; ++i) {
@@ -210,6 +209,6 @@ int ai_withdraw_hex(int race, unit* u, int32_t* out, const int32_t* hexes, int c
   if (!ai_hex_away(u, u->hex, &b, hexes, count)) b = u->hex;
   idle_tick();
   if (a == u->hex && b == u->hex) return 0;
-  *out = distance(u->map, u->hex, b) > distance(u->map, u->hex, a) ? b : a;
+  *out = the_rules.map_hex_distance(u->map, u->hex, b) > the_rules.map_hex_distance(u->map, u->hex, a) ? b : a;
   return 1;
 }

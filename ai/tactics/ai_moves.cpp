@@ -31,6 +31,10 @@ void ai_move_unit_checked(unit* u, int hex, const char* /*file*/, int /*line*/) 
   animate_move_step(u, hex);
 }
 
+void ai_move_to(unit* u, int hex) {
+  if (u == nullptr || hex != u->hex) ai_move_unit_checked(u, hex, __FILE__, __LINE__);
+}
+
 int push_unit_destination(unit* u, int hex) {
   KV_CHECK(u != nullptr, 1919);
   KV_CHECK(u->live(), 1918);

@@ -11,6 +11,8 @@ struct unit;
 // record, or one that moved and attacked; a move to its own hex changes
 // nothing. file and line name the caller; the move does not use them.
 void ai_move_unit_checked(unit* u, int hex, const char* file, int line);
+// ai_move_unit_checked, made only when the hex is not the unit's own.
+void ai_move_to(unit* u, int hex);
 // The reason of the last refused move (for inspection; null before any).
 extern const char* ai_last_refusal;
 

@@ -13,10 +13,6 @@ namespace {
 
 constexpr uint32_t kPresent = 1u << 30, kStereo = 1u << 28, kSixteen = 1u << 29, kPacked = 1u << 31;
 
-void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 // The samples of one channel as unsigned values of 8 or 16 bits.
 std::vector<uint32_t> channel(const SmkAudioFormat& f, const std::vector<uint8_t>& pcm, int which) {
   const uint32_t step = f.sample_bytes(), width = f.sixteen ? 2 : 1;

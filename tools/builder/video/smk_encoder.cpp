@@ -211,10 +211,6 @@ uint64_t plan_bits(const TreePlan& p, const Counts& counts) {
   return bits;
 }
 
-void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
-
 }  // namespace
 
 std::vector<uint8_t> smk_palette_chunk(const SmkPalette& previous, const SmkPalette& next) {
