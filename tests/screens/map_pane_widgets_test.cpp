@@ -33,12 +33,7 @@ class MapPaneStrips : public kvtest::BattleScreenTest {
   void SetUp() override {
     kvtest::BattleScreenTest::SetUp();
     register_map_click_actions();
-    purchase_state = purchase_state_record{};
-    purchase_init();
-    turn_order_count = 1;
-    space_map.turn_index = 0;
-    space_map.turn_order[0] = 0;
-    set_current_map(&space_map);
+    kvtest::side_zero_on_the_space_map();
     for (int i = 0; i < num_unit_types && unit_types[i].race >= 0; ++i)
       if (unit_types[i].race == players[0].race && !unit_types[i].ground && unit_types[i].capacity > 0) {
         transport_type = i;

@@ -44,14 +44,9 @@ class PurchaseScreen : public kvtest::BattleScreenTest {
  protected:
   void SetUp() override {
     kvtest::BattleScreenTest::SetUp();
-    purchase_state = purchase_state_record{};
-    purchase_init();
+    kvtest::side_zero_on_the_space_map();
     register_map_click_actions();
     s = static_cast<P*>(purchase_screen);
-    turn_order_count = 1;
-    space_map.turn_index = 0;
-    space_map.turn_order[0] = 0;
-    set_current_map(&space_map);
     race = players[0].race;
   }
   void TearDown() override {
