@@ -196,7 +196,7 @@ void help_enter(widget* w) {
       const int p = player_slot();
       if (t < 0 || p < 0) return;
       const char* reason = nullptr;
-      the_rules.purchase_check(current_map, p, t, &reason);
+      the_rules.purchase_query(current_map, p, t, &reason);
       set_help(s, reason);
     }
   }
