@@ -18,6 +18,7 @@
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"
 #include "tests/screens/battle_fixture.h"
+#include "tests/support/e2e_steps.h"
 #include "tests/support/fatal.h"
 #include "tests/support/input_storm.h"
 #include "tests/support/ready_unit.h"
@@ -393,6 +394,38 @@ TEST_F(PurchaseScreen, HoveringAMilitiaSlotLeavesTheSelectedTypesPlacementHexes)
     EXPECT_EQ(nullptr, p.hexes[static_cast<size_t>(h)].ground) << h;
   }
   EXPECT_EQ(rp, players[0].rp);
+}
+
+// What the six slots show on the screen: their frames, pictures and levels.
+std::vector<int> shown_slots(const P* s) {
+  std::vector<int> pixels;
+  for (int k = 0; k < 6; ++k) {
+    const widget& w = s->form[P::W_SLOTS + 5 * k];
+    for (int y = w.y; y < w.y + w.h; ++y)
+      for (int x = w.x; x < w.x + w.w; ++x) pixels.push_back(kvtest::shown_pixel(x, y));
+  }
+  return pixels;
+}
+
+TEST_F(PurchaseScreen, AfterAPurchaseTheSixSlotsStillShowTheirPictures) {
+  planet_maps[0].owner = race;
+  planet_maps[0].space_docks = 1;
+  players[0].rp = 100000;
+  purchase_screen->screen_show();
+  click_widget(s, P::W_SLOTS);
+  ASSERT_EQ(0, purchase_state.selected_slot);
+  int hex = -1, x = 0, y = 0;
+  for (int h = 0; h <= space_map.last_hex && hex < 0; ++h)
+    if (is_deploy_hex(h) && kvtest::point_of_hex(h, &x, &y)) hex = h;
+  ASSERT_GE(hex, 0);
+  kvtest::mouse_move(x, y);  // the pointer off the slots
+  kvtest::pump();
+  const std::vector<int> before = shown_slots(s);
+  kvtest::click(x, y);
+  kvtest::pump();
+  ASSERT_NE(nullptr, space_map.hexes[static_cast<size_t>(hex)].ground);
+  EXPECT_LT(players[0].rp, 100000);
+  EXPECT_TRUE(before == shown_slots(s));
 }
 
 }  // namespace
