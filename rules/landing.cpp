@@ -338,7 +338,9 @@ void rebuild_cargo_list() {
 }
 
 void format_capacity_line() {
+  // The room counts what the transport carries: before it lands its cargo
+  // is not listed yet.
   const int capacity = L.transport != nullptr ? L.transport->type->capacity : 0;
-  std::snprintf(L.capacity_text, sizeof L.capacity_text, game_text_entry(kCapacityText), capacity,
-                capacity - L.cargo_count);
+  const int carried = L.transport != nullptr ? the_rules.cargo_count(L.transport) : 0;
+  std::snprintf(L.capacity_text, sizeof L.capacity_text, game_text_entry(kCapacityText), capacity, capacity - carried);
 }
