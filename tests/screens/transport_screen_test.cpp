@@ -84,6 +84,23 @@ class TransportScreen : public kvtest::BattleScreenTest {
     }
     return t;
   }
+  // A transport at the space hex carrying n ground units made on the planet;
+  // its side alone to move on the space map, the current map, and it
+  // selected.
+  unit* transport_to_land_at(int hex, int n) {
+    unit* t = kvtest::ready_unit(space_map, hex, transport_type);
+    map_record& p = planet_maps[0];
+    for (int i = 0, h = 0; i < n; ++i) {
+      h = free_hex(p, h);
+      load_unit(kvtest::ready_unit(p, h, ground_type), t);
+    }
+    turn_order_count = 1;
+    space_map.turn_index = 0;
+    space_map.turn_order[0] = t->owner;
+    set_current_map(&space_map);
+    game_state.selected_unit = t;
+    return t;
+  }
   void click(int index) {
     const widget& w = s->form[index];
     kvtest::click(w.x + w.w / 2, w.y + w.h / 2);
@@ -226,17 +243,7 @@ TEST_F(TransportScreen, LongPlayerNamesAreCutInTheStatistics) {
 // cargo lands: no crash, no numbered check, the selection stays in the list.
 TEST_F(TransportScreen, AStormWhileATransportLands) {
   map_record& p = planet_maps[0];
-  unit* t = kvtest::ready_unit(space_map, p.planet_hex, transport_type);
-  int h = 0;
-  for (int i = 0; i < 12; ++i) {
-    h = free_hex(p, h);
-    load_unit(kvtest::ready_unit(p, h, ground_type), t);
-  }
-  turn_order_count = 1;
-  space_map.turn_index = 0;
-  space_map.turn_order[0] = t->owner;
-  set_current_map(&space_map);
-  game_state.selected_unit = t;
+  transport_to_land_at(p.planet_hex, 12);
   ASSERT_EQ(1, start_landing(0));
   transport_screen->screen_show();
   std::mt19937 rng(23);
@@ -271,16 +278,7 @@ TEST_F(TransportScreen, ALandingShowsTheTransportsCapacityAndRoomFromTheStart) {
         the_rules.planet_adjacent_to_hex(h) == &p)
       beside = h;
   ASSERT_GE(beside, 0);
-  unit* t = kvtest::ready_unit(space_map, beside, transport_type);
-  for (int i = 0, h = 0; i < 2; ++i) {
-    h = free_hex(p, h);
-    load_unit(kvtest::ready_unit(p, h, ground_type), t);
-  }
-  turn_order_count = 1;
-  space_map.turn_index = 0;
-  space_map.turn_order[0] = t->owner;
-  set_current_map(&space_map);
-  game_state.selected_unit = t;
+  unit* t = transport_to_land_at(beside, 2);
   unit_info_screen->screen_close();
   ASSERT_EQ(map_screen, current_screen);
   ASSERT_EQ(t, game_state.selected_unit);
