@@ -264,10 +264,8 @@ int click_select_hex(int hex) {
       return 0;
     }
     if (current_map == nullptr || !select_unit_at_hex(current_map, hex, 0, 0, 1)) return 0;
-    if (selected != nullptr) {
-      KV_CHECK(!is_installation(selected), 694);
-      stop_blink_if_spent(selected);
-    }
+    // An installation never blinks: only a unit left is stopped.
+    if (selected != nullptr && !is_installation(selected)) stop_blink_if_spent(selected);
     update_side_sight();
     screen_hook::set_command_panel(2);
     unit* u = game_state.selected_unit;

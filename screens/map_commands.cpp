@@ -277,13 +277,13 @@ void run(int id) {
       break;
     case 42:
       if (u) {
-        select_next_unit(&unit_selection, 1, 0);
+        select_next_unit(&unit_selection, 0, 0);
         message_line_clear();
       }
       break;
     case 43:
       if (u) {
-        select_next_unit(&unit_selection, 0, 0);
+        select_next_unit(&unit_selection, 1, 0);
         message_line_clear();
       }
       break;
@@ -403,9 +403,9 @@ void run(int id) {
     case 65: show(unit_inventory_screen); break;
     case 66: show(planet_inventory_screen); break;
     case 67:
+      // The line is cleared by the save when it worked; a failure stays.
       message_line_show(text(479), 1);
       quick_save();
-      message_line_clear();
       break;
     default: break;
   }

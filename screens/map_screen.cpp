@@ -40,8 +40,6 @@ bool strategic() { return (game_state.option_bits & OPT_STRATEGIC_MAP) != 0; }
 bool ai_turn() { return (game_state.option_bits & OPT_AI_TURN) != 0; }
 
 void deferred_release_cb(widget* w);
-void edge_scroll_enter_cb(widget* w);
-void edge_scroll_leave_cb(widget* w);
 void panel_button_press_cb(widget* w);
 void panel_button_enter_cb(widget* w);
 void panel_button_leave_cb(widget* w);
@@ -193,8 +191,6 @@ void map_area_leave(widget*) {
   map_momentum_start(1, 5);
 }
 
-namespace {
-
 void edge_scroll_enter_cb(widget* w) {
   if (in_idle_pump || ai_turn() || strategic() || !w) return;
   edge_scroll_start(w->user_value);
@@ -204,6 +200,8 @@ void edge_scroll_leave_cb(widget*) {
   if (in_idle_pump || ai_turn() || strategic()) return;
   edge_scroll_stop();
 }
+
+namespace {
 
 // ---- Command buttons ------------------------------------------------------------------
 

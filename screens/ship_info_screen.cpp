@@ -113,6 +113,10 @@ void button_press(widget* w) {
 
 }  // namespace
 
+bool ship_info_can_show(const unit_type* t) {
+  return t != nullptr && !t->ground && type_at(t->race, t->unit_class, t->tech_level) == unit_type_index(t);
+}
+
 void ship_info_set_type(const unit_type* t) {
   if (t == nullptr) return;
   KV_CHECK(t->race >= 0 && t->race < kNumRaces, kRaceCheck);

@@ -170,6 +170,7 @@ void picture_press(widget*) {
   if (u == nullptr || !u->live() || u->type == nullptr) return;
   const unit_type& t = *u->type;
   if (t.ground || t.installation || t.unit_class == kSpaceClassMerchant || ship_info_screen == nullptr) return;
+  if (!ship_info_can_show(&t)) return;
   ship_info_set_type(&t);
   ship_info_screen->screen_show();
 }

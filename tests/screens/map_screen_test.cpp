@@ -11,17 +11,21 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "app/exception.h"
 #include "app/game_text.h"
 #include "media/bitmap.h"
 #include "media/media_files.h"
+#include "platform/paths.h"
 #include "rules/landing.h"
 #include "rules/relations.h"
 #include "screens/command_panel.h"
 #include "screens/map_commands.h"
+#include "screens/unit_info_screen.h"
 #include "tests/support/child_process.h"
+#include "tests/support/e2e_steps.h"
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
@@ -29,11 +33,14 @@
 #include "ui/event_pump.h"
 #include "ui/message_line.h"
 #include "ui/screen_objects.h"
+#include "ui/tactical_map_draw.h"
+#include "world/map_view_hooks.h"
 #include "world/tactical_map.h"
 #include "world/bldscen.h"
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/map_screens.h"
+#include "world/savegame_format.h"
 #include "world/unit.h"
 #include "world/views.h"
 
@@ -76,6 +83,25 @@ class MapScreen : public kvtest::ScreenTest {
     }
   }
   std::string status() { return s->status_text; }
+  // Clicks a hex of the shown view, brought into the pane first.
+  void click_hex(int hex, int button = SDL_BUTTON_LEFT) {
+    int x = 0, y = 0;
+    if (!kvtest::point_of_hex(hex, &x, &y)) {
+      center_on_hex(current_view, hex, 0);
+      draw_tactical_map(current_view, 0, 0, 0, 0);
+    }
+    ASSERT_TRUE(kvtest::point_of_hex(hex, &x, &y)) << hex;
+    kvtest::click(x, y, button);
+    kvtest::pump();
+  }
+  // The side's units on the space map that are no installations, in the
+  // order of its unit list.
+  static std::vector<unit*> own_ships(int slot) {
+    std::vector<unit*> out;
+    for (unit* u = players[slot].units; u; u = u->next_of_owner)
+      if (u->map == &space_map && !is_installation(u)) out.push_back(u);
+    return out;
+  }
   map_screen_class* s = nullptr;
 };
 
@@ -323,6 +349,83 @@ TEST_F(MapScreen, QuickSaveShowsSavingGameAndClearsTheLine) {
   EXPECT_EQ(game_text[479], last_message_line);
   EXPECT_FALSE(message_line_showing());
   EXPECT_FALSE(game_state.option_bits & OPT_MESSAGE_LINE);
+}
+
+// The message line as shown holds something besides the black of its box.
+bool message_box_shows_text() {
+  for (int y = 432; y < 457; ++y)
+    for (int x = 24; x < 534; ++x)
+      if (kvtest::shown_pixel(x, y) != 0) return true;
+  return false;
+}
+
+TEST_F(MapScreen, AQuickSaveThatFailsTellsThePlayerTheGameCouldNotBeSaved) {
+  // A copy of the data where "save" is a file instead of a folder: the save
+  // fails for any user, root included.
+  kvtest::TempDir dir;
+  kvtest::copy_shared_data(dir.path());
+  std::filesystem::remove_all(dir.file("save"));
+  dir.write("save", "not a folder");
+  const std::string base = platform::base_dir();
+  platform::set_base_dir(dir.path());
+  EXPECT_NO_FATAL(click_face(5));  // the quick save of the main panel
+  EXPECT_EQ(savefmt::kSaveFailedMessage, last_message_line);
+  EXPECT_TRUE(message_line_showing());
+  EXPECT_TRUE(message_box_shows_text());
+  // A quick save that works leaves the line empty.
+  std::filesystem::remove(dir.file("save"));
+  EXPECT_NO_FATAL(click_face(5));
+  platform::set_base_dir(base);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("save/game9.sav")));
+  EXPECT_FALSE(message_line_showing());
+  EXPECT_FALSE(message_box_shows_text());
+}
+
+TEST_F(MapScreen, NSelectsTheNextUnitInListOrderAndPThePreviousOne) {
+  const std::vector<unit*> ships = own_ships(0);
+  ASSERT_GE(ships.size(), 3u);
+  click_hex(ships[0]->hex);
+  ASSERT_EQ(ships[0], game_state.selected_unit);
+  type("n");
+  EXPECT_EQ(ships[1], game_state.selected_unit);
+  type("n");
+  EXPECT_EQ(ships[2], game_state.selected_unit);
+  type("p");
+  EXPECT_EQ(ships[1], game_state.selected_unit);
+  type("pp");  // from the first back round to the last
+  EXPECT_EQ(ships.back(), game_state.selected_unit);
+}
+
+TEST_F(MapScreen, RightDoubleClickOnAUnitWhileAnInstallationIsSelectedOpensTheUnitsInformation) {
+  unit* installation = nullptr;
+  for (unit* u = players[0].units; u && !installation; u = u->next_of_owner)
+    if (u->map == &space_map && is_installation(u)) installation = u;
+  ASSERT_NE(nullptr, installation);
+  // Another own ship in view beside it.
+  click_hex(installation->hex);
+  ASSERT_EQ(installation, game_state.selected_unit);
+  unit* ship = nullptr;
+  for (unit* u : own_ships(0)) {
+    int x, y;
+    if (!ship && kvtest::point_of_hex(u->hex, &x, &y)) ship = u;
+  }
+  ASSERT_NE(nullptr, ship);
+  kvtest::key_down(SDLK_LSHIFT);
+  kvtest::key(SDLK_F1, KMOD_LSHIFT);  // right-drag scrolling on
+  kvtest::key_up(SDLK_LSHIFT);
+  kvtest::pump();
+  ASSERT_EQ(1, right_drag_scrolling);
+  int x = 0, y = 0;
+  ASSERT_TRUE(kvtest::point_of_hex(ship->hex, &x, &y));
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] {
+    kvtest::click(x, y, SDL_BUTTON_RIGHT);
+    kvtest::click(x, y, SDL_BUTTON_RIGHT);
+    kvtest::pump();
+  }));
+  right_drag_scrolling = 0;
+  EXPECT_EQ(ship, game_state.selected_unit);
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(ship, unit_info_state.shown);
 }
 
 TEST_F(MapScreen, APressOffEveryCellDoesNothing) {

@@ -17,7 +17,9 @@
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"
 #include "screens/ship_info_screen.h"
+#include "screens/transport_screen.h"
 #include "tests/screens/battle_fixture.h"
+#include "tests/support/e2e_steps.h"
 #include "tests/support/input_storm.h"
 #include "tests/support/ready_unit.h"
 #include "ui/event_pump.h"
@@ -192,6 +194,41 @@ TEST_F(UnitInfoScreen, TheWarshipPictureOpensTheShipScreenWhichComesBack) {
   click_widget(u, U::W_PICTURE);
   EXPECT_EQ(unit_info_screen, current_screen);
   set_current_map(&space_map);
+}
+
+// A click on the shown transport lists its cargo; a click there on another
+// own unit shows that unit's information.
+TEST_F(UnitInfoScreen, AfterATransportsCargoAClickOnAnotherOwnUnitShowsThatUnit) {
+  // Both in the middle of the map, where the pane shows them whole.
+  const int middle = (space_map.columns / 2) * space_map.rows + space_map.rows / 2;
+  unit* t = kvtest::ready_unit(space_map, free_hex(space_map, middle), transport_type);
+  unit* other = kvtest::ready_unit(space_map, free_hex(space_map, t->hex + 1), warship_type);
+  open_on(t);
+  auto click_hex = [](int hex) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(kvtest::point_of_hex(hex, &x, &y)) << hex;
+    kvtest::click(x, y);
+    kvtest::pump();
+  };
+  click_hex(t->hex);
+  ASSERT_EQ(transport_screen, current_screen);
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] { click_hex(other->hex); }));
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(other, game_state.selected_unit);
+  EXPECT_EQ(other, unit_info_state.shown);
+}
+
+// The Space Dragon is in no race's table of ship types: a click on its
+// picture shows no ship screen and the information stays.
+TEST_F(UnitInfoScreen, ASpaceDragonsPictureLeavesItsInformationShown) {
+  ASSERT_NE(nullptr, space_dragon_type);
+  ASSERT_EQ(-1, space_type_table[space_dragon_type->race][kSpaceClassSpaceDragon][space_dragon_type->tech_level]);
+  space_dragon_type->race = race;  // a dragon of the side (its race plays in no predefined battle)
+  unit* dragon = own(space_map, unit_type_index(space_dragon_type));
+  open_on(dragon);
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] { click_widget(u, U::W_PICTURE); }));
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(dragon, unit_info_state.shown);
 }
 
 TEST_F(UnitInfoScreen, ShipScreenStepsByLevelClassAndRace) {
