@@ -2506,3 +2506,8 @@ void select_game_text(int language) {
 int game_text_variant() { return chosen; }
 
 game_text_sizes game_text_size() { return kVariants[chosen].sizes; }
+
+const char* race_name_text(int race) {
+  return race >= 0 && race < 7 && race_adjectives != nullptr && race_adjectives[race] != nullptr ? race_adjectives[race]
+                                                                                                  : "";
+}

@@ -29,6 +29,9 @@ struct game_text_sizes {
   int space_unit_names;
 };
 
+// The name of a race 0..6 in the chosen variant ("" for any other number).
+const char* race_name_text(int race);
+
 // Chooses the variant: language 1 selects variant 1, anything else variant 0.
 void select_game_text(int language);
 // The variant chosen (0 or 1) and its table sizes.
