@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kText0[593] = {
+const char* const kText0[595] = {
     /* 0 */ "Ship is destroyed!",
     /* 1 */ "Empty Asteroid",
     /* 2 */ "Vault of the Ancient Ones",
@@ -601,8 +601,10 @@ const char* const kText0[593] = {
     /* 590 */ "Hot Keys:",
     /* 591 */ "(No Hot Keys)",
     /* 592 */ "%03d) Turn %d, Received %d RP from %s",
+    /* 593 */ "Page %d of %d",
+    /* 594 */ "Transport",
 };
-const char* const kText1[592] = {
+const char* const kText1[595] = {
     /* 0 */ "Ship is destroyed!",
     /* 1 */ "Empty Asteroid",
     /* 2 */ "Vault of the Ancient Ones",
@@ -1195,6 +1197,9 @@ const char* const kText1[592] = {
     /* 589 */ "Cannot build more than 8 tech facilities",
     /* 590 */ "Hot Keys:",
     /* 591 */ "(No Hot Keys)",
+    /* 592 */ "%03d) Turn %d, Received %d RP from %s",
+    /* 593 */ "Seite %d von %d",
+    /* 594 */ "Transport",
 };
 
 // ---- Name tables ------------------------------------------------------------
