@@ -3,8 +3,10 @@
 // are bytes in the game's code page (app/codepage.h).
 #pragma once
 
-constexpr int kGameTextCount0 = 593;  // entries of variant 0
-constexpr int kGameTextCount1 = 592;  // entries of variant 1 (no entry 592)
+constexpr int kGameTextCount0 = 595;  // entries of variant 0
+constexpr int kGameTextCount1 = 595;  // entries of variant 1
+// Entries of the page line and of a carried unit's place in the inventories.
+constexpr int kPageOfText = 593, kCarriedText = 594;
 
 // The chosen table and its side tables, switched together.
 extern const char* const* game_text;
@@ -28,6 +30,9 @@ struct game_text_sizes {
   int ground_class_names;
   int space_unit_names;
 };
+
+// The name of a race 0..6 in the chosen variant ("" for any other number).
+const char* race_name_text(int race);
 
 // Chooses the variant: language 1 selects variant 1, anything else variant 0.
 void select_game_text(int language);

@@ -102,7 +102,6 @@ const scenario_info* current_scenario() {
   return valid_scenario(game_state.scenario_index) ? &scenario_table[game_state.scenario_index] : nullptr;
 }
 
-const char* race_name(int race) { return race >= 0 && race < 7 && race_adjectives ? race_adjectives[race] : ""; }
 
 void redraw(battle_select_screen_class* s, int index) { draw_widget(s->form, index, s->widget_count); }
 
@@ -241,7 +240,7 @@ void help_enter_cb(widget* w) {
   const scenario_info* sc = current_scenario();
   switch (w->user_value) {
     case ID_SIDE_ORDERS:
-      std::snprintf(buf, size, entry(405), race_name(sc ? (side_of(w->index) == 1 ? sc->first_race : sc->second_race) : -1));
+      std::snprintf(buf, size, entry(405), race_name_text(sc ? (side_of(w->index) == 1 ? sc->first_race : sc->second_race) : -1));
       text = buf;
       break;
     case ID_SCROLL_UP: text = entry(403); break;
@@ -266,7 +265,7 @@ void help_enter_cb(widget* w) {
       const int index = s->battle_page * kBattlesPerPage + (w->index - W_FIRST_CLICK_AREA);
       if (!valid_scenario(index)) break;
       const scenario_info& b = scenario_table[index];
-      std::snprintf(buf, size, entry(331), b.title ? b.title : "", race_name(b.first_race), race_name(b.second_race));
+      std::snprintf(buf, size, entry(331), b.title ? b.title : "", race_name_text(b.first_race), race_name_text(b.second_race));
       text = buf;
       break;
     }
@@ -361,7 +360,7 @@ void press_cb(widget* w) {
   refresh_screen();
 }
 
-void release_cb(widget*) { run_armed_release(self()); }
+void release_cb(widget* w) { run_armed_release(self(), w, 3625); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "media/music.h"
 #include "media/sound_fx.h"
 #include "rules/deployment.h"
+#include "rules/go_to_orders.h"
 #include "rules/go_to_planner.h"
 #include "rules/labels.h"
 #include "rules/landing.h"
@@ -340,7 +341,7 @@ void run(int id) {
       if (chosen) start_ground_phase(&unit_selection, chosen);
       break;
     case 53:
-      if (u) store_go_to_path(u);
+      store_go_to_order(u);
       bits() &= ~OPT_STRATEGIC_MAP;
       leave_strategic_map();
       bits() &= ~OPT_LONG_RANGE_NAV;

@@ -152,7 +152,7 @@ void map_area_press(widget*) {
   const int hex = hex_under_mouse();
   if (hex < 0) return;  // a press off every cell does nothing
   hover_hex(hex, 0);
-  hex_click_action(hex, shift_down);
+  hex_click_action(hex, (shift_down ? CLICK_SHIFT : 0) | (ctrl_down ? CLICK_CTRL : 0));
 }
 
 void map_area_press2(widget*) {

@@ -10,7 +10,7 @@
 #include "app/game_state.h"
 #include "app/game_text.h"
 #include "app/memory.h"
-#include "app/text.h"
+#include "app/text_block.h"
 #include "platform/paths.h"
 #include "world/map.h"
 

@@ -20,7 +20,13 @@
 #include "media/media_files.h"
 #include "platform/paths.h"
 #include "rules/landing.h"
+#include "rules/go_to_planner.h"
+#include "rules/map_click.h"
 #include "rules/relations.h"
+#include "ui/overview_map.h"
+#include "ui/tactical_map_draw.h"
+#include "ui/tactical_map_scroll.h"
+#include "world/game_rules.h"
 #include "screens/command_panel.h"
 #include "screens/map_commands.h"
 #include "screens/unit_info_screen.h"
@@ -439,6 +445,56 @@ TEST_F(MapScreen, APressOffEveryCellDoesNothing) {
   EXPECT_EQ(nullptr, game_state.selected_unit);
   EXPECT_EQ(first_column, v->scroll.first_col);
   EXPECT_EQ(first_row, v->scroll.first_row);
+}
+
+// Ctrl-clicks on two ships gather them; after the destination is chosen on
+// the strategic map, Set Path gives each of them a route there.
+TEST_F(MapScreen, SetPathGivesEveryShipOfTheCtrlClickedGroupARoute) {
+  std::vector<unit*> ships;
+  for (unit* u = players[0].units; u && ships.size() < 2; u = u->next_of_owner) {
+    if (u->map != &space_map || is_installation(u)) continue;
+    if (!ships.empty() && ships[0]->hex == u->hex) continue;
+    ships.push_back(u);
+  }
+  ASSERT_EQ(2u, ships.size());
+  auto ctrl_click = [](unit* u) {
+    int x, y;
+    if (!kvtest::point_of_hex(u->hex, &x, &y)) {
+      center_on_hex(current_view, u->hex, 0);
+      draw_tactical_map(current_view, 0, 0, 0, 0);
+    }
+    ASSERT_TRUE(kvtest::point_of_hex(u->hex, &x, &y));
+    kvtest::key_down(SDLK_LCTRL, KMOD_LCTRL);
+    kvtest::pump(1);
+    kvtest::click(x, y);
+    kvtest::pump();
+    kvtest::key_up(SDLK_LCTRL, 0);
+    kvtest::pump(1);
+    EXPECT_EQ(u, game_state.selected_unit);
+  };
+  ctrl_click(ships[0]);
+  ctrl_click(ships[1]);
+  ASSERT_EQ(2, go_to_group.count);
+  do_map_command(2);
+  ASSERT_EQ(PANEL_GO_TO, command_panel.last_mode);
+  // The first free hex a few columns away that a route reaches.
+  int destination = -1;
+  for (int hex = 0; hex <= space_map.last_hex && destination < 0; ++hex) {
+    const HexState& h = space_map.hexes[static_cast<size_t>(hex)];
+    if (h.ground || h.air || (h.flags & HEX_PLANET) || the_rules.map_hex_distance(&space_map, hex, ships[1]->hex) < 4) continue;
+    if (overview_go_to(hex) == 0) destination = hex;
+  }
+  ASSERT_GE(destination, 0);
+  const int slot = panel_slot_of_command(53);
+  ASSERT_GE(slot, 0);
+  click_face(slot);
+  EXPECT_FALSE(game_state.option_bits & (OPT_STRATEGIC_MAP | OPT_LONG_RANGE_NAV));
+  for (unit* u : ships) {
+    ASSERT_TRUE(u->has(UNIT_HAS_PATH)) << u->id;
+    ASSERT_GT(go_to_path_length(u), 0);
+    EXPECT_EQ(destination, u->path[static_cast<size_t>(go_to_path_length(u) - 1)]) << u->id;
+  }
+  go_to_group.count = 0;
 }
 
 TEST_F(MapScreen, AStormOfInputInEveryPanelModeStaysWithinTheRules) {

@@ -101,6 +101,8 @@ TEST_F(UnitInfoScreen, ShowsTheOwnUnitAndATransportsCapacityAndClosesToTheMap) {
   EXPECT_NE(std::string::npos, title.find(space_unit_names[unit_types[transport_type].name_index]));
   EXPECT_NE(std::string::npos, title.find("(" + std::to_string(t->strength - t->lost_steps - t->damaged_steps) + ")"));
   EXPECT_NE(std::string::npos, std::string(u->upper_labels).find(game_text_entry(481)));
+  // The owner by the race's name ("Voziriv"), not its plural.
+  EXPECT_EQ(0u, std::string(u->upper_values).find(std::string(race_adjectives[t->type->race]) + "\n"));
   EXPECT_EQ(0, u->form[U::W_PICTURE].no_shape);
   // Exit: armed by the press, run by the release anywhere.
   const widget& w = u->form[U::W_EXIT];
@@ -235,6 +237,8 @@ TEST_F(UnitInfoScreen, ShipScreenStepsByLevelClassAndRace) {
   ship_info_state = ship_info_state_record{};
   ASSERT_GE(space_type_table[2][0][1], 0);
   ship_info_screen->screen_show();
+  // The race button names the next race by its name.
+  EXPECT_EQ(std::string("Press to view ") + race_adjectives[3] + " ships", sh->screen_help_text(1000));
   ASSERT_EQ(ship_info_screen, current_screen);
   click_widget(sh, 12);  // higher level
   EXPECT_EQ(2, ship_info_state.level);
