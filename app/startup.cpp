@@ -158,7 +158,7 @@ void install_layer_hooks() {
   rules.declare_war = declare_war;
   rules.reset_rules_state = [] {
     clear_unit_selection(&unit_selection);
-    recent_selection.count = 0;
+    go_to_group.count = 0;
     reset_hex_info();
     reset_movement_state();
     reset_ground_battles();

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kText0[593] = {
+const char* const kText0[595] = {
     /* 0 */ "Ship is destroyed!",
     /* 1 */ "Empty Asteroid",
     /* 2 */ "Vault of the Ancient Ones",
@@ -601,8 +601,10 @@ const char* const kText0[593] = {
     /* 590 */ "Hot Keys:",
     /* 591 */ "(No Hot Keys)",
     /* 592 */ "%03d) Turn %d, Received %d RP from %s",
+    /* 593 */ "Page %d of %d",
+    /* 594 */ "Transport",
 };
-const char* const kText1[592] = {
+const char* const kText1[595] = {
     /* 0 */ "Ship is destroyed!",
     /* 1 */ "Empty Asteroid",
     /* 2 */ "Vault of the Ancient Ones",
@@ -1195,6 +1197,9 @@ const char* const kText1[592] = {
     /* 589 */ "Cannot build more than 8 tech facilities",
     /* 590 */ "Hot Keys:",
     /* 591 */ "(No Hot Keys)",
+    /* 592 */ "%03d) Turn %d, Received %d RP from %s",
+    /* 593 */ "Seite %d von %d",
+    /* 594 */ "Transport",
 };
 
 // ---- Name tables ------------------------------------------------------------
@@ -2519,6 +2524,7 @@ const char* race_table_entry(const char* const* table, int size, int race) {
 }  // namespace
 
 const char* race_plural(int race) { return race_table_entry(race_plurals, game_text_size().race_plurals, race); }
-const char* race_adjective(int race) { return race_table_entry(race_adjectives, game_text_size().race_adjectives, race); }
 
 game_text_sizes game_text_size() { return kVariants[chosen].sizes; }
+
+const char* race_name_text(int race) { return race_table_entry(race_adjectives, game_text_size().race_adjectives, race); }

@@ -3,8 +3,10 @@
 // are bytes in the game's code page (base/codepage.h).
 #pragma once
 
-constexpr int kGameTextCount0 = 593;  // entries of variant 0
-constexpr int kGameTextCount1 = 592;  // entries of variant 1 (no entry 592)
+constexpr int kGameTextCount0 = 595;  // entries of variant 0
+constexpr int kGameTextCount1 = 595;  // entries of variant 1
+// Entries of the page line and of a carried unit's place in the inventories.
+constexpr int kPageOfText = 593, kCarriedText = 594;
 
 // The chosen table and its side tables, switched together.
 extern const char* const* game_text;
@@ -31,9 +33,10 @@ struct game_text_sizes {
 
 // An entry of the chosen table, or "" when the table has none.
 const char* game_text_entry(int entry);
-// A race's plural ("Vozirivs") and name ("Voziriv"), or "" for no race.
+// A race's name ("Voziriv") and plural ("Vozirivs") in the chosen variant,
+// or "" for any number but 0..6.
+const char* race_name_text(int race);
 const char* race_plural(int race);
-const char* race_adjective(int race);
 
 // Chooses the variant: language 1 selects variant 1, anything else variant 0.
 void select_game_text(int language);

@@ -5,23 +5,15 @@
 
 #include <vector>
 
+#include "bench/silent_device.h"
 #include "platform/sound_kit.h"
 
 namespace kit = platform::kit;
 
 namespace {
 
-// A sink that never calls the mixer itself.
-class Sink final : public platform::audio_device {
- public:
-  bool open(int, int, int, platform::audio_mixer, void*) override { return true; }
-  void close() override {}
-  void lock() override {}
-  void unlock() override {}
-};
-
 void BM_MixSixChannelsAndStream(benchmark::State& state) {
-  Sink sink;
+  kvbench::SilentDevice sink;
   kit::reset();
   kit::set_device(&sink);
   kit::install_driver(22050, 8, 2);

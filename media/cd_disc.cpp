@@ -20,6 +20,18 @@ using file_ptr = std::unique_ptr<FILE, file_closer>;
 folder_cd_drive g_folder_drive;
 cd_drive* g_drive = nullptr;
 
+// A track played as it goes: its file and the reader that converts it.
+class track_source final : public kit::stream_source {
+ public:
+  track_source(file_ptr f, const cd_track_info& info, uint32_t first, uint32_t count, int rate)
+      : file_(std::move(f)), reader_(file_.get(), info, first, count, rate) {}
+  size_t read(int16_t* out, size_t frames) override { return reader_.read(out, frames); }
+
+ private:
+  file_ptr file_;
+  cd_track_reader reader_;
+};
+
 void log_track(int track, const char* problem) {
   if (log_stream)
     stream_printf(log_stream, "CD track %s not played: %s\n", cd_track_path(track).c_str(), problem);
@@ -52,7 +64,7 @@ bool folder_cd_drive::open() {
     }
     t.present = true;
     t.start = position;
-    position += (t.info.frames + CD_FRAMES_PER_POSITION - 1) / CD_FRAMES_PER_POSITION;
+    position += cd_track_positions(t.info);
     t.end = position;
     last_track_ = n;
   }
@@ -84,15 +96,15 @@ void folder_cd_drive::play(uint32_t start, uint32_t end) {
     if (!t.present || start < t.start || start >= t.end) continue;
     if (end > t.end) end = t.end;
     if (end <= start) return;
-    const uint32_t first = (start - t.start) * CD_FRAMES_PER_POSITION;
-    const uint32_t count = (end - start) * CD_FRAMES_PER_POSITION;
+    const uint32_t first = cd_track_frame_at(t.info, start - t.start);
+    const uint32_t count = cd_track_frame_at(t.info, end - t.start) - first;
     file_ptr f(platform::open_file(cd_track_path(n).c_str(), "rb"));
-    std::vector<int16_t> frames;
-    if (!f || !cd_track_convert(f.get(), t.info, first, count, kit::driver_rate(), &frames)) {
+    if (!f) {
       log_track(n, "cannot be read");
       return;
     }
-    kit::stream_play(std::move(frames));
+    // Converted as it plays: a track of any length starts at once.
+    kit::stream_play(std::make_unique<track_source>(std::move(f), t.info, first, count, kit::driver_rate()));
     return;
   }
 }

@@ -4,9 +4,9 @@
 //
 // The drive here is the folder "cd\" (drive D:): track n (2..24) is
 // "cd\trackNN.wav"; track 1 (data) takes 2 s. A track that is missing or
-// refused has start = end = 0 and plays nothing. Tracks are read and
-// converted on the program's thread when they start, then play through the
-// sound kit's CD stream.
+// refused has start = end = 0 and plays nothing. A track plays through the
+// sound kit's CD stream, read and converted block by block as the mixer
+// plays it.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -46,18 +46,18 @@ void copy_rows(uintptr_t& dst, const uint8_t*& src, uint32_t rows, uint32_t row_
 uintptr_t smk_copy_across_bank(const smk_banked_target* target, const uint8_t* rec, uint32_t row_bytes) {
   const uint8_t* src = reinterpret_cast<const uint8_t*>(get_address(rec));
   uintptr_t dst = get_address(rec);
-  const uint16_t rows_before = get16(rec), words_before = get16(rec), bank = get16(rec);
-  const uint16_t words_after = get16(rec), rows_after = get16(rec);
+  const uint16_t rows_before = get16(rec), bytes_before = get16(rec), bank = get16(rec);
+  const uint16_t bytes_after = get16(rec), rows_after = get16(rec);
   const uint32_t stride = target->copy_stride;
   copy_rows(dst, src, rows_before, row_bytes, stride);
-  std::memcpy(reinterpret_cast<uint8_t*>(dst), src, 4u * words_before);
-  src += 4u * words_before;
-  dst += 4u * words_before;
+  std::memcpy(reinterpret_cast<uint8_t*>(dst), src, bytes_before);
+  src += bytes_before;
+  dst += bytes_before;
   if (target->window) target->window(bank);
   dst -= kSmkWindowSize;
-  std::memcpy(reinterpret_cast<uint8_t*>(dst), src, 4u * words_after);
-  src += 4u * words_after;
-  dst += 4u * words_after + stride;
+  std::memcpy(reinterpret_cast<uint8_t*>(dst), src, bytes_after);
+  src += bytes_after;
+  dst += bytes_after + stride;
   copy_rows(dst, src, rows_after, row_bytes, stride);
   return dst;
 }
@@ -107,7 +107,7 @@ uint8_t* smk_put_copy(uint8_t* out, const smk_copy_record& c) {
   out = put16(out, SMK_LIST_COPY);
   out = put_address(out, c.source);
   out = put_address(out, c.destination);
-  for (uint16_t v : {c.rows_before, c.words_before, c.bank, c.words_after, c.rows_after, c.row_step,
+  for (uint16_t v : {c.rows_before, c.bytes_before, c.bank, c.bytes_after, c.rows_after, c.row_step,
                      c.blocks_per_row, c.back_step, c.rewind, c.next_row_step, c.block_rows})
     out = put16(out, v);
   return out;
@@ -128,7 +128,7 @@ struct planned {
   // copy records
   uint32_t staging_row = 0;
   uint32_t destination = 0;  // window offset of the straddling block row
-  uint32_t rows_before = 0, words_before = 0, words_after = 0, rows_after = 0;
+  uint32_t rows_before = 0, bytes_before = 0, bytes_after = 0, rows_after = 0;
 };
 
 bool fits16(int64_t v) { return v >= 0 && v <= 0xFFFF; }
@@ -215,8 +215,10 @@ int smk_set_screen_target(void (*window)(uint16_t bank), const uint16_t* window_
       while (off + k * row_step + width <= kSmkWindowSize) ++k;
       const uint64_t split = off + k * row_step;
       copy.rows_before = k;
-      copy.words_before = split >= kSmkWindowSize ? 0 : static_cast<uint32_t>((kSmkWindowSize - split) / 4);
-      copy.words_after = width / 4 - copy.words_before;
+      // The split line ends this window where the window ends, whatever the
+      // pitch: no byte goes before the next window's start.
+      copy.bytes_before = split >= kSmkWindowSize ? 0 : static_cast<uint32_t>(kSmkWindowSize - split);
+      copy.bytes_after = width - copy.bytes_before;
       copy.rows_after = static_cast<uint32_t>(lines) - k - 1;
       ++win;
       copy.code = bank_of(win);
@@ -251,8 +253,8 @@ int smk_set_screen_target(void (*window)(uint16_t bank), const uint16_t* window_
     const uint16_t next = static_cast<uint16_t>(step * lines - width);
     if (p.copy) {
       smk_copy_record c{staging + row_bytes * p.staging_row, window_base + p.destination,
-                        static_cast<uint16_t>(p.rows_before), static_cast<uint16_t>(p.words_before), p.code,
-                        static_cast<uint16_t>(p.words_after), static_cast<uint16_t>(p.rows_after),
+                        static_cast<uint16_t>(p.rows_before), static_cast<uint16_t>(p.bytes_before), p.code,
+                        static_cast<uint16_t>(p.bytes_after), static_cast<uint16_t>(p.rows_after),
                         static_cast<uint16_t>(step), static_cast<uint16_t>(blocks_per_row), back, rewind, next,
                         static_cast<uint16_t>(p.block_rows)};
       out = smk_put_copy(out, c);

@@ -6,7 +6,7 @@
 //            row, back-step, rewind, next-row step, pointer first block,
 //            u16 block rows
 //   copy:    u16 SMK_LIST_COPY, pointer source, pointer destination, u16
-//            rows before, words before, bank, words after, rows after, then
+//            rows before, bytes before, bank, bytes after, rows after, then
 //            the continuing segment's row step, blocks per row, back-step,
 //            rewind, next-row step and block rows (it starts where the copy
 //            ended)
@@ -47,7 +47,7 @@ uint8_t* smk_put_segment(uint8_t* out, uint16_t code, uint16_t row_step, uint16_
 struct smk_copy_record {
   const uint8_t* source;
   uint8_t* destination;
-  uint16_t rows_before, words_before, bank, words_after, rows_after;
+  uint16_t rows_before, bytes_before, bank, bytes_after, rows_after;
   uint16_t row_step, blocks_per_row, back_step, rewind, next_row_step, block_rows;
 };
 uint8_t* smk_put_copy(uint8_t* out, const smk_copy_record& c);

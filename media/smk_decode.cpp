@@ -219,7 +219,12 @@ class frame_decoder {
   }
 
   bool next_row() {
-    if (--frame_rows_ <= 0) return false;
+    if (--frame_rows_ <= 0) {
+      // A last row decoded into staging still has its copy to make.
+      if constexpr (Banked)
+        if (--segment_.block_rows == 0) smk_segment_switch(banked_, &segment_);
+      return false;
+    }
     if constexpr (Banked) {
       if (--segment_.block_rows == 0) {
         if (!smk_segment_switch(banked_, &segment_)) return false;

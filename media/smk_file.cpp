@@ -347,6 +347,7 @@ void smk_close(video* v) {
 }
 
 uint32_t smk_read(video* v, uint8_t* destination, uint32_t count) {
+  if (v == nullptr) return 0;
   const uint32_t started = smk_clock();
   uint64_t from_file = 0;
   uint32_t delivered = 0;

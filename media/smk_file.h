@@ -26,7 +26,8 @@ inline const void* smk_handle_argument(int32_t handle) {
 void smk_close(video* v);
 
 // Reads count bytes of the file through the ring (or straight from the file
-// before there is one); the bytes delivered (fewer at the end of the file).
+// before there is one); the bytes delivered (fewer at the end of the file,
+// none without a video).
 uint32_t smk_read(video* v, uint8_t* destination, uint32_t count);
 // One 4096-byte piece into the ring while it has room; the bytes read.
 uint32_t smk_read_ahead(video* v);

@@ -34,8 +34,11 @@ struct kit_state {
   int rate = 0;
   int channels = 0;
   sample_state samples[kMaxSamples];
-  sample_state stream;
-  std::vector<int16_t> stream_frames;
+  // The CD stream: its source and the block of its frames being played.
+  std::unique_ptr<stream_source> source;
+  std::vector<int16_t> stream_block;
+  size_t stream_at = 0;  // frames of the block played
+  bool stream_playing = false;
 };
 
 kit_state g;
@@ -185,9 +188,11 @@ void shutdown() {
   g.rate = 0;
   g.channels = 0;
   for (sample_state& s : g.samples) s = sample_state{};
-  g.stream = sample_state{};
-  g.stream_frames.clear();
-  g.stream_frames.shrink_to_fit();
+  g.source.reset();
+  g.stream_block.clear();
+  g.stream_block.shrink_to_fit();
+  g.stream_at = 0;
+  g.stream_playing = false;
 }
 
 int allocate_sample() {
@@ -316,36 +321,83 @@ int minimum_buffer_size(int rate, int type) {
   return (frames * frame_bytes(type) + 3) & ~3;
 }
 
-void stream_play(std::vector<int16_t> frames) {
-  if (!g.installed) return;
-  {
-    guard lock;
-    std::swap(g.stream_frames, frames);
-    g.stream = sample_state{};
-    g.stream.allocated = true;
-    g.stream.type = TYPE_16_STEREO;
-    g.stream.rate = g.rate;
-    g.stream.data = reinterpret_cast<const uint8_t*>(g.stream_frames.data());
-    g.stream.bytes = g.stream_frames.size() * sizeof(int16_t);
-    g.stream.status = g.stream.bytes >= 4 ? SAMPLE_PLAYING : SAMPLE_DONE;
+namespace {
+
+// Frames made beforehand, handed out as they are asked for.
+class frames_source final : public stream_source {
+ public:
+  explicit frames_source(std::vector<int16_t> frames) : frames_(std::move(frames)) {}
+  size_t read(int16_t* out, size_t frames) override {
+    const size_t n = std::min(frames, frames_.size() / 2 - at_);
+    std::memcpy(out, frames_.data() + 2 * at_, n * 2 * sizeof(int16_t));
+    at_ += n;
+    return n;
   }
-  // `frames` now holds the old stream, freed here outside the lock.
+
+ private:
+  std::vector<int16_t> frames_;
+  size_t at_ = 0;
+};
+
+// The next block of the source; false at its end.
+bool next_stream_block(stream_source& source, std::vector<int16_t>& block) {
+  block.resize(2 * kStreamBlockFrames);
+  const size_t n = std::min(source.read(block.data(), kStreamBlockFrames), kStreamBlockFrames);
+  block.resize(2 * n);
+  return n > 0;
 }
 
-void stream_stop() {
-  std::vector<int16_t> old;
+void mix_stream(int32_t* acc, int frames) {
+  for (int f = 0; f < frames && g.stream_playing;) {
+    if (g.stream_at >= g.stream_block.size() / 2) {
+      g.stream_at = 0;
+      if (!g.source || !next_stream_block(*g.source, g.stream_block)) g.stream_playing = false;
+      continue;
+    }
+    const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(frames - f), g.stream_block.size() / 2 - g.stream_at));
+    const int16_t* in = g.stream_block.data() + 2 * g.stream_at;
+    for (int k = 0; k < n; ++k) {
+      acc[2 * (f + k)] += in[2 * k];
+      acc[2 * (f + k) + 1] += in[2 * k + 1];
+    }
+    g.stream_at += static_cast<size_t>(n);
+    f += n;
+  }
+}
+
+}  // namespace
+
+void stream_play(std::unique_ptr<stream_source> source) {
+  if (!g.installed) return;
+  std::vector<int16_t> block;
+  const bool playing = source && next_stream_block(*source, block);
   {
     guard lock;
-    stop(g.stream);
-    g.stream.data = nullptr;
-    g.stream.bytes = 0;
-    std::swap(old, g.stream_frames);
+    std::swap(g.source, source);
+    std::swap(g.stream_block, block);
+    g.stream_at = 0;
+    g.stream_playing = playing;
+  }
+  // `source` and `block` now hold the old stream, freed here outside the lock.
+}
+
+void stream_play(std::vector<int16_t> frames) { stream_play(std::make_unique<frames_source>(std::move(frames))); }
+
+void stream_stop() {
+  std::unique_ptr<stream_source> old;
+  std::vector<int16_t> old_block;
+  {
+    guard lock;
+    g.stream_playing = false;
+    g.stream_at = 0;
+    std::swap(old, g.source);
+    std::swap(old_block, g.stream_block);
   }
 }
 
 int stream_status() {
   guard lock;
-  return g.stream.status == SAMPLE_PLAYING ? STREAM_PLAYING : STREAM_STOPPED;
+  return g.stream_playing ? STREAM_PLAYING : STREAM_STOPPED;
 }
 
 void mix(int16_t* out, int frames) {
@@ -358,7 +410,7 @@ void mix(int16_t* out, int frames) {
     const int n = std::min(kBlock, frames - done);
     std::memset(acc, 0, sizeof(int32_t) * 2 * static_cast<size_t>(n));
     for (sample_state& s : g.samples) mix_sample(s, acc, n);
-    mix_sample(g.stream, acc, n);
+    mix_stream(acc, n);
     int16_t* o = out + static_cast<size_t>(done) * static_cast<size_t>(channels);
     for (int f = 0; f < n; ++f) {
       if (channels == 2) {

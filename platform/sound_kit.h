@@ -11,6 +11,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -88,9 +89,22 @@ void load_sample_buffer(int s, int half, const void* data, size_t bytes);
 int minimum_buffer_size(int rate, int type);
 
 // ---- The CD stream ----------------------------------------------------------
-// Plays interleaved stereo 16-bit frames at the driver's rate, at full level;
-// replaces what the stream played. The old frames are freed after the mixer
-// let go of them. Nothing without a driver.
+// Where the stream's frames come from: interleaved stereo 16-bit frames at
+// the driver's rate, made as they are asked for. The mixer asks (with the
+// device lock held) whenever the frames it has are played.
+class stream_source {
+ public:
+  virtual ~stream_source() = default;
+  // Up to `frames` frames into out; the number made, 0 at the end.
+  virtual size_t read(int16_t* out, size_t frames) = 0;
+};
+// Frames the stream takes from its source at a time.
+constexpr size_t kStreamBlockFrames = 4096;
+// Plays the source at full level, replacing what the stream played; its
+// first block is made here, so that the mixer starts on it at once. The old
+// source is freed after the mixer let go of it. Nothing without a driver.
+void stream_play(std::unique_ptr<stream_source> source);
+// The same for frames made beforehand.
 void stream_play(std::vector<int16_t> frames);
 void stream_stop();
 int stream_status();

@@ -120,10 +120,9 @@ void animate_move_step(unit* u, int hex) {
   KV_CHECK(hex_on_map(u->map, hex), 213);
   tactical_map* view = u->map->view;
   if (view != shown_view()) {
-    // Not shown: the move is applied at once.
-    if (hex == u->hex) return;
-    KV_CHECK(hex_reachable(hex), 3741);
-    KV_CHECK(hex_free_for_unit(u, hex), 3740);
+    // Not shown: the move is applied at once; a hex it cannot reach or
+    // stand in leaves the unit where it is.
+    if (hex == u->hex || !hex_reachable(hex) || !hex_free_for_unit(u, hex)) return;
     apply_path_move(u, hex, 0);
     merchant_trade_income(u);
     return;

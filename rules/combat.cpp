@@ -115,10 +115,12 @@ const HexState* cell_of(const unit* u) {
 bool is_space_class(const unit* u, int cls) { return !is_ground_unit(u) && u->type->unit_class == cls; }
 bool flies(const unit* u) { return u->has(UNIT_AIR); }
 
-// A shot as an integer: truncated toward zero, never below 0. Values far
-// outside any real shot (broken unit definitions) are held in range first.
+// A shot as an integer, truncated toward zero; values far outside any real
+// shot (broken unit definitions) are held in range first.
+int raw_shot(double value) { return static_cast<int>(std::clamp(value, -1.0e6, 1.0e6)); }
+// The same, never below 0.
 int to_shot(double value) {
-  const int shot = static_cast<int>(std::clamp(value, -1.0e6, 1.0e6));
+  const int shot = raw_shot(value);
   return shot < 0 ? 0 : shot;
 }
 
@@ -409,7 +411,8 @@ int ground_combat_side(unit* x, unit* y, int x_attacks, combat_result* r) {
   }
   // 6-7. The shot.
   const double f = skill_factor(human_row(x));
-  int shot = to_shot(s * f * (1.0 + std::max(level(x), 0) / 10.0) * (1.0 - defence / 100.0 - level(y) / 20.0) *
+  // A negative shot stays negative until the bonuses are added.
+  int shot = raw_shot(s * f * (1.0 + std::max(level(x), 0) / 10.0) * (1.0 - defence / 100.0 - level(y) / 20.0) *
                          (1.0 - 3.0 * entrenchment_level(y) / 100.0) * (1.0 - 4.0 * distance / 100.0) * 0.6 *
                          share_of_strength(remaining_steps(x), x) +
                      0.7);

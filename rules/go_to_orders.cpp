@@ -4,6 +4,7 @@
 #include "base/game_state.h"
 #include "base/idle.h"
 #include "rules/go_to_planner.h"
+#include "rules/map_click.h"
 #include "rules/media_hooks.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
@@ -226,5 +227,19 @@ void continue_go_to_orders(int slot, map_record* map) {
     if (u->map != map || u->hex < 0 || !u->has(UNIT_HAS_PATH) || !the_rules.unit_has_moves(u)) continue;
     continue_go_to(u);
     merchant_trade_income(u);
+  }
+}
+
+void store_go_to_order(unit* selected) {
+  if (go_to_group.count == 0) {
+    if (selected != nullptr) store_go_to_path(selected);
+    return;
+  }
+  for (int i = 0; i < go_to_group.count && i < kGoToGroupSize; ++i) {
+    unit* u = go_to_group.units[i];
+    // A unit that died since it was gathered is passed over.
+    if (u == nullptr || !u->live() || u->has(UNIT_DEAD) || u->map == nullptr) continue;
+    plan_go_to_path(u, u->hex, -1, u->map, u->type->race);
+    store_go_to_path(u);
   }
 }

@@ -16,3 +16,7 @@ void continue_go_to(unit* u);
 // Every unit of the player on that map with a go-to path and moves left
 // carries out its order, then trades when it is a Merchant at a planet.
 void continue_go_to_orders(int slot, map_record* map);
+// The Set Path order: each unit of the go-to group gets a route to the last
+// destination chosen and keeps it as its go-to path; without a group the
+// selected unit (or nothing when none) keeps the route last planned.
+void store_go_to_order(unit* selected);

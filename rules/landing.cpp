@@ -14,6 +14,7 @@
 #include "rules/deployment.h"
 #include "rules/explosions.h"
 #include "rules/media_hooks.h"
+#include "rules/move_map.h"
 #include "rules/movement.h"
 #include "rules/selection.h"
 #include "rules/transport_display.h"
@@ -204,6 +205,9 @@ void landing_hex_action(int hex) {
   if (L.cargo_view) {
     unit* t = L.transport;
     if (t == nullptr) return;
+    // The range the information screen listed for its unit goes before a
+    // unit clicked here lists its own.
+    if (hex != t->hex) clear_move_range();
     if (hex == t->hex || select_unit_at_hex(t->map, hex, 0, 0, 0)) {
       media_hook::sound_unit_chosen();
       reset_landing_state(1);
@@ -333,7 +337,9 @@ void rebuild_cargo_list() {
 }
 
 void format_capacity_line() {
+  // The room counts what the transport carries: before it lands its cargo
+  // is not listed yet.
   const int capacity = L.transport != nullptr ? L.transport->type->capacity : 0;
-  std::snprintf(L.capacity_text, sizeof L.capacity_text, game_text_entry(kCapacityText), capacity,
-                capacity - L.cargo_count);
+  const int carried = L.transport != nullptr ? the_rules.cargo_count(L.transport) : 0;
+  std::snprintf(L.capacity_text, sizeof L.capacity_text, game_text_entry(kCapacityText), capacity, capacity - carried);
 }

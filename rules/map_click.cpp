@@ -30,7 +30,7 @@
 #include "world/unit.h"
 #include "world/unit_types.h"
 
-recent_selection_list recent_selection;
+go_to_group_list go_to_group;
 
 namespace {
 
@@ -40,13 +40,13 @@ bool showing(const screen* s) { return s != nullptr && screen_hook::current_scre
 
 void redraw_view() { draw_tactical_map(current_view, 0, 0, 0, 0); }
 
-void note_selection(unit* u) {
-  recent_selection_list& r = recent_selection;
-  if (!r.recording) {
-    r.count = 0;
+void note_selection(unit* u, int shift) {
+  go_to_group_list& g = go_to_group;
+  if (!(shift & CLICK_CTRL)) {
+    g.count = 0;
     return;
   }
-  if (r.count < kRecentSelectionSize) r.units[r.count++] = u;
+  if (g.count < kGoToGroupSize) g.units[g.count++] = u;
 }
 
 // A unit without moves left stops blinking when the selection moves on.
@@ -101,7 +101,7 @@ void planet_click(int hex, const unit* selected) {
 
 // Map screen: an own unit at the hex becomes the selected unit. False when
 // nothing there could be selected.
-bool select_click(int hex, unit* previous) {
+bool select_click(int hex, unit* previous, int shift) {
   if (!select_unit_at_hex(current_map, hex, 0, 1, 1)) return false;
   KV_CHECK(!in_idle_pump, 3501);
   unit* u = game_state.selected_unit;
@@ -126,7 +126,7 @@ bool select_click(int hex, unit* previous) {
   show_hex_selection(hex, 0);
   redraw_view();
   refresh_screen();
-  note_selection(u);
+  note_selection(u, shift);
   return true;
 }
 
@@ -206,7 +206,7 @@ void attack_click(int hex, unit* attacker, unit* target, int kind) {
 
 void set_map_click_screens(const map_click_screens& screens) { screen_actions = screens; }
 
-int hex_click_action(int hex, int) {
+int hex_click_action(int hex, int shift) {
   KV_CHECK(current_map != nullptr, 3965);
   if (game_state.option_bits & OPT_PLANET_TERRAIN_VIEW) return 0;
   if ((game_state.option_bits & OPT_LANDING_MODE) && !showing(transport_screen)) return 0;
@@ -238,7 +238,7 @@ int hex_click_action(int hex, int) {
     deselect_unit(1);
     return 0;
   }
-  if (showing(map_screen) && !can_attack && !reachable && select_click(hex, selected)) return 0;
+  if (showing(map_screen) && !can_attack && !reachable && select_click(hex, selected, shift)) return 0;
   if (selected != nullptr && !selected->has(UNIT_HAS_PATH) && !can_attack && reachable) {
     move_click(hex);
     return 0;
@@ -264,10 +264,8 @@ int click_select_hex(int hex) {
       return 0;
     }
     if (current_map == nullptr || !select_unit_at_hex(current_map, hex, 0, 0, 1)) return 0;
-    if (selected != nullptr) {
-      KV_CHECK(!is_installation(selected), 694);
-      stop_blink_if_spent(selected);
-    }
+    // An installation never blinks: only a unit left is stopped.
+    if (selected != nullptr && !is_installation(selected)) stop_blink_if_spent(selected);
     update_side_sight();
     screen_hook::set_command_panel(2);
     unit* u = game_state.selected_unit;

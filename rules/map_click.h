@@ -5,7 +5,10 @@
 
 struct unit;
 
-// Left click on a hex of the current map (shift state unused). Returns 0.
+// The shift state of a click: bits of the keyboard's shift flags.
+enum : int { CLICK_SHIFT = 0x03, CLICK_CTRL = 0x04 };
+// Left click on a hex of the current map; with Ctrl held (CLICK_CTRL) a unit
+// selected by the click joins the go-to group. Returns 0.
 int hex_click_action(int hex, int shift);
 // Right click on a hex of the current map: with a double click the unit
 // information, else the selection dropped. Returns 0.
@@ -20,11 +23,11 @@ struct map_click_screens {
 };
 void set_map_click_screens(const map_click_screens& screens);
 
-// The units selected by clicks while the map screen records them.
-inline constexpr int kRecentSelectionSize = 200;
-struct recent_selection_list {
-  int recording = 0;
+// The units selected by Ctrl-clicks on the map screen, for a joint go-to;
+// a selection without Ctrl empties it.
+inline constexpr int kGoToGroupSize = 200;
+struct go_to_group_list {
   int count = 0;
-  unit* units[kRecentSelectionSize] = {};
+  unit* units[kGoToGroupSize] = {};
 };
-extern recent_selection_list recent_selection;
+extern go_to_group_list go_to_group;

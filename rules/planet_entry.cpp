@@ -35,6 +35,7 @@ void war_both_ways(const map_record* planet) {
 void planet_on_screen(map_record* planet, bool restart_hover) {
   enter_planet_map(planet);
   screen_hook::set_command_panel(1);
+  screen_hook::end_right_drag();
   map_drag_hover(nullptr);
   if (restart_hover) map_drag_hover(current_view);
   show_hex_selection(-1, 0);
@@ -89,6 +90,7 @@ void start_ground_phase(unit_selection_record* selection, map_record* planet) {
     // The invasion-result state decides what became of this planet.
     enter_planet_map(planet);
     screen_hook::set_command_panel(1);
+    screen_hook::end_right_drag();
     screen_hook::show_hex_tooltip(-1, -1, -1, -1, 0);
     map_drag_hover(nullptr);
     map_drag_hover(current_view);

@@ -8,6 +8,7 @@
 #include "base/game_state.h"
 #include "base/game_text.h"
 #include "base/streams.h"
+#include "rules/labels.h"
 #include "rules/landing.h"
 #include "rules/selection.h"
 #include "world/game_rules.h"
@@ -53,8 +54,12 @@ void show_unit_summary(const unit* u) {
     changed(TRANSPORT_PROMPT);
     return;
   }
+  // The display name and the class name with the remaining steps.
+  std::string name, class_name;
+  get_unit_names(u, &name, &class_name);
   char text[200];
-  unit_panel_text(u, text, sizeof text);
+  std::snprintf(text, sizeof text, "%s\n%s (%d)", name.c_str(), class_name.c_str(),
+                u->strength - u->lost_steps - u->damaged_steps);
   transport_panels.prompt = text;
   transport_panels.prompt_offset = 0;
   transport_panels.summary = u->type->ground ? format(game_text_entry(kEntrenchmentText), u->entrenchment) : "";

@@ -260,6 +260,7 @@ void view_planet_terrain(int enter) {
   deselect_unit(0);
   set_current_map(planet);
   screen_hook::set_command_panel(1);
+  screen_hook::end_right_drag();
   map_drag_hover(nullptr);
   map_drag_hover(planet->view);
   show_hex_selection(-1, 0);

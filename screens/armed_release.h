@@ -35,9 +35,13 @@ void disarm_release(S* s) {
   s->release_action = nullptr;
 }
 
+// The background's release: the pending action runs once; the widget the
+// release came through must be a widget (check number bad_widget; 0 for a
+// screen that does not check it).
 template <typename S>
-void run_armed_release(S* s) {
+void run_armed_release(S* s, const widget* through = nullptr, int bad_widget = 0) {
   if (in_idle_pump || !s || !s->pressed_button) return;
+  if (bad_widget != 0) KV_CHECK(through != nullptr && through->magic == WIDGET_MAGIC, bad_widget);
   widget* w = s->pressed_button;
   auto action = s->release_action;
   s->pressed_button = nullptr;

@@ -239,7 +239,7 @@ void help_enter_cb(widget* w) {
   const scenario_info* sc = current_scenario();
   switch (w->user_value) {
     case ID_SIDE_ORDERS:
-      std::snprintf(buf, size, game_text_entry(405), race_adjective(sc ? (side_of(w->index) == 1 ? sc->first_race : sc->second_race) : -1));
+      std::snprintf(buf, size, game_text_entry(405), race_name_text(sc ? (side_of(w->index) == 1 ? sc->first_race : sc->second_race) : -1));
       text = buf;
       break;
     case ID_SCROLL_UP: text = game_text_entry(403); break;
@@ -264,7 +264,7 @@ void help_enter_cb(widget* w) {
       const int index = s->battle_page * kBattlesPerPage + (w->index - W_FIRST_CLICK_AREA);
       if (!valid_scenario(index)) break;
       const scenario_info& b = scenario_table[index];
-      std::snprintf(buf, size, game_text_entry(331), b.title ? b.title : "", race_adjective(b.first_race), race_adjective(b.second_race));
+      std::snprintf(buf, size, game_text_entry(331), b.title ? b.title : "", race_name_text(b.first_race), race_name_text(b.second_race));
       text = buf;
       break;
     }
@@ -359,7 +359,7 @@ void press_cb(widget* w) {
   refresh_screen();
 }
 
-void release_cb(widget*) { run_armed_release(self()); }
+void release_cb(widget* w) { run_armed_release(self(), w, 3625); }
 
 }  // namespace
 

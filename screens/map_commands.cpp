@@ -11,6 +11,7 @@
 #include "media/music.h"
 #include "media/sound_fx.h"
 #include "rules/deployment.h"
+#include "rules/go_to_orders.h"
 #include "rules/go_to_planner.h"
 #include "rules/labels.h"
 #include "rules/landing.h"
@@ -276,13 +277,13 @@ void run(int id) {
       break;
     case 42:
       if (u) {
-        select_next_unit(&unit_selection, 1, 0);
+        select_next_unit(&unit_selection, 0, 0);
         message_line_clear();
       }
       break;
     case 43:
       if (u) {
-        select_next_unit(&unit_selection, 0, 0);
+        select_next_unit(&unit_selection, 1, 0);
         message_line_clear();
       }
       break;
@@ -339,7 +340,7 @@ void run(int id) {
       if (chosen) start_ground_phase(&unit_selection, chosen);
       break;
     case 53:
-      if (u) store_go_to_path(u);
+      store_go_to_order(u);
       bits() &= ~OPT_STRATEGIC_MAP;
       leave_strategic_map();
       bits() &= ~OPT_LONG_RANGE_NAV;
@@ -402,9 +403,9 @@ void run(int id) {
     case 65: show(unit_inventory_screen); break;
     case 66: show(planet_inventory_screen); break;
     case 67:
+      // The line is cleared by the save when it worked; a failure stays.
       message_line_show(game_text_entry(479), 1);
       quick_save();
-      message_line_clear();
       break;
     default: break;
   }

@@ -40,8 +40,6 @@ bool strategic() { return (game_state.option_bits & OPT_STRATEGIC_MAP) != 0; }
 bool ai_turn() { return (game_state.option_bits & OPT_AI_TURN) != 0; }
 
 void deferred_release_cb(widget* w);
-void edge_scroll_enter_cb(widget* w);
-void edge_scroll_leave_cb(widget* w);
 void panel_button_press_cb(widget* w);
 void panel_button_enter_cb(widget* w);
 void panel_button_leave_cb(widget* w);
@@ -154,7 +152,7 @@ void map_area_press(widget*) {
   const int hex = hex_under_mouse();
   if (hex < 0) return;  // a press off every cell does nothing
   hover_hex(hex, 0);
-  hex_click_action(hex, shift_down);
+  hex_click_action(hex, (shift_down ? CLICK_SHIFT : 0) | (ctrl_down ? CLICK_CTRL : 0));
 }
 
 void map_area_press2(widget*) {
@@ -193,8 +191,6 @@ void map_area_leave(widget*) {
   map_momentum_start(1, 5);
 }
 
-namespace {
-
 void edge_scroll_enter_cb(widget* w) {
   if (in_idle_pump || ai_turn() || strategic() || !w) return;
   edge_scroll_start(w->user_value);
@@ -204,6 +200,8 @@ void edge_scroll_leave_cb(widget*) {
   if (in_idle_pump || ai_turn() || strategic()) return;
   edge_scroll_stop();
 }
+
+namespace {
 
 // ---- Command buttons ------------------------------------------------------------------
 

@@ -67,6 +67,11 @@ void map_area_press2(widget* w);
 void map_area_move(widget* w);
 void map_area_enter(widget* w);
 void map_area_leave(widget* w);
+// The edge strips' callbacks: the mouse resting on a strip scrolls the map
+// (its user value the direction), except during a computer's turn and on
+// the strategic overview.
+void edge_scroll_enter_cb(widget* w);
+void edge_scroll_leave_cb(widget* w);
 
 // One step of the "AI Running" ticker in the status line (registered with
 // the computer players as their ticker).

@@ -23,6 +23,7 @@
 #include "ui/tactical_map_scroll.h"
 #include "ui/timers.h"
 #include "ui/unit_panel.h"
+#include "base/game_text.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
@@ -120,7 +121,7 @@ int planet_inventory_screen_class::selected_planet() const {
 }
 
 void planet_inventory_screen_class::set_up_slots() {
-  std::snprintf(page_text, sizeof page_text, "Page %d of %d", offset / 8 + 1, pages);
+  std::snprintf(page_text, sizeof page_text, game_text_entry(kPageOfText), offset / 8 + 1, pages);
   for (int s = 0; s < 8; ++s) {
     widget& w = slot_widget(s);
     widget& st = state_widget(s);
@@ -208,13 +209,13 @@ void planet_inventory_screen_class::turn_page(int direction) {
 
 const char* planet_inventory_screen_class::screen_help_text(int id) {
   switch (id) {
-    case kPrevId: return "Previous page of planets";
-    case kNextId: return "Next page of planets";
-    case kGoToId: return current_map == &space_map ? "Go To selected planet in space map" : "Exit Planet Inventory";
-    case kExitId: return "Exit Planet Inventory";
-    case kSlotId: return "Press to select planet";
-    case kAttacked: return "Planet under attack";
-    case kQuiet: return "Planet not under attack";
+    case kPrevId: return game_text_entry(434);
+    case kNextId: return game_text_entry(435);
+    case kGoToId: return game_text_entry(current_map == &space_map ? 436 : 437);
+    case kExitId: return game_text_entry(437);
+    case kSlotId: return game_text_entry(438);
+    case kAttacked: return game_text_entry(439);
+    case kQuiet: return game_text_entry(440);
     default: return nullptr;
   }
 }

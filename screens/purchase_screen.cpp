@@ -196,7 +196,7 @@ void help_enter(widget* w) {
       const int p = player_slot();
       if (t < 0 || p < 0) return;
       const char* reason = nullptr;
-      the_rules.purchase_check(current_map, p, t, &reason);
+      the_rules.purchase_query(current_map, p, t, &reason);
       set_help(s, reason);
     }
   }
@@ -610,7 +610,8 @@ int buy_unit(screen*, int hex) {
     for (int k = 0; k < 6; ++k) {
       slot_check(k, S.slot_type[k]);
       s->form[P::W_SLOTS + 5 * k].shape_num[0] = static_cast<int16_t>(frame_shape(k));
-      if (::form == s->form) draw_widget(s->form, P::W_SLOTS + 5 * k, s->widget_count);
+      // The frame is opaque: its picture and level are drawn again over it.
+      if (::form == s->form) draw_slot(s, k);
     }
     if (::form == s->form) s->show_unit_stats(t, 0);
   }

@@ -53,10 +53,6 @@ int shown_type() {
 
 bool skipped_class(int c) { return c >= kDock && c <= kDragon; }
 
-const char* race_name(int race) {
-  return (race >= 0 && race < kNumRaces && race_plurals != nullptr && race_plurals[race] != nullptr) ? race_plurals[race] : "";
-}
-
 // ---- Callbacks -------------------------------------------------------------------
 
 void run_pending(widget*) {
@@ -113,6 +109,10 @@ void button_press(widget* w) {
 
 }  // namespace
 
+bool ship_info_can_show(const unit_type* t) {
+  return t != nullptr && !t->ground && type_at(t->race, t->unit_class, t->tech_level) == unit_type_index(t);
+}
+
 void ship_info_set_type(const unit_type* t) {
   if (t == nullptr) return;
   KV_CHECK(t->race >= 0 && t->race < kNumRaces, kRaceCheck);
@@ -165,7 +165,7 @@ const char* ship_info_screen_class::screen_help_text(int id) {
     case 10: return game_text_entry(511);
     case kExitId: return game_text_entry(512);
     case kRaceId:
-      std::snprintf(race_help, sizeof race_help, game_text_entry(513), race_name((ship_info_state.race + 1) % kNumRaces));
+      std::snprintf(race_help, sizeof race_help, game_text_entry(513), race_name_text((ship_info_state.race + 1) % kNumRaces));
       return race_help;
     default: return nullptr;
   }
@@ -196,7 +196,7 @@ void ship_info_screen_class::draw_statistics() {
   auto text = [&](int x, int y, const char* s) { draw_text_nonempty(&a, x, y, f, s, colours); };
   text(5, 10, unit_type_name(u));
   text(5, 20, (space_class_names != nullptr && u.unit_class >= 0 && u.unit_class < kSpaceClasses) ? space_class_names[u.unit_class] : "");
-  text(5, 30, race_name(u.race));
+  text(5, 30, race_name_text(u.race));
   auto row = [&](int y, int label, int value, bool level) {
     text(5, y, game_text_entry(label));
     const int pad = level ? (value < 10 ? 16 : 0) : value < 10 ? 16 : value < 100 ? 8 : 0;

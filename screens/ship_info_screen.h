@@ -22,6 +22,9 @@ extern ship_info_state_record ship_info_state;
 // Shows the type's race, class and level next and returns to the unit
 // information screen on closing.
 void ship_info_set_type(const unit_type* t);
+// True when the screen can show the type: it is its race's space type of its
+// class and level (the Space Dragon is in no race's table).
+bool ship_info_can_show(const unit_type* t);
 
 class ship_info_screen_class : public screen {
  public:

@@ -200,6 +200,7 @@ void transport_screen_class::screen_build() {
 
 void transport_screen_class::screen_show() {
   armed.clear();
+  refresh_capacity_line();
   point_texts();
   show_form(form, widget_count, 0, 0);
   current_screen = this;

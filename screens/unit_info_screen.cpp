@@ -69,10 +69,6 @@ void draw_current_map() {
   if (current_view != nullptr) draw_tactical_map(current_view, 0, 0, 0, 0);
 }
 
-const char* race_name(int race) {
-  return (race >= 0 && race < kNumRaces && race_plurals != nullptr && race_plurals[race] != nullptr) ? race_plurals[race] : "";
-}
-
 int owner_race(const unit* u) {
   return (u->owner >= 0 && u->owner < MAX_PLAYERS) ? players[u->owner].race : u->type->race;
 }
@@ -89,7 +85,7 @@ void fill_panel(U* s, const unit* u) {
   const char* target = game_text_entry(t.target_type == 1 ? 71 : 72);
   if (t.installation) {
     append_format(s->upper_labels, sizeof s->upper_labels, "%s", game_text_entry(86));
-    append_format(s->upper_values, sizeof s->upper_values, "%s\n%d\n", race_name(owner_race(u)), the_rules.installation_cost(u->map, &t));
+    append_format(s->upper_values, sizeof s->upper_values, "%s\n%d\n", race_name_text(owner_race(u)), the_rules.installation_cost(u->map, &t));
     if (t.ground)
       append_format(s->upper_values, sizeof s->upper_values, "%d\n", the_rules.installation_income(u->map, &t));
     else
@@ -100,7 +96,7 @@ void fill_panel(U* s, const unit* u) {
     return;
   }
   append_format(s->upper_labels, sizeof s->upper_labels, "%s", game_text_entry(t.ground ? 81 : 307));
-  append_format(s->upper_values, sizeof s->upper_values, "%s\n%d\n", race_name(owner_race(u)), t.cost);
+  append_format(s->upper_values, sizeof s->upper_values, "%s\n%d\n", race_name_text(owner_race(u)), t.cost);
   if (t.ground) append_format(s->upper_values, sizeof s->upper_values, "%s\n", target);
   append_format(s->upper_values, sizeof s->upper_values, "%d\n\n%d\n%d\n%d\n%d\n\n%d\n%d\n%d", t.tech_level, u->fuel, t.max_fuel, u->ammo, t.max_ammo,
       t.movement, t.spotting, t.range);
@@ -170,6 +166,7 @@ void picture_press(widget*) {
   if (u == nullptr || !u->live() || u->type == nullptr) return;
   const unit_type& t = *u->type;
   if (t.ground || t.installation || t.unit_class == kSpaceClassMerchant || ship_info_screen == nullptr) return;
+  if (!ship_info_can_show(&t)) return;
   ship_info_set_type(&t);
   ship_info_screen->screen_show();
 }

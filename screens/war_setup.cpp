@@ -387,7 +387,7 @@ void press_cb(widget* w) {
   refresh_screen();
 }
 
-void release_cb(widget*) { run_armed_release(self()); }
+void release_cb(widget* w) { run_armed_release(self(), w, 3625); }
 
 }  // namespace
 

@@ -64,8 +64,12 @@ struct area {
     y1 = std::max(y1, ay1);
   }
   void add_screen() { add(0, 0, 639, 479); }
+  // The view's pane rectangle, its right and bottom edges included.
   void add_pane(const tactical_map* v) {
-    if (v) add(v->pane_x, v->pane_y, v->pane_x + v->pane_w - 1, v->pane_y + v->pane_h - 1);
+    if (!v) return;
+    int x0, y0, x1, y1;
+    tactical_map_pane_rect(v, &x0, &y0, &x1, &y1);
+    add(x0, y0, x1, y1);
   }
 };
 

@@ -394,15 +394,7 @@ int count_player_installations(map_record* map, int slot, int counts[6]) {
 }
 
 int can_buy_unit(map_record* map, int slot, int type_index) {
-  if (map == nullptr) return 0;
-  // The check's placement marks go to a set of its own: the map's deploy set
-  // is left as it was.
-  static uint32_t check_set[HEX_SET_WORDS];
-  uint32_t* own = map->deploy_set;
-  map->deploy_set = check_set;
-  const int allowed = the_rules.purchase_check(map, slot, type_index, nullptr);
-  map->deploy_set = own;
-  return allowed;
+  return the_rules.purchase_query(map, slot, type_index, nullptr);
 }
 
 void free_all_cities() {

@@ -109,6 +109,10 @@ class game_rules {
   int list_placement_hexes(int slot, const unit_type* type, map_record* map, uint16_t* out);
   // 1 when the purchase is allowed; reason (may be null) receives the text.
   int purchase_check(map_record* map, int slot, int type_index, const char** reason);
+  // purchase_check as a question only: its placement marks go to a scratch
+  // set and no cell is tinted, so the map's deploy set and view stay as
+  // they were.
+  int purchase_query(map_record* map, int slot, int type_index, const char** reason);
   const char* purchase_reason_text() const { return purchase_reason_; }
 
   // ========== Zones of control, attack and action tests ==========
@@ -135,6 +139,7 @@ class game_rules {
   int radius_list_[100] = {};
   char purchase_reason_[136] = {};
   uint32_t* placement_scratch_set_ = nullptr;
+  bool untinted_purchase_check_ = false;
 };
 
 // The one rules object.

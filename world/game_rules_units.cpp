@@ -9,6 +9,7 @@
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
+#include "base/scoped_flag.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
@@ -225,6 +226,20 @@ void four_kinds_text(char* out, size_t size, int entry) {
 
 }  // namespace
 
+int game_rules::purchase_query(map_record* map, int slot, int type_index, const char** reason) {
+  if (map == nullptr) return 0;
+  static uint32_t query_set[HEX_SET_WORDS];
+  // The map's own set comes back on every way out.
+  struct lent_set {
+    map_record* map;
+    uint32_t* own;
+    ~lent_set() { map->deploy_set = own; }
+  } lent{map, map->deploy_set};
+  map->deploy_set = query_set;
+  scoped_flag untinted(untinted_purchase_check_);
+  return purchase_check(map, slot, type_index, reason);
+}
+
 int game_rules::purchase_check(map_record* map, int slot, int type_index, const char** reason) {
   if (slot < 0 || slot >= MAX_PLAYERS || !map || players[slot].neutral || type_index < 0 ||
       type_index >= num_unit_types || !unit_types)
@@ -235,7 +250,7 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
   out[0] = 0;
   player& p = players[slot];
   const int rp = p.rp;
-  const int tint = p.human && !(game_state.option_bits & OPT_NETWORK) ? 1 : 0;
+  const int tint = p.human && !(game_state.option_bits & OPT_NETWORK) && !untinted_purchase_check_ ? 1 : 0;
   const unit_type& t = unit_types[type_index];
   const int race = p.race;
   int result = 1;

@@ -160,14 +160,11 @@ void swap_hex_states(int hex_a, int hex_b) {
   if (hex_a == hex_b) return;
   std::swap(space_map.hexes[static_cast<size_t>(hex_a)], space_map.hexes[static_cast<size_t>(hex_b)]);
   // The pictures go with the things: overlay and terrain class of the cells.
+  // Their animation goes with them too.
   tactical_map* view = space_map.view;
   if (view && static_cast<size_t>(std::max(hex_a, hex_b)) < view->cells.size()) {
-    tactical_hex& a = view->cells[static_cast<size_t>(hex_a)];
-    tactical_hex& b = view->cells[static_cast<size_t>(hex_b)];
-    std::swap(a.terrain_class, b.terrain_class);
-    std::swap(a.overlay_frame, b.overlay_frame);
-    std::swap(a.overlay_shapes, b.overlay_shapes);
-    std::swap(a.animated, b.animated);
+    tactical_hex_swap_overlay(view, hex_a, hex_b);
+    std::swap(view->cells[static_cast<size_t>(hex_a)].animated, view->cells[static_cast<size_t>(hex_b)].animated);
   }
   for (int h : {hex_a, hex_b})
     if (holds_planet(h)) planet_at(h)->planet_hex = h;
@@ -191,8 +188,7 @@ void remove_planet(int hex) {
   const int frame = random_range(0, 59);
   if (space_map.view) {
     tactical_hex_set_terrain(space_map.view, hex, TERRAIN_SPACE, frame, "shapes\\stars.shp");
-    tactical_hex_clear_overlay(space_map.view, hex);
-    tactical_hex_set_animated(space_map.view, hex, 0);
+    tactical_hex_remove_overlay(space_map.view, hex);
   }
 
   // Units, landing zones and the hex set of the planet go with it.

@@ -27,8 +27,10 @@ int save_game(const char* name, const char* description);
 int load_game(const char* name);
 // Slots 7 and 8 by turns, described "auto%d" with a counter of this run.
 void auto_save();
-// The map screen's quick save: "game9.sav", described "FAST SAVE".
-void quick_save();
+// The map screen's quick save: "game9.sav", described "FAST SAVE". The
+// message line is cleared after a save that worked; after a failure it keeps
+// the failure's message. The result of save_game.
+int quick_save();
 // Automatic saves of this run, and starting the count again (tests: a new run).
 int auto_save_count();
 void reset_auto_save_counter();

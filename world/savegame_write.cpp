@@ -330,8 +330,10 @@ void auto_save() {
 int auto_save_count() { return g_auto_saves; }
 void reset_auto_save_counter() { g_auto_saves = 0; }
 
-void quick_save() {
+int quick_save() {
   screen_hook::message_line_show(game_text[kSavingGameText], 0);
-  save_game("game9.sav", "FAST SAVE");
-  screen_hook::message_line_clear();
+  const int result = save_game("game9.sav", "FAST SAVE");
+  // A failed save leaves its message for the player to read.
+  if (result == 0) screen_hook::message_line_clear();
+  return result;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_block.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"

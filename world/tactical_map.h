@@ -153,10 +153,20 @@ void tactical_map_select_hex(tactical_map* view, int hex, int on);
 // neither the shown one nor the space map's.
 void tactical_map_set_tint_mode(tactical_map* view, int mode);
 
-// Cell setters; a locked view ignores them.
+// Cell setters. A hex outside the view is a fatal check. A locked view
+// ignores the overlay, its animation and whether it shows, the tints, blink
+// and whether units are drawn; it takes every picture, marker, icon, level
+// and move.
 void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes);
 void tactical_hex_set_overlay(tactical_map* view, int hex, int frame, const char* shapes);
 void tactical_hex_clear_overlay(tactical_map* view, int hex);
+// Clears the overlay and its animation, also on a locked view.
+void tactical_hex_remove_overlay(tactical_map* view, int hex);
+// Exchanges the overlays and terrain classes of two cells (no check; both
+// hexes must lie on the map).
+void tactical_hex_swap_overlay(tactical_map* view, int hex_a, int hex_b);
+// The overlay's shape file (fatal when the cell has none).
+shape_name tactical_hex_overlay_shapes(const tactical_map* view, int hex);
 void tactical_hex_set_animated(tactical_map* view, int hex, int on);
 void tactical_hex_set_phased(tactical_map* view, int hex, int on);
 void tactical_hex_set_cycling(tactical_map* view, int hex, int on);
@@ -167,6 +177,7 @@ void tactical_hex_clear_unit2(tactical_map* view, int hex);
 void tactical_hex_set_unit_mirror(tactical_map* view, int hex, int on);
 void tactical_hex_set_unit2_mirror(tactical_map* view, int hex, int on);
 void tactical_hex_set_units_visible(tactical_map* view, int hex, int on);
+int tactical_hex_units_visible(const tactical_map* view, int hex);
 void tactical_hex_set_blink(tactical_map* view, int hex, int on);
 void tactical_hex_set_icons(tactical_map* view, int hex, int first, int second);
 // The second icon of a planet's space hex while a ground battle is fought there.
@@ -186,9 +197,10 @@ void tactical_hex_set_range_tint(tactical_map* view, int hex, int on);
 // cell; the picture faces left when it moves to a lower column and right
 // when it moves to a higher one.
 void tactical_hex_move_unit(tactical_map* view, int from, int to);
-// Mode 1 saves a cell's unit picture state before a moving unit is drawn
-// over it, 0 restores it (nothing when it was not saved), -1 forgets every
-// saved cell; up to three cells are kept at a time.
+// Mode 1 saves a cell's unit picture, marker, blink, icons, level and
+// whether units are drawn before a moving unit is drawn over it, 0 restores
+// them (nothing when they were not saved), -1 forgets every saved cell; up
+// to three cells are kept at a time.
 void tactical_hex_stash_unit(tactical_map* view, int hex, int mode);
 // Whether a cell draws its unit picture facing left.
 int tactical_hex_unit_mirrored(const tactical_map* view, int hex);

@@ -22,6 +22,7 @@ enum : uint32_t {
   CELL_UNITS_VISIBLE = 1u << 5,
   CELL_CYCLING = 1u << 6,
   CELL_SELECTED = 1u << 7,
+  CELL_PHASE_SHIFT = 8,
   CELL_ICON_B = 1u << 10,
   CELL_ICON_A = 1u << 11,
   CELL_LEVEL_SHIFT = 12,
@@ -42,6 +43,7 @@ uint32_t cell_flags(const tactical_map* v, const tactical_hex& c, int hex) {
   if (c.units_visible) f |= CELL_UNITS_VISIBLE;
   if (c.cycling) f |= CELL_CYCLING;
   if (v->selected_hex == hex) f |= CELL_SELECTED;
+  f |= static_cast<uint32_t>(c.phase & 3) << CELL_PHASE_SHIFT;
   if (c.icon2) f |= CELL_ICON_B;
   if (c.icon1) f |= CELL_ICON_A;
   f |= static_cast<uint32_t>(c.level & 7) << CELL_LEVEL_SHIFT;
@@ -58,6 +60,7 @@ void apply_cell_flags(tactical_hex& c, uint32_t f) {
   c.range_tint = f & CELL_RANGE_TINT;
   c.units_visible = f & CELL_UNITS_VISIBLE;
   c.cycling = f & CELL_CYCLING;
+  c.phase = static_cast<int>((f >> CELL_PHASE_SHIFT) & 3);
   c.icon2 = (f & CELL_ICON_B) ? 1 : 0;
   c.icon1 = (f & CELL_ICON_A) ? 1 : 0;
   c.level = static_cast<int>((f >> CELL_LEVEL_SHIFT) & 7);

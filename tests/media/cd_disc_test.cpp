@@ -55,9 +55,24 @@ TEST(CdTrackFile, HeaderChecks) {
       {"not RIFF", "RIFX" + cd_track_bytes(four).substr(4), false, 0},
       {"not WAVE", cd_track_bytes(four).replace(8, 4, "AVI "), false, 0},
       {"float", riff_wave(riff_chunk("fmt ", fmt_body(3, 2, 44100, 16), 16) + riff_chunk("data", four, 16)), false, 0},
-      {"mono", riff_wave(riff_chunk("fmt ", fmt_body(1, 1, 44100, 16), 16) + riff_chunk("data", four, 16)), false, 0},
-      {"22050 Hz", riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 22050, 16), 16) + riff_chunk("data", four, 16)), false, 0},
-      {"8-bit", riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 44100, 8), 16) + riff_chunk("data", four, 16)), false, 0},
+      {"mono", riff_wave(riff_chunk("fmt ", fmt_body(1, 1, 44100, 16), 16) + riff_chunk("data", four, 16)), true, 8},
+      {"22050 Hz", riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 22050, 16), 16) + riff_chunk("data", four, 16)), true, 4},
+      {"8-bit", riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 44100, 8), 16) + riff_chunk("data", four, 16)), true, 8},
+      {"24-bit, six channels", riff_wave(riff_chunk("fmt ", fmt_body(1, 6, 48000, 24), 16) + riff_chunk("data", four + "12", 18)), true, 1},
+      {"32-bit", riff_wave(riff_chunk("fmt ", fmt_body(1, 1, 8000, 32), 16) + riff_chunk("data", four, 16)), true, 4},
+      {"12-bit", riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 44100, 12), 16) + riff_chunk("data", four, 16)), false, 0},
+      {"no channels", riff_wave(riff_chunk("fmt ", fmt_body(1, 0, 44100, 16), 16) + riff_chunk("data", four, 16)), false, 0},
+      {"nine channels", riff_wave(riff_chunk("fmt ", fmt_body(1, 9, 44100, 16), 16) + riff_chunk("data", four, 16)), false, 0},
+      {"rate 0", riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 0, 16), 16) + riff_chunk("data", four, 16)), false, 0},
+      {"rate too high", riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 400000, 16), 16) + riff_chunk("data", four, 16)), false, 0},
+      {"block size disagrees",
+       riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 44100, 16).replace(12, 2, std::string("\x02\x00", 2)), 16) +
+                 riff_chunk("data", four, 16)),
+       false, 0},
+      {"byte rate disagrees",
+       riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 44100, 16).replace(8, 4, std::string("\x10\x00\x00\x00", 4)), 16) +
+                 riff_chunk("data", four, 16)),
+       false, 0},
       {"short format", riff_wave(riff_chunk("fmt ", fmt_body(1, 2, 44100, 16).substr(0, 12), 12) + riff_chunk("data", four, 16)), false, 0},
       {"no data", riff_wave(fmt), false, 0},
       {"no format", riff_wave(riff_chunk("data", four, 16)), false, 0},
@@ -111,6 +126,33 @@ TEST(CdTrackFile, ConversionAveragesTheFramesEachOutputFrameCovers) {
     std::vector<int16_t> out;
     EXPECT_TRUE(cd_track_convert(f.get(), info, c.first, c.count, c.rate, &out));
     EXPECT_EQ(c.out, out) << c.rate << " " << c.first;
+  }
+}
+
+// Mono and 8-bit data play on both sides as 16 bits; a rate below the
+// output's repeats frames.
+TEST(CdTrackFile, AnyWidthAndChannelCountConvertsToStereo16) {
+  struct Case {
+    const char* what;
+    std::string fmt, data;
+    int rate;
+    std::vector<int16_t> out;
+  } cases[] = {
+      {"mono 16-bit", fmt_body(1, 1, 22050, 16), std::string("\x10\x00\xf0\xff", 4), 22050, {16, 16, -16, -16}},
+      {"8-bit stereo", fmt_body(1, 2, 22050, 8), std::string("\x80\x81\x7f\xff", 4), 22050, {0, 256, -256, 32512}},
+      {"24-bit keeps the top bits", fmt_body(1, 1, 22050, 24), std::string("\x55\x34\x12", 3), 22050, {0x1234, 0x1234}},
+      {"the first two of four channels", fmt_body(1, 4, 22050, 16), std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8),
+       22050, {1, 2}},
+      {"11025 Hz doubled to 22050", fmt_body(1, 1, 11025, 16), std::string("\x05\x00\x07\x00", 4), 22050, {5, 5, 5, 5, 7, 7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = riff_wave(riff_chunk("fmt ", c.fmt) + riff_chunk("data", c.data));
+    std::unique_ptr<FILE, FileCloser> f(fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"));
+    cd_track_info info;
+    ASSERT_EQ(nullptr, cd_track_scan(f.get(), &info)) << c.what;
+    std::vector<int16_t> out;
+    EXPECT_TRUE(cd_track_convert(f.get(), info, 0, info.frames, c.rate, &out)) << c.what;
+    EXPECT_EQ(c.out, out) << c.what;
   }
 }
 
@@ -175,7 +217,7 @@ TEST_F(CdDisc, TheFolderIsDriveDAndItsTracksHavePositions) {
     EXPECT_EQ(0u, end);
   }
   const std::string text = log();
-  EXPECT_NE(std::string::npos, text.find("cd\\track04.wav not played: not stereo"));
+  EXPECT_NE(std::string::npos, text.find("cd\\track04.wav not played: no data chunk"));
   EXPECT_NE(std::string::npos, text.find("cd\\track05.wav not played: missing"));
   EXPECT_EQ(std::string::npos, text.find("track03"));
 }
@@ -220,6 +262,64 @@ TEST_F(CdDisc, ATrackReachesTheMixerConvertedAndABadOneIsSkipped) {
   EXPECT_EQ(2000, sink_.pull(1)[0]);
   music_shutdown(&player);
   EXPECT_EQ(REDBOOK_STOPPED, the_cd_drive().status());
+}
+
+// A track of half a minute plays from its first frame to its last without a
+// gap: the mixer is fed block after block while it plays.
+TEST_F(CdDisc, AHalfMinuteTrackPlaysWithoutAGap) {
+  const uint32_t frames = 31 * 22050;
+  dir_.write("CD/track05.wav",
+             riff_wave(riff_chunk("fmt ", fmt_body(1, 1, 22050, 8)) + riff_chunk("data", std::string(frames, '\xC0'))));
+  ASSERT_TRUE(platform::kit::install_driver(22050, 8, 2));
+  cd_drive& cd = the_cd_drive();
+  ASSERT_TRUE(cd.open());
+  uint32_t start, end;
+  cd.track_info(5, &start, &end);
+  ASSERT_EQ(31u * 75u, end - start);
+  cd.play(start, end);
+  uint32_t played = 0;
+  while (played < frames) {
+    const int n = static_cast<int>(std::min<uint32_t>(1000, frames - played));
+    ASSERT_EQ(REDBOOK_PLAYING, cd.status()) << played;
+    const std::vector<int16_t> out = sink_.pull(n);
+    for (int f = 0; f < n; ++f) {
+      ASSERT_EQ(16384, out[2 * f]) << played + f;
+      ASSERT_EQ(16384, out[2 * f + 1]) << played + f;
+    }
+    played += static_cast<uint32_t>(n);
+  }
+  EXPECT_EQ(std::vector<int16_t>(4, 0), sink_.pull(2));
+  EXPECT_EQ(REDBOOK_STOPPED, cd.status());
+}
+
+// A ten-minute track starts at once: only the part about to play is read.
+// Here everything after its first two seconds is gone by the time it
+// starts, and it still plays those two seconds.
+TEST_F(CdDisc, ATenMinuteTrackStartsWithoutReadingItWhole) {
+  std::vector<std::pair<int16_t, int16_t>> two_seconds(2 * 44100, {1000, -1000});
+  std::string bytes = cd_track_bytes(frames_of(two_seconds));
+  const size_t header = bytes.size() - two_seconds.size() * 4;
+  const uint32_t frames = 10 * 60 * 44100;
+  std::string length;
+  put_le32(length, frames * 4);
+  bytes.replace(header - 4, 4, length);
+  dir_.write("CD/track05.wav", bytes);
+  std::filesystem::resize_file(dir_.file("CD/track05.wav"), header + static_cast<uint64_t>(frames) * 4);
+  ASSERT_TRUE(platform::kit::install_driver(22050, 8, 2));
+  cd_drive& cd = the_cd_drive();
+  ASSERT_TRUE(cd.open());
+  uint32_t start, end;
+  cd.track_info(5, &start, &end);
+  ASSERT_EQ(10u * 60u * 75u, end - start);
+  std::filesystem::resize_file(dir_.file("CD/track05.wav"), bytes.size());
+  cd.play(start, end);
+  ASSERT_EQ(REDBOOK_PLAYING, cd.status());
+  const std::vector<int16_t> out = sink_.pull(22050);
+  for (int f = 0; f < 22050; ++f) {
+    ASSERT_EQ(1000, out[2 * f]) << f;
+    ASSERT_EQ(-1000, out[2 * f + 1]) << f;
+  }
+  EXPECT_EQ(REDBOOK_PLAYING, cd.status());
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(SmkBanked, CopyWithNoWordsAfterTheBoundaryStillSelectsTheBank) {
   smk_banked_target t;
   t.window = select_bank;
   std::vector<uint8_t> rec(64);
-  const smk_copy_record c{staging.data(), d.window.data() + kSmkWindowSize - 32, 3, 2, 1, 0, 0, 8, 2, 20, 24, 24, 0};
+  const smk_copy_record c{staging.data(), d.window.data() + kSmkWindowSize - 32, 3, 8, 1, 0, 0, 8, 2, 20, 24, 24, 0};
   smk_put_copy(rec.data(), c);
   const uintptr_t end = smk_copy_across_bank(&t, rec.data() + 2, 8);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(d.window.data()), end);
@@ -186,6 +186,9 @@ TEST(SmkScreenTarget, BankedDecodeEqualsTheMemoryDecode) {
   const ScreenCase cases[] = {
       {"rows straddling window boundaries", 96, 64, 0, 640, 480, 40, 90, true},
       {"a line split inside", 16, 8, 0, 24, 4096, 8, 2728, true},
+      {"the last block row split", 16, 8, 0, 24, 4096, 8, 2724, true},
+      {"a pitch of 25: a line split 3 bytes before the boundary", 16, 8, 0, 25, 4096, 8, 2620, true},
+      {"a pitch of 25 and the last row split", 16, 8, 0, 25, 4096, 8, 2616, true},
       {"interlaced", 64, 32, 2, 640, 480, 100, 80, true},
       {"doubled", 64, 32, 4, 640, 480, 200, 60, true},
       {"doubled at the top", 32, 16, 4, 640, 480, 0, 0, true},

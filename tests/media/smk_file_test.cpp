@@ -318,4 +318,11 @@ TEST(SmkFile, BadFilesAreRefusedLeavingNothingBehind) {
   smk_hooks.clock_start = smk_default_clock_start;
 }
 
+// Reading without a video delivers nothing and touches nothing.
+TEST(SmkFile, ReadingWithoutAVideoDeliversNothing) {
+  uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(0u, smk_read(nullptr, bytes, sizeof bytes));
+  EXPECT_EQ(8, bytes[7]);
+}
+
 }  // namespace

@@ -323,6 +323,24 @@ TEST_F(Resolution, AGroundShotOfZeroStillFires) {
   EXPECT_EQ(1, r.ray_defender_fired);
 }
 
+// A defence above 100 makes the raw shot negative: the attacker's edge then
+// still leaves it below 1, and no step is lost.
+TEST_F(Resolution, ANegativeGroundShotStaysNegativeThroughTheAttackersEdge) {
+  unit_type at = trooper(0, 5);
+  at.soft_attack = 40;
+  unit* a = make(planet(), 44, at);
+  unit_type dt = trooper(1, 5);
+  dt.ground_defence = 300;
+  unit* d = make(planet(), 45, dt);
+  ScriptedRandom s({0, kYes, 0});
+  combat_result r;
+  ASSERT_EQ(1, resolve_combat(a, d, COMBAT_GROUND, &r));
+  EXPECT_EQ(1, r.ray_attacker_fired);
+  EXPECT_EQ(0, r.ray_defender_lost);
+  EXPECT_EQ(0, r.ray_defender_outcome);
+  EXPECT_EQ(0, d->lost_steps);
+}
+
 TEST_F(Resolution, TheGroundDefenderFiresEvenWhenDestroyed) {
   unit_type at = trooper(0, 5);
   at.soft_attack = 40;

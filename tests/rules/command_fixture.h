@@ -53,7 +53,7 @@ class Commands : public combattest::Combat {
     message_line_clear();  // a message of the previous test ends
     map_panels = map_panels_record{};
     reset_hex_info();
-    recent_selection = recent_selection_list{};
+    go_to_group = go_to_group_list{};
     last_message_line.clear();
     right_double_click = 0;
     right_drag_scrolling = 0;

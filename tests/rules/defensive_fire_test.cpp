@@ -213,6 +213,28 @@ TEST_F(DefensiveFire, AMoveStepOnAMapNotShown) {
   EXPECT_FATAL(4029, animate_move_step(make(space_map, 34, ship(0, 0)), 35));
 }
 
+// A step on a map nobody watches to a hex the unit cannot reach, or cannot
+// stand in, leaves the unit where it was.
+TEST_F(DefensiveFire, AMoveStepOnAMapNotShownToAHexItCannotTakeDoesNothing) {
+  show(space_map);
+  current_map = &planet();
+  unit* u = make(planet(), 44, trooper(0, 5));
+  unit* neighbour = make(planet(), 45, trooper(0, 5));
+  game_state.selected_unit = u;
+  compute_move_range(u, 0);
+  // Within reach, but a landing zone now: no ground unit may stop there.
+  ASSERT_TRUE(hex_reachable(47));
+  hs(planet(), 47).flags |= HEX_LANDING_ZONE;
+  const int far = planet().last_hex;
+  ASSERT_FALSE(hex_reachable(far));
+  for (const int hex : {45, 47, far}) {
+    EXPECT_NO_FATAL(animate_move_step(u, hex)) << hex;
+    EXPECT_EQ(44, u->hex) << hex;
+    EXPECT_EQ(u, hs(planet(), 44).ground) << hex;
+  }
+  EXPECT_EQ(neighbour, hs(planet(), 45).ground);
+}
+
 TEST_F(DefensiveFire, AMoveStepOnTheShownMap) {
   show(planet());
   unit* u = make(planet(), 44, trooper(0, 5));

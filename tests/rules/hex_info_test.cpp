@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/labels.h"
 #include "tests/rules/command_fixture.h"
 
 namespace {
@@ -137,6 +138,21 @@ TEST_F(HexInfo, TheHover) {
   EXPECT_EQ(u, last_unit_summary);
   hex_hover(46, TERRAIN_CLEAR, 4, 6);
   EXPECT_EQ(nullptr, last_unit_summary);
+}
+
+// The transport screen's summary names a ship's class, not its short label.
+TEST_F(HexInfo, TheSummaryShowsTheClassName) {
+  unit* ship = place(space_map, 45, T_FIGHTER);
+  ship->lost_steps = 3;
+  std::string name, class_name;
+  get_unit_names(ship, &name, &class_name);
+  char label[64];
+  format_unit_label(ship, label, sizeof label);
+  ASSERT_NE(class_name, label);
+  show_unit_summary(ship);
+  EXPECT_EQ(name + "\n" + class_name + " (7)", transport_panels.prompt);
+  show_unit_summary(nullptr);
+  EXPECT_EQ("", transport_panels.prompt);
 }
 
 }  // namespace

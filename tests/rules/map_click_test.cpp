@@ -317,20 +317,21 @@ TEST_F(MapClick, AGroundAttack) {
   EXPECT_EQ(-1, map_panels.status[0]);
 }
 
-// Recording mode keeps the units selected by clicks, up to 200; outside it
-// every selection empties the list.
-TEST_F(MapClick, TheRecentSelectionList) {
+// Ctrl-clicks gather the selected units in the go-to group, up to 200; a
+// selection without Ctrl empties it.
+TEST_F(MapClick, CtrlClicksGatherTheGoToGroup) {
   unit* a = own_ship(33);
   unit* b = own_ship(36);
-  recent_selection.recording = 1;
+  hex_click_action(33, CLICK_CTRL);
+  hex_click_action(36, CLICK_CTRL);
+  ASSERT_EQ(2, go_to_group.count);
+  EXPECT_EQ(a, go_to_group.units[0]);
+  EXPECT_EQ(b, go_to_group.units[1]);
   hex_click_action(33, 0);
-  hex_click_action(36, 0);
-  ASSERT_EQ(2, recent_selection.count);
-  EXPECT_EQ(a, recent_selection.units[0]);
-  EXPECT_EQ(b, recent_selection.units[1]);
-  recent_selection.recording = 0;
-  hex_click_action(33, 0);
-  EXPECT_EQ(0, recent_selection.count);
+  EXPECT_EQ(0, go_to_group.count);
+  go_to_group.count = kGoToGroupSize;
+  hex_click_action(36, CLICK_CTRL);
+  EXPECT_EQ(kGoToGroupSize, go_to_group.count);  // a full group stays as it is
 }
 
 TEST_F(MapClick, Checks) {

@@ -11,6 +11,7 @@
 #include "app/main_loop.h"
 #include "rules/relations.h"
 #include "tests/rules/ground_fixture.h"
+#include "ui/event_pump.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ TEST_F(PlanetEntry, TheEntryCases) {
     game_state.player_state = TC_SPACE_DO_TURN;
     next_state = MS_PLAY;
     state_changed = 0;
+    right_dragging = 1;  // the right button is held down while the planet is entered
     start_ground_phase(&unit_selection, &planet());
     EXPECT_EQ(c.player_state, game_state.player_state);
     EXPECT_EQ(c.main_state, next_state);
@@ -91,6 +93,7 @@ TEST_F(PlanetEntry, TheEntryCases) {
       // A human watches the planet: it is the current and the shown map.
       EXPECT_EQ(&planet(), current_map);
       EXPECT_EQ(planet().view, shown_view());
+      EXPECT_EQ(0, right_dragging);  // a drag on the space map ends there
     } else {
       EXPECT_NE(0u, game_state.option_bits & OPT_AI_ON_PLANET);
     }

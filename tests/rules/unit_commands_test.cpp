@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/rules/command_fixture.h"
+#include "ui/event_pump.h"
 #include "world/views.h"
 
 namespace {
@@ -271,7 +272,9 @@ TEST_F(UnitCommands, ViewingAPlanetsTerrain) {
   EXPECT_EQ(SEEN_MARK, enemy->seen_by[0]);
   EXPECT_EQ(&space_map, current_map);
   game_state.option_bits |= OPT_PLANET_TERRAIN_VIEW;
+  right_dragging = 1;
   view_planet_terrain(1);
+  EXPECT_EQ(0, right_dragging);  // the drag over space ends with the switch
   EXPECT_EQ(&planet(), current_map);
   EXPECT_EQ(ship_unit, game_state.planet_view_unit);
   EXPECT_EQ(nullptr, game_state.selected_unit);

@@ -5,6 +5,7 @@
 #include "base/game_state.h"
 #include "rules/move_map.h"
 #include "rules/relations.h"
+#include "screens/purchase_screen.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
@@ -12,8 +13,20 @@
 #include "world/tactical_map.h"
 #include "world/bldscen.h"
 #include "world/space_map_file.h"
+#include "world/views.h"
 
 namespace kvtest {
+
+// Side 0 alone to move on the space map, the current map, with the purchase
+// screen's choices fresh.
+inline void side_zero_on_the_space_map() {
+  purchase_state = purchase_state_record{};
+  purchase_init();
+  turn_order_count = 1;
+  space_map.turn_index = 0;
+  space_map.turn_order[0] = 0;
+  set_current_map(&space_map);
+}
 
 class BattleScreenTest : public ScreenTest {
  protected:

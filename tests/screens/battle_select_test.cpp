@@ -133,6 +133,18 @@ TEST_F(BattleSelect, BeginBattleTakesEffectWhereverTheButtonIsLetGo) {
   EXPECT_EQ(MS_BRIEFING, next_state);
 }
 
+// The background's release runs the pending action only through a widget.
+TEST_F(BattleSelect, AReleaseThroughSomethingThatIsNoWidgetIsACheck) {
+  widget not_a_widget = s->form[0];
+  not_a_widget.magic = 0;
+  s->form[0].on_release(&not_a_widget);  // nothing pending: nothing to check
+  auto [x, y] = centre(W_BEGIN);
+  kvtest::mouse_move(x, y);
+  kvtest::mouse_down(x, y);
+  kvtest::pump();
+  EXPECT_FATAL(3625, s->form[0].on_release(&not_a_widget));
+}
+
 TEST_F(BattleSelect, TheOtherButtonsLeaveForTheirScreens) {
   struct Case {
     int widget;

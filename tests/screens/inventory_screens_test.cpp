@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/game_state.h"
+#include "base/game_text.h"
 #include "screens/map_click_actions.h"
 #include "tests/screens/battle_fixture.h"
 #include "tests/support/input_storm.h"
@@ -214,6 +215,22 @@ TEST_F(Inventories, PlanetListPagesSelectionAndGoTo) {
   set_current_map(&planet_maps[0]);
   EXPECT_STREQ("Exit Planet Inventory", pi->screen_help_text(87));
   set_current_map(&space_map);
+}
+
+// The page lines and the help texts come from the chosen text table: the
+// German one shows German page lines.
+TEST_F(Inventories, TheTextsComeFromTheChosenTextTable) {
+  select_game_text(1);
+  players[0].units = nullptr;
+  unit_inventory_screen->screen_show();
+  EXPECT_STREQ("Seite 1 von 1", ui->page_text);
+  planet_inventory_screen->screen_show();
+  char want[32];
+  std::snprintf(want, sizeof want, "Seite 1 von %d", pi->pages);
+  EXPECT_STREQ(want, pi->page_text);
+  const std::pair<int, int> helps[] = {{28, 434}, {32, 435}, {87, 436}, {81, 437}, {85, 438}, {82, 439}, {83, 440}};
+  for (auto [id, entry] : helps) EXPECT_EQ(game_text[entry], pi->screen_help_text(id)) << id;
+  select_game_text(0);
 }
 
 TEST_F(Inventories, AnEmptyPlanetListShowsPageOneOfZero) {

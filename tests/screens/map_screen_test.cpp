@@ -11,17 +11,27 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/game_state.h"
 #include "base/exception.h"
 #include "base/game_text.h"
 #include "media/bitmap.h"
 #include "media/media_files.h"
+#include "platform/paths.h"
 #include "rules/landing.h"
+#include "rules/go_to_planner.h"
+#include "rules/map_click.h"
 #include "rules/relations.h"
+#include "ui/overview_map.h"
+#include "ui/tactical_map_draw.h"
+#include "ui/tactical_map_scroll.h"
+#include "world/game_rules.h"
 #include "screens/command_panel.h"
 #include "screens/map_commands.h"
+#include "screens/unit_info_screen.h"
 #include "tests/support/child_process.h"
+#include "tests/support/e2e_steps.h"
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
@@ -29,11 +39,14 @@
 #include "ui/event_pump.h"
 #include "ui/message_line.h"
 #include "ui/screen_objects.h"
+#include "ui/tactical_map_draw.h"
+#include "world/map_view_hooks.h"
 #include "world/tactical_map.h"
 #include "world/bldscen.h"
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/map_screens.h"
+#include "world/savegame_format.h"
 #include "world/unit.h"
 #include "world/views.h"
 
@@ -76,6 +89,25 @@ class MapScreen : public kvtest::ScreenTest {
     }
   }
   std::string status() { return s->status_text; }
+  // Clicks a hex of the shown view, brought into the pane first.
+  void click_hex(int hex, int button = SDL_BUTTON_LEFT) {
+    int x = 0, y = 0;
+    if (!kvtest::point_of_hex(hex, &x, &y)) {
+      center_on_hex(current_view, hex, 0);
+      draw_tactical_map(current_view, 0, 0, 0, 0);
+    }
+    ASSERT_TRUE(kvtest::point_of_hex(hex, &x, &y)) << hex;
+    kvtest::click(x, y, button);
+    kvtest::pump();
+  }
+  // The side's units on the space map that are no installations, in the
+  // order of its unit list.
+  static std::vector<unit*> own_ships(int slot) {
+    std::vector<unit*> out;
+    for (unit* u = players[slot].units; u; u = u->next_of_owner)
+      if (u->map == &space_map && !is_installation(u)) out.push_back(u);
+    return out;
+  }
   map_screen_class* s = nullptr;
 };
 
@@ -325,6 +357,83 @@ TEST_F(MapScreen, QuickSaveShowsSavingGameAndClearsTheLine) {
   EXPECT_FALSE(game_state.option_bits & OPT_MESSAGE_LINE);
 }
 
+// The message line as shown holds something besides the black of its box.
+bool message_box_shows_text() {
+  for (int y = 432; y < 457; ++y)
+    for (int x = 24; x < 534; ++x)
+      if (kvtest::shown_pixel(x, y) != 0) return true;
+  return false;
+}
+
+TEST_F(MapScreen, AQuickSaveThatFailsTellsThePlayerTheGameCouldNotBeSaved) {
+  // A copy of the data where "save" is a file instead of a folder: the save
+  // fails for any user, root included.
+  kvtest::TempDir dir;
+  kvtest::copy_shared_data(dir.path());
+  std::filesystem::remove_all(dir.file("save"));
+  dir.write("save", "not a folder");
+  const std::string base = platform::base_dir();
+  platform::set_base_dir(dir.path());
+  EXPECT_NO_FATAL(click_face(5));  // the quick save of the main panel
+  EXPECT_EQ(savefmt::kSaveFailedMessage, last_message_line);
+  EXPECT_TRUE(message_line_showing());
+  EXPECT_TRUE(message_box_shows_text());
+  // A quick save that works leaves the line empty.
+  std::filesystem::remove(dir.file("save"));
+  EXPECT_NO_FATAL(click_face(5));
+  platform::set_base_dir(base);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("save/game9.sav")));
+  EXPECT_FALSE(message_line_showing());
+  EXPECT_FALSE(message_box_shows_text());
+}
+
+TEST_F(MapScreen, NSelectsTheNextUnitInListOrderAndPThePreviousOne) {
+  const std::vector<unit*> ships = own_ships(0);
+  ASSERT_GE(ships.size(), 3u);
+  click_hex(ships[0]->hex);
+  ASSERT_EQ(ships[0], game_state.selected_unit);
+  type("n");
+  EXPECT_EQ(ships[1], game_state.selected_unit);
+  type("n");
+  EXPECT_EQ(ships[2], game_state.selected_unit);
+  type("p");
+  EXPECT_EQ(ships[1], game_state.selected_unit);
+  type("pp");  // from the first back round to the last
+  EXPECT_EQ(ships.back(), game_state.selected_unit);
+}
+
+TEST_F(MapScreen, RightDoubleClickOnAUnitWhileAnInstallationIsSelectedOpensTheUnitsInformation) {
+  unit* installation = nullptr;
+  for (unit* u = players[0].units; u && !installation; u = u->next_of_owner)
+    if (u->map == &space_map && is_installation(u)) installation = u;
+  ASSERT_NE(nullptr, installation);
+  // Another own ship in view beside it.
+  click_hex(installation->hex);
+  ASSERT_EQ(installation, game_state.selected_unit);
+  unit* ship = nullptr;
+  for (unit* u : own_ships(0)) {
+    int x, y;
+    if (!ship && kvtest::point_of_hex(u->hex, &x, &y)) ship = u;
+  }
+  ASSERT_NE(nullptr, ship);
+  kvtest::key_down(SDLK_LSHIFT);
+  kvtest::key(SDLK_F1, KMOD_LSHIFT);  // right-drag scrolling on
+  kvtest::key_up(SDLK_LSHIFT);
+  kvtest::pump();
+  ASSERT_EQ(1, right_drag_scrolling);
+  int x = 0, y = 0;
+  ASSERT_TRUE(kvtest::point_of_hex(ship->hex, &x, &y));
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] {
+    kvtest::click(x, y, SDL_BUTTON_RIGHT);
+    kvtest::click(x, y, SDL_BUTTON_RIGHT);
+    kvtest::pump();
+  }));
+  right_drag_scrolling = 0;
+  EXPECT_EQ(ship, game_state.selected_unit);
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(ship, unit_info_state.shown);
+}
+
 TEST_F(MapScreen, APressOffEveryCellDoesNothing) {
   tactical_map* v = current_view;
   ASSERT_NE(nullptr, v);
@@ -336,6 +445,56 @@ TEST_F(MapScreen, APressOffEveryCellDoesNothing) {
   EXPECT_EQ(nullptr, game_state.selected_unit);
   EXPECT_EQ(first_column, v->scroll.first_col);
   EXPECT_EQ(first_row, v->scroll.first_row);
+}
+
+// Ctrl-clicks on two ships gather them; after the destination is chosen on
+// the strategic map, Set Path gives each of them a route there.
+TEST_F(MapScreen, SetPathGivesEveryShipOfTheCtrlClickedGroupARoute) {
+  std::vector<unit*> ships;
+  for (unit* u = players[0].units; u && ships.size() < 2; u = u->next_of_owner) {
+    if (u->map != &space_map || is_installation(u)) continue;
+    if (!ships.empty() && ships[0]->hex == u->hex) continue;
+    ships.push_back(u);
+  }
+  ASSERT_EQ(2u, ships.size());
+  auto ctrl_click = [](unit* u) {
+    int x, y;
+    if (!kvtest::point_of_hex(u->hex, &x, &y)) {
+      center_on_hex(current_view, u->hex, 0);
+      draw_tactical_map(current_view, 0, 0, 0, 0);
+    }
+    ASSERT_TRUE(kvtest::point_of_hex(u->hex, &x, &y));
+    kvtest::key_down(SDLK_LCTRL, KMOD_LCTRL);
+    kvtest::pump(1);
+    kvtest::click(x, y);
+    kvtest::pump();
+    kvtest::key_up(SDLK_LCTRL, 0);
+    kvtest::pump(1);
+    EXPECT_EQ(u, game_state.selected_unit);
+  };
+  ctrl_click(ships[0]);
+  ctrl_click(ships[1]);
+  ASSERT_EQ(2, go_to_group.count);
+  do_map_command(2);
+  ASSERT_EQ(PANEL_GO_TO, command_panel.last_mode);
+  // The first free hex a few columns away that a route reaches.
+  int destination = -1;
+  for (int hex = 0; hex <= space_map.last_hex && destination < 0; ++hex) {
+    const HexState& h = space_map.hexes[static_cast<size_t>(hex)];
+    if (h.ground || h.air || (h.flags & HEX_PLANET) || the_rules.map_hex_distance(&space_map, hex, ships[1]->hex) < 4) continue;
+    if (overview_go_to(hex) == 0) destination = hex;
+  }
+  ASSERT_GE(destination, 0);
+  const int slot = panel_slot_of_command(53);
+  ASSERT_GE(slot, 0);
+  click_face(slot);
+  EXPECT_FALSE(game_state.option_bits & (OPT_STRATEGIC_MAP | OPT_LONG_RANGE_NAV));
+  for (unit* u : ships) {
+    ASSERT_TRUE(u->has(UNIT_HAS_PATH)) << u->id;
+    ASSERT_GT(go_to_path_length(u), 0);
+    EXPECT_EQ(destination, u->path[static_cast<size_t>(go_to_path_length(u) - 1)]) << u->id;
+  }
+  go_to_group.count = 0;
 }
 
 TEST_F(MapScreen, AStormOfInputInEveryPanelModeStaysWithinTheRules) {

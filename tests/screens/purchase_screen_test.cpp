@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -17,8 +18,10 @@
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"
 #include "tests/screens/battle_fixture.h"
+#include "tests/support/e2e_steps.h"
 #include "tests/support/fatal.h"
 #include "tests/support/input_storm.h"
+#include "tests/support/ready_unit.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
@@ -27,6 +30,7 @@
 #include "ui/screen.h"
 #include "world/tactical_map.h"
 #include "world/bldscen.h"
+#include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
@@ -40,18 +44,16 @@ namespace {
 
 using P = purchase_screen_class;
 
+// Ground classes.
+constexpr int kMilArtillery = 4, kMilInfantry = 8, kMilitaryComplex = 21;
+
 class PurchaseScreen : public kvtest::BattleScreenTest {
  protected:
   void SetUp() override {
     kvtest::BattleScreenTest::SetUp();
-    purchase_state = purchase_state_record{};
-    purchase_init();
+    kvtest::side_zero_on_the_space_map();
     register_map_click_actions();
     s = static_cast<P*>(purchase_screen);
-    turn_order_count = 1;
-    space_map.turn_index = 0;
-    space_map.turn_order[0] = 0;
-    set_current_map(&space_map);
     race = players[0].race;
   }
   void TearDown() override {
@@ -71,6 +73,52 @@ class PurchaseScreen : public kvtest::BattleScreenTest {
           break;
         }
     return out;
+  }
+  // Side 0 to move on its planet, where it has two cities and a Military
+  // Complex of its own; the class window opens on the militia. False when
+  // the data has no site for the complex.
+  bool on_own_planet_with_a_complex() {
+    map_record& p = planet_maps[0];
+    if (p.owner != race) return false;
+    p.turn_order[0] = 0;
+    p.turn_index = 0;
+    set_current_map(&p);
+    players[0].rp = 100000;
+    int complex_type = -1;
+    for (int k = 1; k <= 6 && complex_type < 0; ++k) complex_type = ground_type_table[race][kMilitaryComplex][k];
+    int site = -1;
+    for (int h = 0; h <= p.last_hex && site < 0; ++h)
+      if (military_complex_site_ok(&p, h, 1)) site = h;
+    if (complex_type < 0 || site < 0) return false;
+    kvtest::ready_unit(p, site, complex_type);
+    purchase_state.first_ground_class[race] = kMilArtillery;
+    return true;
+  }
+  // The slot showing a class that passes the test, or -1.
+  template <typename Test>
+  int slot_where(Test test) const {
+    for (int k = 0; k < 6; ++k)
+      if (purchase_state.slot_type[k] >= 0 && test(unit_types[purchase_state.slot_type[k]])) return k;
+    return -1;
+  }
+  static bool militia(const unit_type& t) {
+    return t.ground && (t.unit_class == kMilInfantry || t.unit_class == kMilArtillery);
+  }
+  static bool placed_by_a_complex(const unit_type& t) {
+    return t.ground && !t.installation && !militia(t) && t.unit_class != kGroundClassNeutroniumBomb;
+  }
+  static std::vector<int> hexes_where(const map_record& m, bool (*test)(const map_record&, int)) {
+    std::vector<int> out;
+    for (int h = 0; h <= m.last_hex; ++h)
+      if (test(m, h)) out.push_back(h);
+    return out;
+  }
+  static bool tinted(const map_record& m, int h) { return m.view->cells[static_cast<size_t>(h)].tint; }
+  static bool deploy(const map_record& m, int h) { return is_deploy_hex_on_map(&m, h) != 0; }
+  void hover(int index) {
+    const widget& w = s->form[index];
+    kvtest::mouse_move(w.x + w.w / 2, w.y + w.h / 2);
+    kvtest::pump();
   }
   P* s = nullptr;
   int race = 0;
@@ -293,6 +341,91 @@ TEST_F(PurchaseScreen, AStormOfInputOnTheScreenAndItsMapPane) {
     ASSERT_GE(players[0].rp, 0);
     if (current_screen != purchase_screen) purchase_screen->screen_show();
   }
+}
+
+// On a planet the map shows, with nothing selected, no placement hexes; with
+// a slot selected, that type's placement hexes and no others.
+TEST_F(PurchaseScreen, OnAPlanetOnlyTheSelectedSlotsPlacementHexesAreHighlighted) {
+  ASSERT_TRUE(on_own_planet_with_a_complex());
+  map_record& p = planet_maps[0];
+  const std::vector<int> before = hexes_where(p, tinted);
+  purchase_screen->screen_show();
+  ASSERT_EQ(purchase_screen, current_screen);
+  EXPECT_EQ(-1, purchase_state.selected_slot);
+  EXPECT_EQ(before, hexes_where(p, tinted));
+  for (int k = 0; k < 6; ++k) {
+    if (purchase_state.slot_type[k] < 0 || !purchase_state.slot_buyable[k]) continue;
+    SCOPED_TRACE(k);
+    click_widget(s, P::W_SLOTS + 5 * k);
+    ASSERT_EQ(k, purchase_state.selected_slot);
+    std::vector<int> shown = before;
+    for (int h : hexes_where(p, deploy))
+      if (!std::binary_search(before.begin(), before.end(), h)) shown.push_back(h);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, hexes_where(p, tinted));
+  }
+}
+
+// Hovering a slot explains it on the help line and leaves the selected slot's
+// placement hexes as they were: an AFV is bought only beside its complex.
+TEST_F(PurchaseScreen, HoveringAMilitiaSlotLeavesTheSelectedTypesPlacementHexes) {
+  ASSERT_TRUE(on_own_planet_with_a_complex());
+  map_record& p = planet_maps[0];
+  purchase_screen->screen_show();
+  const int militia_slot = slot_where(militia);
+  const int afv_slot = slot_where(placed_by_a_complex);
+  ASSERT_GE(militia_slot, 0);
+  ASSERT_GE(afv_slot, 0);
+  click_widget(s, P::W_SLOTS + 5 * afv_slot);
+  ASSERT_EQ(afv_slot, purchase_state.selected_slot);
+  const std::vector<int> afv_hexes = hexes_where(p, deploy);
+  ASSERT_FALSE(afv_hexes.empty());
+  hover(P::W_SLOTS + 5 * militia_slot);
+  EXPECT_STREQ(game_text_entry(452), s->help_text);  // "Purchase within 2 hexes of a city"
+  EXPECT_EQ(afv_hexes, hexes_where(p, deploy));
+  // A click beside a city but away from the complex buys nothing.
+  const int rp = players[0].rp;
+  uint16_t militia_hexes[MAX_HEXES];
+  const int n = the_rules.list_placement_hexes(0, &unit_types[purchase_state.slot_type[militia_slot]], &p, militia_hexes);
+  for (int i = 0; i < n; ++i) {
+    const int h = militia_hexes[i];
+    if (std::binary_search(afv_hexes.begin(), afv_hexes.end(), h)) continue;
+    hex_click_action(h, 0);
+    EXPECT_EQ(nullptr, p.hexes[static_cast<size_t>(h)].ground) << h;
+  }
+  EXPECT_EQ(rp, players[0].rp);
+}
+
+// What the six slots show on the screen: their frames, pictures and levels.
+std::vector<int> shown_slots(const P* s) {
+  std::vector<int> pixels;
+  for (int k = 0; k < 6; ++k) {
+    const widget& w = s->form[P::W_SLOTS + 5 * k];
+    for (int y = w.y; y < w.y + w.h; ++y)
+      for (int x = w.x; x < w.x + w.w; ++x) pixels.push_back(kvtest::shown_pixel(x, y));
+  }
+  return pixels;
+}
+
+TEST_F(PurchaseScreen, AfterAPurchaseTheSixSlotsStillShowTheirPictures) {
+  planet_maps[0].owner = race;
+  planet_maps[0].space_docks = 1;
+  players[0].rp = 100000;
+  purchase_screen->screen_show();
+  click_widget(s, P::W_SLOTS);
+  ASSERT_EQ(0, purchase_state.selected_slot);
+  int hex = -1, x = 0, y = 0;
+  for (int h = 0; h <= space_map.last_hex && hex < 0; ++h)
+    if (is_deploy_hex(h) && kvtest::point_of_hex(h, &x, &y)) hex = h;
+  ASSERT_GE(hex, 0);
+  kvtest::mouse_move(x, y);  // the pointer off the slots
+  kvtest::pump();
+  const std::vector<int> before = shown_slots(s);
+  kvtest::click(x, y);
+  kvtest::pump();
+  ASSERT_NE(nullptr, space_map.hexes[static_cast<size_t>(hex)].ground);
+  EXPECT_LT(players[0].rp, 100000);
+  EXPECT_TRUE(before == shown_slots(s));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "rules/landing.h"
 #include "rules/map_click.h"
 #include "rules/transport_display.h"
+#include "screens/command_panel.h"
 #include "tests/screens/battle_fixture.h"
 #include "tests/support/fatal.h"
 #include "tests/support/input_storm.h"
@@ -25,6 +26,7 @@
 #include "ui/message_line.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
+#include "world/game_rules.h"
 #include "world/tactical_map.h"
 #include "world/bldscen.h"
 #include "world/cargo.h"
@@ -80,6 +82,23 @@ class TransportScreen : public kvtest::BattleScreenTest {
       unit* u = kvtest::ready_unit(p, h, ground_type);
       load_unit(u, t);
     }
+    return t;
+  }
+  // A transport at the space hex carrying n ground units made on the planet;
+  // its side alone to move on the space map, the current map, and it
+  // selected.
+  unit* transport_to_land_at(int hex, int n) {
+    unit* t = kvtest::ready_unit(space_map, hex, transport_type);
+    map_record& p = planet_maps[0];
+    for (int i = 0, h = 0; i < n; ++i) {
+      h = free_hex(p, h);
+      load_unit(kvtest::ready_unit(p, h, ground_type), t);
+    }
+    turn_order_count = 1;
+    space_map.turn_index = 0;
+    space_map.turn_order[0] = t->owner;
+    set_current_map(&space_map);
+    game_state.selected_unit = t;
     return t;
   }
   void click(int index) {
@@ -224,17 +243,7 @@ TEST_F(TransportScreen, LongPlayerNamesAreCutInTheStatistics) {
 // cargo lands: no crash, no numbered check, the selection stays in the list.
 TEST_F(TransportScreen, AStormWhileATransportLands) {
   map_record& p = planet_maps[0];
-  unit* t = kvtest::ready_unit(space_map, p.planet_hex, transport_type);
-  int h = 0;
-  for (int i = 0; i < 12; ++i) {
-    h = free_hex(p, h);
-    load_unit(kvtest::ready_unit(p, h, ground_type), t);
-  }
-  turn_order_count = 1;
-  space_map.turn_index = 0;
-  space_map.turn_order[0] = t->owner;
-  set_current_map(&space_map);
-  game_state.selected_unit = t;
+  transport_to_land_at(p.planet_hex, 12);
   ASSERT_EQ(1, start_landing(0));
   transport_screen->screen_show();
   std::mt19937 rng(23);
@@ -252,6 +261,36 @@ TEST_F(TransportScreen, AStormWhileATransportLands) {
     ASSERT_GE(L.first_shown, 0);
     if (current_screen != transport_screen) break;  // closed by the exit button
   }
+}
+
+// After an earlier look at another transport's cargo, Land on Planet shows
+// the landing transport's capacity and room from the start.
+TEST_F(TransportScreen, ALandingShowsTheTransportsCapacityAndRoomFromTheStart) {
+  open_cargo_view(transport_with(1));
+  click(T::W_EXIT);
+  ASSERT_EQ(unit_info_screen, current_screen);
+  map_record& p = planet_maps[0];
+  int nb[6];
+  the_rules.hex_neighbours(p.planet_hex, nb, &space_map);
+  int beside = -1;
+  for (int h : nb)
+    if (beside < 0 && h >= 0 && space_map.hexes[static_cast<size_t>(h)].ground == nullptr &&
+        the_rules.planet_adjacent_to_hex(h) == &p)
+      beside = h;
+  ASSERT_GE(beside, 0);
+  unit* t = transport_to_land_at(beside, 2);
+  unit_info_screen->screen_close();
+  ASSERT_EQ(map_screen, current_screen);
+  ASSERT_EQ(t, game_state.selected_unit);
+  set_command_panel(PANEL_MAIN);
+  kvtest::type_text("l");  // Land on Planet
+  kvtest::pump();
+  ASSERT_EQ(transport_screen, current_screen);
+  ASSERT_EQ(&p, landing_state.planet);
+  const int capacity = t->type->capacity;
+  const std::string line = "Capacity: " + std::to_string(capacity) + "   Remaining: " + std::to_string(capacity - 2);
+  EXPECT_EQ(line, transport_panels.capacity);
+  EXPECT_STREQ(line.c_str(), s->form[T::W_CAPACITY].text);
 }
 
 }  // namespace

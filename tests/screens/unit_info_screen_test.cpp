@@ -17,7 +17,9 @@
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"
 #include "screens/ship_info_screen.h"
+#include "screens/transport_screen.h"
 #include "tests/screens/battle_fixture.h"
+#include "tests/support/e2e_steps.h"
 #include "tests/support/input_storm.h"
 #include "tests/support/ready_unit.h"
 #include "ui/event_pump.h"
@@ -99,6 +101,8 @@ TEST_F(UnitInfoScreen, ShowsTheOwnUnitAndATransportsCapacityAndClosesToTheMap) {
   EXPECT_NE(std::string::npos, title.find(space_unit_names[unit_types[transport_type].name_index]));
   EXPECT_NE(std::string::npos, title.find("(" + std::to_string(t->strength - t->lost_steps - t->damaged_steps) + ")"));
   EXPECT_NE(std::string::npos, std::string(u->upper_labels).find(game_text_entry(481)));
+  // The owner by the race's name ("Voziriv"), not its plural.
+  EXPECT_EQ(0u, std::string(u->upper_values).find(std::string(race_adjectives[t->type->race]) + "\n"));
   EXPECT_EQ(0, u->form[U::W_PICTURE].no_shape);
   // Exit: armed by the press, run by the release anywhere.
   const widget& w = u->form[U::W_EXIT];
@@ -194,10 +198,47 @@ TEST_F(UnitInfoScreen, TheWarshipPictureOpensTheShipScreenWhichComesBack) {
   set_current_map(&space_map);
 }
 
+// A click on the shown transport lists its cargo; a click there on another
+// own unit shows that unit's information.
+TEST_F(UnitInfoScreen, AfterATransportsCargoAClickOnAnotherOwnUnitShowsThatUnit) {
+  // Both in the middle of the map, where the pane shows them whole.
+  const int middle = (space_map.columns / 2) * space_map.rows + space_map.rows / 2;
+  unit* t = kvtest::ready_unit(space_map, free_hex(space_map, middle), transport_type);
+  unit* other = kvtest::ready_unit(space_map, free_hex(space_map, t->hex + 1), warship_type);
+  open_on(t);
+  auto click_hex = [](int hex) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(kvtest::point_of_hex(hex, &x, &y)) << hex;
+    kvtest::click(x, y);
+    kvtest::pump();
+  };
+  click_hex(t->hex);
+  ASSERT_EQ(transport_screen, current_screen);
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] { click_hex(other->hex); }));
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(other, game_state.selected_unit);
+  EXPECT_EQ(other, unit_info_state.shown);
+}
+
+// The Space Dragon is in no race's table of ship types: a click on its
+// picture shows no ship screen and the information stays.
+TEST_F(UnitInfoScreen, ASpaceDragonsPictureLeavesItsInformationShown) {
+  ASSERT_NE(nullptr, space_dragon_type);
+  ASSERT_EQ(-1, space_type_table[space_dragon_type->race][kSpaceClassSpaceDragon][space_dragon_type->tech_level]);
+  space_dragon_type->race = race;  // a dragon of the side (its race plays in no predefined battle)
+  unit* dragon = own(space_map, unit_type_index(space_dragon_type));
+  open_on(dragon);
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] { click_widget(u, U::W_PICTURE); }));
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(dragon, unit_info_state.shown);
+}
+
 TEST_F(UnitInfoScreen, ShipScreenStepsByLevelClassAndRace) {
   ship_info_state = ship_info_state_record{};
   ASSERT_GE(space_type_table[2][0][1], 0);
   ship_info_screen->screen_show();
+  // The race button names the next race by its name.
+  EXPECT_EQ(std::string("Press to view ") + race_adjectives[3] + " ships", sh->screen_help_text(1000));
   ASSERT_EQ(ship_info_screen, current_screen);
   click_widget(sh, 12);  // higher level
   EXPECT_EQ(2, ship_info_state.level);

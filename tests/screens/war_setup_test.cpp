@@ -162,6 +162,16 @@ TEST_F(WarSetup, PlusAndMinusActOnReleaseWithinTheirRanges) {
   EXPECT_EQ(1, ws().random_ai_players);
 }
 
+// The background's release runs the pending action only through a widget.
+TEST_F(WarSetup, AReleaseThroughSomethingThatIsNoWidgetIsACheck) {
+  widget not_a_widget = s->form[0];
+  not_a_widget.magic = 0;
+  const widget& plus = s->form[W_AI_PLUS];
+  kvtest::mouse_down(plus.x + 2, plus.y + 2);
+  kvtest::pump();
+  EXPECT_FATAL(3625, s->form[0].on_release(&not_a_widget));
+}
+
 TEST_F(WarSetup, ExpansionAllowsAtMostSixHumans) {
   for (int r = 0; r < 6; ++r) click(W_FIRST_HUMAN + 2 * r);
   click(W_EXPANSION_BOX);

@@ -16,6 +16,7 @@
 #include "base/game_state.h"
 #include "base/idle.h"
 #include "screens/purchase_screen.h"
+#include "tests/screens/battle_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
@@ -42,12 +43,7 @@ TEST(XvfbPurchaseChild, ShowsThePurchaseScreenWithASelectedSlot) {
   hide_mouse_cursor();
   game_state.scenario_index = 0;
   start_battle();
-  purchase_state = purchase_state_record{};
-  purchase_init();
-  turn_order_count = 1;
-  space_map.turn_index = 0;
-  space_map.turn_order[0] = 0;
-  set_current_map(&space_map);
+  kvtest::side_zero_on_the_space_map();
   purchase_screen->screen_show();
   static_cast<purchase_screen_class*>(purchase_screen)->select_slot(3);
   refresh_screen();

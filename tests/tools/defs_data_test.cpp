@@ -167,7 +167,7 @@ TEST_F(DefsData, BriefingsCoverEveryBattle) {
         intptr_t d;
         briefing_fields(s, side, &h, &a, &b, &c, &d);
         ASSERT_NE(nullptr, h);
-        EXPECT_EQ(std::string(scenario_table[s].title) + " ", h);
+        EXPECT_EQ(std::string(scenario_table[s].title), h);
         EXPECT_NE(std::string(""), a);
         EXPECT_NE(std::string(""), b);
       }

@@ -5,10 +5,12 @@
 #include "ui/tactical_map_scroll.h"
 #include "world/map_view_hooks.h"
 #include "world/tactical_map.h"
+#include "world/tactical_map_file.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "base/game_state.h"
 #include "tests/support/built_data.h"
@@ -323,6 +325,32 @@ TEST_F(MapViewScroll, APhasedOverlayStepsThroughItsFourFrames) {
     EXPECT_EQ(20 + c.phase, f);
   }
   for (int i = 1; i < 5; ++i) EXPECT_EQ(frames[i - 1] == 23 ? 20 : frames[i - 1] + 1, frames[i]);
+}
+
+// A saved game keeps where each phased overlay stands in its cycle: after a
+// load the overlay shows the same four frames it showed before.
+TEST_F(MapViewScroll, APhasedOverlayKeepsItsFramesThroughASavedGame) {
+  view_ptr v = standard_view(20, 15);
+  const int hex = 2 * 15 + 2;
+  tactical_hex_set_overlay(v.get(), hex, 20, "shapes\\Ast_1.shp");
+  tactical_hex_set_phased(v.get(), hex, 1);
+  tactical_hex_set_cycling(v.get(), hex, 1);
+  show(v);
+  for (int step = 0; step < 4 && v->cells[hex].phase != 2; ++step) tactical_map_phase_step(v.get(), 0);
+  ASSERT_EQ(22, v->cells[hex].overlay_frame);
+  kv::byte_writer out;
+  shape_name_table names;
+  save_tactical_map(v.get(), out, names);
+  kv::byte_reader in(out.data.data(), out.data.size());
+  view_ptr loaded(load_tactical_map(in, names));
+  ASSERT_NE(nullptr, loaded);
+  show(loaded);
+  std::vector<int> frames;
+  for (int step = 0; step < 4; ++step) {
+    tactical_map_phase_step(loaded.get(), 0);
+    frames.push_back(loaded->cells[hex].overlay_frame);
+  }
+  EXPECT_EQ((std::vector<int>{23, 20, 21, 22}), frames);
 }
 
 TEST_F(MapViewScroll, NoAnimationStepRunsWhileAnimationsAreStopped) {

@@ -167,61 +167,13 @@ TEST_F(Entry, TheCaretBlinks) {
 
 // ---- Text blocks ----------------------------------------------------------------------
 
-TEST(TextBlock, WordsAreAddedOneBlankApart) {
-  for (const char* source : {"  alpha beta\n", "  alpha beta"}) {
-    char text[64];
-    std::strcpy(text, source);
-    char storage[64];
-    text_block b = text_block_over(storage, sizeof storage);
-    text_block_add_words(&b, text);
-    EXPECT_STREQ("alpha beta", storage) << source;
-    EXPECT_EQ(10, b.length);
-  }
-  char text[] = "one  two";
-  char storage[64];
-  text_block b = text_block_over(storage, sizeof storage);
-  text_block_add_words(&b, text);
-  EXPECT_STREQ("one  two", storage);  // the empty word leaves a double blank
-  text_block_squeeze(&b);
-  EXPECT_STREQ("one two", storage);
-}
-
-TEST(TextBlock, WrappingTurnsTheBlankBeforeTheOverlongWordIntoALineBreak) {
-  char storage[64] = "abcd efgh ijkl";
-  text_block b{14, storage, sizeof storage};
-  text_block_wrap_chars(&b, 10);
-  EXPECT_STREQ("abcd efgh\nijkl", storage);
-  char lines[64] = "aaaa bbbb\ncccccccccccc dd";
-  text_block c{25, lines, sizeof lines};
-  text_block_wrap_chars(&c, 10);
-  EXPECT_STREQ("aaaa bbbb\ncccccccccccc\ndd", lines);  // no blank of an earlier line moves
-}
-
-TEST(TextBlock, SqueezeDropsLeadingBlanks) {
-  char storage[32] = "   a   b ";
-  text_block b{9, storage, sizeof storage};
-  text_block_squeeze(&b);
-  EXPECT_STREQ("a b ", storage);
-}
-
-TEST(TextBlock, AppendingStopsAtTheCapacity) {
-  char storage[8];
-  text_block b = text_block_over(storage, sizeof storage);
-  text_block_append(&b, "0123456789");
-  EXPECT_STREQ("0123456", storage);
-  text_block_add_word(&b, "x");
-  EXPECT_STREQ("0123456", storage);
-  EXPECT_EQ(7, b.length);
-}
-
 class PixelWrap : public kvtest::ScreenTest {};
 
 TEST_F(PixelWrap, TheLastBlankBreaksWhenTheRestIsTooWide) {
-  char storage[64] = "aaa bbb ccc";
-  text_block b{11, storage, sizeof storage};
+  std::string block = "aaa bbb ccc";
   const int two_words = text_width(label_font, "aaa bbb");
-  text_block_wrap_width(&b, label_font, two_words);
-  EXPECT_STREQ("aaa\nbbb ccc", storage);
+  text_block_wrap_width(block, label_font, two_words);
+  EXPECT_EQ("aaa\nbbb ccc", block);
 }
 
 }  // namespace

@@ -74,6 +74,9 @@ TEST_F(Timers, TwoDueSlotsAreHandledByOneIdlePassWithOneCopy) {
   EXPECT_EQ(0u, idle_events);
   EXPECT_EQ(9, kvtest::shown_pixel(24 + 255, 28 + 200));
   EXPECT_EQ(9, kvtest::shown_pixel(533, 427));
+  // The pane rectangle's right and bottom edges are copied too.
+  EXPECT_EQ(9, kvtest::shown_pixel(534, 428));
+  EXPECT_NE(9, kvtest::shown_pixel(535, 429));
   EXPECT_NE(9, kvtest::shown_pixel(20, 20));
   EXPECT_NE(9, kvtest::shown_pixel(600, 460));
   animation_timers_stop();

@@ -132,16 +132,16 @@ TEST_F(Briefings, FieldsGoToTheirSides) {
   const char *h, *a, *b, *c;
   intptr_t d;
   briefing_fields(0, 1, &h, &a, &b, &c, &d);
-  EXPECT_STREQ("A field 0 ", h);
+  EXPECT_STREQ("A field 0", h);
   EXPECT_STREQ("A field 1\n", a);  // first texts keep their lines
-  EXPECT_STREQ("A field 2 ", b);
-  EXPECT_STREQ("A field 5 ", c);
-  EXPECT_STREQ("A field 6 ", reinterpret_cast<const char*>(d));
+  EXPECT_STREQ("A field 2", b);
+  EXPECT_STREQ("A field 5", c);
+  EXPECT_STREQ("A field 6", reinterpret_cast<const char*>(d));
   briefing_fields(1, 2, &h, &a, &b, &c, &d);
   EXPECT_STREQ("B field 3\n", a);
-  EXPECT_STREQ("B field 4 ", b);
-  EXPECT_STREQ("B field 7 ", c);
-  EXPECT_STREQ("B field 8 ", reinterpret_cast<const char*>(d));
+  EXPECT_STREQ("B field 4", b);
+  EXPECT_STREQ("B field 7", c);
+  EXPECT_STREQ("B field 8", reinterpret_cast<const char*>(d));
   briefing_fields(2, 1, &h, &a, &b, &c, &d);
   EXPECT_EQ(nullptr, h);  // nothing stored after the last '#'
   briefing_fields(5, 1, &h, &a, &b, &c, &d);
@@ -156,7 +156,7 @@ TEST_F(Briefings, FirstLineIsAlwaysSkippedAndEmptyFieldsStay) {
   const char *h, *a, *b, *c;
   intptr_t d;
   briefing_fields(0, 1, &h, &a, &b, &c, &d);
-  EXPECT_STREQ("Heading with blanks ", h);
+  EXPECT_STREQ("Heading with blanks", h);
   EXPECT_STREQ("", a);  // two '#' lines in a row
 }
 
@@ -177,7 +177,7 @@ TEST_F(Briefings, RecordsBeyondTheTablesAreDropped) {
   for (int i = 0; i < 130; ++i) text += record("R" + std::to_string(i));
   read(text);
   EXPECT_EQ(100, briefing_count);
-  EXPECT_STREQ("R99 field 0 ", briefing_text[0][99]);
+  EXPECT_STREQ("R99 field 0", briefing_text[0][99]);
 }
 
 TEST_F(Briefings, PageWithoutOrdersIsOneBlank) {
@@ -208,10 +208,10 @@ TEST_F(Briefings, PagingOverThirtyLineItems) {
   p = page(1, 9, 60, 20, &shown);
   EXPECT_EQ(9, shown);
   EXPECT_EQ(21, count_items(p));
-  EXPECT_EQ("Third ", p.substr(p.rfind('\n') + 1));
+  EXPECT_EQ("Third", p.substr(p.rfind('\n') + 1));
   p = page(1, 0, 60, 20, &shown);
   EXPECT_EQ(0, shown);
-  EXPECT_EQ("Head \n\nline0", p.substr(0, 12));
+  EXPECT_EQ("Head\n\nline0\n", p.substr(0, 12));
   EXPECT_EQ(20, count_items(p));
   EXPECT_EQ("line17", p.substr(p.rfind('\n') + 1));
 }
@@ -219,7 +219,7 @@ TEST_F(Briefings, PagingOverThirtyLineItems) {
 TEST_F(Briefings, PageTextIsWrappedToTheWidth) {
   read("x\nA heading that is long\n#\nfirst\n#\n#\n#\n#\n#\n#\n#\n#\n");
   std::string p = page(1, 0, 10, 50);
-  EXPECT_EQ("A heading\nthat is\nlong \n\nfirst\n\n\n\n", p);
+  EXPECT_EQ("A heading\nthat is\nlong\n\nfirst\n\n\n\n", p);
 }
 
 // The first texts keep their lines; their leading blanks go when the field is
@@ -230,7 +230,7 @@ TEST_F(Briefings, PageWrapsAtTabsAndCountsLineBreaks) {
   intptr_t d;
   briefing_fields(0, 1, &h, &a, &b, &c, &d);
   EXPECT_STREQ("aaaa\nbb cc\nddd\teee\n", a);
-  EXPECT_EQ("Head \n\naaaa\nbb\ncc\nddd\neee\n\n\n\n", page(1, 0, 5, 50));
+  EXPECT_EQ("Head\n\naaaa\nbb\ncc\nddd\neee\n\n\n\n", page(1, 0, 5, 50));
 }
 
 TEST_F(Briefings, PageFitsTheCallersBuffer) {

@@ -138,3 +138,21 @@ for path, ident in ((b"shapes\\misc.shp", 0x10000), (b"shapes\\cursors.shp", 0x1
     block += struct.pack("<I", len(path) + 1) + path + b"\0" + struct.pack("<I", ident)
 put("fuzz_shape_cache", "three", block)
 put("fuzz_shape_cache", "empty", struct.pack("<I", 0))
+
+# CD tracks of every kind of PCM the disc folder takes: CD stereo, mono
+# 8-bit, 24-bit with six channels, and a format chunk after the data.
+def wav(channels, rate, bits, frames, fmt_last=False):
+    block = channels * bits // 8
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * block, block, bits)
+    data = bytes((i * 37) & 0xFF for i in range(frames * block))
+    chunks = [b"fmt " + struct.pack("<I", len(fmt)) + fmt, b"data" + struct.pack("<I", len(data)) + data]
+    if fmt_last:
+        chunks.reverse()
+    body = b"WAVE" + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+put("fuzz_cd_track", "cd_stereo", wav(2, 44100, 16, 50))
+put("fuzz_cd_track", "mono_8bit", wav(1, 22050, 8, 70))
+put("fuzz_cd_track", "six_channels_24bit", wav(6, 48000, 24, 9))
+put("fuzz_cd_track", "format_after_data", wav(1, 11025, 32, 5, fmt_last=True))

@@ -37,7 +37,10 @@ std::array<Rgb, 256> build_palette() {
   ramp(p, pal::kForest, 8, {5, 30, 10}, {25, 90, 35}, {110, 170, 90});
   ramp(p, pal::kNebula, 8, {30, 8, 45}, {120, 50, 160}, {230, 170, 250});
   ramp(p, pal::kRift, 8, {5, 40, 45}, {30, 160, 170}, {190, 250, 250});
-  ramp(p, pal::kSpace, 8, {4, 6, 20}, {40, 60, 130}, {200, 215, 255});
+  // Space: deep to dim cool blue, then the range green, which must stand
+  // apart from lit space at a glance.
+  ramp(p, pal::kSpace, 4, {4, 6, 18}, {12, 18, 40}, {30, 42, 84});
+  ramp(p, pal::kSpace + 4, 4, {40, 150, 100}, {70, 185, 130}, {150, 230, 185});
   const Rgb race_mid[7] = {{200, 30, 40},  {40, 90, 220},  {40, 170, 60}, {235, 120, 20},
                            {225, 190, 30}, {150, 60, 200}, {30, 180, 180}};
   for (int r = 0; r < 7; ++r)

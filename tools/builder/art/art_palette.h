@@ -17,14 +17,17 @@ constexpr int kTextInk = 1;          // drawing colour of glyph strokes
 constexpr int kGrey = 0;             // grey ramp: kGrey + 0 black .. kGrey + 15 white
 constexpr int kMars = 16;            // 8 each from here on
 constexpr int kVenus = 24;
-constexpr int kEarth = 32;
+// The space ramp: 32..35 dark to dim cool blues (34 and 35 are what the
+// game's in-sight tint turns empty space into: lit space), 36..39 the clear
+// green that its movement-range tint gives empty space.
+constexpr int kSpace = 32;
 constexpr int kWater = 40;
 constexpr int kMoon = 48;
 constexpr int kRock = 56;
 constexpr int kForest = 64;
 constexpr int kNebula = 72;
 constexpr int kRift = 80;
-constexpr int kSpace = 88;
+constexpr int kEarth = 88;
 constexpr int kRace = 96;            // 7 races x 8
 constexpr int kFire = 152;           // 32-step fire ramp
 constexpr int kSteel = 184;          // 16

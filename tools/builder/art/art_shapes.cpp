@@ -66,7 +66,7 @@ Frame star_tile(int frame) {
   for (int i = 0; i < stars; ++i) {
     const int shade = rng.range(3, 7);
     p.fill_circle(rng.range(2, 57), rng.range(2, 47), 0.6 + rng.unit() * 0.9,
-                  rng.range(0, 3) ? pal::kGrey + 8 + shade : pal::kSpace + shade);
+                  rng.range(0, 3) ? pal::kGrey + 8 + shade : pal::kWater + shade);
   }
   p.reset_clip();
   return p.encode(0, 0);
@@ -537,7 +537,7 @@ Frame ion_storm(int frame) {
   Painter p(100, 110);
   ArtRng rng(4000 + static_cast<uint32_t>(frame));
   for (int k = 0; k < 8; ++k)
-    p.fill_circle(30 + rng.range(0, 40), 30 + rng.range(0, 50), 10 + rng.range(0, 8), pal::kSpace + 2 + k % 3);
+    p.fill_circle(30 + rng.range(0, 40), 30 + rng.range(0, 50), 10 + rng.range(0, 8), pal::kWater + 1 + k % 3);
   for (int bolt = 0; bolt < 3; ++bolt) {
     double x = 35 + rng.range(0, 30), y = 25;
     while (y < 95) {

@@ -1,7 +1,8 @@
-// "cd\track02.wav" .. "track24.wav": the disc's music, 16-bit stereo PCM at
-// 44100 Hz as an audio CD holds it. A small synthesiser plays a chord and a
-// melody in one mood per playlist; the tracks are short (one second each) so
-// that the whole disc stays near 4 MB.
+// "cd\track02.wav" .. "track24.wav": the disc's music, 8-bit mono PCM at
+// 22050 Hz. A small synthesiser plays a chord progression and a melody in
+// one mood per playlist, sixteen bars of two seconds: each track lasts 32 s
+// and starts and ends in silence, so that it loops without a click, and the
+// whole disc stays near 16 MB.
 #include <cstdio>
 #include <vector>
 
@@ -15,8 +16,14 @@ using synth::Buffer;
 using synth::Envelope;
 using synth::Wave;
 
-constexpr int kRate = 44100;
-constexpr double kSeconds = 1.0;
+constexpr int kRate = 22050;
+constexpr int kBars = 16;
+constexpr double kBarSeconds = 2.0;
+constexpr double kSeconds = kBars * kBarSeconds;
+// The chord's root, bar by bar in fours, above the track's root: a major
+// mood goes I IV V I, a minor one i VI iv V.
+constexpr int kMajorSteps[4] = {0, 5, 7, 0};
+constexpr int kMinorSteps[4] = {0, 8, 5, 7};
 
 struct Mood {
   int root;                // MIDI note of the chord's root
@@ -52,34 +59,42 @@ int mood_of(int track) {
   }
 }
 
+bool minor(const Mood& m) {
+  for (int interval : m.chord)
+    if (interval == 3) return true;
+  return false;
+}
+
 std::vector<uint8_t> track_file(int track) {
   const Mood& m = kMoods[mood_of(track)];
   // Tracks of one list differ in key and in where their melody starts.
   const int root = m.root + (track % 3) * 2;
   const double detune = mood_of(track) == 3 ? 1.006 : 1.0;
-  Buffer left(kRate, kSeconds), right(kRate, kSeconds);
-  const Envelope pad{0.08, 0.25};
-  for (size_t i = 0; i < m.chord.size(); ++i) {
-    const double f = synth::note_hz(root + m.chord[i]);
-    Buffer& near = i % 2 ? right : left;
-    Buffer& far = i % 2 ? left : right;
-    near.tone(0, kSeconds, f, f, m.pad, 0.16, pad);
-    far.tone(0, kSeconds, f * detune, f * detune, m.pad, 0.08, pad);
+  const int* steps = minor(m) ? kMinorSteps : kMajorSteps;
+  Buffer music(kRate, kSeconds);
+  const Envelope pad{0.08, 0.3};
+  const double step = kBarSeconds / static_cast<double>(m.melody.size());
+  for (int bar = 0; bar < kBars; ++bar) {
+    const double at = bar * kBarSeconds;
+    const int bar_root = root + steps[bar % 4];
+    for (size_t i = 0; i < m.chord.size(); ++i) {
+      const double f = synth::note_hz(bar_root + m.chord[i]);
+      music.tone(at, kBarSeconds, f, f, m.pad, 0.12, pad);
+      music.tone(at, kBarSeconds, f * detune, f * detune, m.pad, 0.06, pad);
+    }
+    // The melody rests every fourth bar and climbs an octave in the second
+    // half of each eight.
+    if (bar % 4 == 3) continue;
+    const int octave = bar % 8 >= 4 ? 12 : 0;
+    for (size_t i = 0; i < m.melody.size(); ++i) {
+      const size_t k = (i + static_cast<size_t>(track + bar)) % m.melody.size();
+      const double f = synth::note_hz(bar_root + m.melody[k] + octave);
+      music.tone(at + step * static_cast<double>(i), step, f, f, m.lead, 0.3, {0.01, step * 0.4});
+    }
   }
-  const double step = kSeconds / static_cast<double>(m.melody.size());
-  for (size_t i = 0; i < m.melody.size(); ++i) {
-    const int note = root + m.melody[(i + static_cast<size_t>(track)) % m.melody.size()];
-    const double f = synth::note_hz(note);
-    left.tone(step * i, step, f, f, m.lead, 0.3, {0.01, step * 0.4});
-    right.tone(step * i, step, f, f, m.lead, 0.3, {0.01, step * 0.4});
-  }
-  if (m.tremolo > 0) {
-    left.tremolo(m.tremolo, 0.3);
-    right.tremolo(m.tremolo, 0.3);
-  }
-  left.normalise(0.7);
-  right.normalise(0.7);
-  return synth::to_wav_stereo16(left, right);
+  if (m.tremolo > 0) music.tremolo(m.tremolo, 0.3);
+  music.normalise(0.7);
+  return synth::to_wav_mono8(music);
 }
 
 bool write_cd_tracks(const Output& out) {

@@ -96,30 +96,25 @@ std::vector<uint8_t> to_s16(const Buffer& b) {
   return out;
 }
 
-std::vector<uint8_t> to_wav_stereo16(const Buffer& left, const Buffer& right) {
-  const size_t frames = std::min(left.size(), right.size());
-  const uint32_t data_bytes = static_cast<uint32_t>(frames * 4);
+std::vector<uint8_t> to_wav_mono8(const Buffer& b) {
+  const std::vector<uint8_t> data = to_u8(b);
+  const uint32_t data_bytes = static_cast<uint32_t>(data.size());
   Bytes w;
   w.raw("RIFF", 4);
-  w.u32(36 + data_bytes);
+  w.u32(36 + data_bytes + (data_bytes & 1u));
   w.raw("WAVE", 4);
   w.raw("fmt ", 4);
   w.u32(16);
   w.u16(1);  // PCM
-  w.u16(2);  // stereo
-  w.u32(static_cast<uint32_t>(left.rate()));
-  w.u32(static_cast<uint32_t>(left.rate()) * 4);
-  w.u16(4);
-  w.u16(16);
+  w.u16(1);  // mono
+  w.u32(static_cast<uint32_t>(b.rate()));
+  w.u32(static_cast<uint32_t>(b.rate()));
+  w.u16(1);
+  w.u16(8);
   w.raw("data", 4);
   w.u32(data_bytes);
-  auto s16 = [](float s) {
-    return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767.0 * std::clamp(s, -1.0f, 1.0f)))));
-  };
-  for (size_t i = 0; i < frames; ++i) {
-    w.u16(s16(left.samples()[i]));
-    w.u16(s16(right.samples()[i]));
-  }
+  w.data.insert(w.data.end(), data.begin(), data.end());
+  if (data_bytes & 1u) w.u8(0);  // chunks are padded to an even length
   return w.data;
 }
 

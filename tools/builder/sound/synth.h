@@ -42,8 +42,8 @@ class Buffer {
 std::vector<uint8_t> to_u8(const Buffer& b);
 // Signed 16-bit little-endian samples.
 std::vector<uint8_t> to_s16(const Buffer& b);
-// A RIFF WAVE file of 16-bit stereo PCM from two channels of the same rate.
-std::vector<uint8_t> to_wav_stereo16(const Buffer& left, const Buffer& right);
+// A RIFF WAVE file of unsigned 8-bit mono PCM at the buffer's rate.
+std::vector<uint8_t> to_wav_mono8(const Buffer& b);
 
 // Equal-tempered frequency of a MIDI note number (69 = A 440 Hz).
 double note_hz(int midi_note);

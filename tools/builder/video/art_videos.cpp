@@ -66,7 +66,7 @@ Picture starfield(int w, int h, uint32_t seed) {
   ArtRng rng(seed);
   for (int k = 0; k < w * h / 90; ++k) {
     const int shade = rng.range(2, 7);
-    pic.set(rng.range(0, w - 1), rng.range(0, h - 1), rng.range(0, 4) ? pal::kGrey + 7 + shade : pal::kSpace + shade);
+    pic.set(rng.range(0, w - 1), rng.range(0, h - 1), rng.range(0, 4) ? pal::kGrey + 7 + shade : pal::kWater + shade);
   }
   return pic;
 }
