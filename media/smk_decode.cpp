@@ -69,7 +69,6 @@ class frame_decoder {
       memory_ = static_cast<smk_memory_target*>(target);
       memory_->map_done = memory_->map_started = 0;
       memory_->map_x = memory_->map_y = 0;
-      memory_->map_pos = 0;
       map_ = memory_->change_map();
       cursor_ = memory_->first_block;
       row_step_ = memory_->row_step;

@@ -329,7 +329,6 @@ video* smk_open(int32_t read_ahead, uint32_t flags, const void* file) {
   v->ms_reading += v->ms_reading_ahead;
   v->bytes_read_ahead = 0;
   v->ms_reading_ahead = 0;
-  v->ms_reading_at_open = v->ms_reading;
   return v;
 }
 

@@ -134,7 +134,6 @@ int smk_next_changed_run(smk_target* target, smk_rect* run) {
   run->y = static_cast<int32_t>(row * 4);
   run->w = static_cast<int32_t>(end - pos);
   run->h = 4;
-  t->map_pos = static_cast<uint32_t>(end / 64);
   t->map_x = static_cast<int32_t>(end - (end / width) * width);
   t->map_y = static_cast<int32_t>(end / width * 4);
   return 1;

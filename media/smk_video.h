@@ -89,7 +89,6 @@ struct smk_memory_target : smk_target {
   uint8_t map_started = 0;
   int32_t map_x = 0;
   int32_t map_y = 0;
-  uint32_t map_pos = 0;
   int32_t width = 0;
   int32_t coded_height = 0;
   uint32_t map_size = 0;
@@ -179,7 +178,6 @@ struct video {
   uint32_t blit_start_time = 0;
   uint32_t first_frame_time = 0;
   uint32_t ms_opening = 0;
-  uint32_t ms_reading_at_open = 0;
   uint32_t frames_decoded = 0;
   uint32_t frames_skipped = 0;
   uint32_t blit_ms = 0;

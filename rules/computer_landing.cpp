@@ -62,7 +62,6 @@ int race_of_transport() {
 
 }  // namespace
 
-const uint32_t* landing_hex_set() { return g_landing_set; }
 
 int can_transport_land(unit* t, map_record** out_planet) {
   L.transport = nullptr;

@@ -85,5 +85,3 @@ void load_unit_into_transport(unit* u);
 void unload_unit_from_transport(unit* u, int hex);
 // Fills the landing hex set of a zone, lent to the planet as its deploy set.
 void mark_landing_hexes(map_record* planet, int zone_hex);
-// The landing hex set of the last mark_landing_hexes.
-const uint32_t* landing_hex_set();

@@ -185,7 +185,6 @@ void status_report_screen_class::compose() {
       ground_values(column, map, sides[k]);
     }
   }
-  (void)viewer;
 }
 
 void status_report_screen_class::screen_show() {

@@ -102,7 +102,7 @@ int page_keys(int n) {
 void unit_inventory_screen_class::screen_build() {
   shapes = load_shape_table(kScreenShapes);
   shape_table* strength = load_shape_table(kStrengthShapes);
-  shape_table* tech = load_shape_table(kTechShapes);
+  load_shape_table(kTechShapes);
   form = form_alloc(W_COUNT);
   widget* f = form;
   f[W_BACKGROUND].at(0, 0).picture(kScreenShapes, 4).release(widget_release_cb);
@@ -113,8 +113,6 @@ void unit_inventory_screen_class::screen_build() {
   for (int i = W_PREVIOUS; i <= W_EXIT; ++i) f[i].press(widget_press_cb).enter(widget_enter_cb).leave(widget_leave_cb);
   f[W_PAGE].at(23, 26).area(100, 10).with_text(label_font, page_text, 0, 0, 0);
   const int strength_w = shape_extent_width(strength, 0) + 1;
-  const int tech_h = static_cast<int>(shape_extent_word(tech, 0) & 0xFFFF) + 1;
-  (void)tech_h;
   for (int n = 0; n < 8; ++n) {
     const int column = n / 4, row = n % 4;
     const int x = 83 + 136 * column, y = 73 + 93 * row;

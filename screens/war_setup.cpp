@@ -529,7 +529,7 @@ void war_setup_screen_class::screen_build() {
   f[23].at(354, 176).area(13, 13).id(ID_NORMAL_BOX);
   // The five rows of choices: label, row picture, buttons.
   struct row_spec {
-    int label, shape_label, row_shape, first, buttons, id;
+    int label, first, buttons, id;
   };
   f[W_DENSITY_LABEL].at(319, 40).picture(path, 20).id(20);
   f[W_DENSITY_ROW].placed(PLACE_BELOW, W_DENSITY_LABEL, 0, 0).picture(path, 2);
@@ -542,11 +542,11 @@ void war_setup_screen_class::screen_build() {
   f[W_GROUND_TECH_LABEL].at(473, 215).picture(path, 31).id(31);
   f[W_GROUND_TECH_ROW].placed(PLACE_BELOW, W_GROUND_TECH_LABEL, static_cast<uint16_t>(-2), 10).picture(path, 3);
   const row_spec rows[5] = {
-      {W_DENSITY_ROW, 0, 0, W_FIRST_DENSITY, 5, ID_DENSITY},
-      {W_MAPSIZE_ROW, 0, 0, W_FIRST_MAPSIZE, 5, ID_MAPSIZE},
-      {W_EXPERIENCE_ROW, 0, 0, W_FIRST_EXPERIENCE, 5, ID_EXPERIENCE},
-      {W_SPACE_TECH_ROW, 0, 0, W_FIRST_SPACE_TECH, 6, ID_SPACE_TECH},
-      {W_GROUND_TECH_ROW, 0, 0, W_FIRST_GROUND_TECH, 4, ID_GROUND_TECH},
+      {W_DENSITY_ROW, W_FIRST_DENSITY, 5, ID_DENSITY},
+      {W_MAPSIZE_ROW, W_FIRST_MAPSIZE, 5, ID_MAPSIZE},
+      {W_EXPERIENCE_ROW, W_FIRST_EXPERIENCE, 5, ID_EXPERIENCE},
+      {W_SPACE_TECH_ROW, W_FIRST_SPACE_TECH, 6, ID_SPACE_TECH},
+      {W_GROUND_TECH_ROW, W_FIRST_GROUND_TECH, 4, ID_GROUND_TECH},
   };
   for (const row_spec& r : rows)
     for (int i = 0; i < r.buttons; ++i)

@@ -213,7 +213,6 @@ int ai_space_attack_step(unit* u, int r) {
   ai_list_space_enemies(u);
   int index = -1;
   if (!ai_choose_target(w.race, u, r, w.enemies.data(), w.enemy_count, &index)) return 0;
-  w.target_index = index;
   w.target = ai_unit_handle::of(w.enemies[static_cast<size_t>(index)]);
   w.hex_before_attack = u->hex;
   w.attacker = ai_unit_handle::of(u);

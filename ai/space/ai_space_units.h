@@ -32,7 +32,6 @@ struct ai_space_work {
   // The range handed to the target choice, the hex filter and the withdraw
   // steps: a block sets it before use, or sees what earlier blocks left.
   int working_range = 0;
-  int target_index = 0;
   ai_unit_handle target;
   ai_unit_handle attacker;
   int hex_before_attack = -1;
