@@ -135,9 +135,10 @@ void computer_side(map_record* planet) {
     case TC_GROUND_DO_TURN:
       log_control("AI CONTROL - TC_GROUND_DO_TURN\n");
       ground_turn_start();
-      g.option_bits |= OPT_AI_TURN;
-      if (void (*turn)() = registered_computer_players().ground_turn) turn();
-      g.option_bits &= ~OPT_AI_TURN;
+      {
+        scoped_bits running(g.option_bits, OPT_AI_TURN);
+        if (void (*turn)() = registered_computer_players().ground_turn) turn();
+      }
       if (g.ground_player_state == TC_GROUND_DO_TURN) g.ground_player_state = TC_GROUND_PLAYER_DONE;
       break;
     case TC_PLANET_CONQUERED:
