@@ -170,6 +170,7 @@ void install_layer_hooks() {
   rules.ensure_sight_sets = ensure_sight_sets;
   rules.reset_deploy_set = reset_deploy_set;
   rules.reset_move_highlights = reset_move_highlights;
+  rules.game_loaded = ground_turn_loaded;
   set_rules_hooks(rules);
 
   media_hooks media;

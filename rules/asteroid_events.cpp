@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/scoped_flag.h"
 #include "app/exception.h"
 #include "app/game_state.h"
 #include "app/game_text.h"
@@ -155,7 +156,7 @@ void trigger_space_event(unit* ship) {
   const int owner = owner_slot(ship);
   KV_CHECK(owner >= 0 && owner < MAX_PLAYERS, 804);
   player& p = players[owner];
-  game_state.option_bits |= OPT_ASTEROID_EVENT;
+  scoped_bits resolving(game_state.option_bits, OPT_ASTEROID_EVENT);
   // 4.
   int asteroid = -1;
   space_event* event = find_space_event_near(ship->hex, &asteroid);
@@ -222,5 +223,4 @@ void trigger_space_event(unit* ship) {
   if (current_view) tactical_map_refresh(current_view);
   refresh_screen();
   if (!p.human && (ship_seen || asteroid_seen)) wait_ms(500, 1, 1);
-  game_state.option_bits &= ~OPT_ASTEROID_EVENT;
 }

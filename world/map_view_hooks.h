@@ -3,6 +3,7 @@
 // registers its part when the program starts. Unset: nothing is drawn or
 // scrolled and every query answers 0.
 #pragma once
+#include <cstdint>
 
 struct tactical_map;
 struct shape_table;
@@ -13,6 +14,8 @@ struct map_view_hooks {
   void (*draw_cursor)(tactical_map* view, int hex, int refresh) = nullptr;
   void (*draw_shape)(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
                      int dy) = nullptr;
+  void (*draw_shape_scaled)(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
+                            int dy, int32_t x_scale, int32_t y_scale) = nullptr;
   void (*draw_target)(tactical_map* view, int hex) = nullptr;
   int (*on_screen)(const tactical_map* view, int hex) = nullptr;
   void (*refresh)(tactical_map* view) = nullptr;
@@ -34,6 +37,9 @@ void redraw_tactical_hex(tactical_map* view, int hex, int refresh);
 void tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh);
 void tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
                              int dy);
+// The same shape drawn at a scale (16.16 for width and height).
+void tactical_hex_draw_shape_scaled(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh,
+                                    int dx, int dy, int32_t x_scale, int32_t y_scale);
 // The target mark of a cell drawn at once over the cell of a shown view.
 void draw_tactical_hex_target(tactical_map* view, int hex);
 // 1 when the cell was placed by the last full draw wholly inside the pane.

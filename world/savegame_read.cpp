@@ -633,6 +633,7 @@ void install(staged_game& g) {
   release_unlisted_records(g);
   game_state.option_bits &= ~OPT_WORLD_EMPTY;
   rules_hook::reset_move_highlights();
+  rules_hook::game_loaded();
   screen_hook::set_command_panel(1);
   random_seed(0);
   // Badges as the game draws them: never on an installation, and never on a
