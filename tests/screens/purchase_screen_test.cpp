@@ -72,6 +72,19 @@ class PurchaseScreen : public kvtest::BattleScreenTest {
         }
     return out;
   }
+  // The lowest tech level's type of a row of the type tables (-1 none).
+  static int first_level(const int (&levels)[kTechSlots]) {
+    for (int k = 1; k <= 6; ++k)
+      if (levels[k] >= 0) return levels[k];
+    return -1;
+  }
+  // The type chosen in the first slot as buyable, on the shown screen.
+  static void choose(int type) {
+    purchase_screen->screen_show();
+    purchase_state.selected_slot = 0;
+    purchase_state.slot_buyable[0] = 1;
+    purchase_state.selected_type = type;
+  }
   P* s = nullptr;
   int race = 0;
 };
@@ -210,8 +223,7 @@ TEST_F(PurchaseScreen, ShowingInstallationsLeavesEveryUnitTypeAsTheFileHasIt) {
 // A Space Dock bought on the space map costs the price of the planet next to
 // the hex clicked: 100 RP by a planet of terrain sets 1 to 3, else 50.
 TEST_F(PurchaseScreen, ASpaceDockCostsThePriceOfThePlanetNextToItsHex) {
-  int dock = -1;
-  for (int k = 1; k <= 6 && dock < 0; ++k) dock = space_type_table[race][kSpaceClassSpaceDock][k];
+  const int dock = first_level(space_type_table[race][kSpaceClassSpaceDock]);
   ASSERT_GE(dock, 0);
   map_record& p = planet_maps[0];
   p.owner = race;
@@ -222,10 +234,7 @@ TEST_F(PurchaseScreen, ASpaceDockCostsThePriceOfThePlanetNextToItsHex) {
   for (const Case c : {Case{2, 100}, Case{4, 50}}) {
     p.terrain_set = c.terrain;
     p.space_docks = 0;
-    purchase_screen->screen_show();
-    purchase_state.selected_slot = 0;
-    purchase_state.slot_buyable[0] = 1;
-    purchase_state.selected_type = dock;
+    choose(dock);
     mark_deploy_hexes(0, &unit_types[dock], &space_map);
     mark_space_dock_sites(&p, &unit_types[dock], 0, 0);
     int hex = -1;
@@ -273,15 +282,11 @@ TEST_F(PurchaseScreen, APlanetsClassWindowLeavesOutTheBioDomes) {
 // The Neutronium Bomb is bought on any hex of the planet, marked or not: its
 // price is paid and it goes off there.
 TEST_F(PurchaseScreen, TheNeutroniumBombIsBoughtOnAnyHex) {
-  int bomb = -1;
-  for (int k = 1; k <= 6 && bomb < 0; ++k) bomb = ground_type_table[race][kGroundClassNeutroniumBomb][k];
+  const int bomb = first_level(ground_type_table[race][kGroundClassNeutroniumBomb]);
   ASSERT_GE(bomb, 0);
   map_record& p = planet_maps[0];
   set_current_map(&p);
-  purchase_screen->screen_show();
-  purchase_state.selected_slot = 0;
-  purchase_state.slot_buyable[0] = 1;
-  purchase_state.selected_type = bomb;
+  choose(bomb);
   reset_deploy_hexes();
   const int hex = p.last_hex / 2;
   ASSERT_FALSE(is_deploy_hex(hex));
