@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_state.h"
+#include "app/game_text.h"
 #include "app/random.h"
 #include "rules/relations.h"
 #include "tests/support/computer_war.h"
@@ -157,6 +158,44 @@ TEST_F(Diplomacy, HotSpotsNameTheRelationAndExitGoesBack) {
   EXPECT_EQ(0u, std::string(d->status_line).find("Currently At War with the ")) << d->status_line;
   click(4);
   EXPECT_NE(diplomacy_screen, current_screen);
+}
+
+// The help line of plus and minus under the mouse: plus says whether 100
+// more can be offered, minus speaks only while something is offered.
+TEST_F(Diplomacy, PlusAndMinusExplainThemselves) {
+  struct Case {
+    int rp, offer, part;
+    int entry;  // -1: an empty line
+  };
+  const Case cases[] = {{1000, 300, kPlus, 384}, {400, 300, kPlus, 384}, {399, 300, kPlus, 385},
+                        {1000, 300, kMinus, 386}, {1000, 0, kMinus, -1}};
+  d->screen_show();
+  ASSERT_GE(d->slot_races[0], 0);
+  for (const Case& c : cases) {
+    players[viewer].rp = c.rp;
+    offer(0) = c.offer;
+    kvtest::mouse_move(1, 1);
+    kvtest::pump();
+    const widget& w = d->form[panel_part(0, c.part)];
+    kvtest::mouse_move(w.x + w.w / 2, w.y + w.h / 2);
+    kvtest::pump();
+    EXPECT_EQ(c.entry < 0 ? "" : std::string(game_text[c.entry]), std::string(d->slot_line))
+        << c.rp << " " << c.offer << " " << c.part;
+  }
+}
+
+// The log scrolls back to its first line and forward until its last seven
+// lines show.
+TEST_F(Diplomacy, TheMessageLogScrollsWithinItsLines) {
+  player& p = players[viewer];
+  p.message_count = 10;
+  for (int i = 0; i < 10; ++i) p.messages[i] = "line " + std::to_string(i);
+  p.reserved = 3;
+  d->screen_show();
+  for (int i = 0; i < 5; ++i) click(2);  // older
+  EXPECT_EQ(0, p.reserved);
+  for (int i = 0; i < 5; ++i) click(3);  // newer
+  EXPECT_EQ(10 - MESSAGE_LINES_SHOWN, p.reserved);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "tests/support/computer_war.h"
@@ -61,17 +62,38 @@ TEST_F(RaceStats, OpensOnTheViewersOwnExistingSpaceUnits) {
   EXPECT_EQ(s->totals[0], s->totals[1]);
 }
 
+// The viewer's race has neither ground units nor installations: the census
+// is built over the unit types with those of the viewer's left out (their
+// race set to one the census skips), and built whole again afterwards.
 TEST_F(RaceStats, ARaceWithoutTypesOfTheKindShowsAnEmptyTable) {
+  const int v = map_current_player(&space_map) >= 0 ? players[map_current_player(&space_map)].race : 0;
+  std::vector<unit_type> types(unit_types, unit_types + num_unit_types + 1);
+  for (unit_type& t : types)
+    if (t.race == v && (t.ground || t.installation)) t.race = 7;
+  unit_type* const saved = unit_types;
+  unit_types = types.data();
+  build_type_census();
+  unit_types = saved;
+  struct Rebuild {
+    ~Rebuild() { build_type_census(); }
+  } rebuild;
+  ASSERT_EQ(0, census_type_ids(v, 1, 0, nullptr));
+  ASSERT_EQ(0, census_type_ids(v, 1, 1, nullptr));
+  ASSERT_EQ(0, census_type_ids(v, 0, 1, nullptr));
+  ASSERT_GT(census_type_ids(v, 0, 0, nullptr), 0);
   s->screen_show();
-  const int v = s->viewer;
+  ASSERT_EQ(v, s->viewer);
+  int empty_tables = 0;
   for (int tab : {kLosses, kEconomy, kUnits})
     for (int kind : {32, kGround}) {
       click(tab);
       click(kind);
       if (census_type_ids(v, s->kind[v] == STATS_GROUND, tab == kEconomy, nullptr) == 0) {
-        EXPECT_EQ(0, s->totals[0]);
+        ++empty_tables;
+        EXPECT_EQ(0, s->totals[0]) << tab;
       }
     }
+  EXPECT_EQ(4, empty_tables);
   EXPECT_EQ(STATS_GROUND, s->kind[v]);
   EXPECT_EQ(23, s->tab[v]);
 }

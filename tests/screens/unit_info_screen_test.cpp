@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "app/game_text.h"
@@ -93,9 +94,25 @@ class UnitInfoScreen : public kvtest::BattleScreenTest {
 
 TEST_F(UnitInfoScreen, ShowsTheOwnUnitAndATransportsCapacityAndClosesToTheMap) {
   unit* t = own(space_map, transport_type);
+  t->fuel = 7;
+  t->ammo = 3;
   open_on(t);
   ASSERT_EQ(unit_info_screen, current_screen);
   EXPECT_EQ(t, unit_info_state.shown);
+  // The values column: race, cost, level, a gap, then fuel and its most,
+  // ammunition and its most.
+  std::vector<std::string> values;
+  std::string column = u->upper_values;
+  for (size_t at = 0;;) {
+    const size_t end = column.find('\n', at);
+    values.push_back(column.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  ASSERT_GE(values.size(), 8u);
+  const unit_type& type = *t->type;
+  EXPECT_EQ((std::vector<std::string>{"7", std::to_string(type.max_fuel), "3", std::to_string(type.max_ammo)}),
+            std::vector<std::string>(values.begin() + 4, values.begin() + 8));
   EXPECT_EQ(1, unit_info_state.own);
   const std::string title = u->title;
   EXPECT_NE(std::string::npos, title.find(space_unit_names[unit_types[transport_type].name_index]));
