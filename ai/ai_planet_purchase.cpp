@@ -164,7 +164,7 @@ class planet_buyer {
     if (budget_ < n) throw stop{};
   }
   void purchase(map_record* planet, int type, int hex, int cls, int price) {
-    ai_log("AI Purchase (Planet) - %s %s for %d\n", race_, cls, price);
+    ai_log("AI Purchase (Planet) - race %d class %d for %d\n", race_, cls, price);
     purchase_unit(&unit_selection, slot_, type, hex, planet);
     budget_ -= price;
   }

@@ -1,5 +1,6 @@
 #include "ai/ai_withdraw.h"
 
+#include "ai/ai_attack.h"
 #include "ai/ai_hex_choice.h"
 #include "ai/ai_moves.h"
 #include "ai/ai_search.h"
@@ -49,6 +50,7 @@ void ai_space_withdraw_after_attack(unit* u, int j) {
   // The attacker's record is read only while it still holds the same unit.
   if (u == nullptr || w.attacker.u != u || !w.attacker.alive()) return;
   if (u->movement_used != 0 || j != 1 || u->ammo > 2 || effective_strength(u) > 4) return;
+  if (!ai_reselect_after_attack(u)) return;
   if (!w.target.alive() || u->hex != w.hex_before_attack) ai_list_space_enemies(u);
   ai_list_space_reachable(u);
   ai_space_withdraw_step(u, j);
