@@ -5,6 +5,7 @@
 
 #include "ai/ai_turns.h"
 #include "ai/ai_census.h"
+#include "ai/ai_target_tables.h"
 #include "app/config.h"
 #include "app/exception.h"
 #include "app/game_state.h"
@@ -279,6 +280,7 @@ int init_game_data() {
   STEP("war_setup_defaults", war_setup_defaults(game_state.war_setup));
   STEP("ai_reset", ai_reset());
   STEP("register_computer_players", register_computer_players());
+  STEP("check_target_tables", ai_check_target_tables());
   STEP("random_seed", random_seed(0));
   STEP("clear_landing_mode", game_state.option_bits &= ~OPT_LANDING_MODE);
   STEP("read_config", read_config());

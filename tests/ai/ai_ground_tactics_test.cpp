@@ -165,6 +165,24 @@ TEST_F(GroundTactics, MilInfantryWithoutACityAttacksOnlyWeakTargetsInPlace) {
   }
 }
 
+TEST_F(GroundTactics, MilInfantryAwayFromItsCityWaitsByChance) {
+  // Its city two hexes off and an enemy about: with chance 0.35 it waits
+  // where it stands, else it moves on to keep near its city.
+  for (int draw : {kYes, kNo}) {
+    fresh();
+    held_city(0, at(5, 6));
+    unit* u = unit_of(0, 8, at(5, 4));
+    idle(1, 5, at(5, 0));
+    ScriptedRandom random({draw});
+    turn(0);
+    ASSERT_FALSE(handed.empty());
+    const chances_t drawn = tactics_chances(random);
+    ASSERT_FALSE(drawn.empty()) << draw;
+    EXPECT_EQ(0.35, drawn.front()) << draw;
+    EXPECT_EQ(draw == kYes, u->hex == at(5, 4)) << draw;  // else it moves on
+  }
+}
+
 TEST_F(GroundTactics, ArtilleryWithOneRoundClosesInInsteadOfFiring) {
   for (int ammo : {2, 1}) {
     fresh();
