@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole computer-only wars on every map size of the data set, from different
 # seeds, played through the main loop's play state in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, with the whole-game rules
+# UndefinedBehaviorSanitizer (KV_SOAK_ASAN=1: AddressSanitizer as well, some
+# times slower), optimised and with debug lines, with the whole-game rules
 # checked after every game turn and save -> load -> save compared at a few
 # turns of each war.
 #   scripts/soak.sh [WARS] [TURNS]     (default 20 wars, each to its end or turn 999)
@@ -14,7 +15,10 @@ turns="${2:-999}"
 jobs="${KV_SOAK_JOBS:-3}"
 "$here/scripts/setup.sh"
 build="${KV_SOAK_BUILD_DIR:-$here/build-soak}"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE=ON -DKV_BENCH=OFF
+asan="OFF"
+[ "${KV_SOAK_ASAN:-0}" = 1 ] && asan="ON"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_UBSAN=ON -DKV_SANITIZE="$asan" \
+  -DKV_BENCH=OFF
 cmake --build "$build" --target soak_war mkdata
 rm -rf "$build/test-data"
 "$build/tools/mkdata" "$build/test-data" >/dev/null
