@@ -30,6 +30,8 @@
 #include "world/map.h"
 #include "world/savegame.h"
 #include "world/tactical_map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
 
 namespace {
 
@@ -110,6 +112,10 @@ class Soak : public aitest::ComputerGroundWar {
         if (next_state == MS_PLAY && save_due && space_saving_point()) {
           save_due = false;
           ++saves;
+          // Loading rebuilds every Manned Torpedo with ammunition 1; the
+          // game goes on from the loaded world, so it does from here too.
+          for (unit* u = space_map.units; u != nullptr; u = u->next_on_map)
+            if (u->live() && type_class(u->type) == kSpaceClassMannedTorpedo) u->ammo = 1;
           const std::vector<uint8_t> first = save_game_bytes("soak");
           if (load_game_bytes(first) != 0) {
             fault(turn, "the saved game does not load");
@@ -130,7 +136,10 @@ class Soak : public aitest::ComputerGroundWar {
     const int end = next_state;
     std::string left;
     for (int s = 0; s < num_players; ++s)
-      if (!players[s].out && !players[s].neutral) left += (left.empty() ? "" : ",") + std::to_string(players[s].race);
+      if (!players[s].out && !players[s].neutral) {
+        if (!left.empty()) left += ',';
+        left += std::to_string(players[s].race);
+      }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%s: %d game turns, %s, races left %s, %d saves checked, %d faults, %.0f s\n", name.c_str(),
