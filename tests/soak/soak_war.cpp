@@ -55,7 +55,7 @@ war_plan plan_of(int n) {
 // The game turns after which the saved game is checked (at the next point
 // where a space player's turn is over).
 bool save_check_turn(int turn) {
-  return turn == 2 || turn == 7 || turn == 25 || turn == 80 || turn == 250 || turn == 600;
+  return turn == 1 || turn == 7 || turn == 25 || turn == 80 || turn == 250 || turn == 600;
 }
 bool space_saving_point() {
   return game_state.space_state == TC_SPACE_PLAYERS && game_state.player_state == TC_SPACE_PLAYER_DONE;
