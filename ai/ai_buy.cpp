@@ -16,6 +16,7 @@
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/rp_amount.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -158,6 +159,6 @@ void ai_purchase_class_on_planet(int race, map_record* planet, int have, int wan
     ai_log("AI Purchase (Planet) - race %d class %d for %d\n", race, unit_class, price);
     purchase_unit(&unit_selection, slot, type, hex, planet);
     *budget -= price;
-    if (chance(0.25)) p.rp += price / 10;
+    if (chance(0.25)) add_rp(p.rp, price / 10);
   }
 }

@@ -17,6 +17,7 @@
 #include "rules/turn_control.h"
 #include "rules/unit_commands.h"
 #include "world/map_view_hooks.h"
+#include "world/rp_amount.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"
@@ -190,7 +191,7 @@ void trigger_space_event(unit* ship) {
     if (event->sound_kind == 7 && asteroid_seen) media_hook::play_sound(85, 100, 1);
     const bool first = event->visited_by == 0;
     const int amount = first ? event->first_rp : event->later_rp;
-    p.rp = std::max(0, p.rp + amount);
+    add_rp(p.rp, amount);
     if (amount > 0)
       p.space_rp_gained += amount;
     else

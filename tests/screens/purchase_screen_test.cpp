@@ -14,6 +14,7 @@
 
 #include "app/game_state.h"
 #include "app/game_text.h"
+#include "media/font.h"
 #include "rules/deployment.h"
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"
@@ -36,6 +37,7 @@
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/map_screens.h"
+#include "world/rp_amount.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -247,6 +249,12 @@ TEST_F(PurchaseScreen, BuyingOnAMarkedHexWithRpEqualToTheCost) {
   EXPECT_STREQ("RP: 0", s->rp_text);
   // Too few RP: nothing happens, no message.
   EXPECT_EQ(0, buy_unit(purchase_screen, hex));
+  // The most RP a player can hold fit their line.
+  players[0].rp = kMaxRp;
+  purchase_screen->screen_show();
+  EXPECT_STREQ("RP: 2000000000", s->rp_text);
+  const widget& line = s->form[P::W_RP];
+  EXPECT_LE(line.text_x + text_width(line.font, s->rp_text), line.w);
 }
 
 TEST_F(PurchaseScreen, ShowingInstallationsLeavesEveryUnitTypeAsTheFileHasIt) {
