@@ -79,6 +79,7 @@ void install_layer_hooks() {
   set_orderly_shutdown(shutdown_game_in_order);
   register_map_view_drawing();
   register_map_view_scrolling();
+  map_view_hook_slots().picture_count = shape_cache_picture_count;
 
   screen_hooks screens;
   screens.show_no_button_box = show_no_button_box;

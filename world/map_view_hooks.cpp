@@ -46,3 +46,7 @@ int bring_hex_into_view(tactical_map* view, int hex) {
 int tactical_map_show_pair(tactical_map* view, int hex_a, int hex_b) {
   return g_hooks.show_pair ? g_hooks.show_pair(view, hex_a, hex_b) : 0;
 }
+int shape_file_picture_count(const char* shape_file) {
+  if (shape_file == nullptr || *shape_file == '\0' || !g_hooks.picture_count) return -1;
+  return g_hooks.picture_count(shape_file);
+}

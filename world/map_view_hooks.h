@@ -1,7 +1,8 @@
 // Drawing and scrolling of a map view, as the world and the rules ask for
-// them. The work lies with the map view's drawer and scroller (ui/); each
+// them, and the number of pictures in a shape file. The work lies with the
+// map view's drawer and scroller (ui/) and the shape cache (media/); each
 // registers its part when the program starts. Unset: nothing is drawn or
-// scrolled and every query answers 0.
+// scrolled, every query answers 0 and no picture count is known.
 #pragma once
 #include <cstdint>
 
@@ -25,6 +26,7 @@ struct map_view_hooks {
   int (*center_on_hex)(tactical_map* view, int hex, int only_if_hidden) = nullptr;
   int (*bring_into_view)(tactical_map* view, int hex) = nullptr;
   int (*show_pair)(tactical_map* view, int hex_a, int hex_b) = nullptr;
+  int (*picture_count)(const char* shape_file) = nullptr;
 };
 // The registered hooks; the drawer and the scroller fill in their own.
 map_view_hooks& map_view_hook_slots();
@@ -60,3 +62,6 @@ int center_on_hex(tactical_map* view, int hex, int only_if_hidden);
 int bring_hex_into_view(tactical_map* view, int hex);
 // Shows both hexes as far as it can; whether the view moved.
 int tactical_map_show_pair(tactical_map* view, int hex_a, int hex_b);
+// The number of pictures in a shape file, or -1 when it is not known (no
+// file of that name, an empty name, nothing registered).
+int shape_file_picture_count(const char* shape_file);
