@@ -76,6 +76,9 @@ int shown_pixel(int x, int y);
 // drawing it again changes no pixel. The buffer is left as it was.
 bool back_buffer_holds(const std::function<void()>& draw);
 
+// A widget's text cut at its line ends (a last line that is empty counts).
+std::vector<std::string> text_lines(const std::string& text);
+
 // A test with the framework started and a clock of its own.
 class ScreenTest : public ::testing::Test {
  protected:
