@@ -151,6 +151,26 @@ TEST_F(Inventories, AUnitWithoutAnUndamagedStepHasNoStrengthPicture) {
   EXPECT_NE(nullptr, ui->cell_unit[0][0]);
 }
 
+// The values beside the cursor's space unit: its cost and technology, then
+// its fuel and the most it takes, its ammunition and the most it takes.
+TEST_F(Inventories, TheCursorUnitShowsItsFuelAndAmmunition) {
+  ASSERT_GE(space_type, 0);
+  only_units(1, space_type);
+  unit* a = players[0].units;
+  a->fuel = 7;
+  a->ammo = 3;
+  const unit_type& t = unit_types[space_type];
+  ASSERT_NE(7, t.max_fuel);
+  ASSERT_NE(3, t.max_ammo);
+  unit_inventory_screen->screen_show();
+  ASSERT_EQ(unit_inventory_screen, current_screen);
+  const std::vector<std::string> values = kvtest::text_lines(ui->values_text);
+  ASSERT_GE(values.size(), 9u);
+  EXPECT_EQ(std::to_string(t.cost), values[2]);
+  EXPECT_EQ((std::vector<std::string>{"7", std::to_string(t.max_fuel), "3", std::to_string(t.max_ammo)}),
+            std::vector<std::string>(values.begin() + 5, values.begin() + 9));
+}
+
 TEST_F(Inventories, ADoubleClickOnTheCursorCellGoesToTheUnit) {
   ASSERT_GE(space_type, 0);
   unit* a = nullptr;

@@ -233,7 +233,8 @@ TEST_F(TransportScreen, TheLandCommandOpensThePlanetInTheTransportScreen) {
   tactical_scroll*& kept = p.view_slots[slot].records[0];
   if (kept == nullptr) kept = tactical_map_get_scroll(p.view, nullptr);
   *kept = tactical_scroll{0, 0, 3, 2};
-  tactical_map_select_hex(p.view, 5, 0);
+  tactical_map_select_hex(p.view, 5, 1);  // a cell left selected on the planet
+  ASSERT_EQ(5, tactical_map_selected_hex(p.view));
   do_map_command(41);
   game_state.option_bits &= ~OPT_LANDING_MODE;
   EXPECT_EQ(transport_screen, current_screen);
@@ -243,6 +244,7 @@ TEST_F(TransportScreen, TheLandCommandOpensThePlanetInTheTransportScreen) {
   EXPECT_EQ(2, p.view->scroll.first_row);
   EXPECT_EQ(kept, p.view_slots[slot].records[0]);
   EXPECT_EQ(-1, tactical_map_selected_hex(p.view));
+  EXPECT_FALSE(p.view->cells[5].selected);
   for (const tactical_map* v : {space_map.view, p.view}) {
     EXPECT_EQ(16, v->pane_x);
     EXPECT_EQ(28, v->pane_y);
