@@ -5,6 +5,7 @@
 
 #include "ai/space/ai_turns.h"
 #include "ai/ai_census.h"
+#include "ai/tactics/ai_target_tables.h"
 #include "base/config.h"
 #include "base/exception.h"
 #include "base/game_state.h"
@@ -78,6 +79,7 @@ void install_layer_hooks() {
   set_orderly_shutdown(shutdown_game_in_order);
   register_map_view_drawing();
   register_map_view_scrolling();
+  map_view_hook_slots().picture_count = shape_cache_picture_count;
 
   screen_hooks screens;
   screens.show_no_button_box = show_no_button_box;
@@ -170,6 +172,7 @@ void install_layer_hooks() {
   rules.ensure_sight_sets = ensure_sight_sets;
   rules.reset_deploy_set = reset_deploy_set;
   rules.reset_move_highlights = reset_move_highlights;
+  rules.game_loaded = ground_turn_loaded;
   set_rules_hooks(rules);
 
   media_hooks media;
@@ -278,6 +281,7 @@ int init_game_data() {
   STEP("war_setup_defaults", war_setup_defaults(game_state.war_setup));
   STEP("ai_reset", ai_reset());
   STEP("register_computer_players", register_computer_players());
+  STEP("check_target_tables", ai_check_target_tables());
   STEP("random_seed", random_seed(0));
   STEP("clear_landing_mode", game_state.option_bits &= ~OPT_LANDING_MODE);
   STEP("read_config", read_config());

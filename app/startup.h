@@ -9,8 +9,9 @@
 #include "media/input.h"  // cd_drive_letter
 
 // ---- Start-up --------------------------------------------------------------
-// Part one: logs, defaults, configuration, texts, unit definitions and the
-// tables built from them, scenario table, briefing texts. Returns 0.
+// Part one: logs, defaults, the computer players and their target tables
+// (checked), configuration, texts, unit definitions and the tables built from
+// them, scenario table, briefing texts. Returns 0.
 int init_game_data();
 // Redirects stderr and stdout to "log\stderr.out" and "log\stdout.out" and
 // opens "log\kvdos.out" as log_stream (the "log" folder is made when missing).

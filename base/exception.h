@@ -34,11 +34,11 @@ using fatal_shutdown = void (*)();
 void set_fatal_shutdown(fatal_shutdown shutdown);
 }  // namespace kv
 
-// ---- Trace sinks: they keep nothing, and their formats are never evaluated.
-template <class... A>
-inline void debug_log(int, const char*, A&&...) {}
-template <class... A>
-inline void ai_log(const char*, A&&...) {}
+// ---- Trace sinks: they keep nothing. Their formats are checked against
+// their arguments as printf's are, so a sink that prints them one day prints
+// what each line asks for.
+[[gnu::format(printf, 2, 3)]] inline void debug_log(int, const char*, ...) {}
+[[gnu::format(printf, 1, 2)]] inline void ai_log(const char*, ...) {}
 
 // ---- On-screen debug lines: 35 lines of 100 characters; nothing enables them.
 inline constexpr int kDebugLines = 35;

@@ -3,7 +3,8 @@
 // mode: milliseconds per game turn (median and worst; a game turn is every
 // computer player's space turn with its ground turns), the whole war's time
 // and the peak memory of the process. The war runs to its end or to the turn
-// limit the benchmark sets (KV_BENCH_WAR_TURNS, default 60).
+// limit the benchmark sets (KV_BENCH_WAR_TURNS, default 60); the counters
+// also tell how it ended.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -56,6 +57,8 @@ void BM_WholeSevenRaceHugeWar(benchmark::State& state) {
     state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     state.counters["units"] = kvbench::count_units();
+    // How the war ended: 2 a major victory, 1 a minor one, 0 none by the turn limit.
+    state.counters["victory"] = next_state == MS_MAJOR_VICTORY ? 2 : next_state == MS_MINOR_VICTORY ? 1 : 0;
   }
 }
 

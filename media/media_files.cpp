@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/exception.h"
@@ -110,6 +111,11 @@ cache_entry g_cache[kShapeCacheSize];
 int g_cache_count = 0;
 bool g_cache_ready = false;
 std::vector<saved_name> g_saved_names;
+// Shape files found missing by picture count queries, for the game folder
+// they were looked for in, so that a map of missing pictures does not search
+// the folder for every cell.
+std::string g_missing_in;
+std::unordered_set<std::string> g_missing;
 
 }  // namespace
 
@@ -121,6 +127,7 @@ void reset_shape_cache() {
   g_cache_count = 0;
   g_cache_ready = false;
   g_saved_names.clear();
+  g_missing.clear();
 }
 
 int shape_cache_count() { return g_cache_count; }
@@ -154,6 +161,22 @@ shape_table* load_shape_table(const char* path) {
   g_cache[slot].table = table;
   g_cache[slot].used = true;
   return table;
+}
+
+int shape_cache_picture_count(const char* path) {
+  if (path == nullptr || *path == '\0') return -1;
+  for (int i = 0; i < g_cache_count; ++i)
+    if (g_cache[i].used && g_cache[i].path == path) return shape_count(g_cache[i].table);
+  if (g_missing_in != platform::base_dir()) {
+    g_missing.clear();
+    g_missing_in = platform::base_dir();
+  }
+  if (g_missing.count(path) != 0) return -1;
+  if (!platform::file_exists(path)) {
+    g_missing.insert(path);
+    return -1;
+  }
+  return shape_count(load_shape_table(path));
 }
 
 void save_shape_cache(stream* s) {

@@ -25,6 +25,10 @@ void free_whole_file(uint8_t* data, uint32_t size);
 
 // The shape file of that path, loaded once and kept for the whole run.
 shape_table* load_shape_table(const char* path);
+// The number of pictures in the shape file of that path, loaded through the
+// shape cache; -1 when no file of that name is found (asking is never fatal
+// for a missing file; a malformed one is, as it is for load_shape_table).
+int shape_cache_picture_count(const char* path);
 void save_shape_cache(stream* s);
 void load_shape_cache(stream* s);
 // The loaded table saved under that identifier, or null.

@@ -7,6 +7,7 @@
 #include "base/game_text.h"
 #include "base/idle.h"
 #include "base/memory.h"
+#include "base/scoped_flag.h"
 #include "rules/combat.h"
 #include "rules/explosions.h"
 #include "rules/hex_info.h"
@@ -16,6 +17,7 @@
 #include "rules/turn_control.h"
 #include "rules/unit_commands.h"
 #include "world/map_view_hooks.h"
+#include "world/rp_amount.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"
@@ -148,7 +150,7 @@ void trigger_space_event(unit* ship) {
   const int owner = owner_slot(ship);
   KV_CHECK(owner >= 0 && owner < MAX_PLAYERS, 804);
   player& p = players[owner];
-  game_state.option_bits |= OPT_ASTEROID_EVENT;
+  scoped_bits resolving(game_state.option_bits, OPT_ASTEROID_EVENT);
   // 4.
   int asteroid = -1;
   space_event* event = find_space_event_near(ship->hex, &asteroid);
@@ -182,7 +184,7 @@ void trigger_space_event(unit* ship) {
     if (event->sound_kind == 7 && asteroid_seen) media_hook::play_sound(85, 100, 1);
     const bool first = event->visited_by == 0;
     const int amount = first ? event->first_rp : event->later_rp;
-    p.rp = std::max(0, p.rp + amount);
+    add_rp(p.rp, amount);
     if (amount > 0)
       p.space_rp_gained += amount;
     else
@@ -215,5 +217,4 @@ void trigger_space_event(unit* ship) {
   if (current_view) tactical_map_refresh(current_view);
   refresh_screen();
   if (!p.human && (ship_seen || asteroid_seen)) wait_ms(500, 1, 1);
-  game_state.option_bits &= ~OPT_ASTEROID_EVENT;
 }

@@ -18,6 +18,7 @@
 #include "rules/turn_control.h"
 #include "rules/unit_destruction.h"
 #include "world/map_view_hooks.h"
+#include "world/rp_amount.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"
@@ -110,7 +111,7 @@ void apply_to_survivor(const side_result& s, bool attacker, const foe& other, co
   u->damaged_steps = std::min(u->damaged_steps + s.total_damaged, u->strength - u->lost_steps);
   const int rp = bounty(u, other, other_side);
   if (player* p = player_of(u->type)) {
-    p->rp += rp;
+    add_rp(p->rp, rp);
     screen_hook::show_rp_line(game_state.viewing_slot, 1);
     (is_ground_unit(u) ? p->ground_rp_gained : p->space_rp_gained) += rp;
   }

@@ -53,6 +53,9 @@ constexpr int kHandoverNextAction = 3;
 constexpr int kTurnIndexCheck = 7461;   // a side machine step with a negative turn index
 
 bool g_ending_turn = false;
+// The game was loaded from a save written at the end of a side's turn, after
+// that end of turn was counted for the invader's hold.
+bool g_end_of_turn_counted = false;
 
 map_record* planet_in_play() {
   map_record* map = current_map;
@@ -74,7 +77,9 @@ bool markers_of(int slot) { return (players[slot].display_flags & PLAYER_MARKERS
 // The end of the side's turn: the planet falls, or the next side comes.
 void side_done(map_record* planet, bool local_human) {
   update_planet_battle_state(planet);
-  if (check_invasion_over(planet, 1)) {
+  const int count = g_end_of_turn_counted ? 0 : 1;
+  g_end_of_turn_counted = false;
+  if (check_invasion_over(planet, count)) {
     if (local_human) log_control("check_invasion_over() returns false!!! ---------------------\n");
     return;
   }
@@ -132,9 +137,10 @@ void computer_side(map_record* planet) {
     case TC_GROUND_DO_TURN:
       log_control("AI CONTROL - TC_GROUND_DO_TURN\n");
       ground_turn_start();
-      g.option_bits |= OPT_AI_TURN;
-      if (void (*turn)() = registered_computer_players().ground_turn) turn();
-      g.option_bits &= ~OPT_AI_TURN;
+      {
+        scoped_bits running(g.option_bits, OPT_AI_TURN);
+        if (void (*turn)() = registered_computer_players().ground_turn) turn();
+      }
       if (g.ground_player_state == TC_GROUND_DO_TURN) g.ground_player_state = TC_GROUND_PLAYER_DONE;
       break;
     case TC_PLANET_CONQUERED:
@@ -447,9 +453,16 @@ int check_invasion_over(map_record* planet, int count) {
   return 1;
 }
 
+void ground_turn_loaded() {
+  const game_state_record& g = game_state;
+  g_end_of_turn_counted = g.player_state == TC_GROUND_PHASE && g.ground_state == TC_GROUND_SIDES &&
+                          g.ground_player_state == TC_GROUND_PLAYER_DONE;
+}
+
 void reset_ground_battles() {
   planet_battle_decided = 0;
   fallen_owner_race = -1;
   g_ending_turn = false;
+  g_end_of_turn_counted = false;
   reset_conquest_guards();
 }

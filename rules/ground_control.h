@@ -43,3 +43,7 @@ void ground_battle_conclude();
 int check_invasion_over(map_record* planet, int count);
 // Forgets every planet battle's global state (world reset).
 void reset_ground_battles();
+// A loaded game that was saved at the end of a side's ground turn (the
+// automatic save) had that end of turn counted for the invader's hold
+// already: the turn's end, run again, does not count it twice.
+void ground_turn_loaded();

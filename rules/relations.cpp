@@ -9,6 +9,7 @@
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
+#include "world/rp_amount.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -202,7 +203,7 @@ void transfer_rp(int giving_race, int receiving_race, int amount, int* paid) {
   if (paid) *paid = amount;
   giver.rp -= amount;
   giver.space_rp_spent += amount;
-  receiver.rp += amount;
+  add_rp(receiver.rp, amount);
   change_relation(receiving_race, giving_race, 0, static_cast<int>(std::trunc(amount / 10.0)));
 }
 

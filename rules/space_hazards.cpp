@@ -69,8 +69,10 @@ void redraw_storm_area(int hex) { redraw_hex_area(&space_map, hex, 0); }
 bool space_hex_change_shown(int hex) {
   if (!hex_on_map(&space_map, hex)) return false;
   if (!the_rules.can_see_hex(&space_map, hex) || !explored_by_viewer(hex)) return false;
+  // A locked view shows the viewer's remembered sight, not that of the
+  // computer moving meanwhile.
   return !tactical_map_locked(space_map.view) ||
-         (space_map.in_sight != nullptr && bitset_test(hex + 1, space_map.in_sight));
+         (game_state.saved_sight_set != nullptr && bitset_test(hex + 1, game_state.saved_sight_set));
 }
 
 void load_ion_storm_shape() {
@@ -121,7 +123,8 @@ void black_hole_swallow(unit* ship, int black_hole_hex) {
     uint32_t last = platform::now_ms();
     for (int k = 0; k <= 30; ++k) {
       const int d = 60 - 2 * k;
-      const double s = (65536.0 - 2000.0 * k) / 65536.0;
+      const int32_t scale = 65536 - 2000 * k;  // 16.16
+      const double s = scale / 65536.0;
       const double a = 45.0 * k * 3.14159265358979323846 / 180.0;
       const int dx = static_cast<int>(d * std::cos(a)) + 30 - static_cast<int>(30 * s);
       const int dy = static_cast<int>(-d * std::sin(a)) + 25 - static_cast<int>(25 * s);
@@ -130,7 +133,7 @@ void black_hole_swallow(unit* ship, int black_hole_hex) {
         last = platform::now_ms();
       }
       redraw_hex_area(&space_map, black_hole_hex, 0);
-      tactical_hex_draw_shape(space_map.view, black_hole_hex, shapes, ship->type->shape, 1, dx, dy);
+      tactical_hex_draw_shape_scaled(space_map.view, black_hole_hex, shapes, ship->type->shape, 1, dx, dy, scale, scale);
     }
   }
   // 4.

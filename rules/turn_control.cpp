@@ -1,6 +1,7 @@
 #include "rules/turn_control.h"
 
 #include "base/game_state.h"
+#include "base/scoped_flag.h"
 #include "rules/ground_control.h"
 #include "rules/turn_sequence.h"
 #include "world/cargo.h"
@@ -90,9 +91,10 @@ void computer_space_player() {
     case TC_SPACE_DO_TURN:
       log_control("AI CONTROL - TC_SPACE_DO_TURN\n");
       space_turn_do();
-      g.option_bits |= OPT_AI_TURN;
-      call(g_drivers.space_turn);
-      g.option_bits &= ~OPT_AI_TURN;
+      {
+        scoped_bits running(g.option_bits, OPT_AI_TURN);
+        call(g_drivers.space_turn);
+      }
       break;
     case TC_GOTO_GROUND:
       log_control("AI CONTROL - TC_GOTO_GROUND\n");

@@ -12,6 +12,7 @@
 #include "rules/turn_control.h"
 #include "rules/victory.h"
 #include "world/map_view_hooks.h"
+#include "world/rp_amount.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
 #include "world/cargo.h"
@@ -268,7 +269,7 @@ void end_game_turn() {
     if (p.out) continue;
     const int income = player_income(p.race);
     p.income = income;
-    p.rp += income;
+    add_rp(p.rp, income);
     p.space_rp_gained += income;
   }
   drift_relations();

@@ -196,6 +196,9 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   const int race = type.race;
   const int id = u->id;
   const bool was_selected = game_state.selected_unit == u;
+  // Its last move can no longer be taken back: the free record may go to
+  // the next unit bought.
+  if (last_moved_unit() == u) clear_last_moved_unit();
   free_unit(selection, u);
   KV_CHECK(!unit_in_list(space_map.units, u), 3629);
   if (was_selected) game_state.selected_unit = nullptr;

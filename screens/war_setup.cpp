@@ -29,6 +29,7 @@
 #include "world/map.h"
 #include "world/random_war.h"
 #include "world/views.h"
+#include "world/world_reset.h"
 
 namespace {
 
@@ -467,13 +468,10 @@ void begin_war() {
 
   int humans = 0;
   for (int p = 0; p < num_players; ++p) humans += players[p].human ? 1 : 0;
+  // The handover between local humans belongs to this war alone.
+  game_state.option_bits &= ~OPT_HOTSEAT;
   if (humans >= 2) game_state.option_bits |= OPT_HOTSEAT;
-  if (humans == 0) {
-    game_state.option_bits2 |= OPT2_NO_HUMAN;
-    game_state.option_bits &= ~OPT_HIDE_AI_MOVES;
-  } else {
-    game_state.option_bits2 &= ~OPT2_NO_HUMAN;
-  }
+  set_game_without_humans(humans == 0);
 
   init_view_positions();
   game_state.space_state = TC_SPACE_INIT;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the folders' layering; sets up, builds with the sanitizers and runs
-# every test; then builds the stress tests alone under ThreadSanitizer and
-# runs them; then builds the fuzz targets (clang) and runs each over its seeds
-# and for a short while.
+# every test and the soak run's short form; then builds the stress tests
+# alone under ThreadSanitizer and runs them; then builds the fuzz targets
+# (clang) and runs each over its seeds and for a short while.
 # KV_FUZZ_SECONDS sets that while (default 20).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,6 +17,9 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # one may not come up in time, so they alone get a second try.
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" -E '^Xvfb')
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" -R '^Xvfb' --repeat until-pass:2)
+# The soak run's short form (scripts/soak.sh plays whole wars): one computer
+# war of each map size for three game turns, the whole-game rules checked.
+"$build/tests/soak_war" 5 3
 
 # ThreadSanitizer: only the stress tests (the sound kit's mixer thread).
 tsan="$build-tsan"

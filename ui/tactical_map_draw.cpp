@@ -352,14 +352,20 @@ void ui_tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* 
   if (refresh) tactical_map_refresh(view);
 }
 
-void tactical_hex_draw_shape_scaled(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh,
-                                    int dx, int dy, int32_t x_scale, int32_t y_scale, uint8_t* work) {
+void ui_tactical_hex_draw_shape_scaled(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh,
+                                       int dx, int dy, int32_t x_scale, int32_t y_scale) {
   if (!is_shown(view)) return;
   KV_CHECK(valid_hex(view, hex), 781);
-  if (!cell_in_view(view, hex) || back_buffer.data == nullptr || shapes == nullptr || work == nullptr) return;
+  if (!cell_in_view(view, hex) || back_buffer.data == nullptr || shapes == nullptr || frame < 0 ||
+      !shape_exists(shapes, frame))
+    return;
+  // The shape's scratch image.
+  static std::vector<uint8_t> work;
+  const size_t need = std::max<size_t>(3000, shape_scratch_size(shapes, frame));
+  if (work.size() < need) work.resize(need);
   const viewport vp = tactical_map_viewport(view);
   const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-  draw_shape_scaled(&vp, shapes, frame, c.screen_x + dx, c.screen_y + dy, work, 0, x_scale, y_scale, 0);
+  draw_shape_scaled(&vp, shapes, frame, c.screen_x + dx, c.screen_y + dy, work.data(), 0, x_scale, y_scale, 0);
   if (refresh) tactical_map_refresh(view);
 }
 
@@ -495,6 +501,7 @@ void register_map_view_drawing() {
   hooks.redraw_hex = ui_redraw_tactical_hex;
   hooks.draw_cursor = ui_tactical_hex_draw_cursor;
   hooks.draw_shape = ui_tactical_hex_draw_shape;
+  hooks.draw_shape_scaled = ui_tactical_hex_draw_shape_scaled;
   hooks.draw_target = ui_draw_tactical_hex_target;
   hooks.on_screen = ui_tactical_hex_on_screen;
   hooks.refresh = ui_tactical_map_refresh;

@@ -32,9 +32,6 @@ void draw_tactical_hex(tactical_map* view, int hex, tactical_hex* cell, int x, i
 // The unit layer, marker, icons, cargo badge and grid or cursor of a cell over
 // what is there, at the cell's stored position.
 void draw_tactical_hex_units(tactical_map* view, int hex);
-// x and y scale in 16.16; work holds the shape's scratch image.
-void tactical_hex_draw_shape_scaled(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh,
-                                    int dx, int dy, int32_t x_scale, int32_t y_scale, uint8_t* work);
 // The animation steps of the shown view (110, 400 and 500 ms).
 void tactical_map_cycle_step(tactical_map* view, int refresh);
 void tactical_map_phase_step(tactical_map* view, int refresh);

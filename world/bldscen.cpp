@@ -22,6 +22,7 @@
 #include "world/census.h"
 #include "world/unit_types.h"
 #include "world/views.h"
+#include "world/world_reset.h"
 #include "world/tactical_map.h"
 #include "base/idle.h"
 
@@ -261,11 +262,7 @@ void start_battle() {
   tactical_map_check_cycling(space_map.view);
   for (int i = 0; i < num_planet_maps; ++i) tactical_map_check_cycling(planet_maps[i].view);
   num_players = 2;
-  game_state.option_bits2 &= ~OPT2_NO_HUMAN;
-  if (!players[0].human && !players[1].human) {
-    game_state.option_bits2 |= OPT2_NO_HUMAN;
-    game_state.option_bits &= ~OPT_HIDE_AI_MOVES;
-  }
+  set_game_without_humans(!players[0].human && !players[1].human);
   rename_duplicate_planets();
   init_view_positions();
   screen_hook::select_cursor(0);

@@ -19,6 +19,10 @@ void tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* sha
                              int dy) {
   if (g_hooks.draw_shape) g_hooks.draw_shape(view, hex, shapes, frame, refresh, dx, dy);
 }
+void tactical_hex_draw_shape_scaled(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh,
+                                    int dx, int dy, int32_t x_scale, int32_t y_scale) {
+  if (g_hooks.draw_shape_scaled) g_hooks.draw_shape_scaled(view, hex, shapes, frame, refresh, dx, dy, x_scale, y_scale);
+}
 void draw_tactical_hex_target(tactical_map* view, int hex) {
   if (g_hooks.draw_target) g_hooks.draw_target(view, hex);
 }
@@ -41,4 +45,8 @@ int bring_hex_into_view(tactical_map* view, int hex) {
 }
 int tactical_map_show_pair(tactical_map* view, int hex_a, int hex_b) {
   return g_hooks.show_pair ? g_hooks.show_pair(view, hex_a, hex_b) : 0;
+}
+int shape_file_picture_count(const char* shape_file) {
+  if (shape_file == nullptr || *shape_file == '\0' || !g_hooks.picture_count) return -1;
+  return g_hooks.picture_count(shape_file);
 }

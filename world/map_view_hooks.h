@@ -1,8 +1,10 @@
 // Drawing and scrolling of a map view, as the world and the rules ask for
-// them. The work lies with the map view's drawer and scroller (ui/); each
+// them, and the number of pictures in a shape file. The work lies with the
+// map view's drawer and scroller (ui/) and the shape cache (media/); each
 // registers its part when the program starts. Unset: nothing is drawn or
-// scrolled and every query answers 0.
+// scrolled, every query answers 0 and no picture count is known.
 #pragma once
+#include <cstdint>
 
 struct tactical_map;
 struct shape_table;
@@ -13,6 +15,8 @@ struct map_view_hooks {
   void (*draw_cursor)(tactical_map* view, int hex, int refresh) = nullptr;
   void (*draw_shape)(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
                      int dy) = nullptr;
+  void (*draw_shape_scaled)(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
+                            int dy, int32_t x_scale, int32_t y_scale) = nullptr;
   void (*draw_target)(tactical_map* view, int hex) = nullptr;
   int (*on_screen)(const tactical_map* view, int hex) = nullptr;
   void (*refresh)(tactical_map* view) = nullptr;
@@ -22,6 +26,7 @@ struct map_view_hooks {
   int (*center_on_hex)(tactical_map* view, int hex, int only_if_hidden) = nullptr;
   int (*bring_into_view)(tactical_map* view, int hex) = nullptr;
   int (*show_pair)(tactical_map* view, int hex_a, int hex_b) = nullptr;
+  int (*picture_count)(const char* shape_file) = nullptr;
 };
 // The registered hooks; the drawer and the scroller fill in their own.
 map_view_hooks& map_view_hook_slots();
@@ -34,6 +39,9 @@ void redraw_tactical_hex(tactical_map* view, int hex, int refresh);
 void tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh);
 void tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
                              int dy);
+// The same shape drawn at a scale (16.16 for width and height).
+void tactical_hex_draw_shape_scaled(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh,
+                                    int dx, int dy, int32_t x_scale, int32_t y_scale);
 // The target mark of a cell drawn at once over the cell of a shown view.
 void draw_tactical_hex_target(tactical_map* view, int hex);
 // 1 when the cell was placed by the last full draw wholly inside the pane.
@@ -54,3 +62,6 @@ int center_on_hex(tactical_map* view, int hex, int only_if_hidden);
 int bring_hex_into_view(tactical_map* view, int hex);
 // Shows both hexes as far as it can; whether the view moved.
 int tactical_map_show_pair(tactical_map* view, int hex_a, int hex_b);
+// The number of pictures in a shape file, or -1 when it is not known (no
+// file of that name, an empty name, nothing registered).
+int shape_file_picture_count(const char* shape_file);

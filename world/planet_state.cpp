@@ -7,6 +7,7 @@
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
+#include "world/rp_amount.h"
 #include "world/rules_hooks.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
@@ -85,7 +86,7 @@ void merchant_trade_income(unit* u) {
   const int slot = race_slot[race];
   KV_CHECK(slot >= 0 && slot < MAX_PLAYERS, 4262);
   const int income = planet->tallies[race][TALLY_INSTALLATIONS] + space_distance(home_hex, planet->planet_hex) * 50 / 100;
-  players[slot].rp += income;
+  add_rp(players[slot].rp, income);
   players[slot].space_rp_gained += income;
   screen_hook::show_rp_line(game_state.viewing_slot, 1);
   if (local_human(slot)) {

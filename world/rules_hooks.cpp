@@ -92,4 +92,7 @@ void reset_deploy_set(map_record* map) {
 void reset_move_highlights() {
   if (g_hooks.reset_move_highlights) g_hooks.reset_move_highlights();
 }
+void game_loaded() {
+  if (g_hooks.game_loaded) g_hooks.game_loaded();
+}
 }  // namespace rules_hook

@@ -43,6 +43,7 @@ struct rules_hooks {
   void (*ensure_sight_sets)() = nullptr;
   void (*reset_deploy_set)(map_record* map) = nullptr;
   void (*reset_move_highlights)() = nullptr;
+  void (*game_loaded)() = nullptr;
 };
 void set_rules_hooks(const rules_hooks& hooks);
 
@@ -82,4 +83,6 @@ int turn_control_states_valid(const game_state_record& state);
 void ensure_sight_sets();
 void reset_deploy_set(map_record* map);
 void reset_move_highlights();
+// A saved game has taken the world's place (its turn control states read).
+void game_loaded();
 }  // namespace rules_hook

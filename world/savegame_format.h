@@ -32,6 +32,17 @@ constexpr uint32_t kMaxTextLength = 4096;
 constexpr int32_t kMaxPathLength = 15625;
 constexpr int kNumEventTemplates = 20;
 
+// The longest saved game. The largest world of the data set is the 125 x 125
+// space map with 52 planets of at most 28 x 24 hexes: 15,625 + 34,944 hexes.
+// A hex costs at most 17 bytes in its map's hex block, 8 as a landing zone
+// and 26 in its view: 2.6 MB. Filled to the last hex (a ship in every space
+// hex, two units in every planet hex: 85,513 units) the units take 4 + 16 +
+// 187 + 4 bytes each: 18.1 MB. With the fixed blocks (under 0.4 MB) and room
+// for names and go-to paths, no saved game reaches 32 MB (the largest wars
+// save into a few megabytes); a longer file is refused before it is read
+// whole.
+constexpr size_t kMaxSaveBytes = size_t{32} << 20;
+
 // Shown when a save could not be written.
 constexpr const char* kSaveFailedMessage = "The game could not be saved.";
 

@@ -208,7 +208,7 @@ bool read_unit(byte_reader& in, staged_game& g) {
   if (u.magic != UNIT_MAGIC || (u.flags & UNIT_DEAD)) return false;
   // A living unit has steps left that its badge can show.
   if (u.strength < 1 || u.strength > kMaxStrength || u.lost_steps < 0 || u.damaged_steps < 0 ||
-      u.lost_steps + u.damaged_steps >= u.strength)
+      int64_t{u.lost_steps} + u.damaged_steps >= u.strength)
     return false;
   s.type_id = raw_u32(r, 8);
   s.map_id = raw_u32(r, 12);
@@ -414,6 +414,20 @@ bool player_in_game(const staged_game& g, int race) {
   return slot < g.players.size() && g.players[slot].record.race == race && !g.players[slot].record.out;
 }
 
+// A hex the computer players keep for later: none (-1 or 0 for an unset
+// entry, both below every other) or a hex of the map it belongs to.
+bool kept_hex_fits(int32_t hex, int32_t last_hex) { return hex >= -1 && hex <= last_hex; }
+
+// The hexes a unit keeps for the computer players (its destination stack and
+// its waypoints) lie on its map; a carried ground unit's on some planet.
+bool kept_hexes_fit(const unit& u, int32_t last_hex) {
+  for (int32_t hex : u.destination_stack)
+    if (!kept_hex_fits(hex, last_hex)) return false;
+  for (int32_t hex : u.ai_history)
+    if (!kept_hex_fits(hex, last_hex)) return false;
+  return true;
+}
+
 // The links between staged records, each checked against what it points at.
 bool check_links(staged_game& g) {
   const int planets = static_cast<int>(g.maps.size()) - 1;
@@ -428,22 +442,31 @@ bool check_links(staged_game& g) {
     if (m.planet_index != static_cast<int>(i) - 1) return false;
     if (m.turn_index < 0 || m.turn_index >= MAX_PLAYERS) return false;
   }
+  int32_t largest_planet = -1;
+  for (size_t i = 1; i < g.maps.size(); ++i) largest_planet = std::max(largest_planet, g.maps[i].record.last_hex);
+  const int32_t space_last = g.maps[0].record.last_hex;
+  for (const staged_player& p : g.players)
+    if (!kept_hex_fits(p.record.ai_invasion_target_hex, space_last)) return false;
   for (staged_unit& s : g.units) {
     unit& u = *s.u;
     if (u.planet < -1 || u.planet >= MAX_PLANETS) return false;
     if (!player_in_game(g, u.type->race)) return false;
     const int pos = map_position(g, s.map_id, planets);
+    int32_t last_hex = space_last;
     if (is_ground_unit(&u)) {
       if (u.hex >= 0) {
         if (pos < 0) return false;
-        if (u.hex > g.maps[static_cast<size_t>(pos) + 1].record.last_hex) return false;
+        last_hex = g.maps[static_cast<size_t>(pos) + 1].record.last_hex;
+        if (u.hex > last_hex) return false;
       } else {
         unit* carrier = translate<unit>(g, s.carrier, KIND_UNIT);
         if (carrier == nullptr || (!is_installation(&u) && u.hex != -1)) return false;
+        last_hex = largest_planet;
       }
     } else {
-      if (u.hex < 0 || u.hex > g.maps[0].record.last_hex) return false;
+      if (u.hex < 0 || u.hex > space_last) return false;
     }
+    if (!kept_hexes_fit(u, last_hex)) return false;
     if (s.carrier != 0 && translate<unit>(g, s.carrier, KIND_UNIT) == nullptr) return false;
   }
   for (int k = 0; k < g.num_asteroids; ++k) {
@@ -633,6 +656,7 @@ void install(staged_game& g) {
   release_unlisted_records(g);
   game_state.option_bits &= ~OPT_WORLD_EMPTY;
   rules_hook::reset_move_highlights();
+  rules_hook::game_loaded();
   screen_hook::set_command_panel(1);
   random_seed(0);
   // Badges as the game draws them: never on an installation, and never on a
@@ -653,6 +677,7 @@ void install(staged_game& g) {
 }  // namespace
 
 int load_game_bytes(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() > savefmt::kMaxSaveBytes) return -1;
   staged_game g;
   if (!read_file(bytes, g) || !check_links(g)) return -1;
   install(g);
@@ -667,7 +692,10 @@ int load_game(const char* name) {
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  // A file longer than any saved game is refused once it grows past the
+  // bound, before it is all in memory.
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= savefmt::kMaxSaveBytes)
+    bytes.insert(bytes.end(), chunk, chunk + n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return -1;

@@ -1,3 +1,4 @@
+#include "world/rp_amount.h"
 #include "world/scenarios.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void scenario_turn_bonus() {
   for (int slot = 0; slot < num_players && slot < MAX_PLAYERS; ++slot) {
     player& p = players[slot];
     if (p.out || p.race < 0 || p.race >= 7) continue;
-    p.rp += scenario_table[index].rp_bonus[p.race][turn];
+    add_rp(p.rp, scenario_table[index].rp_bonus[p.race][turn]);
   }
 }
 

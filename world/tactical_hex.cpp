@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/exception.h"
+#include "base/random.h"
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/map_view_hooks.h"
@@ -41,6 +42,14 @@ int frame_argument(int frame, int check) {
   return frame == -1 || frame == NO_FRAME ? -1 : frame;
 }
 
+// Whether a frame (not "none") lies past the pictures of its shape file; a
+// file whose picture count is not known passes.
+bool past_file(int frame, const char* shapes) {
+  if (frame < 0 || frame == NO_FRAME) return false;
+  const int count = shape_file_picture_count(shapes);
+  return count >= 0 && frame >= count;
+}
+
 // The view is the one shown or the space map's.
 bool shown_or_space(const tactical_map* view) { return view == shown_view() || view == space_map.view; }
 
@@ -55,7 +64,20 @@ void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, in
   KV_CHECK(terrain_class <= 255, 715);
   c->terrain_class = terrain_class == -1 ? 255 : terrain_class & 255;
   c->terrain_shapes = shapes ? shapes : "";
-  c->terrain_frame = frame == -1 || frame == NO_FRAME ? -1 : frame & 255;
+  if (frame == -1 || frame == NO_FRAME) {
+    c->terrain_frame = -1;
+    return;
+  }
+  // A frame past the file shows its first picture; a negative one asks for
+  // a random picture of the file (the builders' space backgrounds). While
+  // the file's picture count is not known a frame stays as given, and a
+  // negative one shows the first picture.
+  const int count = shape_file_picture_count(c->terrain_shapes.c_str());
+  if (frame >= 0) {
+    c->terrain_frame = count >= 0 && frame >= count ? 0 : frame;
+  } else {
+    c->terrain_frame = count > 0 ? random_range(0, count - 1) : 0;
+  }
 }
 
 void tactical_hex_set_overlay(tactical_map* view, int hex, int frame, const char* shapes) {
@@ -65,6 +87,7 @@ void tactical_hex_set_overlay(tactical_map* view, int hex, int frame, const char
   KV_CHECK(stored <= 255, 712);
   KV_CHECK(stored <= 200, 3671);
   KV_CHECK(shapes != nullptr && *shapes != '\0', 459);
+  KV_CHECK(!past_file(stored, shapes), 458);
   if (view->locked) return;
   c->overlay_frame = stored;
   c->overlay_shapes = shapes;
@@ -129,11 +152,12 @@ namespace {
 
 // The unit or unit2 layer: frame checks, then the picture.
 void set_unit_layer(tactical_map* view, int hex, int frame, const char* shapes, int index_check, int frame_check,
-                    bool second) {
+                    int count_check, bool second) {
   tactical_hex* c = checked_cell(view, hex, index_check);
   if (c == nullptr) return;
   const int f = frame_argument(frame, frame_check);
   const shape_name file = shapes ? shapes : "";
+  KV_CHECK(!past_file(f, file.c_str()), count_check);
   (second ? c->unit2_frame : c->unit_frame) = f < 0 ? NO_FRAME : static_cast<uint8_t>(f);
   (second ? c->unit2_shapes : c->unit_shapes) = file;
 }
@@ -141,11 +165,11 @@ void set_unit_layer(tactical_map* view, int hex, int frame, const char* shapes, 
 }  // namespace
 
 void tactical_hex_set_unit(tactical_map* view, int hex, int frame, const char* shapes) {
-  set_unit_layer(view, hex, frame, shapes, 760, 713, false);
+  set_unit_layer(view, hex, frame, shapes, 760, 713, 454, false);
 }
 
 void tactical_hex_set_unit2(tactical_map* view, int hex, int frame, const char* shapes) {
-  set_unit_layer(view, hex, frame, shapes, 761, 714, true);
+  set_unit_layer(view, hex, frame, shapes, 761, 714, 455, true);
 }
 
 void tactical_hex_clear_unit(tactical_map* view, int hex) {
@@ -206,6 +230,8 @@ void tactical_hex_set_marker(tactical_map* view, int hex, int frame, const char*
   const int f = frame_argument(frame, 710);
   const shape_name normal = shapes ? shapes : "";
   const shape_name alt = alt_shapes ? alt_shapes : "";
+  KV_CHECK(!past_file(f, normal.c_str()), 456);
+  KV_CHECK(!past_file(f, alt.c_str()), 457);
   c->marker_frame = f;
   c->marker_shapes = normal;
   c->marker_alt_shapes = alt;

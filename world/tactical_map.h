@@ -156,7 +156,11 @@ void tactical_map_set_tint_mode(tactical_map* view, int mode);
 // Cell setters. A hex outside the view is a fatal check. A locked view
 // ignores the overlay, its animation and whether it shows, the tints, blink
 // and whether units are drawn; it takes every picture, marker, icon, level
-// and move.
+// and move. A unit, unit2, marker (in either marker file) or overlay frame
+// past the pictures of its shape file is fatal too; a file whose picture
+// count is not known (not in the game folder) limits no frame.
+// A terrain frame past its file shows the file's first picture; a negative
+// frame other than -1 (none) takes a random picture of the file.
 void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes);
 void tactical_hex_set_overlay(tactical_map* view, int hex, int frame, const char* shapes);
 void tactical_hex_clear_overlay(tactical_map* view, int hex);

@@ -104,8 +104,8 @@ void end_unit_moves(unit* u, int redraw);
 void dump_unit_type(stream* s, const unit_type* t);
 void dump_unit(const unit* u, stream* s);
 // Trace sinks: they discard their arguments.
-void log_unit_action(const char* format, ...);
-void log_control(const char* format, ...);
+[[gnu::format(printf, 1, 2)]] void log_unit_action(const char* format, ...);
+[[gnu::format(printf, 1, 2)]] void log_control(const char* format, ...);
 
 // Returns a record (already unlinked) to the free list: all fields cleared,
 // hex FREED_UNIT_HEX, the dead flag set.

@@ -185,7 +185,7 @@ int artillery_fire(unit* u, const anchor_choice& a) {
   unit* target = ground_work.others[index];
   const int32_t noted_hex = u->hex, unit_id = u->id, target_id = target->id;
   ai_attack_unit(u, target, 1, &ground_work.result);
-  if (!ground_unit_stands(u, unit_id)) return 1;
+  if (!ground_unit_stands(u, unit_id) || !ai_reselect_after_attack(u)) return 1;
   if (!ground_unit_stands(target, target_id) || u->hex != noted_hex) ground_collect_others(u);
   ground_list_reachable(u);
   int32_t enemy_hex = -1;

@@ -119,6 +119,7 @@ int ai_ground_attack_step(int race, unit* u, int range, int variant) {
   // A unit killed in its attack is done.
   if (!ground_unit_stands(u, unit_id)) return 1;
   if (u->movement_used != 0 || range != 1 || u->ammo > 2 || effective_strength(u) > 4) return 1;
+  if (!ai_reselect_after_attack(u)) return 1;
   if (u->hex != noted_hex || !ground_unit_stands(target, target_id)) ground_collect_others(u);
   ai_ground_withdraw_step(race, u, 1, 1);
   return 1;

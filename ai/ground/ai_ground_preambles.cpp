@@ -79,7 +79,7 @@ void defender_complex_block(unit* complex) {
   for (int i = 0; i < n; ++i) {
     if (ground_distance(placements[i], complex->hex) > 2) continue;
     purchase_unit(&unit_selection, slot, type, placements[i], planet);
-    ai_log("AI Purchase (Planet) - %s %s for %d\n", race, kAA, price);
+    ai_log("AI Purchase (Planet) - race %d class %d for %d\n", race, kAA, price);
     return;
   }
 }
@@ -133,7 +133,7 @@ void neutronium_bomb(map_record* planet, int race) {
   int32_t hex = -1;
   if (!ai_pick_placement_hex(planet, race, t, &hex)) return;
   purchase_unit(&unit_selection, slot, type, hex, planet);
-  ai_log("AI Purchase (Planet) - %s %s for %d\n", race, kGroundClassNeutroniumBomb, price);
+  ai_log("AI Purchase (Planet) - race %d class %d for %d\n", race, kGroundClassNeutroniumBomb, price);
 }
 
 }  // namespace

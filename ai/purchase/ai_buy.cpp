@@ -16,6 +16,7 @@
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/rp_amount.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -130,8 +131,10 @@ void ai_buy_class(map_record* map, int race, int unit_class) {
   int32_t hex = -1;
   if (!ai_pick_placement_hex(map, race, &unit_types[type], &hex)) return;
   if (unit_types[type].cost > players[slot].rp) return;
-  ai_log(space ? "AI Purchase (Space ) - %s %s for %d\n" : "AI Purchase (Planet) - %s %s for %d\n", race,
-         unit_class, unit_types[type].cost);
+  if (space)
+    ai_log("AI Purchase (Space ) - race %d class %d for %d\n", race, unit_class, unit_types[type].cost);
+  else
+    ai_log("AI Purchase (Planet) - race %d class %d for %d\n", race, unit_class, unit_types[type].cost);
   purchase_unit(&unit_selection, slot, type, hex, map);
 }
 
@@ -153,9 +156,9 @@ void ai_purchase_class_on_planet(int race, map_record* planet, int have, int wan
     if (price > p.rp || price > *budget || !can_buy_unit(planet, slot, type)) return;
     int32_t hex = -1;
     if (!ai_pick_placement_hex(planet, race, &t, &hex)) continue;
-    ai_log("AI Purchase (Planet) - %s %s for %d\n", race, unit_class, price);
+    ai_log("AI Purchase (Planet) - race %d class %d for %d\n", race, unit_class, price);
     purchase_unit(&unit_selection, slot, type, hex, planet);
     *budget -= price;
-    if (chance(0.25)) p.rp += price / 10;
+    if (chance(0.25)) add_rp(p.rp, price / 10);
   }
 }

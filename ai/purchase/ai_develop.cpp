@@ -13,6 +13,7 @@
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/rp_amount.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -116,27 +117,28 @@ int ai_buy_tech_facility(map_record* planet, int race) {
   if (type < 0) return 0;
   const int price = the_rules.installation_cost(planet, &unit_types[type]);
   const int32_t bank = p->ai_rp_bank;
-  p->rp += bank;  // the bank is lent for this purchase
+  const int32_t own = p->rp;
+  add_rp(p->rp, bank);  // the bank is lent for this purchase
   if (price > p->rp || !can_buy_unit(planet, slot, type)) {
-    p->rp -= bank;
+    p->rp = own;
     return 0;
   }
   int32_t hex = -1;
   if (!ai_pick_placement_hex(planet, race, &unit_types[type], &hex)) {
     if (planet->tallies[race][TALLY_FACTORIES] <= 1) {
-      p->rp -= bank;
+      p->rp = own;
       return 0;
     }
     if (unit* surplus = surplus_building(planet, race, slot)) kill_unit(&unit_selection, surplus, 1);
     if (!ai_pick_placement_hex(planet, race, &unit_types[type], &hex)) {
-      p->rp -= bank;
+      p->rp = own;
       return 0;
     }
   }
   ai_log("AI Purchase (Planet) - %s %s for %d\n", race_adjectives[race], ground_class_names[kTechFacility], price);
   purchase_unit(&unit_selection, slot, type, hex, planet);
   p->ai_rp_bank = bank / 9;
-  if (random_chance(0.25) != 0.0) p->rp += price / 10;
+  if (random_chance(0.25) != 0.0) add_rp(p->rp, price / 10);
   return 1;
 }
 

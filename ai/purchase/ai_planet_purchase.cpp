@@ -21,6 +21,7 @@
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/rp_amount.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -60,7 +61,7 @@ class planet_buyer {
 
   // ai_purchase_battle_planet.
   void battle(map_record* planet) {
-    if (chance(0.35)) p_.rp += 25 + random_range(0, 15);
+    if (chance(0.35)) add_rp(p_.rp, 25 + random_range(0, 15));
     rp_check();
     int n = own_cities(planet);
     if (n >= 3 && tally(planet, TALLY_MILITARY_COMPLEXES) <= 0)
@@ -164,7 +165,7 @@ class planet_buyer {
     if (budget_ < n) throw stop{};
   }
   void purchase(map_record* planet, int type, int hex, int cls, int price) {
-    ai_log("AI Purchase (Planet) - %s %s for %d\n", race_, cls, price);
+    ai_log("AI Purchase (Planet) - race %d class %d for %d\n", race_, cls, price);
     purchase_unit(&unit_selection, slot_, type, hex, planet);
     budget_ -= price;
   }
@@ -235,7 +236,7 @@ class planet_buyer {
           t = std::min(t + 5, 90);
         } else if (ai_opening_game() && space_map.round_counter > 6) {
           buy(m, kMilInfantry, 0, c / 2), buy(m, kMilArtillery, 0, c / 2);
-          p_.rp += p_.rp / 10;
+          add_rp(p_.rp, p_.rp / 10);
           if (c >= 5)
             for (int i = 0; i < (7 * c) / 8; ++i) ai_keep_economy(m, race_, &budget_);
         }
@@ -247,7 +248,7 @@ class planet_buyer {
 
   void develop(map_record* m, int cities) {
     buy(m, kFactory, 0, 1), buy(m, kPlant, 0, 1);
-    p_.rp += p_.rp / 10;
+    add_rp(p_.rp, p_.rp / 10);
     rp_check();
     buy(m, kBioDome, 0, 1), buy(m, kMine, 0, 1);
     rp_check();

@@ -10,6 +10,7 @@
 #include "base/random.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/rp_amount.h"
 
 namespace {
 
@@ -33,21 +34,21 @@ void ai_split_budget(int race, int32_t* space_share, int32_t* planet_share) {
   const int turn = space_map.round_counter;
   if (p->rp > 8000) {
     p->rp -= 1500;
-    p->ai_rp_bank += 1600;
+    add_rp(p->ai_rp_bank, 1600);
   }
   if (p->rp > 1000) {
     const int32_t x = p->rp / 7;
     p->rp -= x;
-    p->ai_rp_bank += x;
+    add_rp(p->ai_rp_bank, x);
   } else if (p->rp > 100) {
     const int32_t x = p->rp / 10;
     p->rp -= x;
-    p->ai_rp_bank += x + 50;
+    add_rp(p->ai_rp_bank, int64_t{x} + 50);
   }
-  p->ai_rp_bank += ((turn * 2) / 3 + 1) * (game_state.ai_skill + 1) * 4;
-  if (random_chance(0.2) != 0.0) p->rp += 25 + random_range(0, 25);
+  add_rp(p->ai_rp_bank, (int64_t{turn} * 2 / 3 + 1) * (game_state.ai_skill + 1) * 4);
+  if (random_chance(0.2) != 0.0) add_rp(p->rp, 25 + random_range(0, 25));
   if (p->tech_facilities >= 6) {
-    p->rp += p->ai_rp_bank;
+    add_rp(p->rp, p->ai_rp_bank);
     p->ai_rp_bank = 0;
   }
   int32_t b = p->rp;

@@ -52,7 +52,7 @@ class space_buyer {
   int turn() const { return space_map.round_counter; }
   static bool opening_game() { return ai_opening_game(); }
   void buy(int type, int hex, int cls) {
-    ai_log("AI Purchase (Space ) - %s %s for %d\n", race_, cls, unit_types[type].cost);
+    ai_log("AI Purchase (Space ) - race %d class %d for %d\n", race_, cls, unit_types[type].cost);
     purchase_unit(&unit_selection, slot_, type, hex, &space_map);
   }
 

@@ -60,7 +60,7 @@ strike_outcome strike_and_break_away(unit* u, bool soft_only) {
     const ai_unit_handle struck = ai_unit_handle::of(target);
     ai_attack_unit(u, target, 0, w.result);
     outcome = STRUCK;
-    if (!self.alive()) return HANDLED;
+    if (!self.alive() || !ai_reselect_after_attack(u)) return HANDLED;
     if (!struck.alive() || u->hex != noted) relist_after_strike(u);
     ai_classify_targets(w.race, u, 2, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 1,
                         0);

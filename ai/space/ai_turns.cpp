@@ -17,6 +17,7 @@
 #include "base/game_state.h"
 #include "base/idle.h"
 #include "base/random.h"
+#include "base/scoped_flag.h"
 #include "rules/combat.h"
 #include "rules/planet_entry.h"
 #include "rules/turn_control.h"
@@ -98,9 +99,10 @@ void ai_space_turn() {
   idle_tick();
   ai_order_space_units(p, race);
   idle_tick();
-  game_state.option_bits |= OPT_AI_SPACE_PLAY;
-  ai_move_space_units(race);
-  game_state.option_bits &= ~OPT_AI_SPACE_PLAY;
+  {
+    scoped_bits playing(game_state.option_bits, OPT_AI_SPACE_PLAY);
+    ai_move_space_units(race);
+  }
   idle_tick();
   ai_purchase_turn(race);
   g_walk.planet_index = 0;
@@ -149,24 +151,21 @@ void ai_ground_turn() {
   if (map->invasion_in_progress()) {
     g_walk.repeat_count = 0;
     if (map->owner == race) {
-      game_state.option_bits |= OPT_AI_GROUND_DEFENDER;
+      scoped_bits defending(game_state.option_bits, OPT_AI_GROUND_DEFENDER);
       ai_ground_defender(race);
-      game_state.option_bits &= ~OPT_AI_GROUND_DEFENDER;
     } else {
-      game_state.option_bits |= OPT_AI_GROUND_INVADER;
+      scoped_bits invading(game_state.option_bits, OPT_AI_GROUND_INVADER);
       ai_ground_invader(race);
-      game_state.option_bits &= ~OPT_AI_GROUND_INVADER;
     }
     return;
   }
-  game_state.option_bits |= OPT_AI_GROUND_GARRISON;
+  scoped_bits garrison(game_state.option_bits, OPT_AI_GROUND_GARRISON);
   KV_CHECK(map->owner == race, 4103);
   ai_ground_garrison(race);
   if (g_walk.repeat_count >= 2) {
     ++g_walk.planet_index;
     game_state.option_bits |= OPT_AI_LEAVES_EARLY;
   }
-  game_state.option_bits &= ~OPT_AI_GROUND_GARRISON;
 }
 
 void reset_computer_players() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ai/tactics/ai_attack.h"
 #include "ai/ai_census.h"
 #include "ai/tactics/ai_forces.h"
 #include "ai/tactics/ai_hex_choice.h"
@@ -77,7 +78,7 @@ int missile_boat_fire(unit* u) {
   const ai_unit_handle target = ai_unit_handle::of(w.enemies[static_cast<size_t>(index)]);
   const int before = u->hex;
   attack_target(u, target.u);
-  if (!self.alive()) return AI_WS_MISSILE_FIRE;
+  if (!self.alive() || !ai_reselect_after_attack(u)) return AI_WS_MISSILE_FIRE;
   if (!target.alive() || u->hex != before) {
     ai_list_space_enemies(u);
     ai_list_space_reachable(u);

@@ -1,9 +1,10 @@
 #include "ai/space/ai_withdraw.h"
 
+#include "ai/space/ai_space_units.h"
+#include "ai/tactics/ai_attack.h"
 #include "ai/tactics/ai_hex_choice.h"
 #include "ai/tactics/ai_moves.h"
 #include "ai/tactics/ai_search.h"
-#include "ai/space/ai_space_units.h"
 #include "ai/tactics/ai_threats.h"
 #include "ai/ai_util.h"
 #include "world/game_rules.h"
@@ -53,6 +54,7 @@ void ai_space_withdraw_after_attack(unit* u, int j) {
   // The attacker's record is read only while it still holds the same unit.
   if (u == nullptr || w.attacker.u != u || !w.attacker.alive()) return;
   if (u->movement_used != 0 || j != 1 || u->ammo > 2 || effective_strength(u) > 4) return;
+  if (!ai_reselect_after_attack(u)) return;
   if (!w.target.alive() || u->hex != w.hex_before_attack) ai_list_space_enemies(u);
   ai_list_space_reachable(u);
   ai_space_withdraw_step(u, j);

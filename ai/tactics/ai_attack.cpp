@@ -59,6 +59,13 @@ int ai_attack_unit(unit* attacker, unit* target, int kind, combat_result* result
   return fought;
 }
 
+bool ai_reselect_after_attack(unit* u) {
+  if (u != nullptr && u == game_state.selected_unit) return true;
+  if (u == nullptr || !u->live() || u->has(UNIT_DEAD) || u->map == nullptr || !hex_on_map(u->map, u->hex)) return false;
+  if (!u->map->is_space() && !u->map->invasion_in_progress()) return false;
+  return select_unit(&unit_selection, u) != 0 && game_state.selected_unit == u;
+}
+
 int predict_combat(unit* attacker, unit* target) {
   KV_CHECK(attacker != nullptr, 1925);
   KV_CHECK(target != nullptr, 1924);

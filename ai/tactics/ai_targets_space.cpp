@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "ai/tactics/ai_attack.h"
 #include "ai/ai_census.h"
+#include "ai/tactics/ai_target_tables.h"
+#include "ai/tactics/ai_attack.h"
 #include "ai/tactics/ai_targets.h"
 #include "ai/ai_util.h"
 #include "base/exception.h"
@@ -22,99 +22,6 @@
 #include "world/unit_types.h"
 
 namespace {
-
-// One step of a program: a list of classes, or one of the letters
-// P (priority scan), G (gated finish-off), F (finish-off), A (ammunition
-// gate) and N (no target).
-struct space_step {
-  char kind;  // 'L', 'P', 'G', 'F', 'A', 'N'
-  std::vector<int> classes;
-};
-using space_program = std::vector<space_step>;
-
-// Steps separated by '|'; a step is a letter or a list of class numbers.
-space_program parse_program(const char* text) {
-  space_program program;
-  std::string s(text);
-  size_t start = 0;
-  while (start < s.size()) {
-    size_t end = s.find('|', start);
-    if (end == std::string::npos) end = s.size();
-    const std::string part = s.substr(start, end - start);
-    space_step step{'L', {}};
-    for (size_t i = 0; i < part.size();) {
-      const char ch = part[i];
-      if (ch == ' ') {
-        ++i;
-      } else if (ch >= '0' && ch <= '9') {
-        char* next = nullptr;
-        step.classes.push_back(static_cast<int>(std::strtol(part.c_str() + i, &next, 10)));
-        i = static_cast<size_t>(next - part.c_str());
-      } else {
-        step.kind = ch;
-        ++i;
-      }
-    }
-    program.push_back(step);
-    start = end + 1;
-  }
-  return program;
-}
-
-// Attacker groups: Battleship, Cruiser and Light Cruiser, Destroyer, Missile
-// Boat, Recon, Subether Ship.
-constexpr int kGroups = 6;
-int group_of(int cls) {
-  if (cls >= 0 && cls <= 2) return 0;
-  if ((cls >= 3 && cls <= 5) || cls == 17) return 1;
-  if (cls == 6 || cls == 7) return 2;
-  if (cls == 10 || cls == 11) return 3;
-  if (cls == 13 || cls == 14) return 4;
-  if (cls == 15) return 5;
-  return -1;
-}
-
-constexpr const char* kCruiser = "25 8 9 10 11 22";
-constexpr const char* kDestroyerA = "8 9 25 0 1 2 12 15";
-constexpr const char* kDestroyerB = "25 8 9 0 1 2 12 15";
-
-const char* const kPrograms[7][kGroups] = {
-    {"", kCruiser, kDestroyerA, "", "N", "13 14 8 9 25 | 25 8 9 10 11 22"},
-    {"12 | P | 11 10 22", kCruiser, kDestroyerA, "A | 12 11 10 22 8 9 25 | G", "N", ""},
-    {"12 11 10 22 25 | P", kCruiser, kDestroyerB, "A | 12 10 11 22 25 | G", "N", ""},
-    {"12 10 11 22 | P", "8 9 25 10 11 22", kDestroyerB, "A | 12 22 10 11 | F", "N", ""},
-    {"", kCruiser, kDestroyerA, "", "N", ""},
-    {"12 | P | 10 11 22", kCruiser, kDestroyerA, "A | 12 11 10 22 | G", "N", ""},
-    {"12 10 11 22 | P", kCruiser, kDestroyerA, "A | 12 10 11 22 | G", "N", ""},
-};
-
-const char* const kCommonLists[7] = {
-    "",
-    "12 26 25 8 9 15 | G | 10 11 22 16",
-    "12 26 25 8 9 15 | G | 10 11 22 16",
-    "12 26 8 25 9 15 | G | 10 11 22 16",
-    "",
-    "12 26 8 9 25 15 | G | 10 11 22 16",
-    "12 26 8 9 25 15 | G | 10 11 22 16",
-};
-
-struct program_tables {
-  space_program transport_pass;
-  space_program programs[7][kGroups];
-  space_program common[7];
-  program_tables() {
-    transport_pass = parse_program("8 9");
-    for (int r = 0; r < 7; ++r) {
-      for (int g = 0; g < kGroups; ++g) programs[r][g] = parse_program(kPrograms[r][g]);
-      common[r] = parse_program(kCommonLists[r]);
-    }
-  }
-};
-
-const program_tables& tables() {
-  static const program_tables t;
-  return t;
-}
 
 enum class outcome { found, none, go_on };
 
@@ -152,25 +59,25 @@ struct choice {
 
   outcome run(const space_program& program) const {
     for (const space_step& step : program) {
-      switch (step.kind) {
-        case 'L':
+      switch (step.op) {
+        case space_op::classes:
           for (int cls : step.classes)
             for (int r = 1; r <= max_distance; ++r)
               if (ai_find_target_of_class(u, r, cls, candidates, count, out)) return outcome::found;
           break;
-        case 'P':
+        case space_op::priority_scan:
           if (priority_scan() == outcome::found) return outcome::found;
           break;
-        case 'G':
+        case space_op::gated_finish_off:
           if (random_chance(0.35) != 0.0 && finish_off() == outcome::found) return outcome::found;
           break;
-        case 'F':
+        case space_op::finish_off:
           if (finish_off() == outcome::found) return outcome::found;
           break;
-        case 'A':
+        case space_op::ammunition_gate:
           if (u->ammo <= 2) return outcome::none;
           break;
-        case 'N':
+        case space_op::no_target:
           return outcome::none;
       }
     }
@@ -252,10 +159,10 @@ int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidate
   KV_CHECK(hex_on_map(u->map, u->hex), 1046);
   *out = 0;
   if (count < 1) return 0;
-  const program_tables& t = tables();
+  const space_program_tables& t = ai_space_programs();
   const choice x{race, u, max_distance, candidates, count, out};
   outcome o = x.run(t.transport_pass);
-  const int group = group_of(u->type->unit_class);
+  const int group = space_program_group(u->type->unit_class);
   if (o == outcome::go_on && group >= 0) o = x.run(t.programs[race][group]);
   if (o == outcome::go_on) o = x.run(t.common[race]);
   if (o != outcome::go_on) return o == outcome::found ? 1 : 0;

@@ -65,13 +65,19 @@ TEST_F(Startup, PartOneRunsInOrder) {
   EXPECT_EQ(0, init_game_data());
   const std::vector<std::string> expected = {
       "open_logs",          "debug_lines_reset",      "set_game_defaults", "war_setup_defaults",
-      "ai_reset",           "register_computer_players", "random_seed",       "clear_landing_mode",
-      "read_config",
+      "ai_reset",           "register_computer_players", "check_target_tables", "random_seed",
+      "clear_landing_mode", "read_config",
       "select_game_text",   "load_unit_definitions",  "load_hexcol_shapes", "build_scenario_table",
       "load_misc_shapes",   "clear_unit_serials",     "timer_table_clear",  "build_unit_type_tables",
       "build_tech_ranges",  "purchase_init",          "load_explosions",    "load_ion_storm_shape",
       "build_type_census",  "load_cursors",           "init_relations",     "read_battle_texts"};
   EXPECT_EQ(expected, steps);
+}
+
+TEST_F(Startup, TheComputerPlayersTargetTablesPassTheirCheck) {
+  run = {"check_target_tables"};
+  EXPECT_NO_FATAL(init_game_data());
+  EXPECT_EQ(nullptr, kv::exception_hint_text());
 }
 
 TEST_F(Startup, PartTwoRunsInOrder) {

@@ -12,7 +12,23 @@
 #include "tests/fuzz/support/fuzz_support.h"
 #include "world/census.h"
 #include "world/savegame.h"
+#include "world/unit.h"
 #include "world/world_reset.h"
+
+namespace {
+
+// The records a loaded world gave back at its reset wait in the free list,
+// which a load never takes from: emptied after each input, every input frees
+// what it allocated, and libFuzzer's leak check (a second run of the input
+// and a scan of the whole heap) stays for inputs that truly leak.
+void free_unit_records() {
+  while (unit* u = unit_free_list) {
+    unit_free_list = u->next_of_owner;
+    delete u;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
@@ -29,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kvfuzz::guarded([&again] { again = save_game_bytes("fuzz"); }) != 0) __builtin_trap();
     if (again.empty()) std::abort();
     if (kvfuzz::guarded([] { reset_world(); }) != 0) __builtin_trap();
+    free_unit_records();
   } else if (result != -1) {
     std::abort();
   }

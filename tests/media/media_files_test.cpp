@@ -21,13 +21,14 @@ namespace {
 
 std::string bytes_of(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-std::vector<uint8_t> small_shape_file() {
+// A shape file of that many copies of one small picture.
+std::vector<uint8_t> small_shape_file(size_t pictures = 1) {
   Canvas c(3, 2, 0);
   c.at(1, 1) = 5;
   const int32_t n = encode_shape(&c.vp, 0, 0, 0, nullptr);
   std::vector<uint8_t> s(static_cast<size_t>(n));
   encode_shape(&c.vp, 0, 0, 0, s.data());
-  return build_shape_file({s});
+  return build_shape_file(std::vector<std::vector<uint8_t>>(pictures, s));
 }
 
 // A temporary game folder with the log going to "log.txt" in it.
@@ -87,6 +88,26 @@ TEST_F(MediaFiles, ShapeCacheLoadsEachSpellingOnce) {
   EXPECT_FATAL(3449, load_shape_table("shapes\\none.shp"));
   dir.write("shapes/bad.shp", "\x00\x00\x00\x00\x05\x00\x00\x00");
   EXPECT_FATAL(kBadShapeFileCheck, load_shape_table("shapes\\bad.shp"));
+}
+
+// A shape file's picture count comes through the shape cache; a file that is
+// not there answers -1 and loads nothing, a malformed one is fatal as it is
+// when loaded.
+TEST_F(MediaFiles, PictureCountsOfShapeFiles) {
+  dir.write("shapes/three.shp", bytes_of(small_shape_file(3)));
+  dir.write("shapes/one.shp", bytes_of(small_shape_file()));
+  EXPECT_EQ(3, shape_cache_picture_count("shapes\\three.shp"));
+  EXPECT_EQ(1, shape_cache_picture_count("shapes\\one.shp"));
+  EXPECT_EQ(2, shape_cache_count());
+  EXPECT_EQ(3, shape_cache_picture_count("shapes\\three.shp"));
+  EXPECT_EQ(2, shape_cache_count());
+  int missing = 0;
+  EXPECT_NO_FATAL(missing = shape_cache_picture_count("shapes\\none.shp"));
+  EXPECT_EQ(-1, missing);
+  EXPECT_EQ(-1, shape_cache_picture_count(""));
+  EXPECT_EQ(2, shape_cache_count());
+  dir.write("shapes/bad.shp", "\x00\x00\x00\x00\x05\x00\x00\x00");
+  EXPECT_FATAL(kBadShapeFileCheck, shape_cache_picture_count("shapes\\bad.shp"));
 }
 
 TEST_F(MediaFiles, TheTwoHundredAndFirstPathIsFatal) {

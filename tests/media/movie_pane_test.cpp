@@ -18,8 +18,10 @@
 #include "media/smk_hooks.h"
 #include "media/smk_sound_backend.h"
 #include "media/smk_video.h"
+#include "media/sound_channels.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "tests/support/audio_sink.h"
 #include "tests/support/empty_screen.h"
 #include "tests/support/fake_cd.h"
 #include "tests/support/fatal.h"
@@ -139,6 +141,28 @@ TEST_F(MoviePane, PlaysIntoTheBackBufferAndClosesAfterItsLastFrame) {
   EXPECT_EQ(1, state_changed);
   // Closing again does nothing.
   movie_pane_close(&pane_);
+}
+
+// A video that opens stops the sound effects playing, and so does one that
+// closes.
+TEST_F(MoviePane, OpeningAndClosingAVideoStopTheSoundEffects) {
+  write("sinfo/v.smk", pane_video(2));
+  kvtest::AudioSink sink;
+  sound_pool_start(&the_sound_pool);
+  const std::vector<uint8_t> effect(22050, 200);
+  auto play = [&] { return play_sample(&the_sound_pool, effect.data(), static_cast<int32_t>(effect.size()), 127, 0); };
+  int channel = play();
+  ASSERT_GE(channel, 0);
+  ASSERT_EQ(SOUND_PLAYING, sound_channel_status(&the_sound_pool, channel));
+  movie_pane_open(&pane_, "v.smk", 0);
+  ASSERT_NE(nullptr, pane_.video);
+  EXPECT_EQ(SOUND_DONE, sound_channel_status(&the_sound_pool, channel));
+  channel = play();
+  ASSERT_EQ(SOUND_PLAYING, sound_channel_status(&the_sound_pool, channel));
+  movie_pane_close(&pane_);
+  EXPECT_EQ(SOUND_DONE, sound_channel_status(&the_sound_pool, channel));
+  sound_pool_stop(&the_sound_pool);
+  the_sound_pool = sound_pool{};
 }
 
 TEST_F(MoviePane, AClosingVideoMovesTheStateTheCurrentScreenCallsFor) {

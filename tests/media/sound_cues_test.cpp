@@ -166,4 +166,65 @@ TEST_F(SoundCues, NumberedChecks) {
   }
 }
 
+// The combat cues pick their sound from the firing unit against its target
+// (only the firing unit must be on the shown map) and from the second race
+// table; each is played at full volume and waited for.
+TEST_F(SoundCues, CombatCuesChooseTheirSound) {
+  for (int id = 1; id <= NUM_SOUNDS; ++id) write_sound(id, 32);
+  start_sounds();
+  TestUnit fighter(0, 23, kGround), plane(1, 25, kGround, 0, false), tank(1, 0, kGround, 0, false);
+  TestUnit ship(3, 3, kSpace);
+  struct Case {
+    const char* name;
+    int (*cue)(const TestUnit&, const TestUnit&);
+    const TestUnit *a, *b;
+    int id;
+  } cases[] = {
+      {"aircraft at an aircraft off the shown map",
+       [](const TestUnit& f, const TestUnit& t) { return sound_weapon(&f.u, &t.u); }, &fighter, &plane, 71},
+      {"aircraft at a tank", [](const TestUnit& f, const TestUnit& t) { return sound_weapon(&f.u, &t.u); },
+       &fighter, &tank, 69},
+      {"second race table, race 3", [](const TestUnit& f, const TestUnit&) { return sound_race_fire2(&f.u); },
+       &ship, &ship, 36},
+  };
+  for (const Case& c : cases) {
+    const int channel = c.cue(*c.a, *c.b);
+    ASSERT_GE(channel, 0) << c.name;
+    EXPECT_EQ(c.id, sound_on_channel(channel)) << c.name;
+  }
+}
+
+// Selecting a unit plays sound 4 at half volume: byte 255 mixes to
+// 127 * 256 * 50 / 127.
+TEST_F(SoundCues, SelectPlaysAtHalfVolume) {
+  write_sound(4, 64, 255);
+  start_sounds();
+  const int channel = sound_select();
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(4, sound_on_channel(channel));
+  EXPECT_EQ(256 * 50, sink_.pull(1)[0]);
+}
+
+// A cue waits for its sound at most 3 seconds, then stops it; the move sound
+// goes on playing while its unit moves, 100 ms after it started.
+TEST_F(SoundCues, WaitsForCueSounds) {
+  write_sound(66, 22050 * 5);  // 5 s
+  write_sound(17, 22050 * 5);
+  start_sounds();
+  TestUnit tank(0, 0, kGround), ship(0, 0, kSpace);
+  uint32_t start = now_;
+  int channel = sound_weapon(&tank.u, &tank.u);
+  ASSERT_GE(channel, 0);
+  EXPECT_GE(now_ - start, 3000u);
+  EXPECT_LE(now_ - start, 3020u);
+  EXPECT_EQ(SOUND_DONE, sound_channel_status(&the_sound_pool, channel));
+  start = now_;
+  channel = sound_unit_move(&ship.u);
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(17, sound_on_channel(channel));
+  EXPECT_GE(now_ - start, 100u);
+  EXPECT_LE(now_ - start, 120u);
+  EXPECT_EQ(SOUND_PLAYING, sound_channel_status(&the_sound_pool, channel));
+}
+
 }  // namespace

@@ -129,6 +129,44 @@ TEST_F(Results, RpExperienceKillsAndAmmunition) {
   }
 }
 
+// In a random war an attack worsens what the two races think of each other
+// from both sides: twice the attitude grows by 5 and the relation drops by 10
+// (each time held within -attitude..attitude), in the long-term memories too;
+// a third race's relations stay as they were.
+TEST_F(Results, AnAttackWorsensTheRelationsFromBothSides) {
+  struct Case {
+    const char* name;
+    int custom_war;
+    diplomacy_cell before, after;
+  };
+  const Case cases[] = {
+      {"random war", 1, {2, 3, 40, 20, 0, 0, 0}, {12, -17, 50, 0, 0, 0, 0}},
+      {"random war: the two changes make war", 1, {0, 0, 60, -40, 0, 0, 0}, {10, -20, 70, -60, 1, 0, 0}},
+      {"random war: the relation held at -attitude", 1, {0, 0, 10, -8, 0, 0, 1}, {10, -20, 20, -20, 0, 0, 1}},
+      {"predefined battle: nothing changes", 0, {2, 3, 40, 20, 0, 0, 0}, {2, 3, 40, 20, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    game_state.custom_war = c.custom_war;
+    relation_cell(0, 1) = c.before;
+    const diplomacy_cell third = relation_cell(0, 2);
+    unit* a = make(space_map, 34, ship(0, 0));
+    unit* d = make(space_map, 35, ship(1, 0));
+    combat_result r = result(a, d, COMBAT_SPACE, 1, 0, 0, 1, 0, 0, 1);
+    perform_attack(&r);
+    const diplomacy_cell& ab = relation_cell(0, 1);
+    EXPECT_EQ(c.after.attitude_memory, ab.attitude_memory);
+    EXPECT_EQ(c.after.relation_memory, ab.relation_memory);
+    EXPECT_EQ(c.after.attitude, ab.attitude);
+    EXPECT_EQ(c.after.relation, ab.relation);
+    EXPECT_EQ(c.after.at_war, ab.at_war);
+    EXPECT_EQ(c.after.low_attitude, ab.low_attitude);
+    EXPECT_EQ(third.attitude, relation_cell(0, 2).attitude);
+    EXPECT_EQ(third.relation, relation_cell(0, 2).relation);
+  }
+}
+
 TEST_F(Results, StepsAreCappedAtTheStrength) {
   unit* a = make(space_map, 34, ship(0, 0));
   unit* d = make(space_map, 35, ship(1, 0));
@@ -420,6 +458,19 @@ TEST_F(Preview, OnlyForALocalHumansPossibleAttack) {
   game_state.selected_unit = attacker;
   EXPECT_FATAL(kPreviewHexCheck, combat_odds_preview(space_map.last_hex + 1));
   EXPECT_EQ(kAttackCursorSpace, combat_odds_preview(54));
+}
+
+// Three trial combats, each five draws: one on draws of 0 (attacker 2
+// steps, defender 4) and two on draws of 32767 (attacker 3, defender 5). The
+// expected loss is a third of the sum, rounded: (8 + 1) / 3 and (14 + 1) / 3.
+TEST_F(Preview, TheExpectedLossIsTheRoundedThirdOfThreeTrials) {
+  std::vector<int> draws(5, 0);
+  draws.push_back(32767);
+  ScriptedRandom script(draws);
+  EXPECT_EQ(kAttackCursorSpace, combat_odds_preview(54));
+  EXPECT_EQ(15u, script.used());
+  EXPECT_EQ(3, last_combat_forecast[0]);
+  EXPECT_EQ(5, last_combat_forecast[1]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/bitset.h"
 #include "tests/rules/ground_fixture.h"
 #include "ui/tactical_map_draw.h"
 
@@ -160,7 +161,17 @@ TEST_F(Conquest, SeenAndUnseenConquests) {
     invaded(1);
     show(planet());
     if (!seen) set_current_map(&space_map);
+    if (space_map.in_sight != nullptr) bitset_clear(space_map.in_sight, MAX_HEXES);
     conquer_planet(&planet(), 1, 0);
+    // The new owner sees the planet and its surroundings, tinted.
+    const int centre = planet().planet_hex;
+    int n[6];
+    the_rules.hex_neighbours(centre, n, &space_map);
+    for (int h : {centre, n[0], n[1], n[2], n[3], n[4], n[5]}) {
+      if (h < 0) continue;
+      EXPECT_TRUE(space_map.in_sight != nullptr && bitset_test(h + 1, space_map.in_sight)) << h;
+      EXPECT_TRUE(cell(space_map, h).tint) << h;
+    }
     EXPECT_FALSE(defender->live());
     EXPECT_TRUE(invader->live());
     EXPECT_EQ(seen ? kConquestText : "", last_message_line);

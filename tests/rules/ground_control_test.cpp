@@ -10,6 +10,7 @@
 
 #include "tests/rules/ground_fixture.h"
 #include "world/savegame.h"
+#include "world/savegame_format.h"
 
 namespace {
 
@@ -106,6 +107,43 @@ TEST_F(GroundRounds, ThePlanetFallsAtTheSixthEndOfTurn) {
   EXPECT_FALSE(planet().invasion_in_progress());
   EXPECT_FALSE(defender->live());
   EXPECT_EQ(&planet(), players[1].planets);
+}
+
+// A human invader holds every city; the game saved automatically at the end
+// of its ground turn is loaded again: that end of turn was counted before the
+// save, so the reloaded game goes on from the same count and the planet falls
+// at the sixth end of turn, as without the reload.
+std::vector<uint8_t> g_autosave;
+TEST_F(GroundRounds, AReloadedAutosaveCountsTheEndOfTheHumansTurnOnce) {
+  for (int s = 0; s < 4; ++s) players[s].human = 0;
+  players[1].human = 1;
+  place(planet(), 55, T_INFANTRY);
+  place(planet(), 57, T_INFANTRY_B);
+  city_of(planet(), 33, 1);
+  game_state.option_bits |= OPT_AUTOSAVE;
+  game_state.version = SAVE_VERSION;
+  g_autosave.clear();
+  savefmt::g_write_hook = [](const std::string&, const std::vector<uint8_t>& bytes) {
+    if (g_autosave.empty()) g_autosave = bytes;
+    return true;
+  };
+  space_player(1);
+  enter(planet());
+  run([] { return !g_autosave.empty(); });
+  savefmt::g_write_hook = nullptr;
+  ASSERT_FALSE(g_autosave.empty());
+  const int planet_index = planet().planet_index;
+  const int held_when_saved = planet().rounds_held;
+  EXPECT_EQ(1, held_when_saved);  // the invader's first end of turn
+
+  ASSERT_EQ(0, load_game_bytes(g_autosave));
+  map_record& reloaded = planet_maps[planet_index];
+  EXPECT_EQ(held_when_saved, reloaded.rounds_held);
+  EXPECT_EQ(TC_GROUND_PLAYER_DONE, game_state.ground_player_state);
+  next_state = MS_PLAY;
+  turn_control_step();  // the saved end of the turn goes on
+  EXPECT_EQ(held_when_saved, reloaded.rounds_held);
+  EXPECT_EQ(1, reloaded.turn_index);  // the owner's side comes next
 }
 
 // check_invasion_over at the end of a side's turn (count 1) and during one.

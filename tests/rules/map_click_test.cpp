@@ -119,6 +119,20 @@ TEST_F(MapClick, TheClickCases) {
          EXPECT_EQ(MS_PLAY, next_state);
          EXPECT_EQ(&planet(), game_state.ground_phase_planet);
        }},
+      {"selecting another unit stops the blink of a spent previous unit only",
+       [this] {
+         roster_ = {own_ship(33), own_ship(35), own_ship(37)};
+         roster_[0]->movement_used = roster_[0]->type->movement;
+         for (unit* u : roster_) tactical_hex_set_blink(space_map.view, u->hex, 1);
+       },
+       {{33}, {35}, {37}},
+       2,
+       {"unit_chosen", "unit_chosen", "unit_chosen"},
+       [this] {
+         EXPECT_FALSE(cell(space_map, 33).blink);
+         EXPECT_TRUE(cell(space_map, 35).blink);
+         EXPECT_TRUE(cell(space_map, 37).blink);
+       }},
       {"an explored planet with an enemy there: the ground war question",
        [this] { roster_ = {own_trooper_on_planet(55), place(planet(), 57, T_INFANTRY_B)}; },
        {{44}},

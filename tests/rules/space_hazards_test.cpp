@@ -11,6 +11,9 @@
 
 #include "tests/rules/combat_fixture.h"
 #include "world/hexgeom.h"
+#include "world/map_view_hooks.h"
+#include "world/tactical_map.h"
+#include "world/views.h"
 
 namespace {
 
@@ -154,3 +157,86 @@ TEST_F(Hazards, AMalformedStormShapeFileIsFatalNamingIt) {
 }
 
 }  // namespace
+
+// What the map view is asked to draw over its cells: (hex, shape table,
+// frame) of every shape, and the scales of the scaled ones.
+struct DrawnShape {
+  int hex;
+  const shape_table* shapes;
+  int frame;
+  int32_t x_scale = 65536, y_scale = 65536;
+};
+std::vector<DrawnShape> g_drawn;
+
+class DrawRecorder {
+ public:
+  DrawRecorder() : saved_(map_view_hook_slots()) {
+    g_drawn.clear();
+    map_view_hooks& hooks = map_view_hook_slots();
+    hooks.draw_shape = [](tactical_map*, int hex, const shape_table* shapes, int frame, int, int, int) {
+      g_drawn.push_back({hex, shapes, frame});
+    };
+    hooks.draw_shape_scaled = [](tactical_map*, int hex, const shape_table* shapes, int frame, int, int, int,
+                                 int32_t x_scale, int32_t y_scale) {
+      g_drawn.push_back({hex, shapes, frame, x_scale, y_scale});
+    };
+  }
+  ~DrawRecorder() { map_view_hook_slots() = saved_; }
+  DrawRecorder(const DrawRecorder&) = delete;
+  DrawRecorder& operator=(const DrawRecorder&) = delete;
+
+ private:
+  map_view_hooks saved_;
+};
+
+// A computer moves with its moves hidden: the space view is locked on the
+// viewer's remembered sight, and the map's live sight is the computer's,
+// which does not reach the viewer's ship. A storm that destroys the viewer's
+// ship shows the explosion there, as when nobody else moves.
+TEST_F(Hazards, AStormHitOnTheViewersShipShowsWhileAComputerMovesHidden) {
+  struct Case {
+    const char* name;
+    bool locked;
+  };
+  for (const Case& c : {Case{"the viewer's own turn", false}, Case{"a computer's hidden turn", true}}) {
+    fresh();
+    reveal_space();
+    show(space_map);
+    game_state.viewing_slot = 2;
+    unit* own = make(space_map, 55, ship(2, 0));
+    own->strength = 1;
+    if (c.locked) {
+      copy_hex_set(space_map.in_sight);  // the viewer's sight, remembered
+      bitset_clear(space_map.in_sight, MAX_HEXES);
+      game_state.option_bits |= OPT_HIDE_AI_MOVES | OPT_AI_TURN;
+      tactical_map_lock(space_map.view, 1);
+    }
+    DrawRecorder recorder;
+    for (int tries = 0; tries < 50 && own->live(); ++tries) EXPECT_NO_FATAL(storm_damage_hex(55)) << c.name;
+    tactical_map_lock(space_map.view, 0);
+    game_state.option_bits &= ~(OPT_HIDE_AI_MOVES | OPT_AI_TURN);
+    ASSERT_FALSE(own->live()) << c.name;
+    int explosion_frames = 0;
+    for (const DrawnShape& d : g_drawn) explosion_frames += d.hex == 55;
+    EXPECT_GT(explosion_frames, 0) << c.name;
+  }
+}
+
+// A ship that runs out of fuel next to a black hole spirals into it and
+// shrinks: 31 frames at the hole, each drawn at its own smaller scale.
+TEST_F(Hazards, ASwallowedShipShrinksAsItSpiralsIn) {
+  black_hole(55);
+  unit* s = make(space_map, neighbour(55, SLOT_ABOVE), ship(2, 0));
+  s->fuel = 10;
+  DrawRecorder recorder;
+  EXPECT_NO_FATAL(black_hole_drain(2));
+  EXPECT_FALSE(s->live());
+  std::vector<int32_t> scales;
+  for (const DrawnShape& d : g_drawn)
+    if (d.hex == 55) {
+      EXPECT_EQ(d.x_scale, d.y_scale);
+      scales.push_back(d.x_scale);
+    }
+  ASSERT_EQ(31u, scales.size());
+  for (int k = 0; k <= 30; ++k) EXPECT_EQ(65536 - 2000 * k, scales[static_cast<size_t>(k)]) << k;
+}

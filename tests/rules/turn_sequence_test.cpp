@@ -212,6 +212,45 @@ TEST_F(TurnSequence, TheEndOfASpaceTurnMarksUnmovedShipsForSupply) {
   EXPECT_EQ(1, moved->fuel);
 }
 
+// The ships of the player whose space turn ends lose 20 fuel beside a black
+// hole.
+TEST_F(TurnSequence, TheEndOfASpaceTurnDrainsTheShipsBesideABlackHole) {
+  int n[6];
+  the_rules.hex_neighbours(40, n, &space_map);
+  black_hole_hexes[0] = 40;
+  num_black_hole_hexes = 1;
+  space_map.hexes[40].flags |= HEX_BLACK_HOLE;
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  const int beside = n[0] >= 0 ? n[0] : n[3];
+  ASSERT_GE(beside, 0);
+  unit* own = new_unit(&space_map, beside, worldtest::T_FIGHTER);
+  game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  own->fuel = 25;
+  end_space_player_turn();
+  EXPECT_EQ(5, own->fuel);
+  num_black_hole_hexes = 0;
+}
+
+// A human handing over to a computer whose moves are hidden: the view
+// freezes with the computer's ships outside the human's sight hidden and the
+// ones in sight still drawn.
+TEST_F(TurnSequence, AHandOverWithHiddenMovesHidesTheComputersUnseenShips) {
+  seats({{1, 0, 0}, {0, 0, 0}});
+  game_state.option_bits |= OPT_HIDE_AI_MOVES;
+  set_viewing_slot(0);
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  new_unit(&space_map, 20, worldtest::T_FIGHTER);
+  unit* far = new_unit(&space_map, 110, worldtest::T_TRANSPORT_B);
+  unit* near = new_unit(&space_map, 45, worldtest::T_TRANSPORT_B);  // beside the human's planet
+  game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  for (const unit* u : {far, near}) tactical_hex_set_units_visible(space_map.view, u->hex, 1);
+  ASSERT_TRUE(cell(space_map, 110).units_visible);
+  end_space_player_turn();
+  EXPECT_TRUE(tactical_map_locked(space_map.view));
+  EXPECT_FALSE(cell(space_map, 110).units_visible);
+  EXPECT_TRUE(cell(space_map, 45).units_visible);
+}
+
 // The end of a game turn draws only the drift of the relations: two draws
 // for each of the 21 pairs of races, in pair order. A game turn that ends the
 // game draws nothing.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "rules/unit_destruction.h"
 #include "tests/rules/command_fixture.h"
 #include "ui/event_pump.h"
 #include "world/views.h"
@@ -305,6 +306,25 @@ TEST_F(UnitCommands, UndoMove) {
   EXPECT_EQ(2, map_panels.command_panel);
   game_state.selected_unit = nullptr;
   EXPECT_FATAL(822, undo_move(&unit_selection));
+}
+
+// A unit that dies takes its last move with it: the unit bought next may get
+// the freed record, and Undo must not send that unit to the dead one's start.
+TEST_F(UnitCommands, UndoAfterTheMovedUnitDiedMovesNobody) {
+  unit* u = place(space_map, 33, T_FIGHTER);
+  select(u);
+  ASSERT_EQ(1, move_selected_unit(35, 0, 0));
+  ASSERT_EQ(u, last_moved_unit());
+  kill_unit(&unit_selection, u, 0);
+  EXPECT_EQ(nullptr, last_moved_unit());
+  unit* bought = place(space_map, 40, T_FIGHTER);
+  ASSERT_EQ(u, bought) << "the new unit takes the freed record";
+  select(bought);
+  undo_move(&unit_selection);
+  EXPECT_EQ(40, bought->hex);
+  EXPECT_EQ(bought, hs(space_map, 40).ground);
+  EXPECT_EQ(nullptr, hs(space_map, 33).ground);
+  EXPECT_EQ(0, bought->movement_used);
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ TEST_F(Victory, OnATieTheLowerSlotWins) {
   players[0].out = 1;
   check_victory();
   EXPECT_EQ(1, winner_slot);
+  // The final check tests neutral players too (unlike the quick check).
+  players[0].out = 0;
+  players[0].neutral = 1;
+  check_victory();
+  EXPECT_EQ(0, winner_slot);
+  EXPECT_EQ("Major victory by the " + plural(0) + "!", std::string(one_button_box->text));
 }
 
 TEST_F(Victory, QuickCheckTestsOnlyTheFirstLivePlayer) {

@@ -149,13 +149,15 @@ TEST_F(BattleSelect, TheOtherButtonsLeaveForTheirScreens) {
   struct Case {
     int widget;
     int32_t state;
+    int custom_war;  // after the click; Load forgets the random war
   };
-  for (const Case c : {Case{W_LOAD, MS_LOAD_GAME}, Case{W_WAR, MS_WAR_SETUP}, Case{W_EXIT, MS_TITLE}}) {
+  for (const Case c : {Case{W_LOAD, MS_LOAD_GAME, 0}, Case{W_WAR, MS_WAR_SETUP, 1}, Case{W_EXIT, MS_TITLE, 1}}) {
     state_changed = 0;
     s->screen_show();
     game_state.custom_war = 1;
     click(c.widget);
     EXPECT_EQ(c.state, next_state) << c.widget;
+    EXPECT_EQ(c.custom_war, game_state.custom_war) << c.widget;
     EXPECT_EQ(1, state_changed) << c.widget;
     EXPECT_EQ(nullptr, line_scroll_cb) << c.widget;  // the scroll keys are off
   }

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "base/game_state.h"
+#include "base/game_text.h"
 #include "base/random.h"
+#include "media/bitmap.h"
+#include "media/shapes.h"
 #include "rules/relations.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
@@ -157,6 +160,84 @@ TEST_F(Diplomacy, HotSpotsNameTheRelationAndExitGoesBack) {
   EXPECT_EQ(0u, std::string(d->status_line).find("Currently At War with the ")) << d->status_line;
   click(4);
   EXPECT_NE(diplomacy_screen, current_screen);
+}
+
+// The help line of plus and minus under the mouse: plus says whether 100
+// more can be offered, minus speaks only while something is offered.
+TEST_F(Diplomacy, PlusAndMinusExplainThemselves) {
+  struct Case {
+    int rp, offer, part;
+    int entry;  // -1: an empty line
+  };
+  const Case cases[] = {{1000, 300, kPlus, 384}, {400, 300, kPlus, 384}, {399, 300, kPlus, 385},
+                        {1000, 300, kMinus, 386}, {1000, 0, kMinus, -1}};
+  d->screen_show();
+  ASSERT_GE(d->slot_races[0], 0);
+  for (const Case& c : cases) {
+    players[viewer].rp = c.rp;
+    offer(0) = c.offer;
+    kvtest::mouse_move(1, 1);
+    kvtest::pump();
+    const widget& w = d->form[panel_part(0, c.part)];
+    kvtest::mouse_move(w.x + w.w / 2, w.y + w.h / 2);
+    kvtest::pump();
+    EXPECT_EQ(c.entry < 0 ? "" : std::string(game_text[c.entry]), std::string(d->slot_line))
+        << c.rp << " " << c.offer << " " << c.part;
+  }
+}
+
+// The log scrolls back to its first line and forward until its last seven
+// lines show.
+TEST_F(Diplomacy, TheMessageLogScrollsWithinItsLines) {
+  player& p = players[viewer];
+  p.message_count = 10;
+  for (int i = 0; i < 10; ++i) p.messages[i] = "line " + std::to_string(i);
+  p.reserved = 3;
+  d->screen_show();
+  for (int i = 0; i < 5; ++i) click(2);  // older
+  EXPECT_EQ(0, p.reserved);
+  for (int i = 0; i < 5; ++i) click(3);  // newer
+  EXPECT_EQ(10 - MESSAGE_LINES_SHOWN, p.reserved);
+}
+
+// Each panel's two markers on the relation scale: frame 0 where the relation
+// stands, frame 1 where the offer would take it (a tenth of the offer, held
+// within plus and minus the attitude); the attitude sets their height.
+TEST_F(Diplomacy, MarkersShowTheRelationAndWhereTheOfferTakesIt) {
+  struct Case {
+    int panel, attitude, relation, offer;
+    int x0, x1, y;  // the relation's and the offer's marker, their row
+  };
+  const Case cases[] = {
+      {0, 100, -200, 2000, 83, 117, 90},   // the offer brings it to 0
+      {0, 60, -60, 5000, 107, 127, 77},    // held at the attitude
+      {0, 0, 0, 0, 117, 117, 59},          // both on the middle mark
+      {0, 50, -200, 0, 83, 109, 74},       // held at minus the attitude
+      {4, 100, -100, 0, 310, 310, 237},    // second row, second column
+      {1, 100, -100, 3000, 310, 344, 90},  // second column, held at 100
+  };
+  const int v = players[viewer].race;
+  for (const Case& c : cases) {
+    d->screen_show();
+    const int race = d->slot_races[c.panel];
+    if (race < 0) continue;
+    diplomacy_cell& cell = relation_cell(v, race);
+    cell.attitude = c.attitude;
+    cell.relation = c.relation;
+    offer(c.panel) = c.offer;
+    d->screen_show();
+    const auto marker_at = [&](int frame, int x, int y) {
+      return kvtest::back_buffer_holds([&] { draw_shape(&screen_viewport, d->markers, frame, x, y); });
+    };
+    EXPECT_TRUE(marker_at(1, c.x1, c.y)) << c.panel << " " << c.relation << " " << c.offer;
+    if (c.x0 != c.x1) {
+      EXPECT_TRUE(marker_at(0, c.x0, c.y)) << c.panel << " " << c.relation;
+      EXPECT_FALSE(marker_at(1, c.x0, c.y)) << c.panel << " " << c.relation;
+    }
+    EXPECT_FALSE(marker_at(1, c.x1 + 2, c.y)) << c.panel;
+    EXPECT_FALSE(marker_at(1, c.x1, c.y + 2)) << c.panel;
+  }
+  ASSERT_GE(d->slot_races[1], 0);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iterator>
 #include <random>
 #include <string>
@@ -22,6 +24,7 @@
 #include "ui/message_line.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
+#include "world/game_rules.h"
 #include "world/tactical_map.h"
 #include "world/map.h"
 #include "world/map_screens.h"
@@ -148,6 +151,26 @@ TEST_F(Inventories, AUnitWithoutAnUndamagedStepHasNoStrengthPicture) {
   EXPECT_NE(nullptr, ui->cell_unit[0][0]);
 }
 
+// The values beside the cursor's space unit: its cost and technology, then
+// its fuel and the most it takes, its ammunition and the most it takes.
+TEST_F(Inventories, TheCursorUnitShowsItsFuelAndAmmunition) {
+  ASSERT_GE(space_type, 0);
+  only_units(1, space_type);
+  unit* a = players[0].units;
+  a->fuel = 7;
+  a->ammo = 3;
+  const unit_type& t = unit_types[space_type];
+  ASSERT_NE(7, t.max_fuel);
+  ASSERT_NE(3, t.max_ammo);
+  unit_inventory_screen->screen_show();
+  ASSERT_EQ(unit_inventory_screen, current_screen);
+  const std::vector<std::string> values = kvtest::text_lines(ui->values_text);
+  ASSERT_GE(values.size(), 9u);
+  EXPECT_EQ(std::to_string(t.cost), values[2]);
+  EXPECT_EQ((std::vector<std::string>{"7", std::to_string(t.max_fuel), "3", std::to_string(t.max_ammo)}),
+            std::vector<std::string>(values.begin() + 5, values.begin() + 9));
+}
+
 TEST_F(Inventories, ADoubleClickOnTheCursorCellGoesToTheUnit) {
   ASSERT_GE(space_type, 0);
   unit* a = nullptr;
@@ -231,6 +254,36 @@ TEST_F(Inventories, TheTextsComeFromTheChosenTextTable) {
   const std::pair<int, int> helps[] = {{28, 434}, {32, 435}, {87, 436}, {81, 437}, {85, 438}, {82, 439}, {83, 440}};
   for (auto [id, entry] : helps) EXPECT_EQ(game_text[entry], pi->screen_help_text(id)) << id;
   select_game_text(0);
+}
+
+// The planet list: first the planets where the side is present and a battle
+// runs, then the others where it is present, then the planets it has explored
+// of the other players in slot order, each group in planet order.
+TEST_F(Inventories, ThePlanetListPutsBattlesFirstThenPresenceThenExploredPlanets) {
+  const int race = players[0].race;
+  std::vector<uint32_t> flags;
+  for (int i = 0; i < num_planet_maps; ++i) flags.push_back(planet_maps[i].flags);
+  std::vector<int> present;
+  for (int i = 0; i < num_planet_maps; ++i) {
+    planet_maps[i].flags &= ~1u;
+    if (the_rules.race_on_map(race, &planet_maps[i])) present.push_back(i);
+    space_map.hexes[static_cast<size_t>(planet_maps[i].planet_hex)].explored |= static_cast<uint8_t>(1u << race);
+  }
+  ASSERT_GE(present.size(), 2u);
+  planet_maps[present.back()].flags |= 1u;  // the last of them has a battle
+  std::vector<int> expected = {present.back()};
+  expected.insert(expected.end(), present.begin(), present.end() - 1);
+  for (int p = 0; p < num_players; ++p) {
+    if (players[p].race == race) continue;
+    for (int i = 0; i < num_planet_maps; ++i)
+      if (planet_maps[i].owner == players[p].race &&
+          std::find(present.begin(), present.end(), i) == present.end())
+        expected.push_back(i);
+  }
+  ASSERT_GT(expected.size(), present.size());
+  planet_inventory_screen->screen_show();
+  EXPECT_EQ(expected, std::vector<int>(pi->list, pi->list + pi->count));
+  for (int i = 0; i < num_planet_maps; ++i) planet_maps[i].flags = flags[static_cast<size_t>(i)];
 }
 
 TEST_F(Inventories, AnEmptyPlanetListShowsPageOneOfZero) {

@@ -17,6 +17,7 @@
 #include "base/exception.h"
 #include "base/game_text.h"
 #include "media/bitmap.h"
+#include "media/font.h"
 #include "media/media_files.h"
 #include "platform/paths.h"
 #include "rules/landing.h"
@@ -48,6 +49,7 @@
 #include "world/map_screens.h"
 #include "world/savegame_format.h"
 #include "world/unit.h"
+#include "world/rp_amount.h"
 #include "world/views.h"
 
 namespace {
@@ -300,6 +302,12 @@ TEST_F(MapScreen, TheRpLineShowsTheSideToMoveAndMinusOneEmptiesIt) {
   players[slot].rp = 1234;
   show_rp_line(slot, 1);
   EXPECT_STREQ("1234 RP", s->rp_text);
+  // The most RP a player can hold fit the line.
+  players[slot].rp = kMaxRp;
+  show_rp_line(slot, 1);
+  EXPECT_STREQ("2000000000 RP", s->rp_text);
+  const widget& line = s->form[MW_RP_LINE];
+  EXPECT_LE(line.text_x + text_width(line.font, s->rp_text), line.w);
   show_rp_line(-1, 1);
   EXPECT_STREQ("", s->rp_text);
   EXPECT_EQ(nullptr, s->form[MW_RP_LINE].text);

@@ -14,6 +14,7 @@
 
 #include "base/game_state.h"
 #include "base/game_text.h"
+#include "media/font.h"
 #include "rules/deployment.h"
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"
@@ -36,6 +37,7 @@
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/map_screens.h"
+#include "world/rp_amount.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -119,6 +121,19 @@ class PurchaseScreen : public kvtest::BattleScreenTest {
     const widget& w = s->form[index];
     kvtest::mouse_move(w.x + w.w / 2, w.y + w.h / 2);
     kvtest::pump();
+  }
+  // The lowest tech level's type of a row of the type tables (-1 none).
+  static int first_level(const int (&levels)[kTechSlots]) {
+    for (int k = 1; k <= 6; ++k)
+      if (levels[k] >= 0) return levels[k];
+    return -1;
+  }
+  // The type chosen in the first slot as buyable, on the shown screen.
+  static void choose(int type) {
+    purchase_screen->screen_show();
+    purchase_state.selected_slot = 0;
+    purchase_state.slot_buyable[0] = 1;
+    purchase_state.selected_type = type;
   }
   P* s = nullptr;
   int race = 0;
@@ -234,6 +249,12 @@ TEST_F(PurchaseScreen, BuyingOnAMarkedHexWithRpEqualToTheCost) {
   EXPECT_STREQ("RP: 0", s->rp_text);
   // Too few RP: nothing happens, no message.
   EXPECT_EQ(0, buy_unit(purchase_screen, hex));
+  // The most RP a player can hold fit their line.
+  players[0].rp = kMaxRp;
+  purchase_screen->screen_show();
+  EXPECT_STREQ("RP: 2000000000", s->rp_text);
+  const widget& line = s->form[P::W_RP];
+  EXPECT_LE(line.text_x + text_width(line.font, s->rp_text), line.w);
 }
 
 TEST_F(PurchaseScreen, ShowingInstallationsLeavesEveryUnitTypeAsTheFileHasIt) {
@@ -252,6 +273,85 @@ TEST_F(PurchaseScreen, ShowingInstallationsLeavesEveryUnitTypeAsTheFileHasIt) {
     }
   for (int t = 0; t < num_unit_types; ++t)
     EXPECT_EQ(0, std::memcmp(&before[static_cast<size_t>(t)], &unit_types[t], sizeof(unit_type))) << t;
+  set_current_map(&space_map);
+}
+
+// A Space Dock bought on the space map costs the price of the planet next to
+// the hex clicked: 100 RP by a planet of terrain sets 1 to 3, else 50.
+TEST_F(PurchaseScreen, ASpaceDockCostsThePriceOfThePlanetNextToItsHex) {
+  const int dock = first_level(space_type_table[race][kSpaceClassSpaceDock]);
+  ASSERT_GE(dock, 0);
+  map_record& p = planet_maps[0];
+  p.owner = race;
+  p.flags |= 1u << 2;  // a Space Dock may be built by it
+  struct Case {
+    int terrain, price;
+  };
+  for (const Case c : {Case{2, 100}, Case{4, 50}}) {
+    p.terrain_set = c.terrain;
+    p.space_docks = 0;
+    choose(dock);
+    mark_deploy_hexes(0, &unit_types[dock], &space_map);
+    mark_space_dock_sites(&p, &unit_types[dock], 0, 0);
+    int hex = -1;
+    for (int h = 0; h <= space_map.last_hex && hex < 0; ++h)
+      if (is_deploy_hex(h) && the_rules.planet_adjacent_to_hex(h) == &p) hex = h;
+    ASSERT_GE(hex, 0) << c.terrain;
+    players[0].rp = 1000;
+    EXPECT_EQ(1, buy_unit(purchase_screen, hex)) << c.terrain;
+    EXPECT_EQ(1000 - c.price, players[0].rp) << c.terrain;
+  }
+}
+
+// On a planet the class window never offers the BioDomes (classes 15 to
+// 17), whatever the race could buy.
+TEST_F(PurchaseScreen, APlanetsClassWindowLeavesOutTheBioDomes) {
+  // Every BioDome class is given a type for the test, put back afterwards.
+  struct Restore {
+    int race;
+    int rows[3][kTechSlots];
+    explicit Restore(int r) : race(r) { std::memcpy(rows, &ground_type_table[r][15], sizeof rows); }
+    ~Restore() { std::memcpy(&ground_type_table[race][15], rows, sizeof rows); }
+  } restore(race);
+  for (int c = 15; c <= 17; ++c)
+    for (int k = 1; k <= 6; ++k)
+      if (ground_type_table[race][c][k] < 0) ground_type_table[race][c][k] = ground_type_table[race][15][1] >= 0
+                                                                               ? ground_type_table[race][15][1]
+                                                                               : ground_type_table[race][18][1];
+  bool available = false;
+  for (int c = 15; c <= 17; ++c) available |= ground_type_table[race][c][1] >= 0;
+  ASSERT_TRUE(available);
+  planet_maps[0].owner = race;
+  set_current_map(&planet_maps[0]);
+  purchase_screen->screen_show();
+  for (int i = 0; i < 20; ++i) click_widget(s, P::W_SCROLL_BACK);
+  std::vector<int> seen;
+  for (int i = 0; i < 20; ++i) {
+    for (int k = 0; k < 6; ++k) seen.push_back(slot_class(k));
+    click_widget(s, P::W_SCROLL_FORWARD);
+  }
+  ASSERT_FALSE(seen.empty());
+  for (int c : seen) EXPECT_TRUE(c < 15 || c > 17) << c;
+  set_current_map(&space_map);
+}
+
+// The Neutronium Bomb is bought on any hex of the planet, marked or not: its
+// price is paid and it goes off there.
+TEST_F(PurchaseScreen, TheNeutroniumBombIsBoughtOnAnyHex) {
+  const int bomb = first_level(ground_type_table[race][kGroundClassNeutroniumBomb]);
+  ASSERT_GE(bomb, 0);
+  map_record& p = planet_maps[0];
+  set_current_map(&p);
+  choose(bomb);
+  reset_deploy_hexes();
+  const int hex = p.last_hex / 2;
+  ASSERT_FALSE(is_deploy_hex(hex));
+  players[0].rp = unit_types[bomb].cost + 7;
+  game_state.option_bits2 |= OPT2_FAST_MODE;  // the blast's pauses pass at once
+  EXPECT_EQ(1, buy_unit(purchase_screen, hex));
+  game_state.option_bits2 &= ~OPT2_FAST_MODE;
+  EXPECT_EQ(7, players[0].rp);
+  EXPECT_EQ(unit_types[bomb].cost, players[0].ground_rp_spent);
   set_current_map(&space_map);
 }
 

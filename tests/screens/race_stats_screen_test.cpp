@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/game_state.h"
+#include "base/shared_assets.h"
+#include "media/font.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
+#include "tests/support/ready_unit.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
@@ -16,6 +21,7 @@
 #include "world/map.h"
 #include "world/world_reset.h"
 #include "world/map_screens.h"
+#include "world/unit.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -61,17 +67,80 @@ TEST_F(RaceStats, OpensOnTheViewersOwnExistingSpaceUnits) {
   EXPECT_EQ(s->totals[0], s->totals[1]);
 }
 
-TEST_F(RaceStats, ARaceWithoutTypesOfTheKindShowsAnEmptyTable) {
+// The units table's first row on the left: the count, then the average
+// experience (level * 100 + points) and the average technology level of the
+// viewer's units of that design, with two decimals.
+TEST_F(RaceStats, TheUnitsTableShowsAveragesWithTwoDecimals) {
+  const int v = players[0].race;
+  int ids[CENSUS_DESIGNS] = {};
+  ASSERT_GT(census_type_ids(v, 0, 0, ids), 0);
+  int type = -1;
+  for (int i = 0; i < num_unit_types && type < 0; ++i)
+    if (unit_types[i].race == v && !unit_types[i].ground && !unit_types[i].installation && unit_types[i].shape == ids[0])
+      type = i;
+  ASSERT_GE(type, 0);
+  for (unit* u = players[0].units; u; u = u->next_of_owner) ASSERT_FALSE(u->live() && u->type->shape == ids[0]);
+  std::vector<unit*> row;
+  for (int h = 0; h < space_map.last_hex && row.size() < 2; ++h)
+    if (const HexState& c = space_map.hexes[static_cast<size_t>(h)];
+        c.ground == nullptr && c.air == nullptr && c.object == nullptr && !(c.flags & (HEX_PLANET | HEX_ASTEROID)))
+      row.push_back(kvtest::ready_unit(space_map, h, type));
+  ASSERT_EQ(2u, row.size());
+  ASSERT_EQ(0, row[1]->owner);
+  row[0]->experience_level = 1, row[0]->experience_points = 25;
+  row[1]->experience_level = 0, row[1]->experience_points = 0;
+  char tech[16];
+  std::snprintf(tech, sizeof tech, "%d.00", row[0]->type->tech_level);
   s->screen_show();
-  const int v = s->viewer;
+  ASSERT_EQ(23, s->tab[v]);
+  ASSERT_EQ(v, s->left_race[v]);
+  const auto number_at = [](int x, const char* text) {
+    return kvtest::back_buffer_holds([&] {
+      text_colour_table[1] = 241;
+      draw_text(&screen_viewport, x, 31, text_font, text, text_colour_table);
+    });
+  };
+  EXPECT_TRUE(number_at(80, "2"));
+  EXPECT_TRUE(number_at(125, "62.50"));
+  EXPECT_TRUE(number_at(180, tech));
+  // Other figures in the same places would change the picture.
+  EXPECT_FALSE(number_at(125, "125.00"));
+  EXPECT_FALSE(number_at(125, "63.00"));
+  EXPECT_FALSE(number_at(180, "9.50"));
+}
+
+// The viewer's race has neither ground units nor installations: the census
+// is built over the unit types with those of the viewer's left out (their
+// race set to one the census skips), and built whole again afterwards.
+TEST_F(RaceStats, ARaceWithoutTypesOfTheKindShowsAnEmptyTable) {
+  const int v = map_current_player(&space_map) >= 0 ? players[map_current_player(&space_map)].race : 0;
+  std::vector<unit_type> types(unit_types, unit_types + num_unit_types + 1);
+  for (unit_type& t : types)
+    if (t.race == v && (t.ground || t.installation)) t.race = 7;
+  unit_type* const saved = unit_types;
+  unit_types = types.data();
+  build_type_census();
+  unit_types = saved;
+  struct Rebuild {
+    ~Rebuild() { build_type_census(); }
+  } rebuild;
+  ASSERT_EQ(0, census_type_ids(v, 1, 0, nullptr));
+  ASSERT_EQ(0, census_type_ids(v, 1, 1, nullptr));
+  ASSERT_EQ(0, census_type_ids(v, 0, 1, nullptr));
+  ASSERT_GT(census_type_ids(v, 0, 0, nullptr), 0);
+  s->screen_show();
+  ASSERT_EQ(v, s->viewer);
+  int empty_tables = 0;
   for (int tab : {kLosses, kEconomy, kUnits})
     for (int kind : {32, kGround}) {
       click(tab);
       click(kind);
       if (census_type_ids(v, s->kind[v] == STATS_GROUND, tab == kEconomy, nullptr) == 0) {
-        EXPECT_EQ(0, s->totals[0]);
+        ++empty_tables;
+        EXPECT_EQ(0, s->totals[0]) << tab;
       }
     }
+  EXPECT_EQ(4, empty_tables);
   EXPECT_EQ(STATS_GROUND, s->kind[v]);
   EXPECT_EQ(23, s->tab[v]);
 }

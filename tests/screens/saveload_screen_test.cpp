@@ -9,6 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
+#include "tests/support/save_walk.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
@@ -24,7 +28,11 @@
 #include "ui/screen_objects.h"
 #include "ui/text_entry.h"
 #include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
 #include "world/savegame.h"
+#include "world/savegame_format.h"
+#include "base/byte_io.h"
 #include "world/map_screens.h"
 #include "world/world_reset.h"
 
@@ -195,6 +203,85 @@ TEST_F(SaveLoad, ARefusedLoadKeepsTheRunningGameAndCancelGoesBackToIt) {
   EXPECT_EQ(load, current_screen);
   click(load, kCancel);
   EXPECT_EQ(map_screen, current_screen);
+}
+
+// Files whose values play would trip over later are refused when they are
+// loaded, with the message, and the running game goes on as it was.
+TEST_F(SaveLoad, DamagedSavesAreRefusedWithTheMessageKeepingTheRunningGame) {
+  start_war();
+  // A ship of the first player on an empty hex of the space map.
+  int type = 0;
+  while (type < num_unit_types && (unit_types[type].race != players[0].race || unit_types[type].ground ||
+                                   unit_types[type].installation))
+    ++type;
+  ASSERT_LT(type, num_unit_types);
+  int hex = 0;
+  while (hex <= space_map.last_hex &&
+         (space_map.hexes[static_cast<size_t>(hex)].ground != nullptr || (space_map.hexes[static_cast<size_t>(hex)].flags & (HEX_PLANET | HEX_ASTEROID | HEX_BLACK_HOLE)) != 0))
+    ++hex;
+  ASSERT_LE(hex, space_map.last_hex);
+  ASSERT_NE(nullptr, new_unit(&space_map, hex, type));
+  const std::vector<uint8_t> good = save_game_bytes("good");
+  const kvtest::SaveOffsets o = kvtest::walk_save(good);
+  ASSERT_EQ(good.size(), o.end);
+  ASSERT_GT(o.num_units, 0);
+  const size_t unit0 = o.first_unit + 4;  // the first unit record
+  const size_t player0 = o.players + 4;   // the first player record
+  auto set = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { kv::put_le(b.data() + at, v, 4); };
+  const uint32_t beyond_space = static_cast<uint32_t>(space_map.last_hex + 1);
+  std::ifstream seed(std::string(KV_SOURCE_DIR) + "/tests/fuzz/seeds/fuzz_save_game/save_game_step_sum_overflow.sav",
+                     std::ios::binary);
+  const std::vector<uint8_t> step_sum((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(step_sum.empty());
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"lost and damaged steps summing past 2^31", [&](auto& b) { b = step_sum; }},
+      {"lost and damaged steps near 2^31",
+       [&](auto& b) {
+         set(b, unit0 + 48, 0x7FFFFFF0u);
+         set(b, unit0 + 52, 0x7FFFFFF0u);
+       }},
+      {"a destination beyond the unit's map", [&](auto& b) { set(b, unit0 + 148, 0x00100000u); }},
+      {"a destination below -1", [&](auto& b) { set(b, unit0 + 148 + 12, 0xFFFFFFFEu); }},
+      {"a waypoint beyond the unit's map", [&](auto& b) { set(b, unit0 + 116 + 4, 0x7FFFFFFFu); }},
+      {"an invasion target beyond the space map", [&](auto& b) { set(b, player0 + 36, beyond_space); }},
+      {"an invasion target below -1", [&](auto& b) { set(b, player0 + 36, 0x80000000u); }},
+      {"a file longer than any saved game", [](auto& b) { b.resize(savefmt::kMaxSaveBytes + 1, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> b = good;
+    c.damage(b);
+    write_slot(7, std::string(b.begin(), b.end()));
+    load->origin = 0;
+    load->screen_show();
+    click(load, slot_button(7));
+    // The running game saved before and after, the clock's save time left out.
+    auto running = [&set] {
+      std::vector<uint8_t> b = save_game_bytes("good");
+      set(b, 28, 0);
+      return b;
+    };
+    const std::vector<uint8_t> before = running();
+    click(load, kOk);
+    kvtest::pump();
+    EXPECT_EQ(one_button_box, current_screen);
+    EXPECT_STREQ("The save file is not compatible with this version.", one_button_box->text);
+    EXPECT_TRUE(before == running());
+    EXPECT_EQ(0u, game_state.option_bits & OPT_WORLD_EMPTY);
+    kvtest::key(SDLK_RETURN);
+    kvtest::pump();
+    click(load, kCancel);
+    EXPECT_EQ(map_screen, current_screen);
+  }
+  // The same values within their maps load.
+  std::vector<uint8_t> sound = good;
+  set(sound, unit0 + 148, 0xFFFFFFFFu);
+  set(sound, player0 + 36, beyond_space - 1);
+  EXPECT_EQ(0, load_game_bytes(sound));
 }
 
 TEST_F(SaveLoad, ASavedSlotLoadsFromTheBattleSelection) {

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/game_state.h"
 #include "base/game_text.h"
@@ -24,7 +26,10 @@
 #include "ui/screen_objects.h"
 #include "world/tactical_map.h"
 #include "world/bldscen.h"
+#include "world/game_rules.h"
 #include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
 #include "world/space_map_file.h"
 #include "world/views.h"
 
@@ -110,6 +115,75 @@ TEST_F(StatusReport, TheButtonGoesOnWithTheMainPanel) {
   EXPECT_EQ(MS_PLAY, next_state);
   EXPECT_EQ(1, state_changed);
   EXPECT_EQ(1, map_panels.command_panel);
+}
+
+// The space columns of a predefined battle: after the race's name, its
+// planets and ten sums of its space classes, in this order.
+TEST_F(StatusReport, TheSpaceColumnsSumTheirClasses) {
+  const std::vector<std::vector<int>> groups = {{0, 1, 2},  {3, 4, 5, 24}, {6, 7},        {10, 11}, {13, 14}, {15},
+                                                {20},       {17, 18, 19},  {16, 25},      {12, 21, 22, 23, 26}};
+  const int race = players[0].race;
+  // One of the side's ship types counts as a class 24 cruiser for now.
+  unit_type* retyped = nullptr;
+  for (unit* u = players[0].units; u != nullptr && retyped == nullptr; u = u->next_of_owner)
+    if (u->map == &space_map && !u->type->ground) retyped = const_cast<unit_type*>(u->type);
+  ASSERT_NE(nullptr, retyped);
+  const int saved_class = retyped->unit_class;
+  retyped->unit_class = 24;
+  s->screen_show();
+  int counts[29] = {};
+  the_rules.count_classes_on_map(&space_map, race, counts, 29);
+  retyped->unit_class = saved_class;
+  ASSERT_GT(counts[24], 0);
+  std::vector<int> expected = {the_rules.count_planets_owned(race)};
+  for (const auto& g : groups) {
+    int n = 0;
+    for (int c : g) n += counts[c];
+    expected.push_back(n);
+  }
+  std::vector<std::string> lines;
+  std::string column = s->columns[2];
+  for (size_t at = 0; at != std::string::npos;) {
+    const size_t end = column.find('\n', at);
+    lines.push_back(column.substr(at, end == std::string::npos ? end : end - at));
+    at = end == std::string::npos ? end : end + 1;
+  }
+  ASSERT_GE(lines.size(), expected.size());
+  std::vector<int> shown;
+  for (size_t k = lines.size() - expected.size(); k < lines.size(); ++k) shown.push_back(std::atoi(lines[k].c_str()));
+  EXPECT_EQ(expected, shown);
+}
+
+// The planet line of a battle says "Invasion" to the invader and "Defense" to
+// the owner.
+TEST_F(StatusReport, APlanetBattleIsAnInvasionOrADefenseByTheSideToMove) {
+  map_record& p = planet_maps[0];
+  const int owner = players[0].race, invader = players[1].race;
+  p.owner = owner;
+  p.invader = invader;
+  p.turn_index = 0;
+  // A combat unit of each side on the planet.
+  const int hexes[2] = {p.last_hex / 3, 2 * p.last_hex / 3};
+  for (int k = 0; k < 2; ++k) {
+    const int race = k == 0 ? owner : invader;
+    int type = -1;
+    for (int i = 0; i < num_unit_types && type < 0; ++i)
+      if (unit_types[i].race == race && unit_types[i].ground && !unit_types[i].installation &&
+          unit_types[i].unit_class == 3)
+        type = i;
+    ASSERT_GE(type, 0);
+    game_state.option_bits |= OPT_BUILDING_SCENARIO;
+    new_unit(&p, hexes[k], type);
+    game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  }
+  for (int side : {0, 1}) {
+    p.turn_order[0] = side;
+    ASSERT_EQ(0, set_current_map(&p));
+    s->screen_show();
+    ASSERT_TRUE(p.invasion_in_progress());
+    const std::string line = s->planet_line;
+    EXPECT_EQ(side == 1 ? "Invasion" : "Defense", line.substr(0, side == 1 ? 8 : 7)) << line;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/game_state.h"
 #include "app/startup.h"
@@ -13,11 +14,14 @@
 #include "media/input.h"
 #include "media/music.h"
 #include "media/movie_pane.h"
+#include "media/smk_video.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "rules/victory.h"
 #include "tests/support/fake_cd.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/sound_video.h"
 #include "ui/event_pump.h"
 #include "ui/screen_objects.h"
 #include "world/map.h"
@@ -144,6 +148,39 @@ TEST_F(TitleScreens, ExitGameShutsDownInOrder) {
   kv::set_step_hook(nullptr);
   platform::set_exit_hook(nullptr);
   EXPECT_EQ(0, status);
+}
+
+// The end screen plays the video of the winner's race, "end<race>.smk", or
+// "end0.smk" when nobody won; a race without its video plays none.
+TEST_F(TitleScreens, TheEndScreenPlaysTheWinnersVideo) {
+  kvtest::TempDir dir;
+  auto video = [](size_t frames) {
+    const std::vector<uint8_t> bytes = kvtest::sound_video(mkdata::SmkAudioFormat{}, {}, frames, 100);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  dir.write("shapes/x.smk", video(1));
+  dir.write("sinfo/end4.smk", video(4));
+  dir.write("sinfo/end0.smk", video(2));
+  const std::string saved_base = platform::base_dir();
+  platform::set_base_dir(dir.path());
+  struct Case {
+    int winner;  // slot, -1 none
+    int race;
+    uint32_t frames;  // 0: no video
+  };
+  for (const Case c : {Case{2, 4, 4}, Case{2, 3, 0}, Case{-1, 0, 2}}) {
+    players[2].race = c.race;
+    winner_slot = c.winner;
+    end_screen->screen_show();
+    if (c.frames == 0) {
+      EXPECT_EQ(nullptr, the_movie_pane.video) << c.race;
+    } else {
+      ASSERT_NE(nullptr, the_movie_pane.video) << c.race;
+      EXPECT_EQ(c.frames, the_movie_pane.video->header.frame_count) << c.race;
+    }
+    movie_pane_close(&the_movie_pane);
+  }
+  platform::set_base_dir(saved_base);
 }
 
 TEST_F(TitleScreens, TheTitleMusicFollowsTheLastGame) {

@@ -15,6 +15,7 @@
 #include "rules/map_click.h"
 #include "rules/transport_display.h"
 #include "screens/command_panel.h"
+#include "screens/map_commands.h"
 #include "tests/screens/battle_fixture.h"
 #include "tests/support/fatal.h"
 #include "tests/support/input_storm.h"
@@ -212,6 +213,44 @@ TEST_F(TransportScreen, ClosingAfterALandingKeepsThePlanetScrollInTheLandingPlay
     }
   EXPECT_EQ(nullptr, landing_state.planet);
   EXPECT_FALSE(game_state.option_bits & OPT_STRATEGIC_MAP);
+}
+
+// "Land on Planet" (command 41) with a transport over a free planet: the
+// planet's view takes the scroll position the side to move kept for it, the
+// transport screen shows the planet in its pane, nothing selected there.
+TEST_F(TransportScreen, TheLandCommandOpensThePlanetInTheTransportScreen) {
+  map_record& p = planet_maps[0];
+  unit* t = kvtest::ready_unit(space_map, p.planet_hex, transport_type);
+  const int slot = t->owner;
+  turn_order_count = 1;
+  space_map.turn_index = 0;
+  space_map.turn_order[0] = slot;
+  set_current_map(&space_map);
+  game_state.selected_unit = t;
+  game_state.option_bits |= OPT_LANDING_MODE;  // the planet keeps its side to move
+  p.turn_order[0] = slot;
+  p.turn_index = 0;
+  tactical_scroll*& kept = p.view_slots[slot].records[0];
+  if (kept == nullptr) kept = tactical_map_get_scroll(p.view, nullptr);
+  *kept = tactical_scroll{0, 0, 3, 2};
+  tactical_map_select_hex(p.view, 5, 1);  // a cell left selected on the planet
+  ASSERT_EQ(5, tactical_map_selected_hex(p.view));
+  do_map_command(41);
+  game_state.option_bits &= ~OPT_LANDING_MODE;
+  EXPECT_EQ(transport_screen, current_screen);
+  EXPECT_EQ(&p, current_map);
+  EXPECT_EQ(t, landing_state.transport);
+  EXPECT_EQ(3, p.view->scroll.first_col);
+  EXPECT_EQ(2, p.view->scroll.first_row);
+  EXPECT_EQ(kept, p.view_slots[slot].records[0]);
+  EXPECT_EQ(-1, tactical_map_selected_hex(p.view));
+  EXPECT_FALSE(p.view->cells[5].selected);
+  for (const tactical_map* v : {space_map.view, p.view}) {
+    EXPECT_EQ(16, v->pane_x);
+    EXPECT_EQ(28, v->pane_y);
+    EXPECT_EQ(362, v->pane_w);
+    EXPECT_EQ(427, v->pane_h);
+  }
 }
 
 TEST_F(TransportScreen, HelpTextsOfTheButtons) {

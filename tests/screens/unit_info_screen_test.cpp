@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/game_state.h"
 #include "base/game_text.h"
@@ -93,9 +94,18 @@ class UnitInfoScreen : public kvtest::BattleScreenTest {
 
 TEST_F(UnitInfoScreen, ShowsTheOwnUnitAndATransportsCapacityAndClosesToTheMap) {
   unit* t = own(space_map, transport_type);
+  t->fuel = 7;
+  t->ammo = 3;
   open_on(t);
   ASSERT_EQ(unit_info_screen, current_screen);
   EXPECT_EQ(t, unit_info_state.shown);
+  // The values column: race, cost, level, a gap, then fuel and its most,
+  // ammunition and its most.
+  const std::vector<std::string> values = kvtest::text_lines(u->upper_values);
+  ASSERT_GE(values.size(), 8u);
+  const unit_type& type = *t->type;
+  EXPECT_EQ((std::vector<std::string>{"7", std::to_string(type.max_fuel), "3", std::to_string(type.max_ammo)}),
+            std::vector<std::string>(values.begin() + 4, values.begin() + 8));
   EXPECT_EQ(1, unit_info_state.own);
   const std::string title = u->title;
   EXPECT_NE(std::string::npos, title.find(space_unit_names[unit_types[transport_type].name_index]));
@@ -113,6 +123,34 @@ TEST_F(UnitInfoScreen, ShowsTheOwnUnitAndATransportsCapacityAndClosesToTheMap) {
   kvtest::pump();
   EXPECT_EQ(map_screen, current_screen);
   EXPECT_EQ(0u, game_state.option_bits2 & OPT2_UNIT_INFO_OPEN);
+}
+
+// An installation shows its price on its own map under the race's name: a
+// Factory costs 40 RP on Mars and 50 on Venus.
+TEST_F(UnitInfoScreen, AnInstallationShowsItsPriceOnItsPlanet) {
+  int factory = -1;
+  for (int i = 0; i < num_unit_types && factory < 0; ++i)
+    if (unit_types[i].race == race && unit_types[i].installation && unit_types[i].ground && unit_types[i].unit_class == 19)
+      factory = i;
+  ASSERT_GE(factory, 0);
+  map_record& p = planet_maps[0];
+  set_current_map(&p);
+  unit* f = own(p, factory);
+  struct Case {
+    int terrain;
+    const char* price;
+  };
+  open_on(f);
+  for (const Case c : {Case{1, "40"}, Case{2, "50"}}) {
+    p.terrain_set = c.terrain;
+    unit_info_show_unit(unit_info_screen, f, 0);
+    ASSERT_EQ(f, unit_info_state.shown);
+    const std::vector<std::string> values = kvtest::text_lines(u->upper_values);
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_EQ(c.price, values[1]) << c.terrain;
+  }
+  unit_info_screen->screen_close();
+  set_current_map(&space_map);
 }
 
 TEST_F(UnitInfoScreen, StepsSkipInstallationsAndASingleUnitShowsItselfAgain) {

@@ -227,4 +227,27 @@ TEST_F(WarSetup, BeginWarWithTwoHumanRacesStartsAHotSeatWar) {
   reset_world();
 }
 
+// A war of computers alone: "no human player" is set and computer moves are
+// shown.
+TEST_F(WarSetup, BeginWarWithComputersOnlySetsNoHumanPlayer) {
+  ws().mapsize = 1;
+  ws().density = 1;
+  s->screen_show();
+  click(W_FIRST_HUMAN + 2 * 0 + 1);
+  click(W_FIRST_HUMAN + 2 * 4 + 1);
+  game_state.option_bits |= OPT_HIDE_AI_MOVES;
+  game_state.option_bits &= ~OPT_HOTSEAT;
+  game_state.option_bits2 &= ~OPT2_NO_HUMAN;
+  click(W_BEGIN);
+  EXPECT_EQ(MS_PLAY, next_state);
+  int humans = 0;
+  for (int p = 0; p < num_players; ++p) humans += players[p].human ? 1 : 0;
+  EXPECT_EQ(0, humans);
+  EXPECT_NE(0u, game_state.option_bits2 & OPT2_NO_HUMAN);
+  EXPECT_EQ(0u, game_state.option_bits & OPT_HIDE_AI_MOVES);
+  EXPECT_EQ(0u, game_state.option_bits & OPT_HOTSEAT);
+  reset_world();
+  game_state.option_bits2 &= ~OPT2_NO_HUMAN;
+}
+
 }  // namespace

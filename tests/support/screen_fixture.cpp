@@ -227,4 +227,25 @@ int shown_pixel(int x, int y) {
   return p[static_cast<size_t>(y) * static_cast<size_t>(platform::video_width()) + static_cast<size_t>(x)];
 }
 
+bool back_buffer_holds(const std::function<void()>& draw) {
+  const bitmap* b = screen_viewport.bitmap;
+  if (!b || !b->data || b->x_max < 0 || b->y_max < 0) return false;
+  const size_t size = static_cast<size_t>(b->x_max + 1) * static_cast<size_t>(b->y_max + 1);
+  const std::vector<uint8_t> before(b->data, b->data + size);
+  draw();
+  const bool same = std::memcmp(before.data(), b->data, size) == 0;
+  std::memcpy(b->data, before.data(), size);
+  return same;
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0;;) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) return lines;
+    at = end + 1;
+  }
+}
+
 }  // namespace kvtest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ std::vector<uint8_t> solid_shape(int width, int height, uint8_t colour);
 
 // The screen as last shown: the palette index of a pixel.
 int shown_pixel(int x, int y);
+
+// Whether the screen's back buffer already holds what `draw` puts there:
+// drawing it again changes no pixel. The buffer is left as it was.
+bool back_buffer_holds(const std::function<void()>& draw);
+
+// A widget's text cut at its line ends (a last line that is empty counts).
+std::vector<std::string> text_lines(const std::string& text);
 
 // A test with the framework started and a clock of its own.
 class ScreenTest : public ::testing::Test {

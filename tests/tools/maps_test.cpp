@@ -6,12 +6,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/game_state.h"
 #include "base/game_text.h"
 #include "platform/paths.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
+#include "media/media_files.h"
+#include "world/map_view_hooks.h"
 #include "world/tactical_map.h"
 #include "world/cargo.h"
 #include "world/map.h"
@@ -134,6 +138,41 @@ TEST_F(BuiltMapsTest, PlanetMapsUseEveryTerrainSetAndClass) {
   }
   for (int set = 1; set <= 4; ++set) EXPECT_TRUE(sets[set]) << set;
   for (int c : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 15, 16}) EXPECT_TRUE(classes[c]) << c;
+}
+
+// Every picture the built maps name lies within its shape file, as the map
+// files give it (loaded without picture counts, so no terrain frame is
+// moved into its file first): terrain, overlays, units and markers.
+TEST_F(BuiltMapsTest, EveryPictureLiesWithinItsFile) {
+  struct no_picture_counts {
+    decltype(map_view_hooks::picture_count) saved = map_view_hook_slots().picture_count;
+    no_picture_counts() { map_view_hook_slots().picture_count = nullptr; }
+    ~no_picture_counts() { map_view_hook_slots().picture_count = saved; }
+  } unhooked;
+  auto check_view = [&](const tactical_map* v, const std::string& where) {
+    auto within = [&](int frame, const shape_name& file, const char* layer) {
+      if (frame < 0 || frame == NO_FRAME) return;
+      const int count = shape_cache_picture_count(file.c_str());
+      EXPECT_GT(count, frame) << where << " " << layer << " " << file;
+    };
+    for (const tactical_hex& c : v->cells) {
+      within(c.terrain_frame, c.terrain_shapes, "terrain");
+      within(c.overlay_frame, c.overlay_shapes, "overlay");
+      within(c.unit_frame, c.unit_shapes, "unit");
+      within(c.unit2_frame, c.unit2_shapes, "unit2");
+      within(c.marker_frame, v->marker_shapes, "marker");
+      within(c.marker_frame, v->alt_marker_shapes, "alternate marker");
+    }
+  };
+  std::vector<std::pair<std::string, int>> folders;
+  for (int k = 0; k < scenario_count; ++k) folders.emplace_back(scenario_table[k].map_folder, k);
+  for (const char* stem : {"warsmal", "warmed", "warbig", "warlg", "warhuge"})
+    for (int n = 1; n <= 4; ++n) folders.emplace_back(stem + std::to_string(n), -1);
+  for (const auto& [folder, scenario] : folders) {
+    ASSERT_EQ(0, load(folder, scenario < 0, scenario < 0 ? 0 : scenario)) << folder;
+    check_view(space_map.view, folder + " space");
+    for (int p = 0; p < num_planet_maps; ++p) check_view(planet_maps[p].view, folder + " planet " + std::to_string(p));
+  }
 }
 
 TEST(BuiltMaps, TheBuilderIsDeterministic) {

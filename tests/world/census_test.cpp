@@ -7,6 +7,7 @@
 
 #include "base/exception.h"
 #include "tests/support/fatal.h"
+#include "tests/world/world_fixture.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -121,6 +122,43 @@ TEST_F(Census, TheSavedBlockIs4900BytesRaceMajor) {
   load_census(block.data());
   EXPECT_EQ(7, unit_census[CENSUS_SPACE_LOST][1][2]);
   EXPECT_EQ(-3, unit_census[CENSUS_GROUND_EXPERIENCE][6][24]);
+}
+
+}  // namespace
+
+namespace {
+
+using worldtest::T_INFANTRY_B;
+using worldtest::T_MINE_B;
+
+class CensusSummary : public worldtest::World {};
+
+// With computer moves hidden the summaries count only another race's units
+// that the race to move has seen; with them shown, every unit.
+TEST_F(CensusSummary, HiddenMovesCountOnlyTheUnitsTheRaceToMoveHasSeen) {
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  unit* seen = new_unit(&planet(), 20, T_INFANTRY_B);
+  unit* unseen = new_unit(&planet(), 22, T_INFANTRY_B);
+  unit* seen_mine = new_unit(&planet(), 40, T_MINE_B);
+  unit* unseen_mine = new_unit(&planet(), 42, T_MINE_B);
+  game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  for (unit* u : {seen, unseen, seen_mine, unseen_mine}) {
+    u->seen_by[0] = u == seen || u == seen_mine ? SEEN_MARK : 0;
+    u->seen_by[1] = SEEN_MARK;  // their own race knows them all
+  }
+  ASSERT_EQ(0, players[map_current_player(current_map)].race);
+  const int units[1] = {unit_types[T_INFANTRY_B].shape};
+  const int mines[1] = {unit_types[T_MINE_B].shape};
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "shown");
+    if (hidden) game_state.option_bits |= OPT_HIDE_AI_MOVES;
+    int32_t count[1], experience[1], tech[1], income[1], lost[1];
+    race_unit_summary(1, 1, units, 1, count, experience, tech);
+    EXPECT_EQ(hidden ? 1 : 2, count[0]);
+    EXPECT_EQ(hidden ? 1 : 2, tech[0]);
+    race_installation_summary(1, mines, 1, count, income, lost);
+    EXPECT_EQ(hidden ? 1 : 2, count[0]);
+  }
 }
 
 }  // namespace

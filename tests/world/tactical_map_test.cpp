@@ -1,7 +1,7 @@
 // The cells of a map view: what a locked view ignores and what it takes, the
 // facing of a moved unit picture, the stash of pictures a moving unit passes
-// over, the level badge, the marker files and the numbered index and frame
-// checks of every cell operation.
+// over, the level badge, the marker files, the numbered index and frame
+// checks of every cell operation and the pictures each shape file holds.
 #include "world/tactical_map.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/paths.h"
 #include "tests/support/fatal.h"
+#include "tests/support/scripted_random.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -19,12 +21,33 @@ using namespace worldtest;
 constexpr const char* kUnits = "shapes\\spcunit1.shp";
 constexpr const char* kStrength = "shapes\\strn.shp";
 constexpr const char* kStrengthAlt = "shapes\\strn1.shp";
+constexpr const char* kBigOverlay = "shapes\\bigovl.shp";
 
 class MapViewCells : public World {
  protected:
   tactical_map* space() { return space_map.view; }
   tactical_map* ground() { return planet().view; }
   tactical_hex& at(tactical_map* v, int hex) { return v->cells[static_cast<size_t>(hex)]; }
+};
+
+// The same cells with the builder's shape files in the game folder, so that
+// each file's picture count is known: "shapes\strn.shp" holds 110 pictures,
+// "shapes\tech.shp" 42, "shapes\ctytile.shp" 32, "shapes\marshex.shp" 31,
+// "shapes\marsmnt1.shp" 8 and "shapes\stars.shp" 60.
+class MapViewPictures : public MapViewCells {
+ protected:
+  void SetUp() override {
+    MapViewCells::SetUp();
+    old_base_ = platform::base_dir();
+    platform::set_base_dir(kvtest::shared_data_dir());
+  }
+  void TearDown() override {
+    platform::set_base_dir(old_base_);
+    MapViewCells::TearDown();
+  }
+
+ private:
+  std::string old_base_;
 };
 
 // Each operation on an unlocked and on a locked space view: whether the
@@ -249,9 +272,11 @@ TEST_F(MapViewCells, TerrainAndOverlayFramesAndTheirFallbacks) {
   tactical_hex_set_terrain(ground(), 5, 3, 12, "shapes\\marshex.shp");
   EXPECT_EQ(12, at(ground(), 5).terrain_frame);
   EXPECT_EQ(3, at(ground(), 5).terrain_class);
-  tactical_hex_set_overlay(ground(), 6, 200, "shapes\\ctytile.shp");
+  // 200 is the highest overlay frame (the file is not in the game folder, so
+  // its picture count does not limit the frame).
+  tactical_hex_set_overlay(ground(), 6, 200, kBigOverlay);
   EXPECT_EQ(200, at(ground(), 6).overlay_frame);
-  EXPECT_EQ("shapes\\ctytile.shp", tactical_hex_overlay_shapes(ground(), 6).str());
+  EXPECT_EQ(kBigOverlay, tactical_hex_overlay_shapes(ground(), 6).str());
   tactical_hex_swap_overlay(ground(), 5, 6);
   EXPECT_EQ(200, at(ground(), 5).overlay_frame);
   EXPECT_EQ(3, at(ground(), 6).terrain_class);
@@ -312,6 +337,90 @@ TEST_F(MapViewCells, EveryOperationChecksItsHexAndFrames) {
   // A locked view ignores a blink before it looks at the hex.
   tactical_map_lock(space(), 1);
   EXPECT_NO_FATAL(tactical_hex_set_blink(space(), bad, 1));
+}
+
+// A picture must lie within its file: a frame not below the file's picture
+// count is fatal for units, markers (in either file) and overlays, also on a
+// locked view; "none" and a file that is not there pass.
+TEST_F(MapViewPictures, PicturesPastTheirFilesAreFatal) {
+  struct Case {
+    int code;
+    std::function<void(tactical_map*)> op;
+  };
+  const Case cases[] = {
+      {454, [](tactical_map* v) { tactical_hex_set_unit(v, 1, 110, kStrength); }},
+      {0, [](tactical_map* v) { tactical_hex_set_unit(v, 1, 109, kStrength); }},
+      {0, [](tactical_map* v) { tactical_hex_set_unit(v, 1, -1, kStrength); }},
+      {0, [](tactical_map* v) { tactical_hex_set_unit(v, 1, 200, "shapes\\nosuch.shp"); }},
+      {455, [](tactical_map* v) { tactical_hex_set_unit2(v, 1, 42, "shapes\\tech.shp"); }},
+      {0, [](tactical_map* v) { tactical_hex_set_unit2(v, 1, 41, "shapes\\tech.shp"); }},
+      {0, [](tactical_map* v) { tactical_hex_set_unit2(v, 1, -1, "shapes\\tech.shp"); }},
+      {456, [](tactical_map* v) { tactical_hex_set_marker(v, 1, 42, "shapes\\tech.shp", kStrengthAlt); }},
+      {457, [](tactical_map* v) { tactical_hex_set_marker(v, 1, 50, kStrength, "shapes\\tech1.shp"); }},
+      {0, [](tactical_map* v) { tactical_hex_set_marker(v, 1, 109, kStrength, kStrengthAlt); }},
+      {0, [](tactical_map* v) { tactical_hex_set_marker(v, 1, -1, "shapes\\tech.shp", kStrengthAlt); }},
+      {458, [](tactical_map* v) { tactical_hex_set_overlay(v, 1, 32, "shapes\\ctytile.shp"); }},
+      {0, [](tactical_map* v) { tactical_hex_set_overlay(v, 1, 31, "shapes\\ctytile.shp"); }},
+      {0, [](tactical_map* v) { tactical_hex_set_overlay(v, 1, 150, "shapes\\nosuch.shp"); }},
+      // The frame test comes first: 713 for a frame past 255 whatever the file.
+      {713, [](tactical_map* v) { tactical_hex_set_unit(v, 1, 256, kStrength); }},
+  };
+  for (bool locked : {false, true}) {
+    tactical_map_lock(ground(), locked ? 1 : 0);
+    for (const Case& c : cases)
+      EXPECT_EQ(c.code, kvtest::fatal_code_of([&] { c.op(ground()); })) << c.code << " locked " << locked;
+  }
+  // What passed is stored.
+  tactical_map_lock(ground(), 0);
+  tactical_hex_set_unit(ground(), 3, 109, kStrength);
+  tactical_hex_set_overlay(ground(), 3, 31, "shapes\\ctytile.shp");
+  EXPECT_EQ(109, at(ground(), 3).unit_frame);
+  EXPECT_EQ(31, at(ground(), 3).overlay_frame);
+}
+
+// A terrain frame past its file shows the file's first picture; a negative
+// frame (other than -1, none) takes a random picture of the file with one
+// draw of random_range(0, count - 1); no other terrain call draws.
+TEST_F(MapViewPictures, TerrainFramesFallBackWithinTheirFile) {
+  struct Case {
+    int frame;
+    const char* file;
+    int shown;     // frame stored in the cell (-1 none)
+    int draw_high; // high bound of the one random draw, -1 no draw
+  };
+  const Case cases[] = {
+      {12, "shapes\\marshex.shp", 12, -1},
+      {30, "shapes\\marshex.shp", 30, -1},
+      {31, "shapes\\marshex.shp", 0, -1},
+      {8, "shapes\\marsmnt1.shp", 0, -1},
+      {200, "shapes\\marsmnt1.shp", 0, -1},
+      {7, "shapes\\marsmnt1.shp", 7, -1},
+      {-1, "shapes\\marshex.shp", -1, -1},
+      {255, "shapes\\marshex.shp", -1, -1},
+      {-2, "shapes\\stars.shp", 17, 59},
+      {-100, "shapes\\marsmnt1.shp", 5, 7},
+      // A file that is not there: its picture count is not known, so no
+      // frame is changed for it and nothing is drawn; a negative frame
+      // shows its first picture.
+      {40, "shapes\\nosuch.shp", 40, -1},
+      {-2, "shapes\\nosuch.shp", 0, -1},
+  };
+  for (const Case& c : cases) {
+    kvtest::ScriptedRandom random({kvtest::ScriptedRandom::range_value(0, c.draw_high < 0 ? 1 : c.draw_high,
+                                                                      c.shown < 0 ? 0 : c.shown)});
+    tactical_hex_set_terrain(ground(), 9, 4, c.frame, c.file);
+    EXPECT_EQ(c.shown, at(ground(), 9).terrain_frame) << c.frame << " " << c.file;
+    EXPECT_EQ(4, at(ground(), 9).terrain_class);
+    EXPECT_EQ(c.file, at(ground(), 9).terrain_shapes.str());
+    if (c.draw_high < 0) {
+      EXPECT_TRUE(random.draws().empty()) << c.frame << " " << c.file;
+    } else {
+      ASSERT_EQ(1u, random.draws().size()) << c.frame << " " << c.file;
+      EXPECT_EQ(random_draw_info::RANGE, random.draws()[0].kind);
+      EXPECT_EQ(0, random.draws()[0].low);
+      EXPECT_EQ(c.draw_high, random.draws()[0].high);
+    }
+  }
 }
 
 }  // namespace

@@ -591,3 +591,36 @@ TEST_F(GroundBattle, AUnitKilledInItsOwnAttackLeavesTheRestActing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The defender's last attack of the battle: a weak unit short of fuel and
+// ammunition, unmoved and of range 1, destroys the invader's last unit. The
+// "defense successful" box closes back to the map, which deselects the
+// spent attacker; its withdrawal after the attack then finds it selected
+// again (or stops), never listing the hexes of an unselected unit.
+TEST_F(GroundBattle, AWithdrawalAfterTheBattlesLastAttackFindsItsUnitSelected) {
+  unit_type soldier = trooper(0, 5);
+  soldier.soft_attack = soldier.hard_attack = 40;
+  soldier.max_ammo = 2;
+  soldier.max_fuel = 30;
+  unit* attacker = put(planet(), at(5, 4), soldier);
+  attacker->damaged_steps = 6;
+  attacker->fuel = 0;
+  attacker->ammo = 2;
+  unit* target = enemy(5, at(5, 3));
+  target->lost_steps = 9;
+  target->fuel = 0;
+  const int32_t target_id = target->id;
+  ship_at(1, 5, 0);  // race 1 stays in the game
+  aitest::BattleBoxes boxes;
+  ScriptedRandom random({kYes});
+  EXPECT_EQ(0, kvtest::fatal_code_of([] { ai_ground_defender(0); }));
+  EXPECT_NE(std::string::npos, boxes.last().find("successful")) << boxes.last();
+  EXPECT_TRUE(!target->live() || target->id != target_id) << "the invader's last unit was destroyed";
+  ASSERT_TRUE(attacker->live());
+  EXPECT_TRUE(attacker->has(UNIT_MOVED)) << "it attacked";
+  EXPECT_FALSE(planet().invasion_in_progress());
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "ai/ground/ai_ground.h"
 #include "ai/ground/ai_ground_work.h"
 #include "tests/ai/ground/ai_ground_fixture.h"
+#include "tests/support/fatal.h"
 
 namespace {
 
@@ -161,6 +162,24 @@ TEST_F(GroundTactics, MilInfantryWithoutACityAttacksOnlyWeakTargetsInPlace) {
     for (double p : tactics_chances(random)) EXPECT_NE(0.35, p) << steps;
     EXPECT_EQ(steps == 3, u->has(UNIT_MOVED)) << steps;
     EXPECT_EQ(at(5, 4), u->hex) << steps;
+  }
+}
+
+TEST_F(GroundTactics, MilInfantryAwayFromItsCityWaitsByChance) {
+  // Its city two hexes off and an enemy about: with chance 0.35 it waits
+  // where it stands, else it moves on to keep near its city.
+  for (int draw : {kYes, kNo}) {
+    fresh();
+    held_city(0, at(5, 6));
+    unit* u = unit_of(0, 8, at(5, 4));
+    idle(1, 5, at(5, 0));
+    ScriptedRandom random({draw});
+    turn(0);
+    ASSERT_FALSE(handed.empty());
+    const chances_t drawn = tactics_chances(random);
+    ASSERT_FALSE(drawn.empty()) << draw;
+    EXPECT_EQ(0.35, drawn.front()) << draw;
+    EXPECT_EQ(draw == kYes, u->hex == at(5, 4)) << draw;  // else it moves on
   }
 }
 
@@ -556,6 +575,35 @@ TEST_F(GroundTactics, HuntVisitsRacesInTableOrder) {
   ScriptedRandom random({kNo});
   turn(1);
   EXPECT_EQ(before - 1, dist(planet(), u->hex, far->hex));
+}
+
+}  // namespace
+
+namespace {
+
+// Artillery destroys the invader's last unit: the "defense successful" box
+// closes back to the map and deselects it. Its step back after firing finds
+// it selected again or stops; it never lists the hexes of an unselected unit.
+TEST_F(GroundTactics, ArtilleryThatEndsTheBattleWithItsShotStopsThere) {
+  play_as(0, false, 1);
+  unit_type gun = trooper(0, 3);
+  gun.movement = 4;
+  gun.range = 2;
+  gun.max_ammo = 9;
+  gun.soft_attack = gun.hard_attack = 40;
+  unit* u = put(planet(), at(5, 4), gun);
+  held_city(0, at(5, 6));
+  unit* enemy = idle(1, 5, at(5, 2));
+  enemy->lost_steps = 9;
+  const int32_t enemy_id = enemy->id;
+  ship_at(1, 5, 0);  // race 1 stays in the game
+  aitest::BattleBoxes boxes;
+  ScriptedRandom random({kNo});
+  EXPECT_EQ(0, kvtest::fatal_code_of([] { ai_ground_defender(0); }));
+  EXPECT_TRUE(!enemy->live() || enemy->id != enemy_id) << "the invader's last unit was destroyed";
+  EXPECT_NE(std::string::npos, boxes.last().find("successful")) << boxes.last();
+  ASSERT_TRUE(u->live());
+  EXPECT_EQ(at(5, 4), u->hex) << "no step back once the battle is over";
 }
 
 }  // namespace

@@ -191,6 +191,42 @@ TEST_F(TechFacility, ASurplusFactoryMakesRoom) {
   EXPECT_EQ(second_hex, tech_facility()->hex);  // where the Factory stood
 }
 
+// With no room left the first building of a class the planet has two or
+// more of goes, in the planet's list order (the last built first).
+TEST_F(TechFacility, TheSurplusBuildingThatGoes) {
+  struct Built {
+    int cls, hex;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Built> built;
+    int goes;  // index into built
+  } cases[] = {
+      {"a second Mine", {{14, 23}, {19, 56}, {19, 12}, {20, 21}, {18, 11}, {18, 54}}, 5},
+      {"a second Plant", {{14, 23}, {19, 56}, {19, 12}, {18, 11}, {20, 21}, {20, 54}}, 5},
+      {"a second BioDome", {{19, 56}, {19, 12}, {18, 11}, {20, 21}, {14, 23}, {14, 54}}, 5},
+      {"a single Mine stays, a Factory goes", {{14, 23}, {19, 56}, {20, 21}, {19, 12}, {18, 54}}, 3},
+      {"a single Plant stays", {{14, 23}, {19, 56}, {18, 11}, {19, 12}, {20, 54}}, 3},
+      {"a single BioDome stays", {{20, 21}, {19, 56}, {18, 11}, {19, 12}, {14, 54}}, 3},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    cities({22, 55, 28, 88});
+    for (const Built& b : c.built) building(b.cls, b.hex);
+    flood();
+    ScriptedRandom random({kNo});
+    ai_buy_tech_facility(&planet(), 0);
+    // A freed record may serve the new Tech Facility: look by class and hex.
+    auto standing = [this](const Built& b) {
+      for (const unit* u = planet().units; u != nullptr; u = u->next_on_map)
+        if (u->live() && u->type->unit_class == b.cls && u->hex == b.hex) return true;
+      return false;
+    };
+    for (size_t i = 0; i < c.built.size(); ++i)
+      EXPECT_EQ(static_cast<int>(i) != c.goes, standing(c.built[i])) << c.what << " " << i;
+  }
+}
+
 TEST_F(TechFacility, ADisbandedBuildingMayStillLeaveNoHex) {
   cities({22, 55, 28});
   building(14, 23);

@@ -111,6 +111,28 @@ TEST_F(Placement, BombOntoASurroundedEnemy) {
   }
 }
 
+// A building goes next to the first city (in list order) with at most one
+// of the race's installations within 2.
+TEST_F(Placement, InstallationsGoToTheFirstCityWithRoom) {
+  for (int near_first : {0, 1, 2}) {
+    fresh();
+    const int factory = sell_trooper(0, 19);
+    city_at(22);
+    city_at(77);
+    const int first = planet().cities->hex;
+    const int second = first == 22 ? 77 : 22;
+    const int first_spot = first + 1, second_spot = second + 1;
+    const int builtup[2] = {first - 1, first + 10};
+    for (int k = 0; k < near_first; ++k) trooper_at(0, 18, builtup[k]);
+    only_land({first_spot, second_spot});
+    const std::vector<int> c = candidates(planet(), 0, factory);
+    if (near_first <= 1) { ASSERT_TRUE(std::find(c.begin(), c.end(), first_spot) != c.end()) << near_first; }
+    ASSERT_TRUE(std::find(c.begin(), c.end(), second_spot) != c.end()) << near_first;
+    EXPECT_EQ(std::make_pair(1, near_first <= 1 ? first_spot : second_spot), pick(planet(), 0, factory))
+        << near_first;
+  }
+}
+
 class SpacePlacement : public Placement {
  protected:
   void SetUp() override {
@@ -145,6 +167,43 @@ TEST_F(SpacePlacement, FleetKeepsOffTheReferencePlanet) {
   EXPECT_EQ(1, r);
   EXPECT_EQ(best, hex);
   EXPECT_EQ(2, dist(space_map, hex, 44));
+}
+
+// An Orbital Station goes beside the dock of a planet with fewer than 4
+// stations within 2 and an enemy within 4; an undeveloped planet takes none
+// otherwise.
+TEST_F(SpacePlacement, StationsForAThreatenedPlanet) {
+  struct Case {
+    const char* what;
+    int enemy_distance, stations;
+    int result;
+  } cases[] = {
+      {"an enemy 4 away", 4, 0, 1},
+      {"an enemy 5 away", 5, 0, 0},
+      {"3 stations within 2", 4, 3, 1},
+      {"4 stations within 2", 4, 4, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();  // Terra at 44, docked
+    const int station = sell_ship(0, 22);
+    int enemy_hex = -1;
+    for (int h = space_map.last_hex; h >= 0 && enemy_hex < 0; --h)
+      if (dist(space_map, h, 44) == c.enemy_distance) enemy_hex = h;
+    ASSERT_GE(enemy_hex, 0) << c.what;
+    ship_at(1, 3, enemy_hex);
+    int placed = 0;
+    for (int h = 0; h <= space_map.last_hex && placed < c.stations; ++h)
+      if (dist(space_map, h, 44) == 2) {
+        unit_of(space_map, h, station);
+        ++placed;
+      }
+    const auto [r, hex] = pick(space_map, 0, station);
+    EXPECT_EQ(c.result, r) << c.what;
+    if (r == 1) {
+      EXPECT_LE(dist(space_map, hex, 44), 1) << c.what;
+      EXPECT_EQ(1, dist(space_map, hex, beside(space_map, 44, 0))) << c.what;
+    }
+  }
 }
 
 TEST_F(SpacePlacement, FleetRefusedWithoutPlanets) {

@@ -90,6 +90,24 @@ TEST_F(Upgrades, ChancesChooseTheLevels) {
   }
 }
 
+// Every upgrade chance fails one level below the best: a race whose trait 5
+// is 5 (race 0; its trait 0 is 3) still takes the level, race 2 does not.
+TEST_F(Upgrades, TraitFiveAtFiveTakesTheLevel) {
+  for (int race : {0, 2}) {
+    fresh();
+    computer(race);
+    for (int level = 1; level <= 4; ++level) sell(race, 3, 0, level, 60);
+    players[race_slot[race]].rp = 5000;
+    unit* u = unit_of(space_map, 33, space_type_table[race][3][1]);
+    game_state.space_tech_base = 2;  // available 3
+    game_state.ai_skill = 2;
+    ScriptedRandom random({kNo});
+    EXPECT_EQ(1, ai_upgrade_and_repair(0, race)) << race;
+    EXPECT_EQ(race == 0 ? 2 : 1, u->type->tech_level) << race;
+    EXPECT_EQ(race == 0 ? 3u : 4u, random.draws().size()) << race;
+  }
+}
+
 TEST_F(Upgrades, RepairsInsteadOfUpgrades) {
   game_state.space_tech_base = 2;  // available 3
   unit* at_top = cruiser(33, 3);

@@ -97,6 +97,31 @@ TEST_F(Attack, DefensiveFireThatDestroysTheAttacker) {
   EXPECT_EQ(0, t->lost_steps);
 }
 
+// The attacker outlives the defensive fire, fights and has moved: it can
+// neither move nor attack again this turn.
+TEST_F(Attack, AnAttackerThatSurvivesDefensiveFireHasMoved) {
+  show(planet());
+  unit* t = soldier(1, 55, 0);
+  unit* a = soldier(0, 54, 30);
+  unit_type gun = trooper(1, 3);
+  gun.range = 2;
+  gun.soft_attack = gun.hard_attack = 1;
+  unit* supporter = put(planet(), 44, gun);
+  pick(a);
+  combat_result r{};
+  ScriptedRandom random({kYes});
+  EXPECT_EQ(1, ai_attack_unit(a, t, 1, &r));
+  ASSERT_TRUE(a->live());
+  EXPECT_TRUE(supporter->has(UNIT_DEFENSIVE_FIRE));  // it fired
+  EXPECT_EQ(1, r.valid);  // the combat was fought after the fire
+  EXPECT_TRUE(a->has(UNIT_MOVED));
+  if (t->live()) {
+    combat_result again{};
+    EXPECT_EQ(0, ai_attack_unit(a, t, 1, &again));
+    EXPECT_EQ(0, again.valid);
+  }
+}
+
 // Nobody watches: another view is shown and the viewer sees none of the
 // hexes. The attack is the same, without a pause.
 TEST_F(Attack, AnAttackOnAMapNobodyWatchesDoesNotWait) {

@@ -172,16 +172,25 @@ TEST_F(Forces, GarrisonPlanet) {
     const char* what;
     int custom_war, turn, far_units;
     int want_planet;
+    int tech = 1, complex = 1;
   } cases[] = {
       {"turn 2 of a random war: any garrison", 1, 2, 13, 1},
       {"turn 4: 12 plus the cargo", 1, 4, 13, 0},
       {"turn 4: one too few, the nearest", 1, 4, 12, 1},
       {"a predefined battle in turn 2", 0, 2, 13, 0},
+      {"a Tech Facility alone: 10 plus the cargo", 1, 4, 11, 0, 1, 0},
+      {"a Tech Facility alone: one too few", 1, 4, 10, 1, 1, 0},
+      {"a Military Complex alone: 8 plus the cargo", 1, 4, 9, 0, 0, 1},
+      {"a Military Complex alone: one too few", 1, 4, 8, 1, 0, 1},
+      {"neither: 6 plus the cargo", 1, 4, 7, 0, 0, 0},
+      {"neither: one too few", 1, 4, 6, 1, 0, 0},
   };
   for (const Case& c : cases) {
     game_state.custom_war = c.custom_war;
     space_map.round_counter = c.turn;
     planet_maps[0].tallies[0][TALLY_UNITS] = c.far_units;
+    planet_maps[0].tallies[0][TALLY_TECH_FACILITIES] = c.tech;
+    planet_maps[0].tallies[0][TALLY_MILITARY_COMPLEXES] = c.complex;
     int32_t hex = -5;
     map_record* found = nullptr;
     EXPECT_EQ(1, ai_find_garrison_planet(0, transport, &hex, &found)) << c.what;

@@ -195,6 +195,7 @@ TEST_F(HexChoice, FlankingHexOnTheRing) {
       EXPECT_EQ(1, ai_find_approach_hex(u, c.target_hex, &out)) << c.what;
       EXPECT_EQ(first_draw == kYes ? matches[0] : matches[1], out) << c.what;
       EXPECT_EQ(first_draw == kYes ? 1u : 2u, spy.draws().size()) << c.what;
+      for (const random_draw_info& d : spy.draws()) EXPECT_EQ(0.4, d.p) << c.what;
       EXPECT_TRUE(hex_on_map(&space_map, out));
     }
   }

@@ -436,6 +436,35 @@ TEST_F(GroundSearch, NeighbourHexNearInstallations) {
   EXPECT_EQ(20, out);
 }
 
+// The walk over the player's installations stops at the first 2 hexes away,
+// even before one on the hex itself.
+TEST_F(GroundSearch, NeighbourHexStopsAtDistanceTwo) {
+  for (bool two_first : {true, false}) {
+    fresh();
+    const int two_away = hex_at(planet(), 6, 4);
+    unit* a = nullptr;
+    unit* b = nullptr;
+    if (two_first) {
+      a = trooper_at(0, 18, two_away);
+      b = trooper_at(0, 18, 44);
+    } else {
+      b = trooper_at(0, 18, 44);
+      a = trooper_at(0, 18, two_away);
+    }
+    ASSERT_EQ(2, dist(planet(), 44, two_away));
+    const bool a_first_in_list = [&] {
+      for (const unit* u = players[race_slot[0]].units; u != nullptr; u = u->next_of_owner) {
+        if (u == a) return true;
+        if (u == b) return false;
+      }
+      return false;
+    }();
+    int32_t out = -5;
+    EXPECT_EQ(1, ai_pick_neighbour_hex(0, 44, &out));
+    EXPECT_EQ(a_first_in_list ? two_away : 44, out) << two_first;
+  }
+}
+
 // Held, the search answers from every hex as the walk of the player's list
 // does, twice over, and after an installation is added.
 TEST_F(GroundSearch, AHeldInstallationWalkAnswersAsTheWholeWalk) {

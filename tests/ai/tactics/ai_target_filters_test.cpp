@@ -128,6 +128,37 @@ TEST_F(Filters, TheStrengthVetoInSpace) {
   }
 }
 
+TEST_F(Filters, TheStrengthVetoOnAPlanet) {
+  // An AFV of hard attack 1: a target of hard attack 5 is never vetoed, one
+  // of 6 with chance 0.95.
+  struct Case {
+    const char* what;
+    int hard_attack;
+    int draw;
+    int found;
+    std::vector<double> vetoes;
+  } cases[] = {
+      {"4 above: no veto", 5, kYes, 1, {}},
+      {"5 above, the chance holds: vetoed", 6, kYes, 0, {0.95}},
+      {"5 above, the chance fails: picked", 6, kNo, 1, {0.95}},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    show(planet());
+    unit* u = ground(0, 0, 44, 1, 1);
+    pick(u);
+    unit_type tt = trooper(1, 5);
+    tt.hard_attack = c.hard_attack;
+    unit* t = put(planet(), 45, tt);
+    ScriptedRandom random({c.draw});
+    EXPECT_EQ(c.found, find(u, 1, 5, {t})) << c.what;
+    std::vector<double> vetoes;
+    for (const random_draw_info& d : random.draws())
+      if (d.kind == random_draw_info::CHANCE && d.p > 0.9) vetoes.push_back(d.p);  // not the combat's own
+    EXPECT_EQ(c.vetoes, vetoes) << c.what;
+  }
+}
+
 TEST_F(Filters, PredictedVictimsAreNotVetoed) {
   unit* u = armed(0, 18, at(10, 10), 1, 90);
   pick(u);

@@ -103,6 +103,8 @@ TEST_F(Threats, PlanetSurroundings) {
       {"a ship that carries cargo: no planet rule", 3, 2, true, own},
       {"a Cruiser next to a hostile planet", 3, 0, false, {at(30, 22)}},
       {"a Battleship next to a hostile planet keeps them", 0, 0, false, hostile},
+      {"a Transport next to a hostile planet keeps them", 8, 0, false, hostile},
+      {"the other Transport class too", 9, 0, false, hostile},
       {"a Merchant next to a hostile planet", 27, 0, false, {at(30, 22)}},
   };
   for (const Case& c : cases) {
@@ -206,6 +208,10 @@ TEST_F(Threats, PredictionSparesHexesNearAVictim) {
   cruiser->lost_steps = 9;
   ScriptedRandom random({kYes});
   EXPECT_EQ((std::vector<int32_t>{at(10, 20)}), filter(u, 2, {at(11, 12), at(10, 20)}, {cruiser}, 0, 1));
+  // One exactly 4 above (a Destroyer, 11) is.
+  unit* destroyer = armed(1, 6, at(12, 12));
+  destroyer->lost_steps = 9;
+  EXPECT_EQ((std::vector<int32_t>{at(12, 13), at(10, 20)}), filter(u, 2, {at(12, 13), at(10, 20)}, {destroyer}, 0, 1));
 }
 
 // The filter leaves out candidates and planets too far from every listed hex
