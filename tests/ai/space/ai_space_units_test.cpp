@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,44 @@ TEST_F(SpaceUnits, AnEscortWithinRangeDoesNotDrawTheUnit) {
   }
   EXPECT_EQ(1, ai_space_withdraw_step(u, 1));
   EXPECT_EQ(farthest, u->hex);
+}
+
+TEST_F(SpaceUnits, AWithdrawingUnitMakesForAnEscortOfCruiserRankBeyondItsRange) {
+  struct Case {
+    const char* what;
+    int cls, col, j;
+    bool toward;
+  } cases[] = {
+      {"a Battleship far off", 0, 32, 1, true},
+      {"a Cruiser far off", 3, 32, 1, true},
+      {"an Orbital Station far off", 22, 32, 1, true},
+      {"a Cruiser two hexes off, range 1", 3, 22, 1, true},
+      {"a Cruiser two hexes off, range 2", 3, 22, 2, false},
+      {"a Battle Cruiser far off", 24, 32, 1, true},
+      {"a Destroyer is no escort", 6, 32, 1, false},
+      {"a Light Cruiser is no escort", 17, 32, 1, false},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    const int from = at(20, 15), escort = at(c.col, 15);
+    unit* u = vessel(1, 7, from);
+    ship_at(1, c.cls, escort);
+    ready(u);
+    const ai_space_work& w = ai_space_state();
+    int nearest = 1000, farthest = -1;
+    for (int k = 0; k < w.reachable_count; ++k) {
+      nearest = std::min(nearest, dist(space_map, w.reachable[static_cast<size_t>(k)], escort));
+      farthest = std::max(farthest, dist(space_map, w.reachable[static_cast<size_t>(k)], from));
+    }
+    ASSERT_LT(nearest, dist(space_map, from, escort)) << c.what;
+    EXPECT_EQ(1, ai_space_withdraw_step(u, c.j)) << c.what;
+    if (c.toward) {
+      EXPECT_EQ(nearest, dist(space_map, u->hex, escort)) << c.what;
+    } else {
+      EXPECT_EQ(farthest, dist(space_map, u->hex, from)) << c.what;
+      EXPECT_GT(dist(space_map, u->hex, escort), nearest) << c.what;
+    }
+  }
 }
 
 TEST_F(SpaceUnits, NoHexLeftNoWithdrawal) {

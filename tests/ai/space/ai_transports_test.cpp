@@ -111,6 +111,39 @@ TEST_F(Transports, ThreeUnitsInACustomWarBeforeAnyAttackMakeAnInvasionForce) {
   }
 }
 
+TEST_F(Transports, AnAttackedPlayerKeepsAGarrisonReserveAndAFullLoadIsAnInvasionForce) {
+  // A transport of capacity 4 next to Terra; the first draw is the reserve
+  // (8 + the drawn 0 to 4), every loading chance is refused.
+  struct Case {
+    const char* what;
+    int attacked, reserve_draw, aboard, troopers, militia;
+    int cargo;
+    bool invasion;
+  } cases[] = {
+      {"never attacked: no reserve", 0, 4, 1, 9, 0, 4, true},
+      {"attacked: a reserve of 8 leaves one to take", 1, 0, 1, 9, 0, 4, true},
+      {"attacked: a reserve of 9 leaves none", 1, 1, 1, 9, 0, 1, false},
+      {"attacked: the militia are not spare", 1, 0, 1, 8, 2, 1, false},
+      {"an empty transport always loads", 1, 4, 0, 3, 0, 3, true},
+      {"one short of capacity is an invasion force", 0, 0, 0, 3, 0, 3, true},
+      {"two short of capacity is not", 0, 0, 0, 2, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    map_record& terra = garrison_terra();
+    players[race_slot[1]].attacked = c.attacked;
+    int hex = 30;
+    for (int k = 0; k < c.troopers; ++k) trooper_at(1, 5, hex++);
+    for (int k = 0; k < c.militia; ++k) trooper_at(1, k % 2 == 0 ? 4 : 8, 50 + k);
+    unit* t = transport(beside(space_map, terra.planet_hex, 3), 4);
+    for (int k = 0; k < c.aboard; ++k) load_unit(trooper_at(1, 5, 90 + k), t);
+    ScriptedRandom random({ScriptedRandom::range_value(0, 4, c.reserve_draw), kNo});
+    play(t);
+    EXPECT_EQ(c.cargo, the_rules.cargo_count(t)) << c.what;
+    EXPECT_EQ(c.invasion, t->has(UNIT_INVASION_LOAD)) << c.what;
+  }
+}
+
 TEST_F(Transports, TheInvasionTurnGrowsWithTheMap) {
   struct Case {
     int planets, base, high;

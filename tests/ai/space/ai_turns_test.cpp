@@ -160,3 +160,23 @@ TEST_F(Turns, Checks) {
 }
 
 }  // namespace
+
+TEST_F(Turns, TheThirdSpaceTurnOpensTheInvasionsAndTheFourthClosesThem) {
+  // Without points to spend the purchase step leaves the mode alone, so the
+  // mode after the turn is the one the turn driver wrote.
+  struct Case {
+    int custom, turn, before, after;
+  } cases[] = {{0, 3, 0, 1}, {0, 4, 1, 0}, {0, 2, 1, 1}, {0, 5, 0, 0},
+               {0, 2, 0, 0}, {1, 3, 0, 0}, {1, 4, 1, 1}};
+  for (const Case& c : cases) {
+    computer_to_move(1);
+    player& p = players[race_slot[1]];
+    p.rp = 0;
+    p.ai_invasion_mode = c.before;
+    game_state.custom_war = c.custom;
+    space_map.round_counter = c.turn;
+    ai_space_turn();
+    EXPECT_EQ(c.after, p.ai_invasion_mode) << "custom " << c.custom << ", turn " << c.turn;
+    EXPECT_EQ(TC_GOTO_GROUND, game_state.player_state);
+  }
+}

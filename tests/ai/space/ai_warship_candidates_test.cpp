@@ -159,6 +159,33 @@ TEST_F(WarshipCandidates, FallbackMoves) {
   }
 }
 
+TEST_F(WarshipCandidates, APatrolTakesTheNextWaypointWithinTwoHexes) {
+  struct Case {
+    const char* what;
+    int offset;  // the first waypoint that many columns off
+    bool next;
+  } cases[] = {
+      {"two hexes off", 2, true},
+      {"one hex off", 1, true},
+      {"three hexes off", 3, false},
+  };
+  for (const Case& c : cases) {
+    again();
+    unit* u = own(6, at(20, 15));
+    const int first = right(at(20, 15), c.offset), second = at(10, 5);
+    for (int32_t& h : u->ai_history) h = -1;
+    u->ai_history[0] = first;
+    u->ai_history[1] = second;
+    ready(u);
+    ai_space_state().reachable_count = 0;
+    ScriptedRandom random({kNo});
+    EXPECT_EQ(AI_WS_PATROL, ai_warship_fallback(u)) << c.what;
+    EXPECT_EQ(c.next ? second : first, u->ai_history[0]) << c.what;
+    EXPECT_LT(dist(space_map, u->hex, c.next ? second : first), dist(space_map, at(20, 15), c.next ? second : first))
+        << c.what;
+  }
+}
+
 TEST_F(WarshipCandidates, ADamagedVeteranMaySkipAHostilePlanetAndRefit) {
   own_planet(0, 0);  // Terra, race 0's
   unit* u = own(6, at(20, 15));
