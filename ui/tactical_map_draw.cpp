@@ -17,7 +17,6 @@
 #include "world/game_rules.h"
 #include "world/map.h"
 
-std::vector<drawn_cell_shape> drawn_cell_shapes;
 
 bool tactical_map_is_shown(const tactical_map* view) {
   return view != nullptr && (view == current_view || view == shown_view());
@@ -342,7 +341,6 @@ void ui_tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh) {
 
 void ui_tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
                              int dy) {
-  drawn_cell_shapes.push_back({view, hex, shapes, frame, dx, dy});
   if (!is_shown(view)) return;
   KV_CHECK(valid_hex(view, hex), 784);
   if (!cell_in_view(view, hex)) return;

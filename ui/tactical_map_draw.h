@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "media/bitmap.h"
 #include "world/map_view_hooks.h"
@@ -41,13 +40,3 @@ int tactical_map_blink_phase();
 
 // Tests: called with every one-cell redraw (an empty function removes it).
 void set_hex_redraw_observer(std::function<void(tactical_map* view, int hex, int refresh)> observer);
-// Tests: every shape asked to be drawn at a cell, listed whether or not the
-// cell is in view.
-struct drawn_cell_shape {
-  tactical_map* view;
-  int hex;
-  const shape_table* shapes;
-  int frame;
-  int dx, dy;
-};
-extern std::vector<drawn_cell_shape> drawn_cell_shapes;

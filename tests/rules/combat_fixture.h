@@ -28,6 +28,7 @@
 #include "rules/unit_destruction.h"
 #include "rules/victory.h"
 #include "tests/support/built_data.h"
+#include "tests/support/drawn_cells.h"
 #include "tests/support/fatal.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/timed_messages.h"
@@ -72,7 +73,7 @@ class Combat : public worldtest::World {
     reset_ground_battles();
     landing_state = landing_state_record{};
     transport_panels = transport_panels_record{};
-    drawn_cell_shapes.clear();
+    kvtest::record_drawn_cells();
     sound_cues_played.clear();
     set_sound_cue_observer(record_sound_cue);
     clear_census_tallies();

@@ -9,6 +9,7 @@
 
 #include "base/bitset.h"
 #include "tests/rules/ground_fixture.h"
+#include "tests/support/drawn_cells.h"
 #include "ui/tactical_map_draw.h"
 
 namespace {
@@ -161,6 +162,7 @@ TEST_F(Conquest, SeenAndUnseenConquests) {
     invaded(1);
     show(planet());
     if (!seen) set_current_map(&space_map);
+    kvtest::record_drawn_cells();
     if (space_map.in_sight != nullptr) bitset_clear(space_map.in_sight, MAX_HEXES);
     conquer_planet(&planet(), 1, 0);
     // The new owner sees the planet and its surroundings, tinted.
