@@ -15,6 +15,7 @@
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"
+#include "ui/screen_objects.h"
 #include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "tests/support/fatal.h"
@@ -98,11 +99,17 @@ class ComputerGroundWar : public ::testing::Test {
     EXPECT_TRUE(next_state == MS_NO_VICTORY || next_state == MS_MAJOR_VICTORY || next_state == MS_MINOR_VICTORY)
         << next_state;
   }
-  // The end box is answered: back to the title through an empty world.
+  // The end box is answered (and after a victory the end screen too): back
+  // to the title through an empty world.
   static void back_to_title() {
-    set_pump_events_hook([] { state_changed = 1; });
-    main_loop_step(&next_state);
-    main_loop_step(&next_state);
+    // The end screen is left by its button, as a player leaves it.
+    set_pump_events_hook([] {
+      if (current_screen != nullptr && current_screen == end_screen)
+        end_screen->screen_on_release(end_screen->form[2].user_value);  // Continue
+      else
+        state_changed = 1;
+    });
+    for (int step = 0; step < 4 && next_state != MS_TITLE; ++step) main_loop_step(&next_state);
     set_pump_events_hook(nullptr);
   }
 
