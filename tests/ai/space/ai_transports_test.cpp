@@ -97,17 +97,34 @@ TEST_F(Transports, LoadingPasses) {
   }
 }
 
-TEST_F(Transports, ThreeUnitsInACustomWarBeforeAnyAttackMakeAnInvasionForce) {
-  for (int custom : {0, 1}) {
+// In a random war, before the player was ever attacked, a transport of room
+// 8 that loaded 3 units is an invasion force, and one that loaded 2 up to
+// the second space turn.
+TEST_F(Transports, AFewUnitsEarlyInARandomWarMakeAnInvasionForce) {
+  struct Case {
+    const char* what;
+    int custom_war, turn, attacked, troopers;
+    bool invasion;
+  } cases[] = {
+      {"three units in turn 10", 1, 10, 0, 3, true},
+      {"two units in turn 10", 1, 10, 0, 2, false},
+      {"two units in turn 2", 1, 2, 0, 2, true},
+      {"two units in turn 3", 1, 3, 0, 2, false},
+      {"three units after an attack", 1, 10, 1, 3, false},
+      {"three units in a predefined battle", 0, 10, 0, 3, false},
+  };
+  for (const Case& c : cases) {
     fresh();
-    game_state.custom_war = custom;
+    game_state.custom_war = c.custom_war;
     map_record& terra = garrison_terra();
-    for (int h : {34, 35, 36}) trooper_at(1, 5, h);
+    space_map.round_counter = c.turn;
+    players[race_slot[1]].attacked = c.attacked;
+    for (int k = 0; k < c.troopers; ++k) trooper_at(1, 5, 34 + k);
     unit* t = transport(beside(space_map, terra.planet_hex, 3), 8);
-    ScriptedRandom random({kNo});
+    ScriptedRandom random({ScriptedRandom::range_value(0, 4, 0), kNo});
     play(t);
-    EXPECT_EQ(3, the_rules.cargo_count(t));
-    EXPECT_EQ(custom == 1, t->has(UNIT_INVASION_LOAD)) << custom;
+    ASSERT_EQ(c.troopers, the_rules.cargo_count(t)) << c.what;  // an empty transport always loads
+    EXPECT_EQ(c.invasion, t->has(UNIT_INVASION_LOAD)) << c.what;
   }
 }
 
