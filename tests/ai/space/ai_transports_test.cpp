@@ -128,6 +128,35 @@ TEST_F(Transports, AFewUnitsEarlyInARandomWarMakeAnInvasionForce) {
   }
 }
 
+// A transport with units aboard loads at a zone only while the spare units
+// there cover its cargo, except early in a random war before the player was
+// ever attacked (up to space turn 8), when the first zone serves.
+TEST_F(Transports, EarlyInARandomWarTheFirstZoneServesAnyCargo) {
+  struct Case {
+    const char* what;
+    int custom_war, turn, attacked;
+    int cargo;
+  } cases[] = {
+      {"turn 8", 1, 8, 0, 3},
+      {"turn 9", 1, 9, 0, 2},
+      {"a predefined battle", 0, 8, 0, 2},
+      {"after an attack", 1, 8, 1, 2},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    game_state.custom_war = c.custom_war;
+    map_record& terra = garrison_terra();
+    space_map.round_counter = c.turn;
+    players[race_slot[1]].attacked = c.attacked;
+    trooper_at(1, 5, 34);  // one spare unit for two aboard
+    unit* t = transport(beside(space_map, terra.planet_hex, 3), 8);
+    for (int k = 0; k < 2; ++k) load_unit(trooper_at(1, 5, 90 + k), t);
+    ScriptedRandom random({ScriptedRandom::range_value(0, 4, 0), kNo});
+    play(t);
+    EXPECT_EQ(c.cargo, the_rules.cargo_count(t)) << c.what;
+  }
+}
+
 TEST_F(Transports, AnAttackedPlayerKeepsAGarrisonReserveAndAFullLoadIsAnInvasionForce) {
   // A transport of capacity 4 next to Terra; the first draw is the reserve
   // (8 + the drawn 0 to 4), every loading chance is refused.
