@@ -248,3 +248,140 @@ TEST_F(PlanetPurchases, BattleMilitiaTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+using aitest::kNo;
+using aitest::kYes;
+using kvtest::ScriptedRandom;
+
+// Race 2 (traits 2 and 4 below 4) or race 0 (trait 2 of 4), a computer
+// player, holds Terra with two cities, each held by one of its Infantry, and
+// a Military Complex; its purchases are carried out.
+class Rotation : public aitest::Purchases {
+ protected:
+  void hold_terra(int race) {
+    computer(race);
+    own_planet(0, race);
+    planet().owner = race;
+    for (int h : {22, 55}) {
+      city_at(h, race);
+      trooper_at(race, 5, h);
+    }
+    trooper_at(race, 21, 77);
+    players[race_slot[race]].rp = 1000;
+  }
+  static int drawn(const ScriptedRandom& r, double p) {
+    int n = 0;
+    for (double q : chances(r)) n += q == p;
+    return n;
+  }
+};
+
+// The rotation over the ground classes ends when the class counter comes
+// back to the latest purchase's class (at first its start class) for the
+// third time, or the second for a race whose traits 2 and 4 are both below
+// 4; each class is tried once per visit with its purchase chance. The
+// purchase's class is stored as the next start.
+TEST_F(Rotation, TheRotationsLapsAndItsMark) {
+  struct Case {
+    const char* what;
+    int race, raw;
+    int visits;    // draws of the class's chance (0.1)
+    int bought;    // AFVs bought
+    int stored;
+  } cases[] = {
+      {"race 2: two laps without a purchase", 2, kNo, 2, 0, 3},
+      {"race 0: three laps", 0, kNo, 3, 0, 3},
+      {"race 2 buying at each visit", 2, kYes, 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    hold_terra(c.race);
+    sell_trooper(c.race, 0, 20, 10);
+    ai_purchase_rotation[0][c.race] = 3;
+    ScriptedRandom random({c.raw});
+    EXPECT_EQ(c.stored, ai_purchase_planets(c.race, 1000)) << c.what;
+    EXPECT_EQ(c.stored, ai_purchase_rotation[0][c.race]) << c.what;
+    EXPECT_EQ(c.visits, drawn(random, 0.1)) << c.what;
+    EXPECT_EQ(c.bought, own(planet(), c.race, 0)) << c.what;
+  }
+}
+
+// A budget left at 20 or less after a purchase ends the rotation; Mil
+// Infantry are tried while the race has at most half again as many as its
+// cities, aircraft not before space turn 8 of a random war.
+TEST_F(Rotation, WhatEndsOrSkipsAVisit) {
+  struct Case {
+    const char* what;
+    int cls, held;  // the class for sale and how many the race has there
+    int custom_war, turn;
+    int32_t share;
+    int raw;
+    int visits;
+  } cases[] = {
+      {"an AFV leaving 21 of the share", 0, 0, 0, 20, 41, kYes, 2},
+      {"an AFV leaving 20", 0, 0, 0, 20, 40, kYes, 1},
+      {"three Mil Infantry for two cities", 8, 3, 0, 20, 1000, kNo, 2},
+      {"four Mil Infantry", 8, 4, 0, 20, 1000, kNo, 0},
+      {"a Fighter in turn 8 of a random war", 25, 0, 1, 8, 1000, kNo, 2},
+      {"a Fighter in turn 7", 25, 0, 1, 7, 1000, kNo, 0},
+      {"a Fighter in turn 7 of a predefined battle", 25, 0, 0, 7, 1000, kNo, 2},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    hold_terra(2);
+    game_state.custom_war = c.custom_war;
+    space_map.round_counter = c.turn;
+    for (int k = 0; k < c.held; ++k) trooper_at(2, c.cls, 60 + k);
+    const double p = c.cls == 8 ? 0.2 : 0.1;
+    sell_trooper(2, c.cls, 20, c.cls == 8 ? 20 : 10);
+    ScriptedRandom random({c.raw});
+    ai_purchase_planets(2, c.share);
+    EXPECT_EQ(c.visits, drawn(random, p)) << c.what;
+  }
+}
+
+// Buying for the transports next to a planet: class after class from the
+// rotation start, each passed over with chance 0.33 (militia always), until
+// the units bought fill the transports' room within 1 of the planet, a
+// chance of 0.1 ends it, or the class counter comes round.
+TEST_F(Rotation, BuyingForTheTransportsAtAPlanet) {
+  struct Case {
+    const char* what;
+    int capacity, distance;  // the own transport's room and its distance from Terra
+    std::vector<int> raws;
+    std::vector<int> bought;  // the classes, in order
+    int stored;
+  } cases[] = {
+      {"room for two", 2, 1, {kNo}, {0, 1}, 1},
+      {"room for three", 3, 1, {kNo}, {0, 1, 2}, 2},
+      {"a transport two away: no room, one bought", 2, 2, {kNo}, {0}, 0},
+      {"the first class passed over by chance", 2, 1, {kYes, kNo}, {1, 2}, 2},
+      {"the end chance after the first", 2, 1, {kNo, kYes}, {0}, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    hold_terra(2);
+    for (int cls : {0, 1, 2, 8}) sell_trooper(2, cls, 20, 50);
+    ai_purchase_rotation[0][2] = 7;  // Mil Infantry (8) next: never bought here
+    unit_type t = ship(2, 8);
+    t.capacity = c.capacity;
+    int hex = beside(space_map, planet().planet_hex, 0);
+    if (c.distance == 2) hex = beside(space_map, hex, 0);
+    put(space_map, hex, t);
+    ScriptedRandom random(c.raws);
+    int32_t budget = 500;
+    EXPECT_EQ(c.stored, ai_purchase_transport_load(&planet(), 2, 0, &budget)) << c.what;
+    EXPECT_EQ(500 - 20 * static_cast<int>(c.bought.size()), budget) << c.what;
+    std::vector<int> classes = classes_on(planet(), 2);
+    classes.erase(classes.begin(), classes.begin() + 3);  // the cities' Infantry and the Complex
+    EXPECT_EQ(c.bought, classes) << c.what;
+    std::vector<double> skips;
+    for (double p : chances(random))
+      if (p == 0.33) skips.push_back(p);
+    EXPECT_FALSE(skips.empty()) << c.what;
+  }
+}
+
+}  // namespace
