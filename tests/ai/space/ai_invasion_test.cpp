@@ -208,6 +208,7 @@ TEST_F(Invasions, TheWeakAndTheOrdinaryPlanetsTests) {
     int terra_transports, luna_transports;
     int target;
     std::vector<double> drawn;  // the chances 0.2 and 0.3 drawn
+    bool luna_first = false;    // in the owner's planet list
   } cases[] = {
       {"a weak Luna not explored: passed over by chance", 18, 20, 12, true, false, 0, 0, 0, {0.2}},
       {"a weak Terra, Luna one above the second draw", 24, 12, 13, true, true, 0, 0, 0, {}},
@@ -217,11 +218,20 @@ TEST_F(Invasions, TheWeakAndTheOrdinaryPlanetsTests) {
       {"Terra not explored: passed over by chance", 18, 20, 20, false, true, 0, 0, 1, {0.3}},
       {"Terra with 4 transports at it", 18, 20, 20, true, true, 4, 0, 0, {}},
       {"Terra with 5 transports at it", 18, 20, 20, true, true, 5, 0, 1, {}},
+      // The weak threshold (10 + 2) decides which chance a planet after the
+      // first weak one takes.
+      {"Luna first at the threshold: Terra takes the weak chance", 18, 20, 12, false, true, 0, 0, 1, {0.2}, true},
+      {"Luna first above it: Terra takes the ordinary chance", 18, 20, 13, false, true, 0, 0, 1, {0.3}, true},
   };
   for (const Case& c : cases) {
     fresh();
     garrison(0, c.terra_garrison);
     garrison(1, c.luna_garrison);
+    if (c.luna_first) {
+      players[race_slot[0]].planets = nullptr;
+      own_planet(0, 0);
+      own_planet(1, 0);
+    }
     if (!c.terra_explored) space_map.hexes[static_cast<size_t>(planet_maps[0].planet_hex)].explored &= ~(1u << 1);
     if (!c.luna_explored) space_map.hexes[static_cast<size_t>(planet_maps[1].planet_hex)].explored &= ~(1u << 1);
     transports_beside(planet_maps[0].planet_hex, c.terra_transports);
@@ -405,9 +415,9 @@ class Landings : public Invasions {
     return t;
   }
   // Troopers of one strength on Luna.
-  void troops(int race, int n, int first_hex) {
+  void troops(int race, int n, int first_hex, int attack = 6) {
     unit_type t = trooper(race, 5);
-    t.soft_attack = t.hard_attack = 6;
+    t.soft_attack = t.hard_attack = attack;
     for (int k = 0; k < n; ++k) put(luna(), first_hex + k, t);
   }
 };
@@ -445,6 +455,42 @@ TEST_F(Landings, TheWaitBeforeReinforcing) {
     EXPECT_EQ(c.wait_draws, wait_draws) << c.what;
     EXPECT_EQ(c.waits ? 1 : 0, the_rules.cargo_count(t)) << c.what;
     if (c.waits) { EXPECT_EQ(start, t->hex) << c.what; }
+  }
+}
+
+// The thresholds of the wait: with more than 8 invaders on the planet, more
+// than twice the defenders or more strength than theirs and a fifth; with
+// fewer, while the carried units around are fewer than the defenders and
+// half of them and weaker than the defenders and a tenth.
+TEST_F(Landings, TheThresholdsOfTheWait) {
+  struct Case {
+    const char* what;
+    int defenders, defender_attack, own, own_attack;
+    int carried, carried_attack;
+    bool waits;
+  } cases[] = {
+      {"9 against 4", 4, 30, 9, 6, 1, 6, true},
+      {"9 against 5", 5, 30, 9, 6, 1, 6, false},
+      {"9 of 22 against 8 of 20", 8, 10, 9, 11, 1, 6, true},  // 160 + 32 < 198
+      {"9 of 20 against 8 of 20", 8, 10, 9, 10, 1, 6, false},
+      {"2 carried against 2", 2, 6, 0, 6, 2, 1, true},  // 2 < 3, 4 < 26
+      {"3 carried against 2", 2, 6, 0, 6, 3, 1, false},
+      {"1 carried of 26 against 2 of 12", 2, 6, 0, 6, 1, 13, false},  // 26 < 24 + 2 fails
+      {"1 carried of 24 against 2 of 12", 2, 6, 0, 6, 1, 12, true},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    luna().invader = 1;
+    troops(0, c.defenders, 100, c.defender_attack);
+    troops(1, c.own, 2, c.own_attack);
+    unit* t = carrier(1, std::vector<bool>(static_cast<size_t>(c.carried), false));
+    for (unit* u = t->next_in_cargo; u != nullptr; u = u->next_in_cargo) {
+      unit_type& ct = const_cast<unit_type&>(*u->type);
+      ct.soft_attack = ct.hard_attack = c.carried_attack;
+    }
+    ScriptedRandom random({kYes});
+    plan(t);
+    EXPECT_EQ(c.waits ? c.carried : 0, the_rules.cargo_count(t)) << c.what;
   }
 }
 
