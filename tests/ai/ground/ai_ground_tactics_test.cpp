@@ -515,6 +515,36 @@ TEST_F(GroundTactics, ApproachLoopDrawsOnlyForHostileEntries) {
   }
 }
 
+// The last resort: a unit that cannot get nearer the nearest hostile unit
+// (an aircraft shown over it, which it cannot fire at) steps away from it, and
+// away from the map's outer rows and columns when the farthest hex lies
+// there. A corridor of land leads left from the unit.
+TEST_F(GroundTactics, TheLastResortStepsAwayFromTheEnemyAndTheMapsEdge) {
+  struct Case {
+    const char* what;
+    int corridor_end;  // the corridor's leftmost column
+    int ends_at_col;
+  } cases[] = {
+      {"the farthest hex in column 1: back to the hex farthest from it", 1, 4},
+      {"the farthest hex in column 2", 2, 2},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    unit* u = unit_of(0, 5, at(5, 5), 4);
+    enemy(25, at(5, 5))->fuel = 0;
+    hs(planet(), at(5, 5)).flags &= ~HEX_GROUND_SHOWN;  // the aircraft shown on top
+    for (int h = 0; h <= planet().last_hex; ++h) {
+      const int col = h / planet().rows, row = h % planet().rows;
+      if (!(row == 5 && col >= c.corridor_end && col <= 5)) hs(planet(), h).flags |= HEX_LAKE;
+    }
+    ScriptedRandom random({kNo});
+    turn(0);
+    EXPECT_EQ(at(c.ends_at_col, 5), u->hex) << c.what;
+    // The ring approach's chance, then the two refit chances.
+    EXPECT_EQ((chances_t{0.75, 0.65, 0.15}), tactics_chances(random)) << c.what;
+  }
+}
+
 TEST_F(GroundTactics, CityMarch) {
   // The invader 4 hexes from the owner's city (held by one of its own
   // units): with movement 4 it marches next to it and looks for a target
