@@ -164,6 +164,21 @@ TEST_F(UnitCommands, ThePurchaseChecks) {
   }
 }
 
+// Selecting another unit stops the blink of the unit selected before when
+// it has no moves left; one that may still move keeps blinking.
+TEST_F(UnitCommands, SelectingAnotherUnitStopsTheBlinkOfASpentOne) {
+  for (bool spent : {true, false}) {
+    fresh();
+    unit* a = place(space_map, 33, T_FIGHTER);
+    unit* b = place(space_map, 35, T_FIGHTER);
+    ASSERT_EQ(1, select_unit(&unit_selection, a));
+    if (spent) a->movement_used = a->type->movement;
+    tactical_hex_set_blink(space_map.view, 33, 1);
+    ASSERT_EQ(1, select_unit(&unit_selection, b));
+    EXPECT_EQ(!spent, cell(space_map, 33).blink) << spent;
+  }
+}
+
 TEST_F(UnitCommands, SelectUnitAnswersZeroWithoutAMapOrAHex) {
   unit* transport = place(space_map, 33, T_TRANSPORT);
   unit* trooper_unit = place(planet(), 45, T_INFANTRY);

@@ -307,4 +307,50 @@ TEST_F(LandingZones, TheCityCountedIsOnTheLandingPlanet) {
   EXPECT_EQ(22, chosen(1));
 }
 
+// The tiers of the zone choice: a zone with at most 2 own units within 2
+// and at most 2 of the owner's within 4 first; then one with at most 2 own
+// units within 2 or at least 3 of the owner's; then any; each time the zone
+// nearest an own city. Without an own city, the zone with fewer than 18
+// units of any race within 2, the least crowded.
+TEST_F(LandingZones, TheTiersOfTheChoice) {
+  struct Group {
+    int race, zone, distance, n;  // n units of the race at the distance from the zone's hex
+  };
+  struct Case {
+    const char* what;
+    int city;  // race 1's city (-1: none)
+    std::vector<Group> units;
+    int chosen;
+  } cases[] = {
+      {"nothing near: the zone by the city", 24, {}, 22},
+      {"2 own units by it", 24, {{1, 22, 1, 2}}, 22},
+      {"3 own units by it: the other zone", 24, {{1, 22, 1, 3}}, 95},
+      {"3 of the owner's 4 from it: the other zone", 24, {{0, 22, 4, 3}}, 95},
+      {"3 of the owner's 5 from it", 24, {{0, 22, 5, 3}}, 22},
+      // The city by zone 95: only zone 22 passes the second tier, by the
+      // owner's 3 units next to it.
+      {"the owner's 3 within 2 pass the second tier", 97, {{1, 22, 1, 3}, {0, 22, 2, 3}, {1, 95, 1, 3}}, 22},
+      {"the owner's 2 do not: the zone by the city", 97, {{1, 22, 1, 3}, {0, 22, 2, 2}, {1, 95, 1, 3}}, 95},
+      {"no city: 17 units around and 18", -1, {{0, 22, 1, 6}, {0, 22, 2, 11}, {0, 95, 1, 6}, {0, 95, 2, 12}}, 22},
+      {"no city: 18 around each", -1, {{0, 22, 1, 6}, {0, 22, 2, 12}, {0, 95, 1, 6}, {0, 95, 2, 12}}, -1},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    zones({22, 95});
+    if (c.city >= 0) new_city(&planet(), c.city, 1);
+    for (const Group& g : c.units) {
+      int placed = 0;
+      for (int h = 0; h <= planet().last_hex && placed < g.n; ++h) {
+        if (dist(planet(), h, g.zone) != g.distance || planet().hexes[static_cast<size_t>(h)].ground != nullptr ||
+            h == c.city)
+          continue;
+        trooper_at(g.race, 5, h);
+        ++placed;
+      }
+      ASSERT_EQ(g.n, placed) << c.what;
+    }
+    EXPECT_EQ(c.chosen, chosen(1)) << c.what;
+  }
+}
+
 }  // namespace
