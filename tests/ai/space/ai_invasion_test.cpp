@@ -528,3 +528,18 @@ TEST_F(Landings, ANeutralOwnersPlanet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transport that kept Luna as its destination lands there, and the landing
+// empties its destination stack.
+TEST_F(Landings, ALandingEmptiesTheDestinationStack) {
+  unit* t = carrier(2, {false, false});
+  t->destination_stack[0] = luna().planet_hex;
+  ScriptedRandom random({kNo});
+  plan(t);
+  EXPECT_EQ(0, the_rules.cargo_count(t));
+  for (int32_t h : t->destination_stack) EXPECT_EQ(-1, h);
+}
+
+}  // namespace
