@@ -110,6 +110,21 @@ TEST_F(MapViewCells, ALockedViewIgnoresMarksAndTakesPictures) {
   }
 }
 
+// A locked view keeps no selection: selecting there marks nothing and
+// leaves none, while unselecting still clears the cell.
+TEST_F(MapViewCells, ALockedViewKeepsNoSelection) {
+  tactical_map_select_hex(ground(), 12, 1);
+  ASSERT_EQ(12, tactical_map_selected_hex(ground()));
+  tactical_map_lock(ground(), 1);
+  tactical_map_select_hex(ground(), 14, 1);
+  EXPECT_FALSE(at(ground(), 14).selected);
+  EXPECT_FALSE(at(ground(), 12).selected);  // the one before is let go
+  EXPECT_EQ(-1, tactical_map_selected_hex(ground()));
+  at(ground(), 16).selected = true;
+  tactical_map_select_hex(ground(), 16, 0);
+  EXPECT_FALSE(at(ground(), 16).selected);
+}
+
 TEST_F(MapViewCells, ALockedViewClearsPicturesAndRemovesOverlays) {
   const int hex = 30;
   tactical_hex_set_unit(space(), hex, 7, kUnits);
