@@ -545,6 +545,27 @@ TEST_F(GroundTactics, TheLastResortStepsAwayFromTheEnemyAndTheMapsEdge) {
   }
 }
 
+// Firing from where it stands: when the attack on the target chosen does
+// not take place (here the unit carries the moved mark of a unit bought
+// this turn, and may not attack), the mark is cleared. An enemy aircraft
+// shown over the unit is the first unit it looks at, one it can neither
+// close on nor fire at; the enemy AFV two hexes off is the target.
+TEST_F(GroundTactics, AFireThatDoesNotTakePlaceClearsTheMovedMark) {
+  for (bool bought : {true, false}) {
+    fresh();
+    unit* u = unit_of(0, 0, at(5, 5), 4, 2);
+    u->set(UNIT_MOVED, bought);
+    enemy(25, at(5, 5))->fuel = 0;
+    hs(planet(), at(5, 5)).flags &= ~HEX_GROUND_SHOWN;  // the aircraft shown on top
+    idle(1, 0, at(5, 7));
+    ScriptedRandom random({kNo});
+    turn(0);
+    EXPECT_EQ(at(5, 5), u->hex) << bought;
+    EXPECT_TRUE(scanned_at(2)) << bought;  // it looked for a target two hexes off
+    EXPECT_EQ(!bought, u->has(UNIT_MOVED)) << bought;  // cleared, or set by the attack it made
+  }
+}
+
 TEST_F(GroundTactics, CityMarch) {
   // The invader 4 hexes from the owner's city (held by one of its own
   // units): with movement 4 it marches next to it and looks for a target
