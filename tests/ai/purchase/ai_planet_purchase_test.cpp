@@ -133,6 +133,7 @@ TEST_F(PlanetPurchases, TheReserveForTheTransportsAtThePlanet) {
     int raw;
     int custom_war, turn;
     std::vector<Asked> asked;
+    int32_t share = 1000;
   } cases[] = {
       {"margin 6: room 4 for 10 units", false, false, true, 10, kYes, 0, 20, both},
       {"margin 6: room 4 for 11 units", false, false, true, 11, kYes, 0, 20, {}},
@@ -147,6 +148,9 @@ TEST_F(PlanetPurchases, TheReserveForTheTransportsAtThePlanet) {
       {"a random war's third turn", false, false, true, 30, kYes, 1, 3, {}},
       {"margin 6, both chances failing", false, false, true, 10, kNo, 0, 20, {}},
       {"margin 8, both chances failing", true, false, true, 12, kNo, 0, 20, third},
+      // The second round needs 30 of the share left after the first.
+      {"a share of 30", false, false, true, 10, kYes, 0, 20, both, 30},
+      {"a share of 29", false, false, true, 10, kYes, 0, 20, {{2, 0, 2}, {0, 0, 1}, {1, 0, 2}, {6, 0, 1}}, 29},
   };
   for (const Case& c : cases) {
     fresh();
@@ -162,11 +166,18 @@ TEST_F(PlanetPurchases, TheReserveForTheTransportsAtThePlanet) {
       put(space_map, beside(space_map, planet().planet_hex, 0), t);
     }
     ScriptedRandom random({c.raw});
-    ai_purchase_planets(2, 1000);
+    ai_purchase_planets(2, c.share);
     std::vector<Asked> reserve;  // the purchases of the reserve's classes
     for (const Asked& a : asked())
       if (a.cls == 0 || a.cls == 1 || a.cls == 2 || a.cls == 6) reserve.push_back(a);
     EXPECT_EQ(c.asked, reserve) << c.what;
+    if (!c.asked.empty()) {
+      std::vector<double> rounds;
+      for (double p : chances(random))
+        if (p == 0.85 || p == 0.65) rounds.push_back(p);
+      const std::vector<double> expected = c.share < 30 ? std::vector<double>{0.85} : std::vector<double>{0.85, 0.65};
+      EXPECT_EQ(expected, rounds) << c.what;
+    }
   }
 }
 
@@ -189,6 +200,7 @@ TEST_F(PlanetPurchases, TheBalanceEndsThePurchasesOnAPlanetInBattle) {
       {"the invader's militia counted", {{1, 5, 10}, {1, 8, 1}, {2, 5, 1}, {2, 5, 1}, {2, 5, 1}}, false},
       {"a fifth stronger", {{1, 5, 5}, {1, 5, 5}, {2, 5, 6}, {2, 5, 6}}, false},
       {"more than a fifth stronger", {{1, 5, 5}, {1, 5, 5}, {2, 5, 7}, {2, 5, 6}}, true},
+      {"40 against 50: more than a fifth stronger", {{1, 5, 10}, {1, 5, 10}, {2, 5, 8}, {2, 5, 8}, {2, 5, 9}}, true},
   };
   for (const Case& c : cases) {
     fresh();
