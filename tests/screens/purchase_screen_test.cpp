@@ -346,12 +346,21 @@ TEST_F(PurchaseScreen, TheNeutroniumBombIsBoughtOnAnyHex) {
   reset_deploy_hexes();
   const int hex = p.last_hex / 2;
   ASSERT_FALSE(is_deploy_hex(hex));
+  // A unit of the other side on the hex goes up with it.
+  const int trooper = first_level(ground_type_table[players[1].race][5]);
+  ASSERT_GE(trooper, 0);
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  unit* victim = new_unit(&p, hex, trooper);
+  game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  const int32_t victim_id = victim->id;
   players[0].rp = unit_types[bomb].cost + 7;
   game_state.option_bits2 |= OPT2_FAST_MODE;  // the blast's pauses pass at once
   EXPECT_EQ(1, buy_unit(purchase_screen, hex));
   game_state.option_bits2 &= ~OPT2_FAST_MODE;
   EXPECT_EQ(7, players[0].rp);
   EXPECT_EQ(unit_types[bomb].cost, players[0].ground_rp_spent);
+  EXPECT_TRUE(!victim->live() || victim->id != victim_id);
+  EXPECT_EQ(nullptr, p.hexes[static_cast<size_t>(hex)].ground);
   set_current_map(&space_map);
 }
 

@@ -365,12 +365,13 @@ TEST_F(Rotation, BuyingForTheTransportsAtAPlanet) {
     std::vector<int> raws;
     std::vector<int> bought;  // the classes, in order
     int stored;
+    int end_draws;  // the 0.1 chances drawn: after each purchase that leaves room
   } cases[] = {
-      {"room for two", 2, 1, {kNo}, {0, 1}, 1},
-      {"room for three", 3, 1, {kNo}, {0, 1, 2}, 2},
-      {"a transport two away: no room, one bought", 2, 2, {kNo}, {0}, 0},
-      {"the first class passed over by chance", 2, 1, {kYes, kNo}, {1, 2}, 2},
-      {"the end chance after the first", 2, 1, {kNo, kYes}, {0}, 0},
+      {"room for two", 2, 1, {kNo}, {0, 1}, 1, 1},
+      {"room for three", 3, 1, {kNo}, {0, 1, 2}, 2, 2},
+      {"a transport two away: no room, one bought", 2, 2, {kNo}, {0}, 0, 0},
+      {"the first class passed over by chance", 2, 1, {kYes, kNo}, {1, 2}, 2, 1},
+      {"the end chance after the first", 2, 1, {kNo, kYes}, {0}, 0, 1},
   };
   for (const Case& c : cases) {
     fresh();
@@ -389,10 +390,8 @@ TEST_F(Rotation, BuyingForTheTransportsAtAPlanet) {
     std::vector<int> classes = classes_on(planet(), 2);
     classes.erase(classes.begin(), classes.begin() + 3);  // the cities' Infantry and the Complex
     EXPECT_EQ(c.bought, classes) << c.what;
-    std::vector<double> skips;
-    for (double p : chances(random))
-      if (p == 0.33) skips.push_back(p);
-    EXPECT_FALSE(skips.empty()) << c.what;
+    EXPECT_GT(drawn(random, 0.33), 0) << c.what;
+    EXPECT_EQ(c.end_draws, drawn(random, 0.1)) << c.what;
   }
 }
 
