@@ -116,7 +116,7 @@ TEST_F(Buying, TechFacilitiesLeaveTheBudgetAlone) {
 // A ship a computer player buys on a hex in sight but off the screen brings
 // its hex into view; one bought on the screen leaves the view where it is.
 TEST_F(Buying, APurchaseOffTheScreenIsCentred) {
-  space(40, 30, hex_at(space_map, 30, 25), hex_at(space_map, 38, 28));
+  space(40, 30, 30 * 30 + 25, 38 * 30 + 28);  // columns of 30 rows
   tactical_map_set_geometry(space_map.view, 59, 50, 29, 25, 30, 15);  // the game's cells and pane
   tactical_map_set_pane(space_map.view, 24, 28, 510, 400);
   docked_planet(0, 0, beside(space_map, planet().planet_hex, 0));
