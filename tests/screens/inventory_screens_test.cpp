@@ -275,6 +275,44 @@ TEST_F(Inventories, PlanetListPagesSelectionAndGoTo) {
   set_current_map(&space_map);
 }
 
+// The planet list: first the planets where the side is present and a battle
+// runs, then the others where it is present, then the planets it has explored
+// of the other players in slot order, each group in planet order; another
+// player's planet it has not explored is left out.
+TEST_F(Inventories, ThePlanetListPutsBattlesFirstThenPresenceThenExploredPlanets) {
+  const int race = players[0].race;
+  std::vector<uint32_t> flags;
+  for (int i = 0; i < num_planet_maps; ++i) flags.push_back(planet_maps[i].flags);
+  std::vector<int> present;
+  for (int i = 0; i < num_planet_maps; ++i) {
+    planet_maps[i].flags &= ~1u;
+    if (the_rules.race_on_map(race, &planet_maps[i])) present.push_back(i);
+    space_map.hexes[static_cast<size_t>(planet_maps[i].planet_hex)].explored |= static_cast<uint8_t>(1u << race);
+  }
+  ASSERT_GE(present.size(), 2u);
+  planet_maps[present.back()].flags |= 1u;  // the last of them has a battle
+  std::vector<int> expected = {present.back()};
+  expected.insert(expected.end(), present.begin(), present.end() - 1);
+  for (int p = 0; p < num_players; ++p) {
+    if (players[p].race == race) continue;
+    for (int i = 0; i < num_planet_maps; ++i)
+      if (planet_maps[i].owner == players[p].race &&
+          std::find(present.begin(), present.end(), i) == present.end())
+        expected.push_back(i);
+  }
+  ASSERT_GT(expected.size(), present.size());
+  planet_inventory_screen->screen_show();
+  EXPECT_EQ(expected, std::vector<int>(pi->list, pi->list + pi->count));
+  // The first of the other players' planets, unexplored, is no longer listed.
+  const int unexplored = expected[present.size()];
+  space_map.hexes[static_cast<size_t>(planet_maps[unexplored].planet_hex)].explored &=
+      static_cast<uint8_t>(~(1u << race));
+  expected.erase(expected.begin() + static_cast<long>(present.size()));
+  planet_inventory_screen->screen_show();
+  EXPECT_EQ(expected, std::vector<int>(pi->list, pi->list + pi->count));
+  for (int i = 0; i < num_planet_maps; ++i) planet_maps[i].flags = flags[static_cast<size_t>(i)];
+}
+
 // The planet inventory's help texts are entries of the chosen text table:
 // with the entries marked, the screen shows the marks. The page lines are
 // fixed labels, the same with the German texts.
