@@ -170,6 +170,28 @@ TEST_F(Fleet, SuperiorityFallsBackOnlyAtTheCap) {
   }
 }
 
+// The final pass is left at once, with chance 0.33, by a player with fewer
+// than 100 RP.
+TEST_F(Fleet, TheFinalPassEndsByChanceBelow100Rp) {
+  struct Case {
+    int rp, raw;
+    bool buys;
+  } cases[] = {{99, kYes, false}, {100, kYes, true}};
+  for (const Case& c : cases) {
+    fresh();
+    for (int cls : {0, 3, 6, 7, 8, 9, 13, 17, 18}) unit_types[space_type_table[0][cls][1]].ai_purchase_chance = 0;
+    unit_types[space_type_table[0][3][1]].ai_purchase_chance = 100;
+    players[0].rp = c.rp;
+    ai_purchase_rotation[1][0] = 3;
+    ScriptedRandom random({c.raw});
+    buy(300);
+    EXPECT_EQ(c.buys, ships(0, 3) > 0) << c.rp << " " << c.raw;
+    const std::vector<double> drawn = chances(random);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(0.33, drawn.front()) << c.rp;
+  }
+}
+
 TEST_F(Fleet, FinalPassLimits) {
   sell_ship(0, 27, 50, 100);  // Merchant
   sell_ship(0, 12, 50, 100);  // Manned Torpedo
@@ -269,6 +291,7 @@ TEST_F(RaceLists, TheGatesOfTheLists) {
     int turn, hostile_ships, own_ships;
     std::vector<int> raws;
     std::vector<int> bought;
+    int torpedoes = 0;  // Manned Torpedoes of the race on the map before
   } cases[] = {
       {"a share of 501", 1, 501, 20, 21, 20, {kYes}, {3, 18, 10}},
       {"a share of 500", 1, 500, 20, 21, 20, {kYes}, {}},
@@ -284,14 +307,19 @@ TEST_F(RaceLists, TheGatesOfTheLists) {
       // Race 6: 0.8, a tech level for 12, 18, 10 and 20, then 0.8 again.
       {"race 6 without its second torpedo", 6, 600, 20, 21, 20, {kYes, kYes, kYes, kYes, kYes, kNo, kYes},
        {12, 18, 10, 20}},
+      // With 11 Manned Torpedoes already the first torpedo is not bought.
+      {"race 6 with 11 torpedoes", 6, 600, 20, 21, 20, {kYes, kYes, kYes, kYes, kNo, kYes}, {18, 10, 20}, 11},
   };
   for (const Case& c : cases) {
     fresh();
     setup(c.race);
     space_map.round_counter = c.turn;
+    for (int k = 0; k < c.torpedoes; ++k) unit_of(space_map, 100 + k, space_type_table[c.race][12][1]);
     ScriptedRandom random(c.raws);
     buy(c.share, c.hostile_ships, c.own_ships);
-    EXPECT_EQ(c.bought, bought()) << c.what;
+    std::vector<int> new_ships = bought();
+    new_ships.erase(new_ships.begin(), new_ships.begin() + c.torpedoes);
+    EXPECT_EQ(c.bought, new_ships) << c.what;
     const std::vector<double> drawn = chances(random);
     const auto mix_end = std::find(drawn.begin(), drawn.end(), 0.66);
     EXPECT_EQ(c.own_ships == 40, mix_end != drawn.end()) << c.what;
