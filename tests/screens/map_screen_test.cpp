@@ -410,6 +410,19 @@ TEST_F(MapScreen, NSelectsTheNextUnitInListOrderAndPThePreviousOne) {
   EXPECT_EQ(ships.back(), game_state.selected_unit);
 }
 
+// Selecting the next or the previous unit clears a message on the line.
+TEST_F(MapScreen, NAndPClearTheMessageLine) {
+  const std::vector<unit*> ships = own_ships(0);
+  ASSERT_GE(ships.size(), 2u);
+  click_hex(ships[0]->hex);
+  for (const char* key : {"n", "p"}) {
+    message_line_show("a message", 0);
+    ASSERT_TRUE(message_line_showing());
+    type(key);
+    EXPECT_FALSE(message_line_showing()) << key;
+  }
+}
+
 TEST_F(MapScreen, RightDoubleClickOnAUnitWhileAnInstallationIsSelectedOpensTheUnitsInformation) {
   unit* installation = nullptr;
   for (unit* u = players[0].units; u && !installation; u = u->next_of_owner)
