@@ -179,7 +179,7 @@ void draw_grid(draw_context& d, int hex, tactical_hex& c, int x, int y) {
 
 void draw_cell(draw_context& d, int hex, tactical_hex& c, int x, int y) {
   draw_terrain(d, hex, c, x, y);
-  if (c.cycling && frame_set(c.overlay_frame)) {
+  if (c.overlay_shown && frame_set(c.overlay_frame)) {
     d.shape(d.memo.get(c.overlay_shapes), c.overlay_frame, x, y);
     if (!d.space && c.level != 0)
       d.shape(d.misc, c.level + 1, x + 24, y + 19);
@@ -393,7 +393,7 @@ void tactical_map_cycle_step(tactical_map* view, int refresh) {
   for (int hex : listed(view, g_cycle_list)) {
     if (!listed_cell(view, hex)) continue;
     tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    if (!c.cycling) continue;
+    if (!c.overlay_shown) continue;
     const int x = c.screen_x, y = c.screen_y;
     draw_terrain_normal(d, c, x, y);
     if (frame_set(c.overlay_frame)) {

@@ -145,7 +145,7 @@ void tactical_hex_set_phased(tactical_map* view, int hex, int on) {
 }
 
 void tactical_hex_set_cycling(tactical_map* view, int hex, int on) {
-  if (tactical_hex* c = unlocked_cell(view, hex, 755)) c->cycling = on != 0;
+  if (tactical_hex* c = unlocked_cell(view, hex, 755)) c->overlay_shown = on != 0;
 }
 
 namespace {

@@ -159,7 +159,7 @@ void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int select
 void tactical_map_check_cycling(const tactical_map* view) {
   if (!view) return;
   for (const tactical_hex& cell : view->cells)
-    if (cell.cycling) KV_CHECK(cell.overlay_frame < 200, 3670);
+    if (cell.overlay_shown) KV_CHECK(cell.overlay_frame < 200, 3670);
 }
 
 // ---- Whole-view sweeps ----------------------------------------------------
@@ -167,7 +167,7 @@ void tactical_map_check_cycling(const tactical_map* view) {
 void tactical_map_clear_marks(tactical_map* view) {
   KV_CHECK(view != nullptr, 4020);
   for (tactical_hex& c : view->cells) {
-    c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.cycling = c.selected = false;
+    c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.overlay_shown = c.selected = false;
     c.icon1 = c.icon2 = 0;
   }
 }

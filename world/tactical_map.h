@@ -50,7 +50,7 @@ struct tactical_hex {
   shape_name overlay_shapes;
   bool animated = false;
   bool phased = false;
-  bool cycling = false;
+  bool overlay_shown = false;  // the overlay is drawn, its frames cycling with the map animation
   uint8_t unit_frame = NO_FRAME;
   shape_name unit_shapes;
   uint8_t unit2_frame = NO_FRAME;
@@ -173,6 +173,8 @@ void tactical_hex_swap_overlay(tactical_map* view, int hex_a, int hex_b);
 shape_name tactical_hex_overlay_shapes(const tactical_map* view, int hex);
 void tactical_hex_set_animated(tactical_map* view, int hex, int on);
 void tactical_hex_set_phased(tactical_map* view, int hex, int on);
+// Shows the cell's overlay, its frames cycling with the map animation (on), or
+// hides it.
 void tactical_hex_set_cycling(tactical_map* view, int hex, int on);
 void tactical_hex_set_unit(tactical_map* view, int hex, int frame, const char* shapes);
 void tactical_hex_set_unit2(tactical_map* view, int hex, int frame, const char* shapes);
@@ -218,6 +220,6 @@ void tactical_map_set_geometry(tactical_map* view, int cell_width, int cell_heig
 void tactical_map_set_grid_shapes(tactical_map* view, const char* shapes);
 void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int selected_frame, int hexsides);
 
-// Every cycling cell of a view must show an overlay frame below 200 (check
+// Every cell of a view that shows its overlay must show a frame below 200 (check
 // 3670; used after a scenario is built).
 void tactical_map_check_cycling(const tactical_map* view);

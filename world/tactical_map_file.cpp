@@ -20,7 +20,7 @@ enum : uint32_t {
   CELL_TINT = 1u << 3,
   CELL_RANGE_TINT = 1u << 4,
   CELL_UNITS_VISIBLE = 1u << 5,
-  CELL_CYCLING = 1u << 6,
+  CELL_OVERLAY_SHOWN = 1u << 6,
   CELL_SELECTED = 1u << 7,
   CELL_PHASE_SHIFT = 8,
   CELL_ICON_B = 1u << 10,
@@ -41,7 +41,7 @@ uint32_t cell_flags(const tactical_map* v, const tactical_hex& c, int hex) {
   if (c.tint) f |= CELL_TINT;
   if (c.range_tint) f |= CELL_RANGE_TINT;
   if (c.units_visible) f |= CELL_UNITS_VISIBLE;
-  if (c.cycling) f |= CELL_CYCLING;
+  if (c.overlay_shown) f |= CELL_OVERLAY_SHOWN;
   if (v->selected_hex == hex) f |= CELL_SELECTED;
   f |= static_cast<uint32_t>(c.phase & 3) << CELL_PHASE_SHIFT;
   if (c.icon2) f |= CELL_ICON_B;
@@ -59,7 +59,7 @@ void apply_cell_flags(tactical_hex& c, uint32_t f) {
   c.tint = f & CELL_TINT;
   c.range_tint = f & CELL_RANGE_TINT;
   c.units_visible = f & CELL_UNITS_VISIBLE;
-  c.cycling = f & CELL_CYCLING;
+  c.overlay_shown = f & CELL_OVERLAY_SHOWN;
   c.phase = static_cast<int>((f >> CELL_PHASE_SHIFT) & 3);
   c.icon2 = (f & CELL_ICON_B) ? 1 : 0;
   c.icon1 = (f & CELL_ICON_A) ? 1 : 0;

@@ -68,7 +68,7 @@ TEST_F(MapViewCells, ALockedViewIgnoresMarksAndTakesPictures) {
       {"blink", [](tactical_map* v) { tactical_hex_set_blink(v, hex, 1); },
        [](const tactical_hex& c) { return c.blink; }, false},
       {"overlay shown", [](tactical_map* v) { tactical_hex_set_cycling(v, hex, 1); },
-       [](const tactical_hex& c) { return c.cycling; }, false},
+       [](const tactical_hex& c) { return c.overlay_shown; }, false},
       {"units drawn", [](tactical_map* v) { tactical_hex_set_units_visible(v, hex, 1); },
        [](const tactical_hex& c) { return c.units_visible; }, false},
       {"overlay", [](tactical_map* v) { tactical_hex_set_overlay(v, hex, 3, "shapes\\str1.shp"); },
