@@ -146,12 +146,12 @@ void retreats_after_ground_combat(unit* a, unit* d, const side_result& as, const
 }
 
 void redraw_cursor_over(map_record* map, int hex_a, int hex_b, tactical_map* view) {
-  const int cursor = game_state.marked_hex;
+  const int cursor = game_state.defensive_fire_hex;
   if (cursor >= 0 && (cursor == hex_a || cursor == hex_b)) {
     if (hex_on_map(map, cursor) && the_rules.can_see_hex(map, cursor))
       tactical_hex_draw_cursor(view, cursor, 1);
     else
-      game_state.marked_hex = -1;
+      game_state.defensive_fire_hex = -1;
   } else if (view == shown_view()) {
     tactical_map_refresh(view);
   }

@@ -127,7 +127,7 @@ int defensive_fire(unit* attacker, unit* target, int bring_into_view) {
       if (tactical_map_show_pair(attacker->view, supporter->hex, attacker->hex)) redraw_shown_view();
     }
     stage(attacker, supporter, supporter_shown, attacker_visible);
-    game_state.marked_hex = supporter_shown ? supporter->hex : -1;
+    game_state.defensive_fire_hex = supporter_shown ? supporter->hex : -1;
     if (supporter_shown) tactical_hex_draw_cursor(supporter->view, supporter->hex, 1);
   }
   // 8. The shot, unanswered.
@@ -139,6 +139,6 @@ int defensive_fire(unit* attacker, unit* target, int bring_into_view) {
   if (supporter_visible || attacker_visible) redraw_shown_view();
   // 9. A surviving attacker may still make its own attack.
   if (game_state.selected_unit == attacker) attacker->set(UNIT_MOVED, false);
-  game_state.marked_hex = -1;
+  game_state.defensive_fire_hex = -1;
   return 1;
 }

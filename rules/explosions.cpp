@@ -76,12 +76,12 @@ void redraw_around(map_record* map, const int* cells, int count) {
 // The cursor frame again where the viewing player sees it; else the cursor
 // hex is forgotten.
 void redraw_cursor(map_record* map) {
-  const int cursor = game_state.marked_hex;
+  const int cursor = game_state.defensive_fire_hex;
   if (cursor < 0) return;
   if (hex_on_map(map, cursor) && the_rules.can_see_hex(map, cursor))
     tactical_hex_draw_cursor(map->view, cursor, 0);
   else
-    game_state.marked_hex = -1;
+    game_state.defensive_fire_hex = -1;
 }
 
 }  // namespace

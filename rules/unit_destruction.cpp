@@ -224,7 +224,7 @@ void detonate_nuke(unit_selection_record* selection, map_record* map, int hex) {
   KV_CHECK(hex_on_map(map, hex), 3830);
   tactical_map* view = map->view;
   const bool shown = nuke_shown(map, hex);
-  const int cursor = game_state.marked_hex;
+  const int cursor = game_state.defensive_fire_hex;
   const bool cursor_shown = cursor >= 0 && map->view == current_view && hex_on_map(map, cursor) &&
                             the_rules.can_see_hex(map, cursor);
   if (shown) {

@@ -204,7 +204,7 @@ void draw_cursors(draw_context& d) {
     const tactical_hex& c = v->cells[static_cast<size_t>(v->selected_hex)];
     d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
   }
-  const int fire = game_state.marked_hex;
+  const int fire = game_state.defensive_fire_hex;
   if (fire >= 0 && cell_in_view(v, fire)) {
     const tactical_hex& c = v->cells[static_cast<size_t>(fire)];
     d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);

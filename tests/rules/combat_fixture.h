@@ -66,7 +66,7 @@ class Combat : public worldtest::World {
     seat(2, 2);
     seat(3, 6);
     game_state.option_bits2 |= OPT2_FAST_MODE;
-    game_state.marked_hex = -1;
+    game_state.defensive_fire_hex = -1;
     game_state.viewing_slot = 0;
     unit_selection = unit_selection_record{};
     removing_player_units = 0;
