@@ -181,7 +181,7 @@ const kv::Layout<player>& player_layout() {
                 for (int k = 0; k < MAX_MESSAGES; ++k) kv::owned_container_get(r.messages[k], i + 4 * k);
               })
           .i32(488, &player::message_count)
-          .i32(492, &player::reserved)
+          .i32(492, &player::first_message_shown)
           .i32(496, &player::message_serial)
           .bytes(500, &player::name)
           .i32(524, &player::home_planet)

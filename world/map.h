@@ -198,7 +198,7 @@ struct player {
   uint32_t display_flags = 0;
   std::string messages[MAX_MESSAGES];
   int32_t message_count = 0;
-  int32_t reserved = 0;
+  int32_t first_message_shown = 0;  // the first log line the diplomacy screen shows
   int32_t message_serial = 0;
   char name[24] = {};
   int32_t home_planet = 0;
