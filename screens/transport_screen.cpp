@@ -85,17 +85,16 @@ void arrow_release(widget* w) {
   if (s == nullptr) return;
   s->form[T::W_ARROWS].shape_num[0] = kArrowsShape;
   draw_widget(s->form, T::W_ARROWS, s->widget_count);
-  landing_state_record& L = landing_state;
   bool changed = false;
   if (w->user_value == kUpId) {
-    if (L.selected_cargo > 0) {
-      if (L.first_shown == L.selected_cargo) --L.first_shown;
-      --L.selected_cargo;
+    if (landing_state.selected_cargo > 0) {
+      if (landing_state.first_shown == landing_state.selected_cargo) --landing_state.first_shown;
+      --landing_state.selected_cargo;
       changed = true;
     }
-  } else if (L.selected_cargo < L.cargo_count - 1) {
-    if (L.first_shown == L.selected_cargo - 8) ++L.first_shown;
-    ++L.selected_cargo;
+  } else if (landing_state.selected_cargo < landing_state.cargo_count - 1) {
+    if (landing_state.first_shown == landing_state.selected_cargo - 8) ++landing_state.first_shown;
+    ++landing_state.selected_cargo;
     changed = true;
   }
   if (changed) {
@@ -120,10 +119,9 @@ void slot_press(widget* w) {
   T* s = self();
   if (s == nullptr || input_blocked()) return;
   const int slot = (w->index - T::W_GRID) / 2;
-  landing_state_record& L = landing_state;
-  const int i = L.first_shown + slot;
-  if (slot < 0 || slot > 8 || i >= L.cargo_count || i == L.selected_cargo) return;
-  L.selected_cargo = i;
+  const int i = landing_state.first_shown + slot;
+  if (slot < 0 || slot > 8 || i >= landing_state.cargo_count || i == landing_state.selected_cargo) return;
+  landing_state.selected_cargo = i;
   fill_cargo_grid();
   show_cargo_unit_stats();
   sound_click();
@@ -289,16 +287,15 @@ void transport_screen_class::draw_parts(int parts) {
 
 void close_transport_screen() {
   T* s = self();
-  landing_state_record& L = landing_state;
   if (s != nullptr && ::form == s->form) draw_widget(s->form, T::W_EXIT, s->widget_count);
-  map_record* planet = L.planet;
-  unit* transport = L.transport;
-  const bool cargo_view = L.cargo_view != 0;
-  if (!cargo_view && L.zone_hex >= 0 && planet != nullptr) {
-    KV_CHECK(hex_on_map(planet, L.zone_hex), kZoneHexCheck);
-    if (hex_on_map(planet, L.zone_hex)) {
-      tactical_hex_set_units_visible(planet->view, L.zone_hex, 0);
-      tactical_hex_clear_unit(planet->view, L.zone_hex);
+  map_record* planet = landing_state.planet;
+  unit* transport = landing_state.transport;
+  const bool cargo_view = landing_state.cargo_view != 0;
+  if (!cargo_view && landing_state.zone_hex >= 0 && planet != nullptr) {
+    KV_CHECK(hex_on_map(planet, landing_state.zone_hex), kZoneHexCheck);
+    if (hex_on_map(planet, landing_state.zone_hex)) {
+      tactical_hex_set_units_visible(planet->view, landing_state.zone_hex, 0);
+      tactical_hex_clear_unit(planet->view, landing_state.zone_hex);
     }
   }
   reset_landing_state(1);
@@ -316,5 +313,5 @@ void close_transport_screen() {
     else
       back_to_map();
   }
-  L.cargo_view = 0;
+  landing_state.cargo_view = 0;
 }
