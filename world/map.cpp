@@ -142,7 +142,7 @@ const kv::Layout<map_record>& map_record_layout() {
           .i32(672, &map_record::invader)
           .i32(676, &map_record::rounds_held)
           .i32(680, &map_record::flags)
-          .i32(684, &map_record::ai_invasion_stage)
+          .i32(684, &map_record::ai_transports_at_planet)
           .i32(688, &map_record::ai_invasion_counter);
   return l;
 }

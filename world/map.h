@@ -160,7 +160,7 @@ struct map_record {
   int32_t invader = 0;
   int32_t rounds_held = 0;
   uint32_t flags = 0;
-  int32_t ai_invasion_stage = 0;
+  int32_t ai_transports_at_planet = 0;  // transports of the planning computer race within a hex of it
   int32_t ai_invasion_counter = 0;
 
   bool is_space() const { return planet_index < 0; }
