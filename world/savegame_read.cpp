@@ -668,7 +668,7 @@ void install(staged_game& g) {
     if (u->map == nullptr || u->hex < 0 || is_installation(u) || !u->has(UNIT_SHOWN)) continue;
     const tactical_map* view = u->view;
     if (view != nullptr && u->hex < static_cast<int>(view->cells.size()) &&
-        view->cells[static_cast<size_t>(u->hex)].marker_frame >= 0)
+        view->cells[static_cast<size_t>(u->hex)].marker_frame != NO_FRAME)
       continue;
     draw_unit_badge(u, -1);
   }

@@ -159,7 +159,7 @@ void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int select
 void tactical_map_check_cycling(const tactical_map* view) {
   if (!view) return;
   for (const tactical_hex& cell : view->cells)
-    if (cell.overlay_shown) KV_CHECK(cell.overlay_frame < 200, 3670);
+    if (cell.overlay_shown && cell.overlay_frame != NO_FRAME) KV_CHECK(cell.overlay_frame < 200, 3670);
 }
 
 // ---- Whole-view sweeps ----------------------------------------------------

@@ -9,6 +9,8 @@
 
 struct shape_table;
 
+// The frame number of a cell layer that shows nothing (terrain, overlay,
+// marker and both unit layers alike; the saved cell keeps the same byte).
 constexpr uint8_t NO_FRAME = 255;
 
 // The name of a shape file a cell draws from. Names are interned: a cell
@@ -44,9 +46,9 @@ struct tactical_scroll {
 
 struct tactical_hex {
   int terrain_class = 0;
-  int terrain_frame = -1;
+  int terrain_frame = NO_FRAME;
   shape_name terrain_shapes;
-  int overlay_frame = -1;
+  int overlay_frame = NO_FRAME;
   shape_name overlay_shapes;
   bool animated = false;
   bool phased = false;
@@ -57,7 +59,7 @@ struct tactical_hex {
   shape_name unit2_shapes;
   bool unit_mirror = false;
   bool unit2_mirror = false;
-  int marker_frame = -1;
+  int marker_frame = NO_FRAME;
   shape_name marker_shapes;
   shape_name marker_alt_shapes;
   bool units_visible = false;

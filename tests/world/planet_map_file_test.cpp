@@ -146,7 +146,7 @@ TEST_F(PlanetMapFileTest, TerrainLayersByTerrainSet) {
       {4, kCrater, "shapes\\moncrat1.shp", 5, ""},
       {4, kMountain, "shapes\\moonmnt1.shp", 5, ""},
       {4, kRiver, "shapes\\moonhex.shp", 5, ""},
-      {7, kMountain, "", -1, ""},
+      {7, kMountain, "", NO_FRAME, ""},
   };
   for (const Case& c : cases) {
     std::vector<PlanetHex> hexes(9);
