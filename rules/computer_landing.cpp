@@ -39,7 +39,6 @@ constexpr int kEndPause = 2000;
 constexpr int kPaneX = 16, kPaneY = 28, kPaneWidth = 362, kPaneHeight = 427;
 
 // Check numbers of our own (shared with the human's landing).
-constexpr int kCargoListCheck = 7471;     // too many units listed, a unit missing from the cargo list
 constexpr int kTransportCheck = 7473;     // no live transport with capacity, or one standing on a planet hex
 constexpr int kLoadCheck = 7474;          // a unit that cannot be loaded or unloaded there
 

@@ -49,7 +49,6 @@ constexpr int kExplosionPause = 150;
 constexpr int kPaneX = 16, kPaneY = 28, kPaneWidth = 362, kPaneHeight = 427;
 
 // Check numbers of our own.
-constexpr int kCargoListCheck = 7471;     // a cargo chain of more than 32 units, a selection outside the list
 constexpr int kCargoViewCheck = 7472;     // a cargo view of no live space unit on the space map
 
 int transport_race() { return landing_state.transport->type->race; }

@@ -122,7 +122,7 @@ void set_transport_emblem(const unit* transport) {
 
 void refresh_landing_button() {
   const map_record* p = landing_state.planet;
-  KV_CHECK(p != nullptr, 7470);
+  KV_CHECK(p != nullptr, kLandingStateCheck);
   if (p == nullptr) return;
   const int slot = map_current_player(&space_map);
   const int race = (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
