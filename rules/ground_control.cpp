@@ -47,7 +47,6 @@ constexpr int kEngineersClass = 10;
 constexpr int kFortified = 3;  // highest entrenchment of the ground rounds
 constexpr int kCrashPause = 125;
 constexpr int kEndTurnPace = 500;
-constexpr int kHandoverNextAction = 3;
 
 // Check numbers of our own.
 constexpr int kTurnIndexCheck = 7461;   // a side machine step with a negative turn index
@@ -98,7 +97,7 @@ void human_side(map_record* planet, bool local) {
       if (!local) break;
       if (planet->invasion_in_progress()) {
         if (handover_due(planet)) {
-          screen_hook::set_one_button_box_next_action(kHandoverNextAction);
+          screen_hook::set_one_button_box_next_action(NEXT_STATUS_REPORT);
           next_state = MS_HANDOVER;
         } else {
           next_state = MS_STATUS_REPORT;

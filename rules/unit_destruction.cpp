@@ -38,9 +38,6 @@ constexpr int kFirstNukeFrame = 2;
 constexpr int kNukeFramePace = 150;
 constexpr int kInvasionFailedText = 368;
 constexpr int kDefenseSuccessfulText = 473;
-constexpr int kBoxEndTurn = 10;
-constexpr int kBoxEndPlanetBattle = 9;
-constexpr int kBoxBackToMap = 6;
 
 shape_table* g_nuke_shapes = nullptr;
 
@@ -100,7 +97,7 @@ void report_in_box(const char* text, int race_picture, int next_action, bool wai
 void loss_consequences(int race, map_record* map) {
   char text[200] = {};
   if (check_player_eliminated(race, text, sizeof text - 1)) {
-    report_in_box(text, -1, kBoxEndTurn, !computer_turn());
+    report_in_box(text, -1, NEXT_END_TURN, !computer_turn());
     return;
   }
   if (map == nullptr || map->is_space() || !map->invasion_in_progress()) return;
@@ -114,9 +111,9 @@ void loss_consequences(int race, map_record* map) {
                 map->name.c_str());
   const int picture = invader_moves ? map->invader : map->owner;
   if (player_kind(side) == PT_LOCAL_HUMAN && side >= 0) {
-    report_in_box(text, picture, kBoxEndPlanetBattle, true);
+    report_in_box(text, picture, NEXT_END_PLANET_BATTLE, true);
   } else {
-    report_in_box(text, picture, kBoxBackToMap, false);
+    report_in_box(text, picture, NEXT_BACK_TO_MAP, false);
     end_planet_battle(map);
   }
 }
