@@ -17,6 +17,7 @@
 #include "rules/move_map.h"
 #include "tests/rules/command_fixture.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/seams/ai_seams.h"
 
 namespace aitest {
 
