@@ -20,6 +20,7 @@
 #include "tests/support/headless_play.h"
 #include "tests/support/screen_fixture.h"
 #include "screens/command_panel.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/event_pump.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
