@@ -31,6 +31,7 @@
 #include "tests/support/drawn_cells.h"
 #include "tests/support/fatal.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/seams/screen_seams.h"
 #include "tests/support/timed_messages.h"
 #include "tests/world/world_fixture.h"
 #include "ui/tactical_map_draw.h"
