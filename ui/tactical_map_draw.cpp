@@ -30,8 +30,6 @@ constexpr int kTargetFrame = 6;
 constexpr int32_t kMirrorScale = -65536;
 constexpr int32_t kUnitScale = 65536;
 
-std::function<void(tactical_map*, int, int)> g_redraw_observer;
-
 // The cells of the last full draw that animate.
 std::vector<int> g_cycle_list, g_blink_list, g_phase_list;
 const tactical_map* g_listed_view = nullptr;  // the view the lists were built for
@@ -231,10 +229,6 @@ void add_listed(std::vector<int>& list, int hex, int check) {
 
 }  // namespace
 
-void set_hex_redraw_observer(std::function<void(tactical_map*, int, int)> observer) {
-  g_redraw_observer = std::move(observer);
-}
-
 int tactical_map_blink_phase() { return g_blink_phase; }
 
 void ui_tactical_map_forget_drawing(const tactical_map* view) {
@@ -315,7 +309,6 @@ void draw_tactical_hex_units(tactical_map* view, int hex) {
 }
 
 void ui_redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
-  if (g_redraw_observer) g_redraw_observer(view, hex, refresh);
   // Cells of a map not shown change without drawing.
   if (!is_shown(view)) return;
   KV_CHECK(valid_hex(view, hex), 782);
