@@ -49,7 +49,6 @@ struct shape_memo {
     next = (next + 1) % slots.size();
     return t;
   }
-  void clear() { slots.fill({nullptr, nullptr}); }
 };
 
 // What one drawing call works with.
@@ -228,8 +227,6 @@ void add_listed(std::vector<int>& list, int hex, int check) {
 }
 
 }  // namespace
-
-int tactical_map_blink_phase() { return g_blink_phase; }
 
 void ui_tactical_map_forget_drawing(const tactical_map* view) {
   if (view != g_listed_view) return;

@@ -34,6 +34,4 @@ void draw_tactical_hex_units(tactical_map* view, int hex);
 void tactical_map_cycle_step(tactical_map* view, int refresh);
 void tactical_map_phase_step(tactical_map* view, int refresh);
 void tactical_map_blink_step(tactical_map* view, int refresh);
-// Current blink phase (0 or 1).
-int tactical_map_blink_phase();
 

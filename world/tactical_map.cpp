@@ -93,13 +93,6 @@ void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1,
   if (y1) *y1 = view ? view->pane_y + view->pane_h : -1;
 }
 
-void tactical_map_set_origin(tactical_map* view, int first_column, int first_row) {
-  if (!view) return;
-  view->scroll.first_col = std::clamp(first_column, 1, std::max(1, view->max_first_column));
-  view->scroll.first_row = std::clamp(first_row, 1, std::max(1, view->max_first_row));
-  view->scroll.sub_x = view->scroll.sub_y = 0;
-}
-
 bool tactical_map_fields_valid(const tactical_map* v) {
   if (v == nullptr || v->columns <= 0 || v->rows <= 0) return false;
   const int64_t count = static_cast<int64_t>(v->columns) * v->rows;

@@ -120,8 +120,6 @@ constexpr int kMapPaneX = 24, kMapPaneY = 28, kMapPaneWidth = 510, kMapPaneHeigh
 bool tactical_map_fields_valid(const tactical_map* view);
 // The pane rectangle (x0, y0, x1, y1 on the back buffer).
 void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1, int* y1);
-// First column and row (each within 1..its maximum) with both sub-cell offsets 0.
-void tactical_map_set_origin(tactical_map* view, int first_column, int first_row);
 
 // The view the map screen shows (null when none).
 tactical_map* shown_view();
