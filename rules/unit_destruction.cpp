@@ -135,14 +135,14 @@ unit* free_unit(unit_selection_record*, unit* u) {
 }
 
 int kill_unit(unit_selection_record* selection, unit* u, int disband) {
-  // 1-3.
+  // A unit already dead is left alone; the selection lets go of it.
   if (u == nullptr || u->has(UNIT_DEAD)) return 0;
   log_unit_action("kill unit %d, disband=%d\n", u->id, disband);
   debug_log(1, "Entered kill_unit %d %d\n", u->id, disband);
   if (selection != nullptr && selection->selected == u) selection->selected = nullptr;
   KV_CHECK(u->magic != 0, 377);
   KV_CHECK(u->live() && u->type != nullptr, 378);
-  // 4. The cargo dies first, in chain order.
+  // The cargo dies first, in chain order.
   if (!is_ground_unit(u) && u->type->capacity > 0) {
     unit* cargo = u->next_in_cargo;
     u->next_in_cargo = nullptr;
@@ -152,13 +152,13 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
       cargo = next;
     }
   }
-  // 5. The loss statistics.
+  // The loss statistics.
   const unit_type& type = *u->type;
   if (!disband) {
     census_count(type.race, type.shape, type.installation, type.ground);
     if (!type.installation) census_add(type.race, type.shape, type.ground, type.cost);
   }
-  // 6-7. Out of the lists.
+  // Out of the lists.
   map_record* map = u->map;
   if (is_military_complex(u) && is_installation(u)) {
     int n[6];
@@ -174,7 +174,7 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
     KV_CHECK(is_ground_unit(u), 3622);
     leave_cargo_chain(u);
   }
-  // 8-9. The view cells, with the space view unlocked for them.
+  // The view cells, with the space view unlocked for them.
   if (map != nullptr && u->hex >= 0) {
     tactical_map* space_view = space_map.view;
     const bool locked = tactical_map_locked(space_view) != 0;
@@ -182,14 +182,14 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
     clear_unit_cells(u, disband);
     if (locked) tactical_map_lock(space_view, 1);
   }
-  // 10-11. The range shown for the side to move.
+  // The range shown for the side to move.
   const int side = map != nullptr ? map_current_player(map) : -1;
   if (side >= 0 && side == u->owner) {
     clear_move_range();
     set_space_sight_mode();
   }
   screen_hook::set_command_panel(1);
-  // 12. The free record.
+  // The free record.
   const int race = type.race;
   const int id = u->id;
   const bool was_selected = game_state.selected_unit == u;
@@ -199,7 +199,7 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   free_unit(selection, u);
   KV_CHECK(!unit_in_list(space_map.units, u), 3629);
   if (was_selected) game_state.selected_unit = nullptr;
-  // 13. Consequences, unless a whole player is being removed.
+  // Consequences, unless a whole player is being removed.
   if (!removing_player_units) loss_consequences(race, map);
   debug_log(1, "Exit    kill_unit %d %d\n", id, disband);
   return 0;

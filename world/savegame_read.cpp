@@ -269,10 +269,10 @@ bool read_city(byte_reader& in, staged_game& g) {
   return true;
 }
 
-// Blocks 1-23 into staging, every count and index checked.
+// The saved game's blocks into staging, every count and index checked.
 bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   byte_reader in(bytes.data(), bytes.size());
-  // 1-10.
+  // The header: object count, magic, version, description, time, the tables' and maps' ids.
   g.objects = in.u32();
   if (in.u32() != SAVE_MAGIC || in.i32() < SAVE_VERSION) return false;
   in.take(SAVE_DESCRIPTION_SIZE + 8);
@@ -281,7 +281,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.space_id = in.u32();
   g.current_id = in.u32();
   if (!in.ok() || g.objects == 0) return false;
-  // 11.
+  // The shape file names of the views.
   const int32_t names = in.i32();
   if (!in.ok() || names < 0 || names > 4096) return false;
   for (int32_t k = 0; k < names; ++k) {
@@ -290,7 +290,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
     if (in.u32() != static_cast<uint32_t>(k + 1)) return false;
     g.names.names.push_back(name);
   }
-  // 12.
+  // game_state, its links kept as ids.
   const uint8_t* gs = in.take(GAME_STATE_SIZE);
   if (gs == nullptr) return false;
   game_state_layout().read(g.state, gs);
@@ -300,12 +300,12 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.state_ids[2] = raw_u32(gs, GS_OFF_PLANET_VIEW_UNIT);
   g.state_ids[3] = raw_u32(gs, GS_OFF_MARKED_UNIT);
   if (!rules_hook::turn_control_states_valid(g.state)) return false;
-  // 13.
+  // The two hex sets.
   for (std::vector<uint32_t>& set : g.sets) {
     set.resize(HEX_SET_WORDS);
     for (uint32_t& w : set) w = in.u32();
   }
-  // 14.
+  // Tables: race slots, serials, object hexes.
   // A race that takes no part in the game has slot -1.
   for (int32_t& s : g.race_slot) {
     s = in.i32();
@@ -318,7 +318,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   const int32_t object_hexes = in.i32();
   if (!in.ok() || object_hexes < 0 || object_hexes > MAX_OBJECT_HEXES) return false;
   for (int32_t k = 0; k < object_hexes; ++k) g.object_hexes.push_back(in.u16());
-  // 15.
+  // Players and their message lines.
   const int32_t players = in.i32();
   if (!in.ok() || players < 2 || players > MAX_PLAYERS) return false;
   g.players.resize(static_cast<size_t>(players));
@@ -342,7 +342,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   for (staged_player& p : g.players)
     for (int k = 0; k < p.record.message_count; ++k)
       if (!read_text(in, p.record.messages[k], false)) return false;
-  // 16.
+  // Relations and map records.
   g.relations.resize(64);
   for (diplomacy_cell& c : g.relations)
     for (int32_t* v : {&c.attitude_memory, &c.relation_memory, &c.attitude, &c.relation, &c.at_war, &c.allied,
@@ -355,10 +355,10 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.maps.resize(static_cast<size_t>(planets) + 1);
   for (int32_t i = 1; i <= planets; ++i)
     if (!read_map_record(in, g.maps[static_cast<size_t>(i)])) return false;
-  // 17.
+  // Hex blocks.
   for (staged_map& m : g.maps)
     if (!read_hex_block(in, m)) return false;
-  // 18.
+  // Black holes and asteroid events.
   for (int32_t& h : g.black_holes) h = in.i32();
   g.num_black_holes = in.i32();
   g.num_asteroids = in.i32();
@@ -384,24 +384,24 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
     if (!add_to_table(g, s.id, KIND_EVENT, s.e.get())) return false;
     g.events.push_back(std::move(s));
   }
-  // 19.
+  // Units.
   const int32_t units = in.i32();
   if (!in.ok() || units < 0 || static_cast<uint32_t>(units) > g.objects) return false;
   if (!in.take(static_cast<size_t>(units) * 16)) return false;
   for (int32_t k = 0; k < units; ++k)
     if (!read_unit(in, g)) return false;
-  // 20.
+  // Cities.
   const int32_t cities = in.i32();
   if (!in.ok() || cities < 1 || cities > savefmt::kMaxCities) return false;
   for (int32_t k = 0; k < cities; ++k)
     if (!read_city(in, g)) return false;
   if (g.objects != g.events.size() + g.units.size() + g.cities.size()) return false;
-  // 21.
+  // Views.
   for (staged_map& m : g.maps) {
     m.view = load_tactical_map(in, g.names);
     if (m.view == nullptr || m.view->columns != m.record.columns || m.view->rows != m.record.rows) return false;
   }
-  // 22-23.
+  // Switches and the census.
   for (int32_t& s : g.switches) s = in.i32();
   g.census = in.take(CENSUS_BYTES);
   return g.census != nullptr && in.at_end();
