@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/ai_census.h"
+#include "ai/space/ai_turns.h"
 #include "ai/tactics/ai_targets.h"
 #include "ai/purchase/ai_purchase.h"
 #include "base/memory.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ai/space/ai_turns.h"
 #include "base/game_state.h"
 #include "tests/ai/purchase/ai_purchase_fixture.h"
 
