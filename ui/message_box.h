@@ -16,6 +16,7 @@ constexpr int kAutoCloseMs = 2000;
 constexpr const char* kPopupShapes = "shapes\\popup.shp";
 constexpr const char* kScreenShapes = "shapes\\screens.shp";
 constexpr const char* kScreen2Shapes = "shapes\\screens2.shp";
+constexpr int kPressedButtonShape = 44;  // the pressed button's face in kScreenShapes
 
 class message_box : public screen {
  public:
