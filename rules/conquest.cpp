@@ -34,7 +34,6 @@ namespace {
 constexpr int kConquestText = 95;
 constexpr int kConquestLineText = 104;
 constexpr int kMessageColour = 240;
-constexpr int kTechFacilityClass = 22;
 constexpr int kExplosionPause = 125;
 
 bool g_conquering = false;
@@ -79,7 +78,7 @@ const unit_type* conquerors_type(const unit_type* old, int race, const int first
 void change_hands(unit* u, int race, int first_check) {
   const unit_type* nt = conquerors_type(u->type, race, first_check);
   const int slot = race_slot[race];
-  if (nt->ground && nt->unit_class == kTechFacilityClass) {
+  if (nt->ground && nt->unit_class == kGroundClassTechFacility) {
     if (u->owner >= 0 && u->owner < MAX_PLAYERS) players[u->owner].tech_facilities -= 1;
     players[slot].tech_facilities += 1;
   }

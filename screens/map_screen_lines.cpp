@@ -188,7 +188,8 @@ void show_unit_panel(int race, const char* name, int entrenchment, int pips, int
   if (entrenchment >= 0 && text_font) {
     char line[32];
     std::snprintf(line, sizeof line, "%s%d", game_text_entry(227), entrenchment);
-    draw_text_nonempty(&screen_viewport, w.x + 164, w.y + 15, text_font, line, widget_colour_table(text_font, 241));
+    draw_text_nonempty(&screen_viewport, w.x + 164, w.y + 15, text_font, line,
+                       widget_colour_table(text_font, kPanelTextColour));
   }
   if (pips >= 0) draw_pip_bar(w.x + 164, w.y + 2, pips);
   if (name) draw_small_emblem(race, w.x, w.y - 1);
@@ -240,7 +241,7 @@ void show_combat_forecast(int attacker_loss, int defender_loss, int refresh) {
   w.text = nullptr;
   redraw(MW_UNIT_STATUS, 0);
   if (attacker_loss >= 0 && text_font) {
-    const uint8_t* colours = widget_colour_table(text_font, 241);
+    const uint8_t* colours = widget_colour_table(text_font, kPanelTextColour);
     draw_text_nonempty(&screen_viewport, w.x, w.y + 5, text_font, game_text_entry(228), colours);
     char line[64];
     std::snprintf(line, sizeof line, game_text_entry(229), attacker_loss, defender_loss);

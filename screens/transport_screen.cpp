@@ -41,7 +41,6 @@ using T = transport_screen_class;
 
 constexpr const char* kLandingShapes = "shapes\\landing.shp";
 constexpr const char* kGroundUnitShapes = "shapes\\gndunt1.shp";
-constexpr int kTextColour = 241;
 constexpr int kExitId = 1000, kStrategicId = 1001, kUpId = -1, kDownId = 1;
 constexpr int kExitPressedShape = 17;  // of "shapes\screens.shp"
 constexpr int kArrowsShape = 8, kUpPressedShape = 10, kDownPressedShape = 9;
@@ -163,9 +162,9 @@ void transport_screen_class::screen_build() {
   widget* f = form;
   f[0].at(0, 0).picture(kLandingShapes, 0).release(run_pending);
   build_map_pane_widgets(f, 400, 400, 362, 427);
-  f[W_CAPACITY].placed(PLACE_OFFSET, 0, 428, 228).picture(kLandingShapes, 11).with_text(text_font, nullptr, kTextColour, 10, 0);
-  f[W_PROMPT].placed(PLACE_OFFSET, 0, 16, 4).picture(kLandingShapes, 5).with_text(text_font, nullptr, kTextColour, 5, 8);
-  f[W_SUMMARY].placed(PLACE_RIGHT, W_PROMPT, 0, 0).picture(kLandingShapes, 6).with_text(text_font, nullptr, kTextColour, 0, 0);
+  f[W_CAPACITY].placed(PLACE_OFFSET, 0, 428, 228).picture(kLandingShapes, 11).with_text(text_font, nullptr, kPanelTextColour, 10, 0);
+  f[W_PROMPT].placed(PLACE_OFFSET, 0, 16, 4).picture(kLandingShapes, 5).with_text(text_font, nullptr, kPanelTextColour, 5, 8);
+  f[W_SUMMARY].placed(PLACE_RIGHT, W_PROMPT, 0, 0).picture(kLandingShapes, 6).with_text(text_font, nullptr, kPanelTextColour, 0, 0);
   f[W_EXIT].placed(PLACE_OFFSET, 0, 485, 432).picture(kScreenShapes, 8).no_fill().id(kExitId).press(exit_press);
   f[W_ARROWS].placed(PLACE_OFFSET, 0, 417, 413).picture(kLandingShapes, kArrowsShape).no_fill();
   const int arrows[4][5] = {{428, 419, 19, 10, kUpId}, {422, 429, 30, 9, kUpId}, {428, 454, 19, 10, kDownId},
@@ -175,8 +174,8 @@ void transport_screen_class::screen_build() {
     a.placed(PLACE_OFFSET, 0, arrows[k][0], arrows[k][1]).area(arrows[k][2], arrows[k][3]).no_fill().id(arrows[k][4]);
     a.press(arrow_press);
   }
-  f[W_LABELS].at(404, 271).picture(kLandingShapes, 1).with_text(text_font, nullptr, kTextColour, 12, 5);
-  f[W_VALUES].at(554, 271).picture(kLandingShapes, 2).with_text(text_font, nullptr, kTextColour, 6, 5);
+  f[W_LABELS].at(404, 271).picture(kLandingShapes, 1).with_text(text_font, nullptr, kPanelTextColour, 12, 5);
+  f[W_VALUES].at(554, 271).picture(kLandingShapes, 2).with_text(text_font, nullptr, kPanelTextColour, 6, 5);
   f[W_STRATEGIC].at(528, 7).area(50, 50).no_fill().id(kStrategicId).press(strategic_press);
   f[W_EMBLEM_FRAME].at(412, 3).picture(kLandingShapes, 7);
   f[W_EMBLEM].placed(PLACE_OFFSET, W_EMBLEM_FRAME, 0, 0).no_fill();
@@ -188,7 +187,7 @@ void transport_screen_class::screen_build() {
     frame.at(422 + 63 * c, 84 + 50 * r).picture(kLandingShapes, kSlotShape).press(slot_press);
     widget& image = f[W_GRID + 2 * s + 1];
     image.placed(PLACE_OFFSET, W_GRID + 2 * s, 0, 0).picture(kLandingShapes, kEmptySlotShape).no_fill();
-    image.with_text(text_font, nullptr, kTextColour, 4, 4);
+    image.with_text(text_font, nullptr, kPanelTextColour, 4, 4);
   }
   for (int i : {int(W_EXIT), W_UP + 0, W_UP + 1, W_DOWN + 0, W_DOWN + 1, W_STRATEGIC + 0}) f[i].enter(widget_enter_cb).leave(widget_leave_cb);
   help_line = &f[W_PROMPT];
