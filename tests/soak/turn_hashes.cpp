@@ -1,7 +1,8 @@
 // The course of computer-only games, one line per game turn: a hash of the
-// saved game, the generator's state and its draw count. A change that must
-// leave the game as it was (a rename, a faster search) is checked by
-// running this before and after it and comparing the two outputs.
+// saved game, the generator's state and its draw count, on a clock that
+// moves with the game. A change that must leave the game as it was (a
+// rename, a faster search) is checked by running this before and after it
+// and comparing the two outputs.
 //
 //   turn_hashes [TURNS] [WHAT] [FIRST BATTLE]
 //
@@ -46,8 +47,13 @@ class TurnHashes : public aitest::ComputerGroundWar {
   void SetUp() override {
     ComputerGroundWar::SetUp();
     platform::set_calendar_source([] { return int64_t{1800000000}; });
+    // A clock that moves 10 ms at every reading: what a game saves of its
+    // clock (when a unit's range was last shown, how far the cells'
+    // animations have run) then follows the course of the game alone.
+    platform::set_clock_source([ms = uint32_t{0}]() mutable { return ms += 10; });
   }
   void TearDown() override {
+    platform::set_clock_source({});
     platform::set_calendar_source({});
     ComputerGroundWar::TearDown();
   }
