@@ -228,7 +228,7 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
     write_text(w, names.names[k], false);
     w.u32(static_cast<uint32_t>(k + 1));
   }
-  // Game_state with its links as ids.
+  // game_state with its links as ids.
   {
     const size_t at = w.reserve(GAME_STATE_SIZE);
     uint8_t* o = w.data.data() + at;
