@@ -1,6 +1,7 @@
 // Saved games on a random war built from the builder's data: the header
 // and slots, save-load-save identity, every refusal keeping the running
 // game, and a save that cannot be written keeping the old file.
+#include "tests/support/seams/screen_seams.h"
 #include "ui/event_pump.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"

@@ -9,6 +9,7 @@
 
 #include "rules/retreat.h"
 #include "tests/rules/combat_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/tactical_map_draw.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "rules/unit_destruction.h"
 #include "tests/rules/command_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/event_pump.h"
 #include "world/views.h"
 

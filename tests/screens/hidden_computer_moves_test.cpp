@@ -23,6 +23,7 @@
 #include "tests/support/e2e_steps.h"
 #include "tests/support/fatal.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"

@@ -24,6 +24,7 @@
 #include "rules/go_to_planner.h"
 #include "rules/map_click.h"
 #include "rules/relations.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/overview_map.h"
 #include "ui/tactical_map_draw.h"
 #include "ui/tactical_map_scroll.h"

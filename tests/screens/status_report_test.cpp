@@ -14,6 +14,7 @@
 
 #include "base/game_state.h"
 #include "base/game_text.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"

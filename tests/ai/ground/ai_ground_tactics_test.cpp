@@ -13,6 +13,7 @@
 #include "ai/ground/ai_ground_work.h"
 #include "tests/ai/ground/ai_ground_fixture.h"
 #include "tests/support/fatal.h"
+#include "tests/support/seams/ai_seams.h"
 
 namespace {
 

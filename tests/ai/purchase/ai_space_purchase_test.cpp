@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ai/space/ai_turns.h"
 #include "base/game_state.h"
 #include "tests/ai/purchase/ai_purchase_fixture.h"
 
