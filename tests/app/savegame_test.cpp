@@ -55,6 +55,7 @@
 #include "world/space_map_file.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "world/views.h"
 #include "world/world_reset.h"
 
 namespace fs = std::filesystem;
@@ -340,6 +341,35 @@ TEST_F(SaveGames, AReconBoughtNearAHiddenSubetherShipLoadsAsItWasSaved) {
   ASSERT_EQ(1, the_rules.can_see_hex(&space_map, hidden_at));
   EXPECT_TRUE(space_map.view->cells[static_cast<size_t>(hidden_at)].units_visible);
   expect_identity("a Recon bought near it");
+}
+
+// A game saved while a planet is shown (its ground battle running) loads
+// with the space view as it was: an enemy Subether Ship concealed from the
+// player stays hidden there.
+TEST_F(SaveGames, AGameSavedOnAPlanetKeepsAHiddenSubetherShipHidden) {
+  constexpr int kSubether = 15;
+  start_war();
+  play_until_turn(1, true);
+  const int slot = map_current_player(&space_map);
+  int subether = -1;
+  for (int s = 0; s < num_players && subether < 0; ++s)
+    if (s != slot && !players[s].out && !players[s].neutral)
+      subether = kvtest::first_space_design(players[s].race, kSubether);
+  ASSERT_GE(subether, 0);
+  int hidden_at = -1;
+  for (int h = 0; h <= space_map.last_hex && hidden_at < 0; ++h) hidden_at = kvtest::concealed_hex_near(slot, h, 1);
+  ASSERT_GE(hidden_at, 0);
+  new_unit(&space_map, hidden_at, subether);
+  ASSERT_EQ(0, the_rules.can_see_hex(&space_map, hidden_at));
+  int own = -1;
+  for (int i = 0; i < num_planet_maps && own < 0; ++i)
+    if (planet_maps[i].owner == players[slot].race) own = i;
+  ASSERT_GE(own, 0);
+  set_current_map(&space_map);
+  set_current_map(&planet_maps[own]);
+  ASSERT_EQ(planet_maps[own].view, shown_view());
+  expect_identity("saved on a planet");
+  EXPECT_FALSE(space_map.view->cells[static_cast<size_t>(hidden_at)].units_visible);
 }
 
 // A load reseeds the random numbers from the game's calendar clock: under the
