@@ -602,8 +602,9 @@ int buy_unit(screen*, int hex) {
   if (!bomb) {
     set_panel_ground_battle((current_map->flags & 1u) ? 1 : 0);
     sound_purchase();
-    new_unit(current_map, hex, t);
+    unit* bought = new_unit(current_map, hex, t);
     if (current_view != nullptr) tactical_hex_set_units_visible(current_view, hex, 1);
+    reveal_around_bought_ship(bought);
   }
   if (s != nullptr) {
     for (int k = 0; k < 6; ++k) {

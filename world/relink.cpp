@@ -225,14 +225,17 @@ void mark_space_view(size_t guard) {
   tactical_map* view = space_map.view;
   if (view == nullptr) return;
   const int mover = map_current_player(&space_map);
-  // Units are drawn as the sight of the space map's viewer shows them; while
-  // a ground battle runs its viewer may be another player (the battle's
-  // side), whose slot the badges follow.
+  // Units are drawn as the sight of the space map's viewer shows them on the
+  // space view, whichever view is shown now: while a ground battle runs its
+  // viewer may be another player (the battle's side), whose slot the badges
+  // follow, and its planet is shown, where no Subether Ship counts as
+  // concealed.
   const int battle_viewer = game_state.viewing_slot;
   map_record* shown_map = current_map;
   current_map = &space_map;
   const int space_viewer = the_rules.viewing_player();
   current_map = shown_map;
+  tactical_map* const shown = shown_view();
   size_t n = 0;
   for (unit* u = space_map.units; u != nullptr && n < guard; u = u->next_on_map, ++n) {
     if (!hex_on_map(&space_map, u->hex)) continue;
@@ -245,7 +248,9 @@ void mark_space_view(size_t guard) {
     show_cargo_badge(u);
     if (is_installation(u)) continue;
     game_state.viewing_slot = space_viewer;
+    set_shown_view(view);
     const bool seen = the_rules.can_see_hex(&space_map, u->hex) != 0;
+    set_shown_view(shown);
     game_state.viewing_slot = battle_viewer;
     if (!seen) continue;
     int frame = NO_FRAME, frame2 = NO_FRAME, visible = 0;

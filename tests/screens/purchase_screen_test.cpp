@@ -21,6 +21,7 @@
 #include "tests/screens/battle_fixture.h"
 #include "tests/support/e2e_steps.h"
 #include "tests/support/fatal.h"
+#include "tests/support/hidden_ship.h"
 #include "tests/support/input_storm.h"
 #include "tests/support/ready_unit.h"
 #include "tests/support/screen_fixture.h"
@@ -38,6 +39,7 @@
 #include "world/space_map_file.h"
 #include "world/map_screens.h"
 #include "world/rp_amount.h"
+#include "world/sight.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -255,6 +257,37 @@ TEST_F(PurchaseScreen, BuyingOnAMarkedHexWithRpEqualToTheCost) {
   EXPECT_STREQ("RP: 2000000000", s->rp_text);
   const widget& line = s->form[P::W_RP];
   EXPECT_LE(line.text_x + text_width(line.font, s->rp_text), line.w);
+}
+
+// A Recon bought on the space map within range of an enemy Subether Ship in
+// sight shows that ship at once.
+TEST_F(PurchaseScreen, ABoughtReconShowsTheSubetherShipInItsRange) {
+  constexpr int kRecon = 13, kSubether = 15;
+  planet_maps[0].owner = race;
+  planet_maps[0].space_docks = 1;
+  const int recon = first_level(space_type_table[race][kRecon]);
+  ASSERT_GE(recon, 0);
+  int subether = -1;
+  for (int s = 1; s < num_players && subether < 0; ++s)
+    subether = kvtest::first_space_design(players[s].race, kSubether);
+  ASSERT_GE(subether, 0);
+  race_spot_all(0);
+  choose(recon);
+  mark_deploy_hexes(0, &unit_types[recon], &space_map);
+  int bought_at = -1, hidden_at = -1;
+  for (int h = 0; h <= space_map.last_hex && hidden_at < 0; ++h)
+    if (is_deploy_hex(h) && space_map.hexes[static_cast<size_t>(h)].ground == nullptr) {
+      bought_at = h;
+      hidden_at = kvtest::concealed_hex_near(0, h, unit_types[recon].spotting);
+    }
+  ASSERT_GE(hidden_at, 0);
+  new_unit(&space_map, hidden_at, subether);
+  ASSERT_EQ(0, the_rules.can_see_hex(&space_map, hidden_at));
+  players[0].rp = unit_types[recon].cost;
+  hex_click_action(bought_at, 0);
+  ASSERT_NE(nullptr, space_map.hexes[static_cast<size_t>(bought_at)].ground);
+  EXPECT_EQ(1, the_rules.can_see_hex(&space_map, hidden_at));
+  EXPECT_TRUE(space_map.view->cells[static_cast<size_t>(hidden_at)].units_visible);
 }
 
 TEST_F(PurchaseScreen, ShowingInstallationsLeavesEveryUnitTypeAsTheFileHasIt) {
