@@ -275,6 +275,22 @@ TEST_F(MapViewCells, TheStashKeepsThreePictures) {
   }
 }
 
+// Cells set phased one after another start one step apart in the
+// four-frame overlay cycle, each showing its base frame plus its phase.
+TEST_F(MapViewCells, PhasedCellsStartOutOfStep) {
+  int phases[5];
+  for (int k = 0; k < 5; ++k) {
+    const int hex = 40 + k;
+    tactical_hex_set_overlay(space(), hex, 1, "shapes\\str1.shp");
+    tactical_hex_set_phased(space(), hex, 1);
+    const tactical_hex& c = at(space(), hex);
+    phases[k] = c.phase;
+    EXPECT_TRUE(c.phased) << k;
+    EXPECT_EQ(1 + phases[k], c.overlay_frame) << k;
+  }
+  for (int k = 0; k + 1 < 5; ++k) EXPECT_EQ((phases[k] + 1) % 4, phases[k + 1]) << k;
+}
+
 TEST_F(MapViewCells, LevelsKeepThreeBitsAndAddingStopsAtZeroAndSeven) {
   struct Case {
     int start, delta, want;
