@@ -51,8 +51,13 @@ struct staged_map {
   tactical_map* view = nullptr;
 };
 
+// Staged units are records of the free list; a refused file gives them back.
+struct unit_record_return {
+  void operator()(unit* u) const { release_unit_record(u); }
+};
+
 struct staged_unit {
-  std::unique_ptr<unit> u;
+  std::unique_ptr<unit, unit_record_return> u;
   uint32_t id = 0, type_id = 0, map_id = 0, next_owner = 0, next_map = 0, next_cargo = 0, carrier = 0;
 };
 
@@ -99,6 +104,8 @@ struct staged_game {
   ~staged_game() {
     for (staged_map& m : maps)
       if (m.view) tactical_map_free(m.view);
+    // Last taken, first given back: the free list is as it was.
+    for (auto it = units.rbegin(); it != units.rend(); ++it) it->u.reset();
   }
 };
 
@@ -199,7 +206,7 @@ bool read_unit(byte_reader& in, staged_game& g) {
   s.id = in.u32();
   const uint8_t* r = in.take(UNIT_RECORD_SIZE);
   if (r == nullptr) return false;
-  s.u = std::make_unique<unit>();
+  s.u.reset(take_unit_record());
   {
     kv::IdScope scope;
     unit_layout().read(*s.u, r);

@@ -196,13 +196,7 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   // 6. the owner
   KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race, 242);
   // 7. the record
-  unit* u = unit_free_list;
-  if (u != nullptr) {
-    unit_free_list = u->next_of_owner;
-    *u = unit{};
-  } else {
-    u = new unit();
-  }
+  unit* u = take_unit_record();
   // 8. fields
   u->magic = UNIT_MAGIC;
   u->id = game_state.next_unit_id++;
@@ -375,6 +369,14 @@ void dump_unit(const unit* u, stream* s) {
 
 void log_unit_action(const char*, ...) {}
 void log_control(const char*, ...) {}
+
+unit* take_unit_record() {
+  unit* u = unit_free_list;
+  if (u == nullptr) return new unit();
+  unit_free_list = u->next_of_owner;
+  *u = unit{};
+  return u;
+}
 
 void release_unit_record(unit* u) {
   *u = unit{};
