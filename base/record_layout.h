@@ -42,6 +42,7 @@ class Layout {
     size_t size;  // bytes in the file
     std::function<void(const T&, uint8_t*)> put;
     std::function<void(T&, const uint8_t*)> get;
+    bool id_word = false;  // an id of another record or of owned memory
   };
 
   explicit Layout(size_t size) : size_(size) {}
@@ -105,6 +106,13 @@ class Layout {
     fields_.push_back({offset, size, std::move(put), std::move(get)});
     return std::move(*this);
   }
+  // A 4-byte id of another record or of memory the record owns (written and
+  // read through the current id scope).
+  Layout&& id_word(size_t offset, std::function<void(const T&, uint8_t*)> put,
+                   std::function<void(T&, const uint8_t*)> get) && {
+    fields_.push_back({offset, 4, std::move(put), std::move(get), true});
+    return std::move(*this);
+  }
 
   // Bytes not covered by any field are written as zero and ignored on reading.
   void write(const T& r, uint8_t* out) const {
@@ -118,6 +126,12 @@ class Layout {
   }
   void read(T& r, const uint8_t* in) const {
     for (const Field& f : fields_) f.get(r, in + f.offset);
+  }
+  // Every field but the id words, which keep what the record holds: a reader
+  // that links the records itself needs no id scope.
+  void read_values(T& r, const uint8_t* in) const {
+    for (const Field& f : fields_)
+      if (!f.id_word) f.get(r, in + f.offset);
   }
 
   // True when every field lies inside the record and no two fields overlap.

@@ -207,10 +207,7 @@ bool read_unit(byte_reader& in, staged_game& g) {
   const uint8_t* r = in.take(UNIT_RECORD_SIZE);
   if (r == nullptr) return false;
   s.u.reset(take_unit_record());
-  {
-    kv::IdScope scope;
-    unit_layout().read(*s.u, r);
-  }
+  unit_layout().read_values(*s.u, r);
   unit& u = *s.u;
   if (u.magic != UNIT_MAGIC || (u.flags & UNIT_DEAD)) return false;
   // A living unit has steps left that its badge can show.
@@ -257,10 +254,7 @@ bool read_city(byte_reader& in, staged_game& g) {
   const uint8_t* r = in.take(28);
   if (r == nullptr) return false;
   s.c = std::make_unique<city>();
-  {
-    kv::IdScope scope;
-    city_layout().read(*s.c, r);
-  }
+  city_layout().read_values(*s.c, r);
   s.map_id = raw_u32(r, 0);
   s.next_owner = raw_u32(r, 20);
   s.next_map = raw_u32(r, 24);
