@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "base/flat_map.h"
 #include "base/game_state.h"
 #include "world/tactical_map.h"
 #include "world/cargo.h"
@@ -22,12 +22,12 @@ namespace {
 // order) and links them through next.
 template <class T>
 T* link_like(std::vector<T*>& members, T* old_head, T* T::*next, size_t guard) {
-  std::unordered_map<const T*, size_t> rank;
+  kv::flat_map<const T*, size_t> rank(members.size());
   size_t k = 0;
   for (T* p = old_head; p != nullptr && k < guard; p = p->*next, ++k) rank.emplace(p, k);
   auto rank_of = [&rank](const T* p) {
-    auto it = rank.find(p);
-    return it == rank.end() ? SIZE_MAX : it->second;
+    const size_t* r = rank.find(p);
+    return r == nullptr ? SIZE_MAX : *r;
   };
   std::stable_sort(members.begin(), members.end(),
                    [&rank_of](const T* a, const T* b) { return rank_of(a) < rank_of(b); });
@@ -83,14 +83,14 @@ void rebuild_map_occupancy(map_record* map) {
 void rebuild_occupancy() {
   // The units of every player's list, each once.
   std::vector<unit*> pass;
-  std::unordered_set<unit*> seen;
+  kv::flat_set<unit*> seen;
   for (int s = 0; s < MAX_PLAYERS; ++s)
-    for (unit* u = players[s].units; u != nullptr && seen.insert(u).second; u = u->next_of_owner)
+    for (unit* u = players[s].units; u != nullptr && seen.insert(u); u = u->next_of_owner)
       pass.push_back(u);
   const size_t guard = pass.size() + 1;
 
   // 1. Units on a map.
-  std::unordered_set<const unit*> kept;
+  kv::flat_set<const unit*> kept(pass.size());
   std::vector<unit*> carried;
   for (unit* u : pass) {
     if (!u->live() || u->has(UNIT_DEAD) || u->type == nullptr) continue;
@@ -140,9 +140,13 @@ void rebuild_occupancy() {
       by_carrier[u->carrier].push_back(u);
   }
   // Old cargo chains, read before any chain is relinked.
-  std::unordered_map<unit*, unit*> old_cargo;
+  kv::flat_map<unit*, unit*> old_cargo(pass.size());
   for (unit* u : pass)
-    if (kept.count(u) && u->map != nullptr) old_cargo[u] = u->next_in_cargo;
+    if (kept.count(u) && u->map != nullptr) old_cargo.emplace(u, u->next_in_cargo);
+  auto old_cargo_of = [&old_cargo](unit* c) {
+    unit* const* n = old_cargo.find(c);
+    return n != nullptr ? *n : nullptr;
+  };
   for (auto& [m, members] : by_map) m->units = link_like(members, m->units, &unit::next_on_map, guard);
   auto clear_map_list = [&by_map](map_record& m) {
     if (!by_map.count(&m)) m.units = nullptr;
@@ -151,7 +155,7 @@ void rebuild_occupancy() {
   for (map_record& p : planet_maps) clear_map_list(p);
   for (unit* u : pass)
     if (kept.count(u) && u->map != nullptr) u->next_in_cargo = nullptr;
-  for (auto& [c, members] : by_carrier) c->next_in_cargo = link_like(members, old_cargo[c], &unit::next_in_cargo, guard);
+  for (auto& [c, members] : by_carrier) c->next_in_cargo = link_like(members, old_cargo_of(c), &unit::next_in_cargo, guard);
   for (int s = 0; s < MAX_PLAYERS; ++s)
     players[s].units = link_like(by_owner[s], players[s].units, &unit::next_of_owner, guard);
 
@@ -164,11 +168,11 @@ void rebuild_occupancy() {
   // earlier planet's, ends the list, so that no city is linked twice (a
   // city linked twice would make the new lists loop).
   std::vector<city*> cities_of_player[MAX_PLAYERS];
-  std::unordered_set<city*> met;
+  kv::flat_set<city*> met;
   for (int i = 0; i < num_planet_maps; ++i) {
     map_record& p = planet_maps[i];
     std::vector<city*> members;
-    for (city* c = p.cities; c != nullptr && met.insert(c).second; c = c->next_on_map) {
+    for (city* c = p.cities; c != nullptr && met.insert(c); c = c->next_on_map) {
       if (c->hex >= 0 && static_cast<size_t>(c->hex) < p.hexes.size()) {
         const unit* u = p.hexes[static_cast<size_t>(c->hex)].ground;
         if (u != nullptr) c->owner = type_race(u->type);

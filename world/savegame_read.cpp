@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/bitset.h"
 #include "base/byte_io.h"
+#include "base/flat_map.h"
 #include "base/game_state.h"
 #include "base/memory.h"
 #include "base/random.h"
@@ -99,7 +98,7 @@ struct staged_game {
   std::vector<staged_city> cities;
   int32_t switches[3] = {};
   const uint8_t* census = nullptr;
-  std::unordered_map<uint32_t, std::pair<int, void*>> table;  // old id -> kind, new record
+  kv::flat_map<uint32_t, std::pair<int, void*>> table;  // old id -> kind, new record
 
   ~staged_game() {
     for (staged_map& m : maps)
@@ -141,14 +140,14 @@ int map_position(const staged_game& g, uint32_t id, int planets) {
 
 bool add_to_table(staged_game& g, uint32_t id, int kind, void* p) {
   if (id == 0) return false;
-  return g.table.emplace(id, std::make_pair(kind, p)).second;
+  return g.table.emplace(id, std::make_pair(kind, p));
 }
 
 template <class T>
 T* translate(const staged_game& g, uint32_t id, int kind) {
-  auto it = g.table.find(id);
-  if (id == 0 || it == g.table.end() || it->second.first != kind) return nullptr;
-  return static_cast<T*>(it->second.second);
+  const std::pair<int, void*>* e = g.table.find(id);
+  if (e == nullptr || e->first != kind) return nullptr;
+  return static_cast<T*>(e->second);
 }
 
 bool read_map_record(byte_reader& in, staged_map& m) {
@@ -389,6 +388,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   const int32_t units = in.i32();
   if (!in.ok() || units < 0 || static_cast<uint32_t>(units) > g.objects) return false;
   if (!in.take(static_cast<size_t>(units) * 16)) return false;
+  g.table.reserve(g.events.size() + static_cast<size_t>(units));
   for (int32_t k = 0; k < units; ++k)
     if (!read_unit(in, g)) return false;
   // 20.
@@ -487,26 +487,26 @@ bool check_links(staged_game& g) {
 // Records the re-linking left out of every list go: units back to the free
 // records, cities deleted, and nothing points at them any more.
 void release_unlisted_records(staged_game& g) {
-  std::unordered_set<const unit*> listed;
+  kv::flat_set<const unit*> listed(g.units.size());
   for (const player& p : players)
-    for (const unit* u = p.units; u && listed.insert(u).second; u = u->next_of_owner) {
+    for (const unit* u = p.units; u && listed.insert(u); u = u->next_of_owner) {
     }
   bool dropped = false;
   for (staged_unit& s : g.units) {
     unit* u = translate<unit>(g, s.id, KIND_UNIT);
-    if (listed.count(u)) continue;
+    if (listed.contains(u)) continue;
     for (unit** p : {&game_state.planet_view_unit, &game_state.marked_unit})
       if (*p == u) *p = nullptr;
     release_unit_record(u);
     dropped = true;
   }
-  std::unordered_set<const city*> cities;
+  kv::flat_set<const city*> cities(g.cities.size());
   for (int i = 0; i < num_planet_maps; ++i)
-    for (const city* c = planet_maps[i].cities; c && cities.insert(c).second; c = c->next_on_map) {
+    for (const city* c = planet_maps[i].cities; c && cities.insert(c); c = c->next_on_map) {
     }
   for (staged_city& s : g.cities) {
     city* c = translate<city>(g, s.id, KIND_CITY);
-    if (cities.count(c)) continue;
+    if (cities.contains(c)) continue;
     for (int i = 0; i < num_planet_maps; ++i)
       for (HexState& h : planet_maps[i].hexes)
         if (h.object == c) h.object = nullptr;
