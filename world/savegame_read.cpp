@@ -691,11 +691,21 @@ int load_game(const char* name) {
   FILE* f = platform::open_file(path.c_str(), "rb");
   if (f == nullptr) return -1;
   std::vector<uint8_t> bytes;
+  // A file of a saved game's size is read whole at once; the rest (a file
+  // that is not seekable, or grew meanwhile) in chunks.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    std::rewind(f);
+    if (size > 0 && static_cast<unsigned long>(size) <= savefmt::kMaxSaveBytes) {
+      bytes.resize(static_cast<size_t>(size));
+      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    }
+  }
   uint8_t chunk[65536];
   size_t n;
   // A file longer than any saved game is refused once it grows past the
   // bound, before it is all in memory.
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= savefmt::kMaxSaveBytes)
+  while (bytes.size() <= savefmt::kMaxSaveBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
     bytes.insert(bytes.end(), chunk, chunk + n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
