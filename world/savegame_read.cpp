@@ -398,8 +398,9 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
     if (!read_city(in, g)) return false;
   if (g.objects != g.events.size() + g.units.size() + g.cities.size()) return false;
   // 21.
+  const std::vector<shape_name> shape_names = g.names.shape_names();
   for (staged_map& m : g.maps) {
-    m.view = load_tactical_map(in, g.names);
+    m.view = load_tactical_map(in, shape_names);
     if (m.view == nullptr || m.view->columns != m.record.columns || m.view->rows != m.record.rows) return false;
   }
   // 22-23.

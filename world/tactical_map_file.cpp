@@ -99,6 +99,8 @@ const std::string* shape_name_table::name_of(uint32_t id) const {
   return &names[id - 1];
 }
 
+std::vector<shape_name> shape_name_table::shape_names() const { return {names.begin(), names.end()}; }
+
 void collect_view_shape_names(const tactical_map* v, shape_name_table& names) {
   const view_markers m = markers_of(v);
   if (!m.normal.empty()) names.id_of(m.normal);
@@ -171,7 +173,7 @@ void save_tactical_map(const tactical_map* v, kv::byte_writer& out, shape_name_t
   }
 }
 
-tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& names) {
+tactical_map* load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names) {
   const uint8_t* o = in.take(VIEW_OBJECT_SIZE);
   if (o == nullptr) return nullptr;
   auto get = [o](size_t off) { return static_cast<int32_t>(kv::get_le(o + off, 4)); };
@@ -183,19 +185,22 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& nam
   }
   // A shape id of the table, or "" for 0; a bad id fails the block.
   bool bad = false;
-  // Each name of the table interned once for all cells.
-  std::vector<shape_name> interned(names.names.begin(), names.names.end());
-  auto name = [&interned, &bad](uint32_t id) -> shape_name {
+  auto name = [&names, &bad](uint32_t id) -> shape_name {
     if (id == 0) return {};
-    if (id > interned.size()) {
+    if (id > names.size()) {
       bad = true;
       return {};
     }
-    return interned[id - 1];
+    return names[id - 1];
   };
   const shape_name marker = name(static_cast<uint32_t>(get(0)));
   const shape_name marker_alt = name(static_cast<uint32_t>(get(4)));
-  tactical_map* v = tactical_map_create(columns, rows);
+  // The cells are built as they are read, each written once.
+  tactical_map* v = tactical_map_create(0, 0);
+  v->columns = columns;
+  v->rows = rows;
+  v->cells.reserve(static_cast<size_t>(count));
+  v->in_view.assign(static_cast<size_t>(count), 0);
   v->cell_width = get(8);
   v->cell_height = get(12);
   v->centre_x = get(16);
@@ -226,9 +231,10 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& nam
   v->tint_mode = (flags & VIEW_RANGE_TINT_MODE) ? 2 : 1;
   v->markers_shown = flags & VIEW_MARKERS;
   v->locked = flags & VIEW_LOCKED;
-  for (tactical_hex& c : v->cells) {
+  for (int k = 0; k < count; ++k) {
     const uint8_t* b = in.take(VIEW_CELL_SIZE);
     if (b == nullptr) break;
+    tactical_hex& c = v->cells.emplace_back();
     c.terrain_class = b[0];
     c.terrain_frame = frame_value(b[1]);
     c.overlay_frame = frame_value(b[2]);

@@ -342,7 +342,7 @@ TEST_F(MapViewScroll, APhasedOverlayKeepsItsFramesThroughASavedGame) {
   shape_name_table names;
   save_tactical_map(v.get(), out, names);
   kv::byte_reader in(out.data.data(), out.data.size());
-  view_ptr loaded(load_tactical_map(in, names));
+  view_ptr loaded(load_tactical_map(in, names.shape_names()));
   ASSERT_NE(nullptr, loaded);
   show(loaded);
   std::vector<int> frames;
