@@ -2,7 +2,6 @@
 // records first; only a sound file replaces the running world, which is
 // then re-linked. A damaged file is refused (-1) and changes nothing.
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -45,7 +44,11 @@ enum record_kind : int { KIND_EVENT = 1, KIND_UNIT = 2, KIND_CITY = 3 };
 struct staged_map {
   map_record record;
   uint32_t units_id = 0, cities_id = 0, next_planet_id = 0;
-  std::vector<std::array<uint32_t, 3>> ids;  // per hex: ground, air, object (0 none)
+  // The hexes that name a unit or an object, in hex order (ids 0: none).
+  struct hex_ids {
+    uint32_t hex, ground, air, object;
+  };
+  std::vector<hex_ids> ids;
   std::vector<int32_t> zones;
   tactical_map* view = nullptr;
 };
@@ -177,16 +180,19 @@ bool read_hex_block(byte_reader& in, staged_map& m) {
   if (!read_text(in, m.record.name, true)) return false;
   const size_t count = static_cast<size_t>(m.record.last_hex) + 1;
   m.record.hexes.assign(count, HexState{});
-  m.ids.assign(count, {0, 0, 0});
   for (size_t k = 0; k < count; ++k) {
     HexState& h = m.record.hexes[k];
     h.explored = in.u8();
     const uint32_t p = in.u32();
     h.flags = ((p >> savefmt::kHexFlagShift) & savefmt::kSavedHexFlags) |
               (((p >> savefmt::kHexOwnerShift) & 7u) << HEX_OWNER_SHIFT);
-    if (p & savefmt::kHexGroundId) m.ids[k][0] = in.u32();
-    if (p & savefmt::kHexAirId) m.ids[k][1] = in.u32();
-    if (p & savefmt::kHexObjectId) m.ids[k][2] = in.u32();
+    if (p & (savefmt::kHexGroundId | savefmt::kHexAirId | savefmt::kHexObjectId)) {
+      staged_map::hex_ids e{static_cast<uint32_t>(k), 0, 0, 0};
+      if (p & savefmt::kHexGroundId) e.ground = in.u32();
+      if (p & savefmt::kHexAirId) e.air = in.u32();
+      if (p & savefmt::kHexObjectId) e.object = in.u32();
+      m.ids.push_back(e);
+    }
     if (!in.ok()) return false;
   }
   const int32_t zones = in.i32();
@@ -567,12 +573,13 @@ void install(staged_game& g) {
     live = std::move(m.record);
     live.view = m.view;
     m.view = nullptr;
-    for (size_t h = 0; h < live.hexes.size(); ++h) {
-      HexState& s = live.hexes[h];
-      s.view = live.view;
-      s.ground = translate<unit>(g, m.ids[h][0], KIND_UNIT);
-      s.air = translate<unit>(g, m.ids[h][1], KIND_UNIT);
-      const uint32_t object = m.ids[h][2];
+    // Staged hexes hold no unit or object; those named get theirs.
+    for (HexState& s : live.hexes) s.view = live.view;
+    for (const staged_map::hex_ids& e : m.ids) {
+      HexState& s = live.hexes[e.hex];
+      s.ground = translate<unit>(g, e.ground, KIND_UNIT);
+      s.air = translate<unit>(g, e.air, KIND_UNIT);
+      const uint32_t object = e.object;
       if (i >= 0 && (s.flags & HEX_CITY))
         s.object = translate<city>(g, object, KIND_CITY);
       else if (i < 0 && (s.flags & HEX_PLANET))
