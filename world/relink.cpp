@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -25,12 +26,21 @@ T* link_like(std::vector<T*>& members, T* old_head, T* T::*next, size_t guard) {
   kv::flat_map<const T*, size_t> rank(members.size());
   size_t k = 0;
   for (T* p = old_head; p != nullptr && k < guard; p = p->*next, ++k) rank.emplace(p, k);
-  auto rank_of = [&rank](const T* p) {
-    const size_t* r = rank.find(p);
-    return r == nullptr ? SIZE_MAX : *r;
-  };
-  std::stable_sort(members.begin(), members.end(),
-                   [&rank_of](const T* a, const T* b) { return rank_of(a) < rank_of(b); });
+  // Each member's rank, looked up once; members already in order (a list
+  // re-linked as it was) need no sorting.
+  std::vector<size_t> ranks(members.size());
+  for (size_t i = 0; i < members.size(); ++i) {
+    const size_t* r = rank.find(members[i]);
+    ranks[i] = r == nullptr ? SIZE_MAX : *r;
+  }
+  if (!std::is_sorted(ranks.begin(), ranks.end())) {
+    std::vector<size_t> order(members.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&ranks](size_t a, size_t b) { return ranks[a] < ranks[b]; });
+    std::vector<T*> sorted(members.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = members[order[i]];
+    members.swap(sorted);
+  }
   T* head = nullptr;
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
     (*it)->*next = head;
