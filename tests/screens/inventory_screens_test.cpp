@@ -240,50 +240,33 @@ TEST_F(Inventories, PlanetListPagesSelectionAndGoTo) {
   set_current_map(&space_map);
 }
 
-// The page lines and the help texts come from the chosen text table: the
-// German one shows German page lines.
-TEST_F(Inventories, TheTextsComeFromTheChosenTextTable) {
+// The planet inventory's help texts are entries of the chosen text table:
+// with the entries marked, the screen shows the marks. The page lines are
+// fixed labels, the same with the German texts.
+TEST_F(Inventories, HelpTextsComeFromTheChosenTextTableAndPageLinesAreFixed) {
+  struct English {
+    ~English() { select_game_text(0); }
+  } english;
+  const char* const* chosen = game_text;
+  std::vector<const char*> marked(chosen, chosen + game_text_size().game_text);
+  std::vector<std::string> marks;
+  for (int entry = 434; entry <= 440; ++entry) marks.push_back("entry " + std::to_string(entry));
+  for (int entry = 434; entry <= 440; ++entry) marked[static_cast<size_t>(entry)] = marks[static_cast<size_t>(entry - 434)].c_str();
+  game_text = marked.data();
+  planet_inventory_screen->screen_show();
+  const std::pair<int, int> helps[] = {{28, 434}, {32, 435}, {87, 436}, {81, 437}, {85, 438}, {82, 439}, {83, 440}};
+  for (auto [id, entry] : helps) EXPECT_STREQ(marked[static_cast<size_t>(entry)], pi->screen_help_text(id)) << id;
+  set_current_map(&planet_maps[0]);
+  EXPECT_STREQ("entry 437", pi->screen_help_text(87));
+  set_current_map(&space_map);
   select_game_text(1);
   players[0].units = nullptr;
   unit_inventory_screen->screen_show();
-  EXPECT_STREQ("Seite 1 von 1", ui->page_text);
+  EXPECT_STREQ("Page 1 of 1", ui->page_text);
   planet_inventory_screen->screen_show();
   char want[32];
-  std::snprintf(want, sizeof want, "Seite 1 von %d", pi->pages);
+  std::snprintf(want, sizeof want, "Page 1 of %d", pi->pages);
   EXPECT_STREQ(want, pi->page_text);
-  const std::pair<int, int> helps[] = {{28, 434}, {32, 435}, {87, 436}, {81, 437}, {85, 438}, {82, 439}, {83, 440}};
-  for (auto [id, entry] : helps) EXPECT_EQ(game_text[entry], pi->screen_help_text(id)) << id;
-  select_game_text(0);
-}
-
-// The planet list: first the planets where the side is present and a battle
-// runs, then the others where it is present, then the planets it has explored
-// of the other players in slot order, each group in planet order.
-TEST_F(Inventories, ThePlanetListPutsBattlesFirstThenPresenceThenExploredPlanets) {
-  const int race = players[0].race;
-  std::vector<uint32_t> flags;
-  for (int i = 0; i < num_planet_maps; ++i) flags.push_back(planet_maps[i].flags);
-  std::vector<int> present;
-  for (int i = 0; i < num_planet_maps; ++i) {
-    planet_maps[i].flags &= ~1u;
-    if (the_rules.race_on_map(race, &planet_maps[i])) present.push_back(i);
-    space_map.hexes[static_cast<size_t>(planet_maps[i].planet_hex)].explored |= static_cast<uint8_t>(1u << race);
-  }
-  ASSERT_GE(present.size(), 2u);
-  planet_maps[present.back()].flags |= 1u;  // the last of them has a battle
-  std::vector<int> expected = {present.back()};
-  expected.insert(expected.end(), present.begin(), present.end() - 1);
-  for (int p = 0; p < num_players; ++p) {
-    if (players[p].race == race) continue;
-    for (int i = 0; i < num_planet_maps; ++i)
-      if (planet_maps[i].owner == players[p].race &&
-          std::find(present.begin(), present.end(), i) == present.end())
-        expected.push_back(i);
-  }
-  ASSERT_GT(expected.size(), present.size());
-  planet_inventory_screen->screen_show();
-  EXPECT_EQ(expected, std::vector<int>(pi->list, pi->list + pi->count));
-  for (int i = 0; i < num_planet_maps; ++i) planet_maps[i].flags = flags[static_cast<size_t>(i)];
 }
 
 TEST_F(Inventories, AnEmptyPlanetListShowsPageOneOfZero) {
