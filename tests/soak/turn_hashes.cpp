@@ -43,11 +43,17 @@ uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
 
 class TurnHashes : public aitest::ComputerGroundWar {
  protected:
+  // Both clocks stand still: the saved game records the calendar time, the
+  // units' last range display and the views' animation frames, which follow
+  // the running clock and would differ from run to run. Computer-only games
+  // run in fast mode, which waits for no time.
   void SetUp() override {
     ComputerGroundWar::SetUp();
     platform::set_calendar_source([] { return int64_t{1800000000}; });
+    platform::set_clock_source([] { return uint32_t{100000}; });
   }
   void TearDown() override {
+    platform::set_clock_source({});
     platform::set_calendar_source({});
     ComputerGroundWar::TearDown();
   }
