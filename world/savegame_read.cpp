@@ -394,7 +394,8 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   const int32_t units = in.i32();
   if (!in.ok() || units < 0 || static_cast<uint32_t>(units) > g.objects) return false;
   if (!in.take(static_cast<size_t>(units) * 16)) return false;
-  g.table.reserve(g.events.size() + static_cast<size_t>(units));
+  // Room for the units the bytes left can hold (the count is the file's).
+  g.table.reserve(g.events.size() + std::min(static_cast<size_t>(units), in.left() / UNIT_RECORD_SIZE));
   for (int32_t k = 0; k < units; ++k)
     if (!read_unit(in, g)) return false;
   // 20.
