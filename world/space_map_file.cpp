@@ -1,6 +1,7 @@
 #include "world/space_map_file.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -310,6 +311,10 @@ void free_loaded_maps() {
   collect(space_map.units, &unit::next_on_map);
   for (map_record& p : planet_maps) collect(p.units, &unit::next_on_map);
   for (player& p : players) collect(p.units, &unit::next_of_owner);
+  // From the highest address down: the free list then runs up through
+  // memory, and the next load, taking its records from the head, walks it in
+  // order.
+  std::sort(units.begin(), units.end(), std::greater<unit*>());
   for (unit* u : units) release_unit_record(u);
   auto free_set = [](uint32_t*& set) {
     if (set != nullptr) mem_free_sized(set, static_cast<size_t>(bitset_words(MAX_HEXES)) * 4, 3652);
