@@ -700,15 +700,12 @@ int load_game(const char* name) {
   FILE* f = platform::open_file(path.c_str(), "rb");
   if (f == nullptr) return -1;
   std::vector<uint8_t> bytes;
-  // A file of a saved game's size is read whole at once; the rest (a file
-  // that is not seekable, or grew meanwhile) in chunks.
+  // Room for the whole file when its size is known and that of a saved
+  // game: the chunks then fill it without moving it.
   if (std::fseek(f, 0, SEEK_END) == 0) {
     const long size = std::ftell(f);
     std::rewind(f);
-    if (size > 0 && static_cast<unsigned long>(size) <= savefmt::kMaxSaveBytes) {
-      bytes.resize(static_cast<size_t>(size));
-      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    }
+    if (size > 0 && static_cast<unsigned long>(size) <= savefmt::kMaxSaveBytes) bytes.reserve(static_cast<size_t>(size));
   }
   uint8_t chunk[65536];
   size_t n;
