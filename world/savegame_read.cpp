@@ -182,6 +182,7 @@ bool read_hex_block(byte_reader& in, staged_map& m) {
   m.record.hexes.assign(count, HexState{});
   for (size_t k = 0; k < count; ++k) {
     HexState& h = m.record.hexes[k];
+    h.view = m.view;
     h.explored = in.u8();
     const uint32_t p = in.u32();
     h.flags = ((p >> savefmt::kHexFlagShift) & savefmt::kSavedHexFlags) |
@@ -361,7 +362,8 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.maps.resize(static_cast<size_t>(planets) + 1);
   for (int32_t i = 1; i <= planets; ++i)
     if (!read_map_record(in, g.maps[static_cast<size_t>(i)])) return false;
-  // 17.
+  // 17. The views, read in block 21, are made first: each hex holds its map's.
+  for (staged_map& m : g.maps) m.view = tactical_map_create(0, 0);
   for (staged_map& m : g.maps)
     if (!read_hex_block(in, m)) return false;
   // 18.
@@ -406,10 +408,10 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   if (g.objects != g.events.size() + g.units.size() + g.cities.size()) return false;
   // 21.
   const std::vector<shape_name> shape_names = g.names.shape_names();
-  for (staged_map& m : g.maps) {
-    m.view = load_tactical_map(in, shape_names);
-    if (m.view == nullptr || m.view->columns != m.record.columns || m.view->rows != m.record.rows) return false;
-  }
+  for (staged_map& m : g.maps)
+    if (!load_tactical_map(in, shape_names, m.view) || m.view->columns != m.record.columns ||
+        m.view->rows != m.record.rows)
+      return false;
   // 22-23.
   for (int32_t& s : g.switches) s = in.i32();
   g.census = in.take(CENSUS_BYTES);
@@ -574,8 +576,8 @@ void install(staged_game& g) {
     live = std::move(m.record);
     live.view = m.view;
     m.view = nullptr;
-    // Staged hexes hold no unit or object; those named get theirs.
-    for (HexState& s : live.hexes) s.view = live.view;
+    // Staged hexes hold their map's view and no unit or object; those
+    // named get theirs.
     for (const staged_map::hex_ids& e : m.ids) {
       HexState& s = live.hexes[e.hex];
       s.ground = translate<unit>(g, e.ground, KIND_UNIT);

@@ -173,15 +173,15 @@ void save_tactical_map(const tactical_map* v, kv::byte_writer& out, shape_name_t
   }
 }
 
-tactical_map* load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names) {
+bool load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names, tactical_map* v) {
   const uint8_t* o = in.take(VIEW_OBJECT_SIZE);
-  if (o == nullptr) return nullptr;
+  if (o == nullptr) return false;
   auto get = [o](size_t off) { return static_cast<int32_t>(kv::get_le(o + off, 4)); };
   const int columns = get(36), rows = get(40), count = get(92);
   if (columns < 0 || rows < 0 || count < 0 || count > kMaxCells ||
       static_cast<int64_t>(columns) * rows != count) {
     in.fail();
-    return nullptr;
+    return false;
   }
   // A shape id of the table, or "" for 0; a bad id fails the block.
   bool bad = false;
@@ -196,7 +196,6 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const std::vector<shape_nam
   const shape_name marker = name(static_cast<uint32_t>(get(0)));
   const shape_name marker_alt = name(static_cast<uint32_t>(get(4)));
   // The cells are built as they are read, each written once.
-  tactical_map* v = tactical_map_create(0, 0);
   v->columns = columns;
   v->rows = rows;
   v->cells.reserve(static_cast<size_t>(count));
@@ -253,8 +252,7 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const std::vector<shape_nam
   }
   if (bad || !in.ok() || !tactical_map_fields_valid(v)) {
     in.fail();
-    tactical_map_free(v);
-    return nullptr;
+    return false;
   }
-  return v;
+  return true;
 }

@@ -30,8 +30,9 @@ struct shape_name_table {
 // Adds every shape file name the view uses, in cell order.
 void collect_view_shape_names(const tactical_map* view, shape_name_table& names);
 void save_tactical_map(const tactical_map* view, kv::byte_writer& out, shape_name_table& names);
-// A new view read from the block, or null when the block is malformed (the
-// reader is then failed): a cell count that does not match the columns and
-// rows or exceeds 15625 cells, or a shape id outside the table. The shape
-// ids are those of the table the names come from (shape_names).
-tactical_map* load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names);
+// Reads the block into a new view (as tactical_map_create(0, 0) makes it);
+// false when the block is malformed (the reader is then failed and the view
+// is to be freed): a cell count that does not match the columns and rows or
+// exceeds 15625 cells, or a shape id outside the table. The shape ids are
+// those of the table the names come from (shape_names).
+bool load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names, tactical_map* view);
