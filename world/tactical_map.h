@@ -9,6 +9,8 @@
 
 struct shape_table;
 
+// The frame number of a cell layer that shows nothing (terrain, overlay,
+// marker and both unit layers alike; the saved cell keeps the same byte).
 constexpr uint8_t NO_FRAME = 255;
 
 // The name of a shape file a cell draws from. Names are interned: a cell
@@ -52,9 +54,9 @@ struct tactical_hex {
   shape_name marker_shapes;
   shape_name marker_alt_shapes;
   int terrain_class = 0;
-  int terrain_frame = -1;
-  int overlay_frame = -1;
-  int marker_frame = -1;
+  int terrain_frame = NO_FRAME;
+  int overlay_frame = NO_FRAME;
+  int marker_frame = NO_FRAME;
   int level = 0;
   int icon1 = 0;
   int icon2 = 0;
@@ -66,7 +68,7 @@ struct tactical_hex {
   uint8_t unit2_frame = NO_FRAME;
   bool animated = false;
   bool phased = false;
-  bool cycling = false;
+  bool overlay_shown = false;  // the overlay is drawn, its frames cycling with the map animation
   bool unit_mirror = false;
   bool unit2_mirror = false;
   bool units_visible = false;
@@ -120,8 +122,6 @@ constexpr int kMapPaneX = 24, kMapPaneY = 28, kMapPaneWidth = 510, kMapPaneHeigh
 bool tactical_map_fields_valid(const tactical_map* view);
 // The pane rectangle (x0, y0, x1, y1 on the back buffer).
 void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1, int* y1);
-// First column and row (each within 1..its maximum) with both sub-cell offsets 0.
-void tactical_map_set_origin(tactical_map* view, int first_column, int first_row);
 
 // The view the map screen shows (null when none).
 tactical_map* shown_view();
@@ -175,6 +175,8 @@ void tactical_hex_swap_overlay(tactical_map* view, int hex_a, int hex_b);
 shape_name tactical_hex_overlay_shapes(const tactical_map* view, int hex);
 void tactical_hex_set_animated(tactical_map* view, int hex, int on);
 void tactical_hex_set_phased(tactical_map* view, int hex, int on);
+// Shows the cell's overlay, its frames cycling with the map animation (on), or
+// hides it.
 void tactical_hex_set_cycling(tactical_map* view, int hex, int on);
 void tactical_hex_set_unit(tactical_map* view, int hex, int frame, const char* shapes);
 void tactical_hex_set_unit2(tactical_map* view, int hex, int frame, const char* shapes);
@@ -220,6 +222,6 @@ void tactical_map_set_geometry(tactical_map* view, int cell_width, int cell_heig
 void tactical_map_set_grid_shapes(tactical_map* view, const char* shapes);
 void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int selected_frame, int hexsides);
 
-// Every cycling cell of a view must show an overlay frame below 200 (check
+// Every cell of a view that shows its overlay must show a frame below 200 (check
 // 3670; used after a scenario is built).
 void tactical_map_check_cycling(const tactical_map* view);

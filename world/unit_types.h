@@ -17,6 +17,8 @@ constexpr int kSpaceClassMannedTorpedo = 12;
 constexpr int kSpaceClassSpaceDock = 26;
 constexpr int kSpaceClassMerchant = 27;
 constexpr int kSpaceClassSpaceDragon = 28;
+constexpr int kGroundClassFactory = 19;
+constexpr int kGroundClassTechFacility = 22;
 constexpr int kGroundClassNeutroniumBomb = 31;
 
 // 34 signed 32-bit words, in file order.

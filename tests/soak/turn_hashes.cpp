@@ -1,7 +1,8 @@
 // The course of computer-only games, one line per game turn: a hash of the
-// saved game, the generator's state and its draw count. A change that must
-// leave the game as it was (a rename, a faster search) is checked by
-// running this before and after it and comparing the two outputs.
+// saved game, the generator's state and its draw count, on a clock that
+// moves with the game. A change that must leave the game as it was (a
+// rename, a faster search) is checked by running this before and after it
+// and comparing the two outputs.
 //
 //   turn_hashes [TURNS] [WHAT] [FIRST BATTLE]
 //
@@ -43,14 +44,13 @@ uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
 
 class TurnHashes : public aitest::ComputerGroundWar {
  protected:
-  // Both clocks stand still: the saved game records the calendar time, the
-  // units' last range display and the views' animation frames, which follow
-  // the running clock and would differ from run to run. Computer-only games
-  // run in fast mode, which waits for no time.
   void SetUp() override {
     ComputerGroundWar::SetUp();
     platform::set_calendar_source([] { return int64_t{1800000000}; });
-    platform::set_clock_source([] { return uint32_t{100000}; });
+    // The saved game keeps what the clock decided (when a range was shown,
+    // how far the map's animation ran): a clock that stands still makes it
+    // the same in every run. Fast mode waits for nothing.
+    platform::set_clock_source([] { return uint32_t{1000}; });
   }
   void TearDown() override {
     platform::set_clock_source({});
