@@ -42,6 +42,7 @@ class Layout {
     size_t size;  // bytes in the file
     std::function<void(const T&, uint8_t*)> put;
     std::function<void(T&, const uint8_t*)> get;
+    bool id_word = false;  // an id of another record or of owned memory
   };
 
   explicit Layout(size_t size) : size_(size) {}
@@ -52,15 +53,15 @@ class Layout {
   template <class M>
   Layout&& integer(size_t offset, M T::*m, size_t width) && {
     static_assert(std::is_integral_v<M> || std::is_enum_v<M>);
-    fields_.push_back({offset, width,
-                       [m, width](const T& r, uint8_t* o) { put_le(o, static_cast<uint64_t>(r.*m), width); },
-                       [m, width](T& r, const uint8_t* i) {
-                         uint64_t v = get_le(i, width);
-                         if constexpr (std::is_signed_v<M>)
-                           r.*m = static_cast<M>(sign_extend(v, width));
-                         else
-                           r.*m = static_cast<M>(v);
-                       }});
+    switch (width) {
+      case 1: fields_.push_back(integer_field<M, 1>(offset, m)); break;
+      case 2: fields_.push_back(integer_field<M, 2>(offset, m)); break;
+      case 4: fields_.push_back(integer_field<M, 4>(offset, m)); break;
+      default:
+        fields_.push_back({offset, width,
+                           [m, width](const T& r, uint8_t* o) { put_le(o, static_cast<uint64_t>(r.*m), width); },
+                           [m, width](T& r, const uint8_t* i) { r.*m = integer_value<M>(get_le(i, width), width); }});
+    }
     return std::move(*this);
   }
   template <class M>
@@ -74,19 +75,21 @@ class Layout {
   template <class M, size_t N>
   Layout&& array(size_t offset, M (T::*m)[N], size_t width) && {
     static_assert(std::is_integral_v<M> || std::is_enum_v<M>);
-    fields_.push_back({offset, width * N,
-                       [m, width](const T& r, uint8_t* o) {
-                         for (size_t k = 0; k < N; ++k) put_le(o + k * width, static_cast<uint64_t>((r.*m)[k]), width);
-                       },
-                       [m, width](T& r, const uint8_t* i) {
-                         for (size_t k = 0; k < N; ++k) {
-                           uint64_t v = get_le(i + k * width, width);
-                           if constexpr (std::is_signed_v<M>)
-                             (r.*m)[k] = static_cast<M>(sign_extend(v, width));
-                           else
-                             (r.*m)[k] = static_cast<M>(v);
-                         }
-                       }});
+    switch (width) {
+      case 1: fields_.push_back(array_field<M, N, 1>(offset, m)); break;
+      case 2: fields_.push_back(array_field<M, N, 2>(offset, m)); break;
+      case 4: fields_.push_back(array_field<M, N, 4>(offset, m)); break;
+      default:
+        fields_.push_back({offset, width * N,
+                           [m, width](const T& r, uint8_t* o) {
+                             for (size_t k = 0; k < N; ++k)
+                               put_le(o + k * width, static_cast<uint64_t>((r.*m)[k]), width);
+                           },
+                           [m, width](T& r, const uint8_t* i) {
+                             for (size_t k = 0; k < N; ++k)
+                               (r.*m)[k] = integer_value<M>(get_le(i + k * width, width), width);
+                           }});
+    }
     return std::move(*this);
   }
 
@@ -105,6 +108,13 @@ class Layout {
     fields_.push_back({offset, size, std::move(put), std::move(get)});
     return std::move(*this);
   }
+  // A 4-byte id of another record or of memory the record owns (written and
+  // read through the current id scope).
+  Layout&& id_word(size_t offset, std::function<void(const T&, uint8_t*)> put,
+                   std::function<void(T&, const uint8_t*)> get) && {
+    fields_.push_back({offset, 4, std::move(put), std::move(get), true});
+    return std::move(*this);
+  }
 
   // Bytes not covered by any field are written as zero and ignored on reading.
   void write(const T& r, uint8_t* out) const {
@@ -118,6 +128,12 @@ class Layout {
   }
   void read(T& r, const uint8_t* in) const {
     for (const Field& f : fields_) f.get(r, in + f.offset);
+  }
+  // Every field but the id words, which keep what the record holds: a reader
+  // that links the records itself needs no id scope.
+  void read_values(T& r, const uint8_t* in) const {
+    for (const Field& f : fields_)
+      if (!f.id_word) f.get(r, in + f.offset);
   }
 
   // True when every field lies inside the record and no two fields overlap.
@@ -134,6 +150,32 @@ class Layout {
   }
 
  private:
+  // The member's value of the width bytes read as v (sign-extended for a
+  // signed member).
+  template <class M>
+  static M integer_value(uint64_t v, size_t width) {
+    if constexpr (std::is_signed_v<M>)
+      return static_cast<M>(sign_extend(v, width));
+    else
+      return static_cast<M>(v);
+  }
+  // The fields of the usual widths, with the width fixed when compiled.
+  template <class M, size_t W>
+  static Field integer_field(size_t offset, M T::*m) {
+    return {offset, W, [m](const T& r, uint8_t* o) { put_le(o, static_cast<uint64_t>(r.*m), W); },
+            [m](T& r, const uint8_t* i) { r.*m = integer_value<M>(get_le(i, W), W); }};
+  }
+  template <class M, size_t N, size_t W>
+  static Field array_field(size_t offset, M (T::*m)[N]) {
+    return {offset, W * N,
+            [m](const T& r, uint8_t* o) {
+              for (size_t k = 0; k < N; ++k) put_le(o + k * W, static_cast<uint64_t>((r.*m)[k]), W);
+            },
+            [m](T& r, const uint8_t* i) {
+              for (size_t k = 0; k < N; ++k) (r.*m)[k] = integer_value<M>(get_le(i + k * W, W), W);
+            }};
+  }
+
   size_t size_;
   std::vector<Field> fields_;
 };

@@ -417,13 +417,13 @@ void free_all_cities() {
 const kv::Layout<city>& city_layout() {
   static const kv::Layout<city> l =
       kv::Layout<city>(28)
-          .custom(0, 4, kv::link_put(&city::map), kv::link_get(&city::map))
+          .id_word(0, kv::link_put(&city::map), kv::link_get(&city::map))
           .i32(4, &city::hex)
-          .custom(8, 4, kv::link_put(&city::view), kv::link_get(&city::view))
+          .id_word(8, kv::link_put(&city::view), kv::link_get(&city::view))
           .i32(12, &city::owner)
-          .custom(16, 4, [](const city& r, uint8_t* o) { kv::owned_container_put(r.name, o); },
-                  [](city& r, const uint8_t* i) { kv::owned_container_get(r.name, i); })
-          .custom(20, 4, kv::link_put(&city::next_of_owner), kv::link_get(&city::next_of_owner))
-          .custom(24, 4, kv::link_put(&city::next_on_map), kv::link_get(&city::next_on_map));
+          .id_word(16, [](const city& r, uint8_t* o) { kv::owned_container_put(r.name, o); },
+                   [](city& r, const uint8_t* i) { kv::owned_container_get(r.name, i); })
+          .id_word(20, kv::link_put(&city::next_of_owner), kv::link_get(&city::next_of_owner))
+          .id_word(24, kv::link_put(&city::next_on_map), kv::link_get(&city::next_on_map));
   return l;
 }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "base/flat_map.h"
 #include "base/game_state.h"
 #include "world/tactical_map.h"
 #include "world/cargo.h"
@@ -22,15 +23,24 @@ namespace {
 // order) and links them through next.
 template <class T>
 T* link_like(std::vector<T*>& members, T* old_head, T* T::*next, size_t guard) {
-  std::unordered_map<const T*, size_t> rank;
+  kv::flat_map<const T*, size_t> rank(members.size());
   size_t k = 0;
   for (T* p = old_head; p != nullptr && k < guard; p = p->*next, ++k) rank.emplace(p, k);
-  auto rank_of = [&rank](const T* p) {
-    auto it = rank.find(p);
-    return it == rank.end() ? SIZE_MAX : it->second;
-  };
-  std::stable_sort(members.begin(), members.end(),
-                   [&rank_of](const T* a, const T* b) { return rank_of(a) < rank_of(b); });
+  // Each member's rank, looked up once; members already in order (a list
+  // re-linked as it was) need no sorting.
+  std::vector<size_t> ranks(members.size());
+  for (size_t i = 0; i < members.size(); ++i) {
+    const size_t* r = rank.find(members[i]);
+    ranks[i] = r == nullptr ? SIZE_MAX : *r;
+  }
+  if (!std::is_sorted(ranks.begin(), ranks.end())) {
+    std::vector<size_t> order(members.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&ranks](size_t a, size_t b) { return ranks[a] < ranks[b]; });
+    std::vector<T*> sorted(members.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = members[order[i]];
+    members.swap(sorted);
+  }
   T* head = nullptr;
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
     (*it)->*next = head;
@@ -86,8 +96,8 @@ namespace {
 // The units a rebuild keeps: those on a map (a ground unit on a planet, a
 // space unit on the space map) whose race has a player, and the ground units
 // carried by a kept unit of their race. Their owner, map and view are set.
-std::unordered_set<const unit*> keep_units(const std::vector<unit*>& pass) {
-  std::unordered_set<const unit*> kept;
+kv::flat_set<const unit*> keep_units(const std::vector<unit*>& pass) {
+  kv::flat_set<const unit*> kept(pass.size());
   std::vector<unit*> carried;
   for (unit* u : pass) {
     if (!u->live() || u->has(UNIT_DEAD) || u->type == nullptr) continue;
@@ -126,7 +136,7 @@ std::unordered_set<const unit*> keep_units(const std::vector<unit*>& pass) {
 
 // The lists of the kept units, each in its old order: by owner, by map and
 // by carrier.
-void relink_unit_lists(const std::vector<unit*>& pass, const std::unordered_set<const unit*>& kept, size_t guard) {
+void relink_unit_lists(const std::vector<unit*>& pass, const kv::flat_set<const unit*>& kept, size_t guard) {
   std::vector<unit*> by_owner[MAX_PLAYERS];
   for (unit* u : pass)
     if (kept.count(u)) by_owner[u->owner].push_back(u);
@@ -140,9 +150,13 @@ void relink_unit_lists(const std::vector<unit*>& pass, const std::unordered_set<
       by_carrier[u->carrier].push_back(u);
   }
   // Old cargo chains, read before any chain is relinked.
-  std::unordered_map<unit*, unit*> old_cargo;
+  kv::flat_map<unit*, unit*> old_cargo(pass.size());
   for (unit* u : pass)
-    if (kept.count(u) && u->map != nullptr) old_cargo[u] = u->next_in_cargo;
+    if (kept.count(u) && u->map != nullptr) old_cargo.emplace(u, u->next_in_cargo);
+  auto old_cargo_of = [&old_cargo](unit* c) {
+    unit* const* n = old_cargo.find(c);
+    return n != nullptr ? *n : nullptr;
+  };
   for (auto& [m, members] : by_map) m->units = link_like(members, m->units, &unit::next_on_map, guard);
   auto clear_map_list = [&by_map](map_record& m) {
     if (!by_map.count(&m)) m.units = nullptr;
@@ -151,7 +165,7 @@ void relink_unit_lists(const std::vector<unit*>& pass, const std::unordered_set<
   for (map_record& p : planet_maps) clear_map_list(p);
   for (unit* u : pass)
     if (kept.count(u) && u->map != nullptr) u->next_in_cargo = nullptr;
-  for (auto& [c, members] : by_carrier) c->next_in_cargo = link_like(members, old_cargo[c], &unit::next_in_cargo, guard);
+  for (auto& [c, members] : by_carrier) c->next_in_cargo = link_like(members, old_cargo_of(c), &unit::next_in_cargo, guard);
   for (int s = 0; s < MAX_PLAYERS; ++s)
     players[s].units = link_like(by_owner[s], players[s].units, &unit::next_of_owner, guard);
 }
@@ -162,11 +176,11 @@ void relink_unit_lists(const std::vector<unit*>& pass, const std::unordered_set<
 // twice would make the new lists loop).
 void relink_cities() {
   std::vector<city*> cities_of_player[MAX_PLAYERS];
-  std::unordered_set<city*> met;
+  kv::flat_set<city*> met;
   for (int i = 0; i < num_planet_maps; ++i) {
     map_record& p = planet_maps[i];
     std::vector<city*> members;
-    for (city* c = p.cities; c != nullptr && met.insert(c).second; c = c->next_on_map) {
+    for (city* c = p.cities; c != nullptr && met.insert(c); c = c->next_on_map) {
       if (c->hex >= 0 && static_cast<size_t>(c->hex) < p.hexes.size()) {
         const unit* u = p.hexes[static_cast<size_t>(c->hex)].ground;
         if (u != nullptr) c->owner = type_race(u->type);
@@ -267,9 +281,9 @@ void mark_space_view(size_t guard) {
 void rebuild_occupancy() {
   // The units of every player's list, each once.
   std::vector<unit*> pass;
-  std::unordered_set<unit*> seen;
+  kv::flat_set<unit*> seen;
   for (int s = 0; s < MAX_PLAYERS; ++s)
-    for (unit* u = players[s].units; u != nullptr && seen.insert(u).second; u = u->next_of_owner)
+    for (unit* u = players[s].units; u != nullptr && seen.insert(u); u = u->next_of_owner)
       pass.push_back(u);
   const size_t guard = pass.size() + 1;
   relink_unit_lists(pass, keep_units(pass), guard);

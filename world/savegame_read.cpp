@@ -2,16 +2,14 @@
 // records first; only a sound file replaces the running world, which is
 // then re-linked. A damaged file is refused (-1) and changes nothing.
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/bitset.h"
 #include "base/byte_io.h"
+#include "base/flat_map.h"
 #include "base/game_state.h"
 #include "base/memory.h"
 #include "base/random.h"
@@ -46,13 +44,22 @@ enum record_kind : int { KIND_EVENT = 1, KIND_UNIT = 2, KIND_CITY = 3 };
 struct staged_map {
   map_record record;
   uint32_t units_id = 0, cities_id = 0, next_planet_id = 0;
-  std::vector<std::array<uint32_t, 3>> ids;  // per hex: ground, air, object (0 none)
+  // The hexes that name a unit or an object, in hex order (ids 0: none).
+  struct hex_ids {
+    uint32_t hex, ground, air, object;
+  };
+  std::vector<hex_ids> ids;
   std::vector<int32_t> zones;
   tactical_map* view = nullptr;
 };
 
+// Staged units are records of the free list; a refused file gives them back.
+struct unit_record_return {
+  void operator()(unit* u) const { release_unit_record(u); }
+};
+
 struct staged_unit {
-  std::unique_ptr<unit> u;
+  std::unique_ptr<unit, unit_record_return> u;
   uint32_t id = 0, type_id = 0, map_id = 0, next_owner = 0, next_map = 0, next_cargo = 0, carrier = 0;
 };
 
@@ -94,11 +101,13 @@ struct staged_game {
   std::vector<staged_city> cities;
   int32_t switches[3] = {};
   const uint8_t* census = nullptr;
-  std::unordered_map<uint32_t, std::pair<int, void*>> table;  // old id -> kind, new record
+  kv::flat_map<uint32_t, std::pair<int, void*>> table;  // old id -> kind, new record
 
   ~staged_game() {
     for (staged_map& m : maps)
       if (m.view) tactical_map_free(m.view);
+    // Last taken, first given back: the free list is as it was.
+    for (auto it = units.rbegin(); it != units.rend(); ++it) it->u.reset();
   }
 };
 
@@ -134,14 +143,14 @@ int map_position(const staged_game& g, uint32_t id, int planets) {
 
 bool add_to_table(staged_game& g, uint32_t id, int kind, void* p) {
   if (id == 0) return false;
-  return g.table.emplace(id, std::make_pair(kind, p)).second;
+  return g.table.emplace(id, std::make_pair(kind, p));
 }
 
 template <class T>
 T* translate(const staged_game& g, uint32_t id, int kind) {
-  auto it = g.table.find(id);
-  if (id == 0 || it == g.table.end() || it->second.first != kind) return nullptr;
-  return static_cast<T*>(it->second.second);
+  const std::pair<int, void*>* e = g.table.find(id);
+  if (e == nullptr || e->first != kind) return nullptr;
+  return static_cast<T*>(e->second);
 }
 
 bool read_map_record(byte_reader& in, staged_map& m) {
@@ -171,16 +180,20 @@ bool read_hex_block(byte_reader& in, staged_map& m) {
   if (!read_text(in, m.record.name, true)) return false;
   const size_t count = static_cast<size_t>(m.record.last_hex) + 1;
   m.record.hexes.assign(count, HexState{});
-  m.ids.assign(count, {0, 0, 0});
   for (size_t k = 0; k < count; ++k) {
     HexState& h = m.record.hexes[k];
+    h.view = m.view;
     h.explored = in.u8();
     const uint32_t p = in.u32();
     h.flags = ((p >> savefmt::kHexFlagShift) & savefmt::kSavedHexFlags) |
               (((p >> savefmt::kHexOwnerShift) & 7u) << HEX_OWNER_SHIFT);
-    if (p & savefmt::kHexGroundId) m.ids[k][0] = in.u32();
-    if (p & savefmt::kHexAirId) m.ids[k][1] = in.u32();
-    if (p & savefmt::kHexObjectId) m.ids[k][2] = in.u32();
+    if (p & (savefmt::kHexGroundId | savefmt::kHexAirId | savefmt::kHexObjectId)) {
+      staged_map::hex_ids e{static_cast<uint32_t>(k), 0, 0, 0};
+      if (p & savefmt::kHexGroundId) e.ground = in.u32();
+      if (p & savefmt::kHexAirId) e.air = in.u32();
+      if (p & savefmt::kHexObjectId) e.object = in.u32();
+      m.ids.push_back(e);
+    }
     if (!in.ok()) return false;
   }
   const int32_t zones = in.i32();
@@ -199,11 +212,8 @@ bool read_unit(byte_reader& in, staged_game& g) {
   s.id = in.u32();
   const uint8_t* r = in.take(UNIT_RECORD_SIZE);
   if (r == nullptr) return false;
-  s.u = std::make_unique<unit>();
-  {
-    kv::IdScope scope;
-    unit_layout().read(*s.u, r);
-  }
+  s.u.reset(take_unit_record());
+  unit_layout().read_values(*s.u, r);
   unit& u = *s.u;
   if (u.magic != UNIT_MAGIC || (u.flags & UNIT_DEAD)) return false;
   // A living unit has steps left that its badge can show.
@@ -250,10 +260,7 @@ bool read_city(byte_reader& in, staged_game& g) {
   const uint8_t* r = in.take(28);
   if (r == nullptr) return false;
   s.c = std::make_unique<city>();
-  {
-    kv::IdScope scope;
-    city_layout().read(*s.c, r);
-  }
+  city_layout().read_values(*s.c, r);
   s.map_id = raw_u32(r, 0);
   s.next_owner = raw_u32(r, 20);
   s.next_map = raw_u32(r, 24);
@@ -355,7 +362,9 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.maps.resize(static_cast<size_t>(planets) + 1);
   for (int32_t i = 1; i <= planets; ++i)
     if (!read_map_record(in, g.maps[static_cast<size_t>(i)])) return false;
-  // Hex blocks.
+  // Hex blocks. The views, read after the cities, are made first: each hex
+  // holds its map's.
+  for (staged_map& m : g.maps) m.view = tactical_map_create(0, 0);
   for (staged_map& m : g.maps)
     if (!read_hex_block(in, m)) return false;
   // Black holes and asteroid events.
@@ -388,6 +397,8 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   const int32_t units = in.i32();
   if (!in.ok() || units < 0 || static_cast<uint32_t>(units) > g.objects) return false;
   if (!in.take(static_cast<size_t>(units) * 16)) return false;
+  // Room for the units the bytes left can hold (the count is the file's).
+  g.table.reserve(g.events.size() + std::min(static_cast<size_t>(units), in.left() / UNIT_RECORD_SIZE));
   for (int32_t k = 0; k < units; ++k)
     if (!read_unit(in, g)) return false;
   // Cities.
@@ -397,10 +408,11 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
     if (!read_city(in, g)) return false;
   if (g.objects != g.events.size() + g.units.size() + g.cities.size()) return false;
   // Views.
-  for (staged_map& m : g.maps) {
-    m.view = load_tactical_map(in, g.names);
-    if (m.view == nullptr || m.view->columns != m.record.columns || m.view->rows != m.record.rows) return false;
-  }
+  const std::vector<shape_name> shape_names = g.names.shape_names();
+  for (staged_map& m : g.maps)
+    if (!load_tactical_map(in, shape_names, m.view) || m.view->columns != m.record.columns ||
+        m.view->rows != m.record.rows)
+      return false;
   // Switches and the census.
   for (int32_t& s : g.switches) s = in.i32();
   g.census = in.take(CENSUS_BYTES);
@@ -486,26 +498,26 @@ bool check_links(staged_game& g) {
 // Records the re-linking left out of every list go: units back to the free
 // records, cities deleted, and nothing points at them any more.
 void release_unlisted_records(staged_game& g) {
-  std::unordered_set<const unit*> listed;
+  kv::flat_set<const unit*> listed(g.units.size());
   for (const player& p : players)
-    for (const unit* u = p.units; u && listed.insert(u).second; u = u->next_of_owner) {
+    for (const unit* u = p.units; u && listed.insert(u); u = u->next_of_owner) {
     }
   bool dropped = false;
   for (staged_unit& s : g.units) {
     unit* u = translate<unit>(g, s.id, KIND_UNIT);
-    if (listed.count(u)) continue;
+    if (listed.contains(u)) continue;
     for (unit** p : {&game_state.planet_view_unit, &game_state.marked_unit})
       if (*p == u) *p = nullptr;
     release_unit_record(u);
     dropped = true;
   }
-  std::unordered_set<const city*> cities;
+  kv::flat_set<const city*> cities(g.cities.size());
   for (int i = 0; i < num_planet_maps; ++i)
-    for (const city* c = planet_maps[i].cities; c && cities.insert(c).second; c = c->next_on_map) {
+    for (const city* c = planet_maps[i].cities; c && cities.insert(c); c = c->next_on_map) {
     }
   for (staged_city& s : g.cities) {
     city* c = translate<city>(g, s.id, KIND_CITY);
-    if (cities.count(c)) continue;
+    if (cities.contains(c)) continue;
     for (int i = 0; i < num_planet_maps; ++i)
       for (HexState& h : planet_maps[i].hexes)
         if (h.object == c) h.object = nullptr;
@@ -570,12 +582,13 @@ void install_maps(staged_game& g, int planets) {
     live = std::move(m.record);
     live.view = m.view;
     m.view = nullptr;
-    for (size_t h = 0; h < live.hexes.size(); ++h) {
-      HexState& s = live.hexes[h];
-      s.view = live.view;
-      s.ground = translate<unit>(g, m.ids[h][0], KIND_UNIT);
-      s.air = translate<unit>(g, m.ids[h][1], KIND_UNIT);
-      const uint32_t object = m.ids[h][2];
+    // Staged hexes hold their map's view and no unit or object; those
+    // named get theirs.
+    for (const staged_map::hex_ids& e : m.ids) {
+      HexState& s = live.hexes[e.hex];
+      s.ground = translate<unit>(g, e.ground, KIND_UNIT);
+      s.air = translate<unit>(g, e.air, KIND_UNIT);
+      const uint32_t object = e.object;
       if (i >= 0 && (s.flags & HEX_CITY))
         s.object = translate<city>(g, object, KIND_CITY);
       else if (i < 0 && (s.flags & HEX_PLANET))
@@ -717,11 +730,18 @@ int load_game(const char* name) {
   FILE* f = platform::open_file(path.c_str(), "rb");
   if (f == nullptr) return -1;
   std::vector<uint8_t> bytes;
+  // Room for the whole file when its size is known and that of a saved
+  // game: the chunks then fill it without moving it.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    std::rewind(f);
+    if (size > 0 && static_cast<unsigned long>(size) <= savefmt::kMaxSaveBytes) bytes.reserve(static_cast<size_t>(size));
+  }
   uint8_t chunk[65536];
   size_t n;
   // A file longer than any saved game is refused once it grows past the
   // bound, before it is all in memory.
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= savefmt::kMaxSaveBytes)
+  while (bytes.size() <= savefmt::kMaxSaveBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
     bytes.insert(bytes.end(), chunk, chunk + n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);

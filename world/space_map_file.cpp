@@ -1,14 +1,15 @@
 #include "world/space_map_file.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "base/bitset.h"
+#include "base/flat_map.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
@@ -302,14 +303,18 @@ void free_loaded_maps() {
   // Every live unit goes back to the free list once: those on a map and
   // those carried in transports (which are only in their owner's list).
   std::vector<unit*> units;
-  std::unordered_set<const unit*> met;
+  kv::flat_set<const unit*> met;
   auto collect = [&units, &met](unit* u, unit* unit::*next) {
     for (; u != nullptr; u = u->*next)
-      if (u->live() && met.insert(u).second) units.push_back(u);
+      if (u->live() && met.insert(u)) units.push_back(u);
   };
   collect(space_map.units, &unit::next_on_map);
   for (map_record& p : planet_maps) collect(p.units, &unit::next_on_map);
   for (player& p : players) collect(p.units, &unit::next_of_owner);
+  // From the highest address down: the free list then runs up through
+  // memory, and the next load, taking its records from the head, walks it in
+  // order.
+  std::sort(units.begin(), units.end(), std::greater<unit*>());
   for (unit* u : units) release_unit_record(u);
   auto free_set = [](uint32_t*& set) {
     if (set != nullptr) mem_free_sized(set, static_cast<size_t>(bitset_words(MAX_HEXES)) * 4, 3652);

@@ -44,37 +44,39 @@ struct tactical_scroll {
   int32_t first_row = 1;
 };
 
+// The fields go by size, with no room between them: a huge map's view holds
+// 15625 cells, which loading, saving and every sweep go through.
 struct tactical_hex {
-  int terrain_class = 0;
-  int terrain_frame = NO_FRAME;
   shape_name terrain_shapes;
-  int overlay_frame = NO_FRAME;
   shape_name overlay_shapes;
-  bool animated = false;
-  bool phased = false;
-  bool overlay_shown = false;  // the overlay is drawn, its frames cycling with the map animation
-  uint8_t unit_frame = NO_FRAME;
   shape_name unit_shapes;
-  uint8_t unit2_frame = NO_FRAME;
   shape_name unit2_shapes;
-  bool unit_mirror = false;
-  bool unit2_mirror = false;
-  int marker_frame = NO_FRAME;
   shape_name marker_shapes;
   shape_name marker_alt_shapes;
-  bool units_visible = false;
-  bool blink = false;
+  int terrain_class = 0;
+  int terrain_frame = NO_FRAME;
+  int overlay_frame = NO_FRAME;
+  int marker_frame = NO_FRAME;
   int level = 0;
   int icon1 = 0;
   int icon2 = 0;
-  bool target = false;
-  bool tint = false;
-  bool range_tint = false;
+  int phase = 0;  // 0..3 in a four-frame overlay cycle
   // Where the last full draw placed the cell (pane-relative top-left corner).
   int16_t screen_x = 0;
   int16_t screen_y = 0;
+  uint8_t unit_frame = NO_FRAME;
+  uint8_t unit2_frame = NO_FRAME;
+  bool animated = false;
+  bool phased = false;
+  bool overlay_shown = false;  // the overlay is drawn, its frames cycling with the map animation
+  bool unit_mirror = false;
+  bool unit2_mirror = false;
+  bool units_visible = false;
+  bool blink = false;
+  bool target = false;
+  bool tint = false;
+  bool range_tint = false;
   bool selected = false;  // the cell carries the cursor
-  int phase = 0;          // 0..3 in a four-frame overlay cycle
 };
 
 struct tactical_map {

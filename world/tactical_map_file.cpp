@@ -98,6 +98,8 @@ const std::string* shape_name_table::name_of(uint32_t id) const {
   return &names[id - 1];
 }
 
+std::vector<shape_name> shape_name_table::shape_names() const { return {names.begin(), names.end()}; }
+
 void collect_view_shape_names(const tactical_map* v, shape_name_table& names) {
   const view_markers m = markers_of(v);
   if (!m.normal.empty()) names.id_of(m.normal);
@@ -170,31 +172,33 @@ void save_tactical_map(const tactical_map* v, kv::byte_writer& out, shape_name_t
   }
 }
 
-tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& names) {
+bool load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names, tactical_map* v) {
   const uint8_t* o = in.take(VIEW_OBJECT_SIZE);
-  if (o == nullptr) return nullptr;
+  if (o == nullptr) return false;
   auto get = [o](size_t off) { return static_cast<int32_t>(kv::get_le(o + off, 4)); };
   const int columns = get(36), rows = get(40), count = get(92);
   if (columns < 0 || rows < 0 || count < 0 || count > kMaxCells ||
       static_cast<int64_t>(columns) * rows != count) {
     in.fail();
-    return nullptr;
+    return false;
   }
   // A shape id of the table, or "" for 0; a bad id fails the block.
   bool bad = false;
-  // Each name of the table interned once for all cells.
-  std::vector<shape_name> interned(names.names.begin(), names.names.end());
-  auto name = [&interned, &bad](uint32_t id) -> shape_name {
+  auto name = [&names, &bad](uint32_t id) -> shape_name {
     if (id == 0) return {};
-    if (id > interned.size()) {
+    if (id > names.size()) {
       bad = true;
       return {};
     }
-    return interned[id - 1];
+    return names[id - 1];
   };
   const shape_name marker = name(static_cast<uint32_t>(get(0)));
   const shape_name marker_alt = name(static_cast<uint32_t>(get(4)));
-  tactical_map* v = tactical_map_create(columns, rows);
+  // The cells are built as they are read, each written once.
+  v->columns = columns;
+  v->rows = rows;
+  v->cells.reserve(static_cast<size_t>(count));
+  v->in_view.assign(static_cast<size_t>(count), 0);
   v->cell_width = get(8);
   v->cell_height = get(12);
   v->centre_x = get(16);
@@ -225,9 +229,10 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& nam
   v->tint_mode = (flags & VIEW_RANGE_TINT_MODE) ? 2 : 1;
   v->markers_shown = flags & VIEW_MARKERS;
   v->locked = flags & VIEW_LOCKED;
-  for (tactical_hex& c : v->cells) {
+  for (int k = 0; k < count; ++k) {
     const uint8_t* b = in.take(VIEW_CELL_SIZE);
     if (b == nullptr) break;
+    tactical_hex& c = v->cells.emplace_back();
     c.terrain_class = b[0];
     c.terrain_frame = b[1];
     c.overlay_frame = b[2];
@@ -246,8 +251,7 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& nam
   }
   if (bad || !in.ok() || !tactical_map_fields_valid(v)) {
     in.fail();
-    tactical_map_free(v);
-    return nullptr;
+    return false;
   }
-  return v;
+  return true;
 }

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
-
-struct tactical_map;
+#include "world/tactical_map.h"
 
 constexpr int VIEW_OBJECT_SIZE = 136;
 constexpr int VIEW_CELL_SIZE = 10;
@@ -20,6 +19,8 @@ struct shape_name_table {
   std::vector<std::string> names;
   uint32_t id_of(const std::string& name);  // adds a new name
   const std::string* name_of(uint32_t id) const;  // null for an unknown id
+  // The names as the views hold them, by id - 1 (what load_tactical_map takes).
+  std::vector<shape_name> shape_names() const;
 
  private:
   std::unordered_map<std::string, uint32_t> index_;
@@ -29,7 +30,9 @@ struct shape_name_table {
 // Adds every shape file name the view uses, in cell order.
 void collect_view_shape_names(const tactical_map* view, shape_name_table& names);
 void save_tactical_map(const tactical_map* view, kv::byte_writer& out, shape_name_table& names);
-// A new view read from the block, or null when the block is malformed (the
-// reader is then failed): a cell count that does not match the columns and
-// rows or exceeds 15625 cells, or a shape id outside the table.
-tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& names);
+// Reads the block into a new view (as tactical_map_create(0, 0) makes it);
+// false when the block is malformed (the reader is then failed and the view
+// is to be freed): a cell count that does not match the columns and rows or
+// exceeds 15625 cells, or a shape id outside the table. The shape ids are
+// those of the table the names come from (shape_names).
+bool load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names, tactical_map* view);

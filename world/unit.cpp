@@ -196,13 +196,7 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   // 6. the owner
   KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race, 242);
   // 7. the record
-  unit* u = unit_free_list;
-  if (u != nullptr) {
-    unit_free_list = u->next_of_owner;
-    *u = unit{};
-  } else {
-    u = new unit();
-  }
+  unit* u = take_unit_record();
   // 8. fields
   u->magic = UNIT_MAGIC;
   u->id = game_state.next_unit_id++;
@@ -376,6 +370,14 @@ void dump_unit(const unit* u, stream* s) {
 void log_unit_action(const char*, ...) {}
 void log_control(const char*, ...) {}
 
+unit* take_unit_record() {
+  unit* u = unit_free_list;
+  if (u == nullptr) return new unit();
+  unit_free_list = u->next_of_owner;
+  *u = unit{};
+  return u;
+}
+
 void release_unit_record(unit* u) {
   *u = unit{};
   u->hex = FREED_UNIT_HEX;
@@ -391,16 +393,16 @@ const kv::Layout<unit>& unit_layout() {
       kv::Layout<unit>(UNIT_RECORD_SIZE)
           .i32(0, &unit::magic)
           .i32(4, &unit::id)
-          .custom(8, 4, kv::link_put(&unit::type), kv::link_get(&unit::type))
-          .custom(12, 4, kv::link_put(&unit::map), kv::link_get(&unit::map))
-          .custom(16, 4, kv::link_put(&unit::view), kv::link_get(&unit::view))
+          .id_word(8, kv::link_put(&unit::type), kv::link_get(&unit::type))
+          .id_word(12, kv::link_put(&unit::map), kv::link_get(&unit::map))
+          .id_word(16, kv::link_put(&unit::view), kv::link_get(&unit::view))
           .i32(20, &unit::hex)
           .i32(24, &unit::previous_hex)
           .i32(28, &unit::earlier_hex)
           .i32(32, &unit::owner)
           .i32(36, &unit::planet)
-          .custom(40, 4, [](const unit& r, uint8_t* o) { kv::owned_container_put(r.name, o); },
-                  [](unit& r, const uint8_t* i) { kv::owned_container_get(r.name, i); })
+          .id_word(40, [](const unit& r, uint8_t* o) { kv::owned_container_put(r.name, o); },
+                   [](unit& r, const uint8_t* i) { kv::owned_container_get(r.name, i); })
           .i32(44, &unit::strength)
           .i32(48, &unit::lost_steps)
           .i32(52, &unit::damaged_steps)
@@ -414,15 +416,15 @@ const kv::Layout<unit>& unit_layout() {
           .i32(84, &unit::reserved84)
           .i32(88, &unit::serial)
           .i32(92, &unit::reserved92)
-          .custom(96, 4, kv::link_put(&unit::next_of_owner), kv::link_get(&unit::next_of_owner))
-          .custom(100, 4, kv::link_put(&unit::next_on_map), kv::link_get(&unit::next_on_map))
-          .custom(104, 4, kv::link_put(&unit::next_in_cargo), kv::link_get(&unit::next_in_cargo))
-          .custom(108, 4, kv::link_put(&unit::carrier), kv::link_get(&unit::carrier))
+          .id_word(96, kv::link_put(&unit::next_of_owner), kv::link_get(&unit::next_of_owner))
+          .id_word(100, kv::link_put(&unit::next_on_map), kv::link_get(&unit::next_on_map))
+          .id_word(104, kv::link_put(&unit::next_in_cargo), kv::link_get(&unit::next_in_cargo))
+          .id_word(108, kv::link_put(&unit::carrier), kv::link_get(&unit::carrier))
           .i32(112, &unit::movement_used)
           .array(116, &unit::ai_history, 4)
           .array(148, &unit::destination_stack, 4)
-          .custom(164, 4, [](const unit& r, uint8_t* o) { kv::owned_container_put(r.path, o); },
-                  [](unit& r, const uint8_t* i) { kv::owned_container_get(r.path, i); })
+          .id_word(164, [](const unit& r, uint8_t* o) { kv::owned_container_put(r.path, o); },
+                   [](unit& r, const uint8_t* i) { kv::owned_container_get(r.path, i); })
           .i32(168, &unit::path_length)
           .bytes(172, &unit::seen_by)
           .i32(179, &unit::range_stamp)

@@ -107,6 +107,8 @@ void dump_unit(const unit* u, stream* s);
 [[gnu::format(printf, 1, 2)]] void log_unit_action(const char* format, ...);
 [[gnu::format(printf, 1, 2)]] void log_control(const char* format, ...);
 
+// A cleared record: the head of the free list, or a new one when it is empty.
+unit* take_unit_record();
 // Returns a record (already unlinked) to the free list: all fields cleared,
 // hex FREED_UNIT_HEX, the dead flag set.
 void release_unit_record(unit* u);

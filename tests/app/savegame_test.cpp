@@ -482,6 +482,38 @@ TEST_F(SaveGames, DamagedFilesAreRefusedKeepingTheRunningGame) {
   EXPECT_EQ(0, load_game_bytes(keys));
 }
 
+// A load takes its unit records from the free records, where the world it
+// replaces gives its own back: loading again and again keeps as many free
+// records as one load leaves, and a refused file gives back every record it
+// took, in their order.
+TEST_F(SaveGames, LoadsReuseTheFreeUnitRecords) {
+  start_war();
+  buy_units();
+  const std::vector<uint8_t> saved = save_game_bytes("again");
+  auto free_records = [] {
+    std::vector<const unit*> list;
+    for (const unit* u = unit_free_list; u != nullptr && list.size() < 100000; u = u->next_of_owner) list.push_back(u);
+    return list;
+  };
+  ASSERT_EQ(0, load_game_bytes(saved));
+  const size_t after_one = free_records().size();
+  int units = 0;
+  for (int s = 0; s < num_players; ++s)
+    for (const unit* u = players[s].units; u; u = u->next_of_owner) ++units;
+  ASSERT_GT(units, 10);
+  EXPECT_GE(after_one, static_cast<size_t>(units));
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(0, load_game_bytes(saved));
+    EXPECT_EQ(after_one, free_records().size()) << "load " << k + 2;
+  }
+  const std::vector<const unit*> before = free_records();
+  std::vector<uint8_t> cut = saved;
+  cut.pop_back();  // refused at the last block, every unit read
+  EXPECT_EQ(-1, load_game_bytes(cut));
+  EXPECT_TRUE(before == free_records());
+  EXPECT_TRUE(saved == save_game_bytes("again"));
+}
+
 TEST_F(SaveGames, ACarrierThatIsNoLiveUnitIsRefused) {
   start_war();
   buy_units();

@@ -45,6 +45,35 @@ TEST(RecordLayout, WritesLittleEndianAndReadsBack) {
   EXPECT_STREQ("abc", back.name);
 }
 
+// Reading only the values leaves the id words to the reader, which links
+// the records itself: every other field reads as a whole read gives it.
+TEST(RecordLayout, ReadingTheValuesLeavesTheIdWords) {
+  struct Linked {
+    int32_t a = 0;
+    const void* next = nullptr;
+    int32_t b = 0;
+  };
+  int target = 0;
+  auto layout = kv::Layout<Linked>(12)
+                    .i32(0, &Linked::a)
+                    .id_word(4, [](const Linked&, uint8_t* o) { kv::put_le(o, 99, 4); },
+                             [&target](Linked& r, const uint8_t*) { r.next = &target; })
+                    .i32(8, &Linked::b);
+  ASSERT_TRUE(layout.consistent());
+  const std::vector<uint8_t> bytes = {5, 0, 0, 0, 99, 0, 0, 0, 0xF9, 0xFF, 0xFF, 0xFF};
+  Linked whole, values;
+  const int kept = 0;
+  values.next = &kept;
+  layout.read(whole, bytes.data());
+  layout.read_values(values, bytes.data());
+  EXPECT_EQ(&target, whole.next);
+  EXPECT_EQ(&kept, values.next);
+  EXPECT_EQ(whole.a, values.a);
+  EXPECT_EQ(whole.b, values.b);
+  EXPECT_EQ(-7, values.b);
+  EXPECT_EQ(bytes, layout.write(values));
+}
+
 TEST(RecordLayout, OverlapAndOverrunAreInconsistent) {
   auto overlap = kv::Layout<Sample>(8).i32(0, &Sample::a).i16(2, &Sample::b);
   EXPECT_FALSE(overlap.consistent());

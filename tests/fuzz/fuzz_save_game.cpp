@@ -17,10 +17,11 @@
 
 namespace {
 
-// The records a loaded world gave back at its reset wait in the free list,
-// which a load never takes from: emptied after each input, every input frees
-// what it allocated, and libFuzzer's leak check (a second run of the input
-// and a scan of the whole heap) stays for inputs that truly leak.
+// The records a loaded world gave back at its reset wait in the free list
+// (the next load takes its records from there): emptied after each input,
+// every input frees what it allocated, and libFuzzer's leak check (a second
+// run of the input and a scan of the whole heap) stays for inputs that truly
+// leak.
 void free_unit_records() {
   while (unit* u = unit_free_list) {
     unit_free_list = u->next_of_owner;

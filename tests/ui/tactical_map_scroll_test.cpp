@@ -342,8 +342,8 @@ TEST_F(MapViewScroll, APhasedOverlayKeepsItsFramesThroughASavedGame) {
   shape_name_table names;
   save_tactical_map(v.get(), out, names);
   kv::byte_reader in(out.data.data(), out.data.size());
-  view_ptr loaded(load_tactical_map(in, names));
-  ASSERT_NE(nullptr, loaded);
+  view_ptr loaded(tactical_map_create(0, 0));
+  ASSERT_TRUE(load_tactical_map(in, names.shape_names(), loaded.get()));
   show(loaded);
   std::vector<int> frames;
   for (int step = 0; step < 4; ++step) {

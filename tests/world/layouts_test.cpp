@@ -175,6 +175,24 @@ TEST_F(Layouts, Unit) {
   EXPECT_EQ(&unit_types[T_INFANTRY], back.type);
   EXPECT_EQ(&planet(), back.map);
   EXPECT_EQ(t, back.carrier);
+  // The saved-game reader links the records itself and reads the values
+  // only: they are those of the whole read, and no link, name or path comes.
+  unit values;
+  unit_layout().read_values(values, b.data());
+  EXPECT_EQ(nullptr, values.type);
+  EXPECT_EQ(nullptr, values.map);
+  EXPECT_EQ(nullptr, values.view);
+  EXPECT_EQ(nullptr, values.carrier);
+  EXPECT_EQ(nullptr, values.next_on_map);
+  back.type = nullptr;
+  back.map = nullptr;
+  back.view = nullptr;
+  back.next_of_owner = back.next_on_map = back.next_in_cargo = back.carrier = nullptr;
+  EXPECT_EQ(unit_layout().write(back), unit_layout().write(values));
+  EXPECT_EQ(44, values.hex);
+  EXPECT_EQ(2, values.damaged_steps);
+  EXPECT_EQ(0x12345678u, values.range_stamp);
+  EXPECT_EQ(u->flags, values.flags);
   u->carrier = nullptr;
 }
 
@@ -189,6 +207,12 @@ TEST_F(Layouts, CityHexAndLandingZone) {
   EXPECT_EQ(1u, word_at(b, 12));
   EXPECT_NE(0u, word_at(b, 16));
   expect_round_trip(city_layout(), *c, [&](city& x) { x.name = c->name; });
+  city values;
+  city_layout().read_values(values, b.data());
+  EXPECT_EQ(nullptr, values.map);
+  EXPECT_EQ(nullptr, values.next_of_owner);
+  EXPECT_EQ(33, values.hex);
+  EXPECT_EQ(1, values.owner);
 
   HexState h;
   h.view = planet().view;

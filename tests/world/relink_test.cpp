@@ -151,6 +151,27 @@ TEST_F(Relink, AConsistentWorldComesOutUnchanged) {
   }
 }
 
+// A list out of order is put back in its old order, whatever the order of
+// the pass over the owners' lists; members it lacked follow, in the pass's
+// order.
+TEST_F(Relink, ListsKeepTheirOldOrderAndNewMembersFollow) {
+  std::vector<unit*> f;
+  for (int h : {12, 25, 37, 50, 61}) f.push_back(place(space_map, h, T_FIGHTER));
+  // The owner's list (the pass) runs f4 f3 f2 f1 f0; the map's list is
+  // shuffled and lacks f3 and f1.
+  ASSERT_EQ((std::vector<const unit*>{f[4], f[3], f[2], f[1], f[0]}), owner_list(0));
+  space_map.units = f[2];
+  f[2]->next_on_map = f[0];
+  f[0]->next_on_map = f[4];
+  f[4]->next_on_map = nullptr;
+  rebuild_occupancy();
+  EXPECT_EQ((std::vector<const unit*>{f[2], f[0], f[4], f[3], f[1]}), map_list(space_map));
+  EXPECT_EQ((std::vector<const unit*>{f[4], f[3], f[2], f[1], f[0]}), owner_list(0));
+  // Run again on the relinked world: nothing moves.
+  rebuild_occupancy();
+  EXPECT_EQ((std::vector<const unit*>{f[2], f[0], f[4], f[3], f[1]}), map_list(space_map));
+}
+
 // The status icons the rebuild draws are those of the player whose space
 // turn it is; the cells of other players' units keep what the view held.
 TEST_F(Relink, StatusIconsAreThoseOfThePlayerWhoseTurnItIs) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,30 @@ TEST_F(SpaceUnitsTest, UnitErrorsAreNumbered) {
 
 // Freeing the maps also frees the units that no map lists (carried in a
 // transport) and the maps' hex sets.
+// The records a freed world gives back run up through memory from the head
+// of the free list, so that the next world takes them in address order.
+TEST_F(SpaceUnitsTest, FreedUnitRecordsRunUpThroughMemory) {
+  std::vector<SpaceHex> hexes(25);
+  for (int h : {3, 12, 16, 18, 21, 24}) hexes[static_cast<size_t>(h)] = unit_at(maptest::kCruiser3);
+  write_map(hexes);
+  ASSERT_EQ(0, load());
+  std::vector<const unit*> live;
+  for (const unit* u = space_map.units; u; u = u->next_on_map) live.push_back(u);
+  ASSERT_EQ(6u, live.size());
+  // The map's list in an order of its own, neither that of the addresses
+  // nor the reverse.
+  std::sort(live.begin(), live.end());
+  unit* order[6];
+  for (size_t k = 0; k < 6; ++k) order[k] = const_cast<unit*>(live[(k * 5 + 2) % 6]);
+  space_map.units = order[0];
+  for (size_t k = 0; k < 6; ++k) order[k]->next_on_map = k + 1 < 6 ? order[k + 1] : nullptr;
+  maptest::free_world();
+  std::vector<const unit*> head;
+  for (const unit* u = unit_free_list; u != nullptr && head.size() < live.size(); u = u->next_of_owner)
+    head.push_back(u);
+  EXPECT_EQ(live, head);
+}
+
 TEST_F(SpaceUnitsTest, FreeingTheWorldReleasesCarriedUnitsAndHexSets) {
   std::vector<SpaceHex> hexes(25);
   hexes[12] = unit_at(maptest::kCruiser3);
