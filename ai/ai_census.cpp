@@ -71,7 +71,7 @@ void count_space_unit(ai_census_entry& e, const unit* u) {
 }  // namespace
 
 int ai_census(int race) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1041);
+  KV_CHECK(valid_race(race), 1041);
   ai_census_entry& e = ai_census_table[race];
   e = ai_census_entry{};
   if (const player* p = ai_race_player(race)) {

@@ -12,7 +12,7 @@ player* ai_race_player(int race) {
 }
 
 int ai_race_slot(int race) {
-  if (race < 0 || race >= NUM_RACES) return -1;
+  if (!valid_race(race)) return -1;
   const int slot = race_slot[race];
   return (slot >= 0 && slot < MAX_PLAYERS) ? slot : -1;
 }
@@ -30,7 +30,7 @@ int weighted_strength(const unit* u) {
 }
 
 bool explored_by(const map_record* map, int hex, int race) {
-  if (!hex_on_map(map, hex) || race < 0 || race >= NUM_RACES) return false;
+  if (!hex_on_map(map, hex) || !valid_race(race)) return false;
   return (map->hexes[static_cast<size_t>(hex)].explored & (1u << race)) != 0;
 }
 
@@ -54,5 +54,3 @@ void show_ai_running() {
 }
 
 void set_ai_running_ticker(void (*ticker)()) { g_ai_running_ticker = ticker; }
-
-int ai_space_distance(int a, int b) { return the_rules.map_hex_distance(&space_map, a, b); }

@@ -13,8 +13,6 @@ constexpr int32_t AI_REMOVED_HEX = 999999;
 
 // The player record of a race, or null for a race outside 0..6 or without one.
 player* ai_race_player(int race);
-// The hex distance of two hexes of the space map.
-int ai_space_distance(int a, int b);
 // The race's player slot, or -1.
 int ai_race_slot(int race);
 // Strength steps minus lost steps minus damaged steps.

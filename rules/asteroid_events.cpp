@@ -34,7 +34,7 @@ constexpr int kShipDestroyedText = 0;
 
 int owner_slot(const unit* ship) {
   const int race = type_race(ship->type);
-  return (race >= 0 && race < NUM_RACES) ? race_slot[race] : -1;
+  return valid_race(race) ? race_slot[race] : -1;
 }
 
 std::string replace_all(const std::string& text, const std::string& marker, const std::string& with) {
@@ -196,7 +196,7 @@ void trigger_space_event(unit* ship) {
     }
     if (!(game_state.option_bits & OPT_AI_TURN)) screen_hook::show_rp_line(owner, 1);
     const int race = type_race(ship->type);
-    if (race >= 0 && race < NUM_RACES) event->visited_by |= 1 << race;
+    if (valid_race(race)) event->visited_by |= 1 << race;
   }
   // A one-shot event becomes its template again.
   if (!removed && event->one_shot) copy_event_template(event, 0);

@@ -73,7 +73,7 @@ const space_terrain& space_terrain_of(int terrain) { return kSpaceTerrain[std::c
 
 // The player of a race, or null.
 player* player_of_race(int race) {
-  if (race < 0 || race >= NUM_RACES) return nullptr;
+  if (!valid_race(race)) return nullptr;
   const int slot = race_slot[race];
   return (slot >= 0 && slot < MAX_PLAYERS) ? &players[slot] : nullptr;
 }

@@ -48,7 +48,7 @@ const unit* g_preview_attacker = nullptr;  // the selected unit it was computed 
 int remaining_steps(const unit* u) { return u->strength - u->lost_steps - u->damaged_steps; }
 
 player* player_of(const unit_type* t) {
-  const int slot = (t->race >= 0 && t->race < NUM_RACES) ? race_slot[t->race] : -1;
+  const int slot = (valid_race(t->race)) ? race_slot[t->race] : -1;
   return (slot >= 0 && slot < MAX_PLAYERS) ? &players[slot] : nullptr;
 }
 

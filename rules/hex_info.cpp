@@ -94,7 +94,7 @@ void describe_object(map_record* map, int hex, int refresh) {
   if (!(s.flags & HEX_PLANET)) return;
   const int v = game_state.viewing_slot;
   const int race = (v >= 0 && v < MAX_PLAYERS) ? players[v].race : -1;
-  if (race < 0 || race >= NUM_RACES || !(s.explored & (1u << race))) return;
+  if (!valid_race(race) || !(s.explored & (1u << race))) return;
   const map_record* planet = static_cast<const map_record*>(s.object);
   KV_CHECK(planet != nullptr, 3009);
   KV_CHECK(planet->magic == MAP_MAGIC, 3010);

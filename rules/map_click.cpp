@@ -84,7 +84,7 @@ void planet_click(int hex, const unit* selected) {
   KV_CHECK(slot >= 0 && slot < MAX_PLAYERS, 403);
   const int race = players[slot].race;
   const HexState& s = space_map.hexes[static_cast<size_t>(hex)];
-  if (race < 0 || race >= NUM_RACES || !(s.explored & (1u << race)) || selected != nullptr || !showing(map_screen))
+  if (!valid_race(race) || !(s.explored & (1u << race)) || selected != nullptr || !showing(map_screen))
     return;
   map_record* planet = static_cast<map_record*>(s.object);
   KV_CHECK(planet != nullptr, 3007);

@@ -192,7 +192,7 @@ void decay_relation_memories(int race) {
 
 void transfer_rp(int giving_race, int receiving_race, int amount, int* paid) {
   if (paid) *paid = 0;
-  if (giving_race < 0 || giving_race >= NUM_RACES || receiving_race < 0 || receiving_race >= NUM_RACES) return;
+  if (!valid_race(giving_race) || !valid_race(receiving_race)) return;
   if (!race_has_player[giving_race] || !race_has_player[receiving_race] || amount <= 0) return;
   const int gs = race_slot[giving_race], rs = race_slot[receiving_race];
   if (!valid_slot(gs) || !valid_slot(rs) || gs == rs) return;

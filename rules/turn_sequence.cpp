@@ -96,7 +96,7 @@ void build_race_slots() {
   for (int32_t& s : race_slot) s = -1;
   for (int s = 0; s < num_players && s < MAX_PLAYERS; ++s) {
     const int race = players[s].race;
-    KV_CHECK(race >= 0 && race < NUM_RACES, 4193);
+    KV_CHECK(valid_race(race), 4193);
     race_slot[race] = s;
   }
 }
@@ -276,7 +276,7 @@ void end_game_turn() {
 }
 
 int player_income(int race) {
-  if (race < 0 || race >= NUM_RACES) return 0;
+  if (!valid_race(race)) return 0;
   const int slot = race_slot[race];
   if (slot < 0 || slot >= MAX_PLAYERS) return 0;
   const player& p = players[slot];

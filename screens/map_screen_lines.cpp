@@ -160,7 +160,7 @@ void hover_hex(int hex, int redraw_flag) {
 namespace {
 
 void draw_small_emblem(int race, int x, int y) {
-  if (race_emblem_shapes && race >= 0 && race < NUM_RACES)
+  if (race_emblem_shapes && valid_race(race))
     draw_shape(&screen_viewport, race_emblem_shapes, emblem_frame(race, 2), x, y);
 }
 

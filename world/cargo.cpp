@@ -30,7 +30,7 @@ bool is_transport(const unit* u) {
 
 
 player* player_of_race(int race, int check) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, check);
+  KV_CHECK(valid_race(race), check);
   int slot = race_slot[race];
   KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race, check);
   return &players[slot];
@@ -209,7 +209,7 @@ unit* next_transport_at_planet(unit* u, map_record* planet) {
 city* new_city(map_record* map, int hex, int race) {
   KV_CHECK(map != nullptr && hex_on_map(map, hex) && static_cast<size_t>(hex) < map->hexes.size(),
            kCityOffMapCheck);
-  KV_CHECK(race >= 0 && race < NUM_RACES, 585);
+  KV_CHECK(valid_race(race), 585);
   city* c = new city();
   KV_CHECK(c != nullptr, 5);
   c->map = map;
@@ -327,7 +327,7 @@ void capture_installations(map_record* map, int city_hex, int race) {
 int change_unit_owner(unit* u, int race) {
   KV_CHECK(u != nullptr, 3278);
   KV_CHECK(u->live(), 3279);
-  KV_CHECK(race >= 0 && race < NUM_RACES, 3280);
+  KV_CHECK(valid_race(race), 3280);
   KV_CHECK(is_ground_unit(u), 3282);
   if (u->type->race == race) return race;
   player* new_owner = player_of_race(race, 3281);
@@ -355,7 +355,7 @@ int change_unit_owner(unit* u, int race) {
 
 void transfer_planet_cities(map_record* map, int race) {
   const int owner = map->owner;
-  if (owner >= 0 && owner < NUM_RACES) {
+  if (valid_race(owner)) {
     const int slot = race_slot[owner];
     const bool neutral = slot >= 0 && slot < MAX_PLAYERS && players[slot].neutral != 0;
     if (!neutral && the_rules.count_units_of_race(owner, 0, 0, 2, -1, map->name.c_str()) > 0) return;

@@ -22,13 +22,13 @@ constexpr int kRecon1 = 13, kRecon2 = 14, kSubether = 15;
 
 // The player of a race, or null for a race outside 0..6 or without a slot.
 const player* race_player(int race) {
-  if (race < 0 || race >= NUM_RACES) return nullptr;
+  if (!valid_race(race)) return nullptr;
   const int slot = race_slot[race];
   if (slot < 0 || slot >= MAX_PLAYERS) return nullptr;
   return &players[slot];
 }
 
-int slot_of(int race) { return (race >= 0 && race < NUM_RACES) ? race_slot[race] : -1; }
+int slot_of(int race) { return valid_race(race) ? race_slot[race] : -1; }
 
 bool no_human_game() { return (game_state.option_bits2 & OPT2_NO_HUMAN) != 0; }
 
@@ -161,7 +161,7 @@ int game_rules::hex_owner_race(int hex) {
   } else {
     return -1;
   }
-  KV_CHECK(race >= 0 && race < NUM_RACES, 3588);
+  KV_CHECK(valid_race(race), 3588);
   return race;
 }
 

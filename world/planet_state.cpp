@@ -34,8 +34,6 @@ constexpr int kTradeRange = 2;
 
 std::string g_trade_text;
 
-int space_distance(int hex_a, int hex_b) { return the_rules.map_hex_distance(&space_map, hex_a, hex_b); }
-
 // The tally entry of an installation class, or -1 when it has none of its own.
 int installation_entry(int cls) {
   if (cls >= 14 && cls <= 17) return TALLY_BIODOMES;

@@ -60,7 +60,7 @@ void reveal_ship(int hex, int race, tactical_map* view, int check) {
   if (ship == nullptr || !the_rules.subether_ship_revealed(hex, 0)) return;
   KV_CHECK(ship->live() && ship->type != nullptr, check);
   ship->seen_by[race] = SEEN_MARK;
-  if (ship->type->race >= 0 && ship->type->race < NUM_RACES) game_state.races_met[race][ship->type->race] = 1;
+  if (valid_race(ship->type->race)) game_state.races_met[race][ship->type->race] = 1;
   tactical_hex_set_units_visible(view, hex, 1);
 }
 

@@ -123,7 +123,7 @@ unit* new_unit(map_record* map, int hex, int type_index) {
            3169);
   const unit_type* type = &unit_types[type_index];
   const int race = type->race;
-  KV_CHECK(race >= 0 && race < NUM_RACES && race_slot[race] >= 0 && race_slot[race] < MAX_PLAYERS &&
+  KV_CHECK(valid_race(race) && race_slot[race] >= 0 && race_slot[race] < MAX_PLAYERS &&
                players[race_slot[race]].race == race,
            4125);
   KV_CHECK(type->unit_class >= 0 && type->unit_class < (type->ground ? NUM_GROUND_CLASSES : NUM_SPACE_CLASSES),
@@ -306,7 +306,7 @@ void unlink_unit_from_map(unit* u) {
 void unlink_unit_from_player(unit* u) {
   if (u == nullptr || u->type == nullptr) return;
   int race = u->type->race;
-  KV_CHECK(race >= 0 && race < NUM_RACES, 379);
+  KV_CHECK(valid_race(race), 379);
   remove_from_player_list(u, race_slot[race]);
 }
 

@@ -86,7 +86,7 @@ int ai_upgrade_and_repair(int mode, int race) {
 
 int count_own_units_of_class(map_record* map, int race, int unit_class, int skip_militia, int skip_installations,
                              int32_t* strength) {
-  if (race < 0 || race >= NUM_RACES) return 0;
+  if (!valid_race(race)) return 0;
   *strength = 0;
   const player* p = ai_race_player(race);
   if (p == nullptr) return 0;

@@ -52,11 +52,11 @@ bool player_neutral(int race) {
 
 int garrison_count(const map_record* planet) {
   const int o = planet->owner;
-  if (o < 0 || o >= NUM_RACES) return 0;
+  if (!valid_race(o)) return 0;
   return planet->tallies[o][TALLY_MILITIA] + planet->tallies[o][TALLY_UNITS];
 }
 
-bool has_invader(const map_record* planet) { return planet->invader >= 0 && planet->invader < NUM_RACES; }
+bool has_invader(const map_record* planet) { return valid_race(planet->invader); }
 
 void clear_destinations(unit* t) {
   for (int32_t& h : t->destination_stack) h = -1;
@@ -195,7 +195,7 @@ int nearest_own_city_on(const map_record* planet, int race, int hex, int32_t* ou
 
 landing_zone* ai_choose_landing_city(map_record* planet, int race) {
   if (planet->landing_zones == nullptr || planet->landing_zones->next == nullptr) return nullptr;
-  const int owner = (planet->owner >= 0 && planet->owner < NUM_RACES) ? planet->owner : -1;
+  const int owner = valid_race(planet->owner) ? planet->owner : -1;
   int32_t s = 0;
   for (int tier = 1; tier <= 3; ++tier) {
     landing_zone* best = nullptr;

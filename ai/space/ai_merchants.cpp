@@ -16,6 +16,7 @@
 #include "rules/unit_commands.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -35,13 +36,13 @@ bool is_planet_of(const std::vector<int>& planet_hexes, int hex) {
 // than 3 hexes away (or the first).
 int merchant_target(unit* m, const std::vector<int>& planets) {
   int32_t& destination = m->destination_stack[0];
-  if (destination > 0 && ai_space_distance(m->hex, destination) > 1 && is_planet_of(planets, destination)) return destination;
+  if (destination > 0 && space_distance(m->hex, destination) > 1 && is_planet_of(planets, destination)) return destination;
   int target = planets[0];
   if (destination > 0) {
-    if (ai_space_distance(destination, planets[0]) <= 1 && planets.size() > 1) target = planets[1];
+    if (space_distance(destination, planets[0]) <= 1 && planets.size() > 1) target = planets[1];
   } else {
     for (int hex : planets) {
-      if (ai_space_distance(m->hex, hex) > 3) {
+      if (space_distance(m->hex, hex) > 3) {
         target = hex;
         break;
       }

@@ -65,7 +65,7 @@ int count_forces_near_hex(map_record* map, int race, int filter, int radius, int
   *strength = 0;
   for (int s = 0; s < num_players; ++s) {
     const int r = players[s].race;
-    if (r < 0 || r >= NUM_RACES) continue;
+    if (!valid_race(r)) continue;
     if (filter == -1 ? r == race : r != filter) continue;
     for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) {
       if (u->map != map || u->has(UNIT_DEAD) || the_rules.map_hex_distance(map, hex, u->hex) > radius) continue;
@@ -122,7 +122,7 @@ void ai_fall_back_from_hex(map_record* map, int hex, int race) {
 void ai_hunt_weak_units(int race) {
   for (int s = 0; s < num_players; ++s) {
     const int r = players[s].race;
-    if (r == race || r < 0 || r >= NUM_RACES || !the_rules.are_hostile(r, race)) continue;
+    if (r == race || !valid_race(r) || !the_rules.are_hostile(r, race)) continue;
     for (unit* weak = players[s].units; weak != nullptr; weak = weak->next_of_owner) {
       if (!weak->has(UNIT_WEAK)) continue;
       map_record* map = weak->map;

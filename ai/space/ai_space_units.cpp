@@ -221,7 +221,7 @@ int ai_space_attack_step(unit* u, int r) {
 }
 
 void ai_move_space_units(int race) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1962);
+  KV_CHECK(valid_race(race), 1962);
   ai_space_work& w = g_work;
   w.race = race;
   g_result = combat_result{};

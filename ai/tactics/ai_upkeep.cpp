@@ -31,7 +31,7 @@ int nearest_hostile_of_class(int race, int space_class, int hex, int32_t* out) {
     const unit_type* t = e->type;
     if (e->hex < 0 || t->ground || t->unit_class != space_class || t->race == race) continue;
     if (!explored_by(&space_map, e->hex, race) || !the_rules.are_hostile(race, t->race)) continue;
-    const int d = the_rules.map_hex_distance(&space_map, hex, e->hex);
+    const int d = space_distance(hex, e->hex);
     if (d >= best) continue;
     best = d;
     result = e->hex;
@@ -104,7 +104,7 @@ int ai_find_torpedo_target(unit* u, int32_t* hex) {
   for (int k = 0; k < 12; ++k) {
     int32_t found = -1;
     if (!nearest_hostile_of_class(race, kKeys[k], u->hex, &found) || found < 0) continue;
-    const int d = the_rules.map_hex_distance(&space_map, u->hex, found);
+    const int d = space_distance(u->hex, found);
     if (d > u->type->movement || d > u->fuel) continue;
     if (k >= 2) {
       int32_t strength = 0;
