@@ -23,8 +23,6 @@ int clamp_int(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::
 
 bool custom_war() { return game_state.custom_war != 0; }
 
-bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
-
 }  // namespace
 
 diplomacy_cell& relation_cell(int race_a, int race_b) {

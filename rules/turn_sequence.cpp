@@ -151,7 +151,7 @@ void begin_space_turn() {
     if (watched) tactical_hex_set_blink(u->view, u->hex, 1);
   }
   const int viewer = game_state.viewing_slot;
-  if (viewer >= 0 && viewer < MAX_PLAYERS) {
+  if (valid_slot(viewer)) {
     hexsides_follow_player(view, viewer);
     set_marker_option((players[viewer].display_flags & PLAYER_MARKERS) ? 1 : 0, 0);
   }
@@ -278,7 +278,7 @@ void end_game_turn() {
 int player_income(int race) {
   if (!valid_race(race)) return 0;
   const int slot = race_slot[race];
-  if (slot < 0 || slot >= MAX_PLAYERS) return 0;
+  if (!valid_slot(slot)) return 0;
   const player& p = players[slot];
   int income = 0;
   int guard = 0;

@@ -418,7 +418,7 @@ void begin_war() {
   if (war_setup_screen_class* s = self()) s->form[W_HELP].text = nullptr;
 
   int local_race = -1;
-  if (game_state.local_net_slot >= 0 && game_state.local_net_slot < MAX_PLAYERS) {
+  if (valid_slot(game_state.local_net_slot)) {
     local_race = players[game_state.local_net_slot].race;
     game_state.custom_war = 1;
     // Records of a running world are freed by the world reset, never dropped here.

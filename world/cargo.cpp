@@ -32,7 +32,7 @@ bool is_transport(const unit* u) {
 player* player_of_race(int race, int check) {
   KV_CHECK(valid_race(race), check);
   int slot = race_slot[race];
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race, check);
+  KV_CHECK(valid_slot(slot) && players[slot].race == race, check);
   return &players[slot];
 }
 
@@ -191,7 +191,7 @@ unit* find_transport_next_to_planet(map_record* planet, int race) {
 
 unit* next_transport_at_planet(unit* u, map_record* planet) {
   KV_CHECK(u != nullptr, 472);
-  KV_CHECK(u->owner >= 0 && u->owner < MAX_PLAYERS, 470);
+  KV_CHECK(valid_slot(u->owner), 470);
   KV_CHECK(planet != nullptr && !planet->is_space(), 478);
   unit* head = players[u->owner].units;
   unit* p = u->next_of_owner != nullptr ? u->next_of_owner : head;
@@ -221,7 +221,7 @@ city* new_city(map_record* map, int hex, int race) {
   // While a random war is dealt no player exists yet: the city then joins
   // only its planet's list, and the generator rebuilds the owner lists.
   const int slot = race_slot[race];
-  if (slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race) {
+  if (valid_slot(slot) && players[slot].race == race) {
     c->next_of_owner = players[slot].cities;
     players[slot].cities = c;
   }
@@ -342,7 +342,7 @@ int change_unit_owner(unit* u, int race) {
   KV_CHECK(nt->unit_class == cls, 3286);
   KV_CHECK(nt->tech_level == level, 3287);
   if (cls == 22) {
-    if (u->owner >= 0 && u->owner < MAX_PLAYERS) players[u->owner].tech_facilities -= 1;
+    if (valid_slot(u->owner)) players[u->owner].tech_facilities -= 1;
     new_owner->tech_facilities += 1;
   }
   unlink_unit_from_player(u);
@@ -357,7 +357,7 @@ void transfer_planet_cities(map_record* map, int race) {
   const int owner = map->owner;
   if (valid_race(owner)) {
     const int slot = race_slot[owner];
-    const bool neutral = slot >= 0 && slot < MAX_PLAYERS && players[slot].neutral != 0;
+    const bool neutral = valid_slot(slot) && players[slot].neutral != 0;
     if (!neutral && the_rules.count_units_of_race(owner, 0, 0, 2, -1, map->name.c_str()) > 0) return;
   }
   for (city* c = map->cities; c != nullptr; c = c->next_on_map)

@@ -19,12 +19,12 @@ namespace {
 const player* race_player(int race) {
   if (!valid_race(race) || !race_has_player[race]) return nullptr;
   const int slot = race_slot[race];
-  return (slot >= 0 && slot < MAX_PLAYERS) ? &players[slot] : nullptr;
+  return valid_slot(slot) ? &players[slot] : nullptr;
 }
 
 int side_race(const map_record* map) {
   const int s = map_current_player(map);
-  return (s >= 0 && s < MAX_PLAYERS) ? players[s].race : -1;
+  return valid_slot(s) ? players[s].race : -1;
 }
 
 int unit_race(const unit* u) { return u && u->type ? u->type->race : -1; }
@@ -112,7 +112,7 @@ int game_rules::planet_battle_unwatched(const map_record* planet) {
   KV_CHECK(planet && !planet->is_space(), 4135);
   if (game_state.option_bits2 & OPT2_UNUSED_7) return 0;
   const int space_side = map_current_player(&space_map);
-  if (space_side >= 0 && space_side < MAX_PLAYERS && players[space_side].race == planet->owner &&
+  if (valid_slot(space_side) && players[space_side].race == planet->owner &&
       local_human(space_side))
     return 0;
   int a = -1, b = -1;
@@ -183,7 +183,7 @@ int game_rules::planet_known_to_viewer(int planet_index) {
   KV_CHECK(planet_index >= 0 && planet_index < num_planet_maps, 3520);
   if (space_map.view == nullptr || shown_view() != space_map.view) return 0;
   const int s = game_state.viewing_slot;
-  if (s < 0 || s >= MAX_PLAYERS) return 0;
+  if (!valid_slot(s)) return 0;
   const int v = players[s].race;
   const map_record& p = planet_maps[planet_index];
   if (p.owner == v) return 1;

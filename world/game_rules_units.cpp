@@ -53,9 +53,7 @@ bool on_map_with_hex(const unit* u, const map_record* map) { return u->hex != -1
 
 int game_rules::is_economic_type(int type_index) {
   if (type_index < 0 || type_index >= num_unit_types || !unit_types) return 0;
-  const unit_type& t = unit_types[type_index];
-  if (t.ground) return t.unit_class >= kBioDomeFirst && t.unit_class <= kTechFacility;
-  return t.unit_class == kSpaceDock;
+  return is_economic_class(unit_types[type_index]) ? 1 : 0;
 }
 
 int game_rules::is_air_unit(const unit_type* type) { return is_air_type(type) ? 1 : 0; }
@@ -67,7 +65,7 @@ int game_rules::installation_cost(const map_record* map, const unit_type* type) 
   KV_CHECK(cls >= kBioDomeFirst && cls <= kTechFacility, 166);
   if (cls == kTechFacility) {
     const int side = map_current_player(map);
-    const int owned = (side >= 0 && side < MAX_PLAYERS) ? players[side].tech_facilities : 0;
+    const int owned = valid_slot(side) ? players[side].tech_facilities : 0;
     return kTechFacilityCost[std::clamp(owned, 0, 7)];
   }
   const int row = economic_row(cls);
@@ -117,7 +115,7 @@ bool qualifies(const unit* c, const unit* start, bool skip) {
 }
 
 const unit* owner_list(const unit* u) {
-  return (u->owner >= 0 && u->owner < MAX_PLAYERS) ? players[u->owner].units : nullptr;
+  return valid_slot(u->owner) ? players[u->owner].units : nullptr;
 }
 
 }  // namespace
@@ -162,7 +160,7 @@ unit* game_rules::pick_unit_at_hex(int hex, int with_installations, int must_act
   if (!u || !u->type) return nullptr;
   if (!any_side) {
     const int side = map_current_player(map);
-    if (side < 0 || side >= MAX_PLAYERS || u->type->race != players[side].race) return nullptr;
+    if (!valid_slot(side) || u->type->race != players[side].race) return nullptr;
   }
   if (is_installation_type(u->type) && !with_installations) return nullptr;
   if (must_act && !rules_hook::unit_may_act(u)) return nullptr;
@@ -241,7 +239,7 @@ int game_rules::purchase_query(map_record* map, int slot, int type_index, const 
 }
 
 int game_rules::purchase_check(map_record* map, int slot, int type_index, const char** reason) {
-  if (slot < 0 || slot >= MAX_PLAYERS || !map || players[slot].neutral || type_index < 0 ||
+  if (!valid_slot(slot) || !map || players[slot].neutral || type_index < 0 ||
       type_index >= num_unit_types || !unit_types)
     return 0;
   char* const out = purchase_reason_;

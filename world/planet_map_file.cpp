@@ -202,7 +202,7 @@ int load_planet_map(int index, const char* path, const char* display_name, int s
   // A planet of no race stays out of every planet list.
   if (valid_race(owner)) {
     const int slot = race_has_player[owner] ? race_slot[owner] : add_player_for_race(owner);
-    if (slot >= 0 && slot < MAX_PLAYERS) {
+    if (valid_slot(slot)) {
       planet.next_planet_of_owner = players[slot].planets;
       players[slot].planets = &planet;
     }

@@ -82,7 +82,7 @@ void merchant_trade_income(unit* u) {
   KV_CHECK(race >= 0, 4260);
   KV_CHECK(race < NUM_RACES, 4261);
   const int slot = race_slot[race];
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS, 4262);
+  KV_CHECK(valid_slot(slot), 4262);
   const int income = planet->tallies[race][TALLY_INSTALLATIONS] + space_distance(home_hex, planet->planet_hex) * 50 / 100;
   add_rp(players[slot].rp, income);
   players[slot].space_rp_gained += income;

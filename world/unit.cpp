@@ -30,11 +30,6 @@ constexpr int kClassBioDomeFirst = 14, kClassBioDomeLast = 17, kClassMine = 18, 
               kClassPlant = 20, kClassTechFacility = 22, kClassSpaceDock = 26, kClassMerchant = 27;
 constexpr int kClassMilArtillery = 4, kClassMilInfantry = 8;
 
-bool economic_class(const unit_type* t) {
-  return t->ground ? (t->unit_class >= kClassBioDomeFirst && t->unit_class <= kClassTechFacility)
-                   : t->unit_class == kClassSpaceDock;
-}
-
 // The tally entry of an installation class (exception 320 outside 14-22).
 int installation_tally(int cls) {
   if (cls >= kClassBioDomeFirst && cls <= kClassBioDomeLast) return TALLY_BIODOMES;
@@ -61,7 +56,7 @@ void adjust_tallies(map_record* map, const unit_type* t, int owner_slot, int del
     bump(TALLY_INSTALLATIONS);
     int k = installation_tally(t->unit_class);
     bump(k);
-    if (k == TALLY_TECH_FACILITIES && owner_slot >= 0 && owner_slot < MAX_PLAYERS)
+    if (k == TALLY_TECH_FACILITIES && valid_slot(owner_slot))
       players[owner_slot].tech_facilities += delta;
   } else {
     bump(TALLY_UNITS);
@@ -146,7 +141,7 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   const bool complex = type->ground && type->unit_class == MILITARY_COMPLEX_CLASS;
   if (type->installation) {
     shown = 0;
-    if (!economic_class(type)) {
+    if (!is_economic_class(*type)) {
       stream_printf(log_stream, "unit %d wrongly marked as economic unit\n", type_index);
       exception(239, 1);
     }
@@ -194,7 +189,7 @@ unit* new_unit(map_record* map, int hex, int type_index) {
                           type->unit_class == kClassMerchant ? "shapes\\misc.shp" : "shapes\\spcunit1.shp");
   }
   // 6. the owner
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race, 242);
+  KV_CHECK(valid_slot(slot) && players[slot].race == race, 242);
   // 7. the record
   unit* u = unit_free_list;
   if (u != nullptr) {
@@ -311,7 +306,7 @@ void unlink_unit_from_player(unit* u) {
 }
 
 void remove_from_player_list(unit* u, int slot) {
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].units != nullptr, 379);
+  KV_CHECK(valid_slot(slot) && players[slot].units != nullptr, 379);
   unlink_from(players[slot].units, u, &unit::next_of_owner);
 }
 

@@ -46,7 +46,7 @@ map_record* planet_in_hex(int hex) {
 }
 
 bool player_neutral(int race) {
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   return p != nullptr && p->neutral != 0;
 }
 
@@ -100,7 +100,7 @@ bool reach_test(int race, const unit* t, int hex) {
 // 1 when the transport waits before it reinforces its race's running
 // invasion of the target.
 bool waits(int race, const unit* t, int hex, map_record* planet) {
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   if (p == nullptr || p->ai_invasion_mode != 0 || dist(t->hex, hex) > 1 || planet->invader != race) return false;
   int32_t sd = 0, so = 0;
   const int defenders = count_own_units_of_class(planet, planet->owner, -1, 0, 1, &sd);
@@ -139,7 +139,7 @@ void land(unit* t, map_record* planet, int zone_hex, bool variant_b) {
 
 void landing_check(unit* t, int from_hex, int target_hex, bool variant_b) {
   const int race = t->type->race;
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   if (dist(from_hex, target_hex) >= 2 || the_rules.cargo_count(t) < 1) return;
   int32_t strength = 0;
   if (!(p->ai_invasion_mode == 0 || p->neutral != 0 || transports_near_hex(race, target_hex, 2, &strength) > 10))
@@ -152,7 +152,7 @@ void landing_check(unit* t, int from_hex, int target_hex, bool variant_b) {
 }
 
 void approach(unit* t, int target_hex, const int32_t* hexes, int count) {
-  player* p = ai_race_player(t->type->race);
+  player* p = player_of_race(t->type->race);
   if (p->ai_invasion_mode == 1) p->ai_invasion_target_hex = target_hex;
   const int d = dist(t->hex, target_hex);
   if (d > t->type->movement) {
@@ -178,7 +178,7 @@ void approach(unit* t, int target_hex, const int32_t* hexes, int count) {
 // The nearest city of the race on the planet (first of equals in its city
 // list); 1 and its hex when there is one.
 int nearest_own_city_on(const map_record* planet, int race, int hex, int32_t* out) {
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   int best = 999;
   for (const city* c = p != nullptr ? p->cities : nullptr; c != nullptr; c = c->next_of_owner) {
     if (c->map != planet || c->owner != race) continue;
@@ -231,7 +231,7 @@ landing_zone* ai_choose_landing_city(map_record* planet, int race) {
 
 int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
   const int race = t->type->race;
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return 1;
   // 1. the turn of the planned invasions
   if (ai_invasion_turn == -1) {

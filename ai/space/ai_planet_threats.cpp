@@ -35,7 +35,7 @@ int ai_planet_threats(int race) {
 }
 
 void ai_assess_planet_threats(int race) {
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   if (p == nullptr || p->planets == nullptr) return;
   // The hostile units are picked once (when no hostility asked could draw);
   // each planet then searches only them.
@@ -79,7 +79,7 @@ int count_forces_near_hex(map_record* map, int race, int filter, int radius, int
 
 void ai_pull_units_to_hex(map_record* map, int hex, int race, int unit_class, int radius, int count, int steps,
                           int strength) {
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return;
   const int nearest = radius - 1 < 2 ? 2 : radius - 1;
   const int rank = class_priority_a(unit_class);
@@ -103,7 +103,7 @@ void ai_pull_units_to_hex(map_record* map, int hex, int race, int unit_class, in
 }
 
 void ai_fall_back_from_hex(map_record* map, int hex, int race) {
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return;
   int best = 99999;
   int refuge = -1;

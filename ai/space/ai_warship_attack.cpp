@@ -113,7 +113,7 @@ int hold_by_foreign_planet(unit* u) {
 // within 3 hexes, or, with chance 0.4, the one that was best before it in
 // list order. -1 when none of its planets is explored.
 int raid_target(int race, int enemy_race) {
-  const player* p = ai_race_player(enemy_race);
+  const player* p = player_of_race(enemy_race);
   if (p == nullptr) return -1;
   const map_record* best = nullptr;
   const map_record* runner_up = nullptr;

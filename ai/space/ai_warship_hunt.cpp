@@ -86,7 +86,7 @@ int escort(unit* u) {
   const double chance = escort_chance(u->type->unit_class);
   if (chance <= 0.0 || random_chance(chance) == 0.0) return AI_WS_PASSED;
   if (own_transports_near(u->hex, 2) > 1) return AI_WS_ESCORT_STAY;
-  const player* p = ai_race_player(w.race);
+  const player* p = player_of_race(w.race);
   if (p == nullptr) return AI_WS_PASSED;
   for (const unit* t = p->units; t != nullptr; t = t->next_of_owner) {
     if (t->map != &space_map || t->hex < 0 || !is_transport(t->type->unit_class)) continue;

@@ -110,7 +110,7 @@ int missile_boat_hunt(unit* u) {
 
 int invasion_support(unit* u) {
   ai_space_work& w = work();
-  const player* p = ai_race_player(w.race);
+  const player* p = player_of_race(w.race);
   if (p == nullptr) return AI_WS_PASSED;
   const int k = space_map.round_counter > 15 ? 2 : 3;
   if (p->ai_invasion_flag == 0 || p->ai_invasion_target_hex <= 0 || p->ai_invasion_counter % k != 0)

@@ -124,7 +124,7 @@ int free_transport_capacity_near(int race, int space_hex, int distance) {
   KV_CHECK(hex_on_map(&space_map, space_hex), 1874);
   KV_CHECK(distance >= 0 && distance <= 99998, 1873);
   int room = 0;
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   for (const unit* u = p ? p->units : nullptr; u != nullptr; u = u->next_of_owner) {
     KV_CHECK(u->live(), 1871);
     if (u->type->ground == 1 || !is_carrier(u) || u->map != &space_map) continue;
@@ -158,7 +158,7 @@ int ai_find_garrison_planet(int race, const unit* transport, int32_t* out_hex, m
   KV_CHECK(valid_race(race), 1880);
   KV_CHECK(transport != nullptr, 1877);
   KV_CHECK(transport->live(), 1876);
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   const int carried = the_rules.cargo_count(transport);
   int result = 0;
   for (int pass = 0; pass < 2 && result == 0; ++pass) {

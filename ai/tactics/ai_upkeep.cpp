@@ -80,7 +80,7 @@ int ai_send_unit_to_repair(unit* u, const int32_t* hexes, int count) {
 
 void ai_ground_replacements(map_record* map, int race) {
   if (map == nullptr || !map->invasion_in_progress()) return;
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr || p->rp <= 10) return;
   for (unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (u->map != map || effective_strength(u) == u->strength || u->type->race != race) continue;
