@@ -15,10 +15,6 @@
 
 namespace {
 
-// Longer than any list the world can hold; only a broken (cyclic) list gets
-// this far.
-constexpr int kListWalkGuard = 1000000;
-
 int clamp_int(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::clamp(v, lo, hi)); }
 
 bool custom_war() { return game_state.custom_war != 0; }
@@ -112,11 +108,11 @@ void recompute_relation(int slot_a, int slot_b) {
   int64_t best_att = 0, best_rel = 0;
   int planet_steps = 0;
   for (const map_record* p = pa.planets; p; p = p->next_planet_of_owner) {
-    KV_CHECK(++planet_steps < kListWalkGuard, 3692);
+    KV_CHECK(++planet_steps < kListGuard, 3692);
     int64_t threat = 0, att = 0, rel = 0;
     int steps = 0;
     for (const unit* u = pb.units; u; u = u->next_of_owner) {
-      KV_CHECK(++steps < kListWalkGuard, 3693);
+      KV_CHECK(++steps < kListGuard, 3693);
       if (!u->type || is_ground_type(u->type)) continue;
       int d = 0;
       if (!hex_within(5, u->hex, p->planet_hex, &d)) continue;
@@ -129,7 +125,7 @@ void recompute_relation(int slot_a, int slot_b) {
     }
     steps = 0;
     for (const unit* v = pa.units; v; v = v->next_of_owner) {
-      KV_CHECK(++steps < kListWalkGuard, 3694);
+      KV_CHECK(++steps < kListGuard, 3694);
       if (!v->type || is_ground_type(v->type)) continue;
       int d = 0;
       if (!hex_within(3, v->hex, p->planet_hex, &d)) continue;
