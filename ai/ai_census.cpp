@@ -71,10 +71,10 @@ void count_space_unit(ai_census_entry& e, const unit* u) {
 }  // namespace
 
 int ai_census(int race) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1041);
+  KV_CHECK(valid_race(race), 1041);
   ai_census_entry& e = ai_census_table[race];
   e = ai_census_entry{};
-  if (const player* p = ai_race_player(race)) {
+  if (const player* p = player_of_race(race)) {
     for (const unit* u = p->units; u != nullptr; u = u->next_of_owner) {
       if (u->type->ground == 1)
         count_ground_unit(e, u);

@@ -6,17 +6,6 @@
 #include "world/unit_types.h"
 #include "world/game_rules.h"
 
-player* ai_race_player(int race) {
-  const int slot = ai_race_slot(race);
-  return slot >= 0 ? &players[slot] : nullptr;
-}
-
-int ai_race_slot(int race) {
-  if (race < 0 || race >= NUM_RACES) return -1;
-  const int slot = race_slot[race];
-  return (slot >= 0 && slot < MAX_PLAYERS) ? slot : -1;
-}
-
 int effective_strength(const unit* u) { return u->strength - u->lost_steps - u->damaged_steps; }
 
 int attack_rating(const unit* u) {
@@ -30,7 +19,7 @@ int weighted_strength(const unit* u) {
 }
 
 bool explored_by(const map_record* map, int hex, int race) {
-  if (!hex_on_map(map, hex) || race < 0 || race >= NUM_RACES) return false;
+  if (!hex_on_map(map, hex) || !valid_race(race)) return false;
   return (map->hexes[static_cast<size_t>(hex)].explored & (1u << race)) != 0;
 }
 
@@ -40,8 +29,6 @@ int squeeze_hex_list(int32_t* hexes, int count) {
     if (hexes[i] != AI_REMOVED_HEX) hexes[kept++] = hexes[i];
   return kept;
 }
-
-bool is_space_class(const unit* u, int cls) { return u->type->ground != 1 && u->type->unit_class == cls; }
 
 bool is_ground_class(const unit* u, int cls) { return u->type->ground == 1 && u->type->unit_class == cls; }
 
@@ -54,5 +41,3 @@ void show_ai_running() {
 }
 
 void set_ai_running_ticker(void (*ticker)()) { g_ai_running_ticker = ticker; }
-
-int ai_space_distance(int a, int b) { return the_rules.map_hex_distance(&space_map, a, b); }

@@ -11,12 +11,6 @@ struct unit;
 // A hex list entry marked for removal during a pass over the list.
 constexpr int32_t AI_REMOVED_HEX = 999999;
 
-// The player record of a race, or null for a race outside 0..6 or without one.
-player* ai_race_player(int race);
-// The hex distance of two hexes of the space map.
-int ai_space_distance(int a, int b);
-// The race's player slot, or -1.
-int ai_race_slot(int race);
 // Strength steps minus lost steps minus damaged steps.
 int effective_strength(const unit* u);
 // Ray plus missile attack of the unit's type on the space map, soft plus hard
@@ -30,8 +24,7 @@ bool explored_by(const map_record* map, int hex, int race);
 // Drops the entries marked AI_REMOVED_HEX, keeping the order of the rest;
 // returns the number kept.
 int squeeze_hex_list(int32_t* hexes, int count);
-// The unit's type is of the space class (ground flag 0) or ground class.
-bool is_space_class(const unit* u, int cls);
+// The unit's type is of the ground class.
 bool is_ground_class(const unit* u, int cls);
 // The "AI Running" ticker of the map screen's status line, which the screens
 // register at start-up; without one it does nothing.

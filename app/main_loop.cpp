@@ -39,8 +39,6 @@ void show_and_run(screen* s, int32_t* state) {
   run_screen_loop(state);
 }
 
-bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
-
 void play(int32_t* state) {
   try {
     if (*state == MS_PLAY && kv::run_step("turn_control_step")) turn_control_step();

@@ -12,6 +12,13 @@
 
 namespace kv {
 
+// Appends v as four bytes, least significant first.
+inline void append_u32le(std::vector<uint8_t>& out, uint32_t v) {
+  const size_t at = out.size();
+  out.resize(at + 4);
+  put_u32le(out.data() + at, v);
+}
+
 class byte_writer {
  public:
   std::vector<uint8_t> data;

@@ -11,7 +11,6 @@ int32_t in_idle_pump = 0;
 namespace {
 idle_services g_services;
 int fast_counter = 0;
-int passes = 0;
 
 bool fast_mode() { return (game_state.option_bits2 & OPT2_FAST_MODE) != 0; }
 }  // namespace
@@ -39,7 +38,6 @@ int idle_pump(int animate) {
     fast_counter = 0;
   }
   in_idle_pump = 1;
-  ++passes;
   if (g_services.poll_event) g_services.poll_event();
   const bool cursor_only = g_services.cursor_dirty && g_services.cursor_dirty() != 0;
   bool full = false;
@@ -59,10 +57,7 @@ void idle_pump_clear_guard() { in_idle_pump = 0; }
 void reset_idle_pump() {
   in_idle_pump = 0;
   fast_counter = 0;
-  passes = 0;
 }
-
-int idle_pump_passes() { return passes; }
 
 void refresh_screen() {
   if (g_services.refresh_full) g_services.refresh_full();

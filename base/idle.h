@@ -3,7 +3,7 @@
 //
 // The pump's work lies in higher layers (input dispatch, the media player,
 // the map view, the display); the frame registers them at start-up through
-// set_idle_services. Until then a pass only counts itself.
+// set_idle_services. Until then a pass does nothing.
 #pragma once
 #include <cstdint>
 
@@ -39,9 +39,7 @@ extern int32_t in_idle_pump;
 // The idle pump's re-entry guard; the main loop clears it after the abandon-
 // game exception left a pass.
 void idle_pump_clear_guard();
-// Resets the fast-mode call counter, the guard and the pass count.
+// Resets the fast-mode call counter and the guard.
 void reset_idle_pump();
-// Passes that did work (polled input) since reset_idle_pump.
-int idle_pump_passes();
 // Copies the whole back buffer to the display (the registered full refresh).
 void refresh_screen();

@@ -27,6 +27,7 @@ inline uint64_t get_le(const uint8_t* in, size_t width) {
   return v;
 }
 inline void put_u32le(uint8_t* out, uint32_t v) { put_le(out, v, 4); }
+inline uint32_t get_u32le(const uint8_t* in) { return static_cast<uint32_t>(get_le(in, 4)); }
 // Sign-extends a value read with get_le from width bytes.
 inline int64_t sign_extend(uint64_t v, size_t width) {
   if (width >= 8) return static_cast<int64_t>(v);

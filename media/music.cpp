@@ -109,7 +109,7 @@ int music_choose(music_player* player) {
   int list = MUSIC_MENU_LIST;
   if (!(g_menu_screen_test && g_menu_screen_test())) {
     const int slot = map_current_player(current_map);
-    const bool human = slot >= 0 && slot < MAX_PLAYERS && players[slot].human;
+    const bool human = valid_slot(slot) && players[slot].human;
     if (human && current_view != space_map.view) {
       list = list_for_terrain(current_map->terrain_set);
       if (list < 0) return 0;

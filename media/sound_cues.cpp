@@ -152,7 +152,7 @@ int sound_nuke() {
 
 int sound_purchase() {
   const int slot = map_current_player(current_map);
-  if (slot < 0 || slot >= MAX_PLAYERS || !players[slot].human) return -1;
+  if (!valid_slot(slot) || !players[slot].human) return -1;
   return play_once(3);
 }
 

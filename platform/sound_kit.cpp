@@ -180,7 +180,6 @@ bool install_driver(int rate, int bits, int channels) {
 
 bool has_driver() { return g.installed; }
 int driver_rate() { return g.installed ? g.rate : 0; }
-int driver_channels() { return g.installed ? g.channels : 0; }
 
 void shutdown() {
   if (g.installed) device().close();

@@ -53,7 +53,6 @@ void set_device(audio_device* device);
 bool install_driver(int rate, int bits, int channels);
 bool has_driver();
 int driver_rate();      // 0 without a driver
-int driver_channels();  // 0 without a driver
 // Closes the output (the mixer has stopped when it returns) and forgets
 // every sample and the stream.
 void shutdown();
@@ -110,7 +109,7 @@ void stream_stop();
 int stream_status();
 
 // ---- The mixer ----------------------------------------------------------------
-// Fills frames output frames (driver_channels() samples each): every playing
+// Fills frames output frames (one sample for each of the driver's channels): every playing
 // sample and the stream, added and clamped to 16 bits. An 8-bit sample gives
 // (s - 128) * 256 * volume / 127, a 16-bit one s * volume / 127 (truncated),
 // on both sides unless panned. The device's callback calls it with the lock

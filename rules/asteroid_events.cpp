@@ -32,11 +32,6 @@ namespace {
 
 constexpr int kShipDestroyedText = 0;
 
-int owner_slot(const unit* ship) {
-  const int race = type_race(ship->type);
-  return (race >= 0 && race < NUM_RACES) ? race_slot[race] : -1;
-}
-
 std::string replace_all(const std::string& text, const std::string& marker, const std::string& with) {
   std::string out = text;
   for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + with.size()))
@@ -105,7 +100,7 @@ std::string build_event_text(const space_event* event) {
 
 int asteroid_blast(int asteroid_hex, const space_event* event, unit* ship) {
   const int slot = ship->owner;
-  const int row = (slot >= 0 && slot < MAX_PLAYERS && players[slot].human) ? 1 : 0;
+  const int row = (valid_slot(slot) && players[slot].human) ? 1 : 0;
   int lost = 0, damaged = 0;
   hazard_damage(row, event->blast_weapon, 1, ship->type->ray_defence, ship->type->tech_level, ship->damaged_steps,
                 ship->lost_steps, ship->strength, 1, asteroid_hex, &lost, &damaged);
@@ -147,8 +142,8 @@ void trigger_space_event(unit* ship) {
     KV_CHECK(game_state.selected_unit == ship, 3387);
   }
   // (Network games send the event here; nothing sets the network flag.)
-  const int owner = owner_slot(ship);
-  KV_CHECK(owner >= 0 && owner < MAX_PLAYERS, 804);
+  const int owner = slot_of_race(type_race(ship->type));
+  KV_CHECK(valid_slot(owner), 804);
   player& p = players[owner];
   scoped_bits resolving(game_state.option_bits, OPT_ASTEROID_EVENT);
   // The event of the asteroid next to the ship.
@@ -196,7 +191,7 @@ void trigger_space_event(unit* ship) {
     }
     if (!(game_state.option_bits & OPT_AI_TURN)) screen_hook::show_rp_line(owner, 1);
     const int race = type_race(ship->type);
-    if (race >= 0 && race < NUM_RACES) event->visited_by |= 1 << race;
+    if (valid_race(race)) event->visited_by |= 1 << race;
   }
   // A one-shot event becomes its template again.
   if (!removed && event->one_shot) copy_event_template(event, 0);

@@ -73,9 +73,9 @@ const space_terrain& space_terrain_of(int terrain) { return kSpaceTerrain[std::c
 
 // The player of a race, or null.
 player* player_of_race(int race) {
-  if (race < 0 || race >= NUM_RACES) return nullptr;
+  if (!valid_race(race)) return nullptr;
   const int slot = race_slot[race];
-  return (slot >= 0 && slot < MAX_PLAYERS) ? &players[slot] : nullptr;
+  return valid_slot(slot) ? &players[slot] : nullptr;
 }
 
 bool computer_player(const unit* u) {
@@ -86,7 +86,7 @@ bool computer_player(const unit* u) {
 // The skill row: whether the unit's owner is a human.
 int human_row(const unit* u) {
   const int slot = u->owner;
-  return (slot >= 0 && slot < MAX_PLAYERS && players[slot].human != 0) ? 1 : 0;
+  return (valid_slot(slot) && players[slot].human != 0) ? 1 : 0;
 }
 
 int skill_setting() { return std::clamp(static_cast<int>(game_state.ai_skill), 0, 4); }

@@ -48,8 +48,8 @@ const unit* g_preview_attacker = nullptr;  // the selected unit it was computed 
 int remaining_steps(const unit* u) { return u->strength - u->lost_steps - u->damaged_steps; }
 
 player* player_of(const unit_type* t) {
-  const int slot = (t->race >= 0 && t->race < NUM_RACES) ? race_slot[t->race] : -1;
-  return (slot >= 0 && slot < MAX_PLAYERS) ? &players[slot] : nullptr;
+  const int slot = (valid_race(t->race)) ? race_slot[t->race] : -1;
+  return valid_slot(slot) ? &players[slot] : nullptr;
 }
 
 // One side of a result as perform_attack reads it.
@@ -186,7 +186,7 @@ void combat_report(combat_result* r, int shown) {
   unit* d = r->defender;
   KV_CHECK(a != nullptr && a->live() && d != nullptr && d->live(), kReportUnitsCheck);
   for (const unit* u : {a, d})
-    KV_CHECK(u->owner >= 0 && u->owner < MAX_PLAYERS && players[u->owner].race == u->type->race, kReportRaceCheck);
+    KV_CHECK(valid_slot(u->owner) && players[u->owner].race == u->type->race, kReportRaceCheck);
   const unit defender_copy = *d;
   int a_left = remaining_steps(a), d_left = remaining_steps(d);
   auto hit = [](unit* u, int* left, int outcome, int damaged, int lost) {

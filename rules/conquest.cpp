@@ -40,8 +40,6 @@ bool g_conquering = false;
 bool g_falling = false;
 bool g_conquest_step = false;
 
-int slot_of_race(int race) { return valid_race(race) && race_has_player[race] ? race_slot[race] : -1; }
-
 bool showing(const screen* s) { return s != nullptr && screen_hook::current_screen() == s; }
 
 // The one-button box with its text, race picture and next action, shown at
@@ -79,7 +77,7 @@ void change_hands(unit* u, int race, int first_check) {
   const unit_type* nt = conquerors_type(u->type, race, first_check);
   const int slot = race_slot[race];
   if (nt->ground && nt->unit_class == kGroundClassTechFacility) {
-    if (u->owner >= 0 && u->owner < MAX_PLAYERS) players[u->owner].tech_facilities -= 1;
+    if (valid_slot(u->owner)) players[u->owner].tech_facilities -= 1;
     players[slot].tech_facilities += 1;
   }
   unlink_unit_from_player(u);
@@ -250,7 +248,7 @@ void planet_conquered_step() {
     // The step runs once more when the game goes on; the fallen owner, out
     // of the game by then, is not announced again.
     pend_box(text, fallen_owner_race, NEXT_END_TURN);
-    const int winner_slot_now = slot_of_race(winner);
+    const int winner_slot_now = slot_of_playing_race(winner);
     next_state = player_kind(winner_slot_now) == PT_LOCAL_HUMAN && winner_slot_now >= 0 ? MS_RUN_SCREEN : MS_PLAY;
   } else {
     game_state.ground_player_state = TC_GROUND_PLAYER_INIT;
@@ -269,7 +267,7 @@ void end_planet_battle(map_record* planet) {
   planet_battle_decided = 1;
   const int space_side = map_current_player(&space_map);
   const int invader_race = planet->invader;
-  const int invader_slot = slot_of_race(invader_race);
+  const int invader_slot = slot_of_playing_race(invader_race);
   // The landing code may leave the planet without a side to move (-1).
   const int side = map_current_player(planet);
   set_planet_battle_flag(planet, false);

@@ -248,7 +248,7 @@ void mark_deploy_hexes(int slot, const unit_type* type, map_record* map) {
   KV_CHECK(type != nullptr, 602);
   KV_CHECK(map != nullptr, 3965);
   reset_deploy_set(map);
-  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  if (!valid_slot(slot)) return;
   const int race = players[slot].race;
   const int tint = local_human_tint(slot);
   if (!type->ground) {

@@ -219,7 +219,7 @@ void continue_go_to(unit* u) {
 }
 
 void continue_go_to_orders(int slot, map_record* map) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  if (!valid_slot(slot)) return;
   int guard = 0;
   unit* next = nullptr;
   for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = next) {

@@ -63,14 +63,6 @@ map_record* planet_in_play() {
   return map;
 }
 
-bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
-
-// The player slot of a race, -1 when the race has none.
-int slot_of_race(int race) {
-  if (!valid_race(race) || !race_has_player[race]) return -1;
-  return race_slot[race];
-}
-
 bool markers_of(int slot) { return (players[slot].display_flags & PLAYER_MARKERS) != 0; }
 
 // The end of the side's turn: the planet falls, or the next side comes.
@@ -245,14 +237,14 @@ void ground_battle_init() {
   int side0 = space_side, side1 = -1;
   if (b < 0) {
     // One race alone moves; an emptied planet keeps the space player as its side.
-    if (a >= 0) side0 = slot_of_race(a);
+    if (a >= 0) side0 = slot_of_playing_race(a);
   } else if (valid_slot(space_side) && players[space_side].race == planet->owner) {
     if (planet->invader >= 0)
-      side1 = slot_of_race(planet->invader);
+      side1 = slot_of_playing_race(planet->invader);
     else
       KV_CHECK(!planet->invasion_in_progress(), 3247);
   } else {
-    side1 = slot_of_race(planet->owner);
+    side1 = slot_of_playing_race(planet->owner);
   }
   planet->turn_order[0] = side0;
   planet->turn_order[1] = side1;

@@ -52,7 +52,7 @@ unit* unit_on_top(map_record* map, int hex) {
 
 void describe_unit(map_record* map, int hex, unit* u, int refresh) {
   KV_CHECK(u->live(), 304);
-  KV_CHECK(u->type != nullptr && u->owner >= 0 && u->owner < MAX_PLAYERS && players[u->owner].race == u->type->race,
+  KV_CHECK(u->type != nullptr && valid_slot(u->owner) && players[u->owner].race == u->type->race,
            299);
   char text[160];
   unit_panel_text(u, text, sizeof text);
@@ -93,8 +93,8 @@ void describe_object(map_record* map, int hex, int refresh) {
   }
   if (!(s.flags & HEX_PLANET)) return;
   const int v = game_state.viewing_slot;
-  const int race = (v >= 0 && v < MAX_PLAYERS) ? players[v].race : -1;
-  if (race < 0 || race >= NUM_RACES || !(s.explored & (1u << race))) return;
+  const int race = valid_slot(v) ? players[v].race : -1;
+  if (!valid_race(race) || !(s.explored & (1u << race))) return;
   const map_record* planet = static_cast<const map_record*>(s.object);
   KV_CHECK(planet != nullptr, 3009);
   KV_CHECK(planet->magic == MAP_MAGIC, 3010);

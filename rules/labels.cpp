@@ -93,7 +93,7 @@ int format_unit_label(const unit* u, char* buffer, size_t size) {
 
 int set_marker_option(int value, int redraw) {
   const int slot = map_current_player(current_map);
-  if (slot < 0 || slot >= MAX_PLAYERS) return 0;
+  if (!valid_slot(slot)) return 0;
   player& p = players[slot];
   const int old = (p.display_flags & PLAYER_MARKERS) ? 1 : 0;
   if (value == 0 || value == 1) {

@@ -56,7 +56,7 @@ int transport_race() { return landing_state.transport->type->race; }
 // The race of the player to move on the space map (-1 none).
 int space_race() {
   const int slot = map_current_player(&space_map);
-  return (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
+  return valid_slot(slot) ? players[slot].race : -1;
 }
 
 // A planet at peace that belongs to the race to move in space.

@@ -81,10 +81,10 @@ void unit_info_click(int hex, unit* selected) {
 // ground phase, for the race to move when it has explored the hex.
 void planet_click(int hex, const unit* selected) {
   const int slot = map_current_player(&space_map);
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS, 403);
+  KV_CHECK(valid_slot(slot), 403);
   const int race = players[slot].race;
   const HexState& s = space_map.hexes[static_cast<size_t>(hex)];
-  if (race < 0 || race >= NUM_RACES || !(s.explored & (1u << race)) || selected != nullptr || !showing(map_screen))
+  if (!valid_race(race) || !(s.explored & (1u << race)) || selected != nullptr || !showing(map_screen))
     return;
   map_record* planet = static_cast<map_record*>(s.object);
   KV_CHECK(planet != nullptr, 3007);

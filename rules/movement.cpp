@@ -347,7 +347,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
   w.remaining = u->type->movement - u->movement_used;
   w.frozen = w.space && map_current_player(map) != game_state.viewing_slot;
   const int viewer = game_state.viewing_slot;
-  w.viewer_race = viewer >= 0 && viewer < MAX_PLAYERS ? players[viewer].race : -1;
+  w.viewer_race = valid_slot(viewer) ? players[viewer].race : -1;
   w.shown_to_viewer = w.at_visible;
   w.at = start;
   w.last_valid = start;

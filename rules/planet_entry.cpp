@@ -63,7 +63,7 @@ map_record* ground_phase_planet(int null_check, int magic_check) {
 
 int space_race() {
   const int slot = map_current_player(&space_map);
-  return (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
+  return valid_slot(slot) ? players[slot].race : -1;
 }
 
 }  // namespace

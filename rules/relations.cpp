@@ -15,15 +15,9 @@
 
 namespace {
 
-// Longer than any list the world can hold; only a broken (cyclic) list gets
-// this far.
-constexpr int kListWalkGuard = 1000000;
-
 int clamp_int(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::clamp(v, lo, hi)); }
 
 bool custom_war() { return game_state.custom_war != 0; }
-
-bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
 
 }  // namespace
 
@@ -114,11 +108,11 @@ void recompute_relation(int slot_a, int slot_b) {
   int64_t best_att = 0, best_rel = 0;
   int planet_steps = 0;
   for (const map_record* p = pa.planets; p; p = p->next_planet_of_owner) {
-    KV_CHECK(++planet_steps < kListWalkGuard, 3692);
+    KV_CHECK(++planet_steps < kListGuard, 3692);
     int64_t threat = 0, att = 0, rel = 0;
     int steps = 0;
     for (const unit* u = pb.units; u; u = u->next_of_owner) {
-      KV_CHECK(++steps < kListWalkGuard, 3693);
+      KV_CHECK(++steps < kListGuard, 3693);
       if (!u->type || is_ground_type(u->type)) continue;
       int d = 0;
       if (!hex_within(5, u->hex, p->planet_hex, &d)) continue;
@@ -131,7 +125,7 @@ void recompute_relation(int slot_a, int slot_b) {
     }
     steps = 0;
     for (const unit* v = pa.units; v; v = v->next_of_owner) {
-      KV_CHECK(++steps < kListWalkGuard, 3694);
+      KV_CHECK(++steps < kListGuard, 3694);
       if (!v->type || is_ground_type(v->type)) continue;
       int d = 0;
       if (!hex_within(3, v->hex, p->planet_hex, &d)) continue;
@@ -192,7 +186,7 @@ void decay_relation_memories(int race) {
 
 void transfer_rp(int giving_race, int receiving_race, int amount, int* paid) {
   if (paid) *paid = 0;
-  if (giving_race < 0 || giving_race >= NUM_RACES || receiving_race < 0 || receiving_race >= NUM_RACES) return;
+  if (!valid_race(giving_race) || !valid_race(receiving_race)) return;
   if (!race_has_player[giving_race] || !race_has_player[receiving_race] || amount <= 0) return;
   const int gs = race_slot[giving_race], rs = race_slot[receiving_race];
   if (!valid_slot(gs) || !valid_slot(rs) || gs == rs) return;

@@ -33,7 +33,7 @@ constexpr uint32_t kStormBlockers = HEX_PLANET | HEX_ASTEROID | HEX_NEBULA | HEX
 
 int viewer_race() {
   const int slot = game_state.viewing_slot;
-  return (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
+  return valid_slot(slot) ? players[slot].race : -1;
 }
 
 bool explored_by_viewer(int hex) {

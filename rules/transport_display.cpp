@@ -125,7 +125,7 @@ void refresh_landing_button() {
   KV_CHECK(p != nullptr, kLandingStateCheck);
   if (p == nullptr) return;
   const int slot = map_current_player(&space_map);
-  const int race = (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
+  const int race = valid_slot(slot) ? players[slot].race : -1;
   show_landing_prompt(game_text_entry(p->invasion_in_progress() || p->owner != race ? kSelectZoneText : kSelectSiteText));
 }
 

@@ -125,7 +125,7 @@ void set_computer_player_drivers(const computer_player_drivers& drivers) { g_dri
 const computer_player_drivers& registered_computer_players() { return g_drivers; }
 
 int player_kind(int slot) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return PT_AI;
+  if (!valid_slot(slot)) return PT_AI;
   if (game_state.option_bits & OPT_NETWORK) {
     if (slot == game_state.local_net_slot) return PT_LOCAL_HUMAN;
     return players[slot].human ? PT_REMOTE_HUMAN : PT_AI;

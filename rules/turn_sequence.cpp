@@ -96,7 +96,7 @@ void build_race_slots() {
   for (int32_t& s : race_slot) s = -1;
   for (int s = 0; s < num_players && s < MAX_PLAYERS; ++s) {
     const int race = players[s].race;
-    KV_CHECK(race >= 0 && race < NUM_RACES, 4193);
+    KV_CHECK(valid_race(race), 4193);
     race_slot[race] = s;
   }
 }
@@ -151,7 +151,7 @@ void begin_space_turn() {
     if (watched) tactical_hex_set_blink(u->view, u->hex, 1);
   }
   const int viewer = game_state.viewing_slot;
-  if (viewer >= 0 && viewer < MAX_PLAYERS) {
+  if (valid_slot(viewer)) {
     hexsides_follow_player(view, viewer);
     set_marker_option((players[viewer].display_flags & PLAYER_MARKERS) ? 1 : 0, 0);
   }
@@ -276,9 +276,9 @@ void end_game_turn() {
 }
 
 int player_income(int race) {
-  if (race < 0 || race >= NUM_RACES) return 0;
+  if (!valid_race(race)) return 0;
   const int slot = race_slot[race];
-  if (slot < 0 || slot >= MAX_PLAYERS) return 0;
+  if (!valid_slot(slot)) return 0;
   const player& p = players[slot];
   int income = 0;
   int guard = 0;

@@ -69,7 +69,7 @@ void clear_unit_selection(unit_selection_record* selection) {
 }
 
 void charge_player(int slot, int ground, int price) {
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS, 846);
+  KV_CHECK(valid_slot(slot), 846);
   player& p = players[slot];
   p.rp -= price;
   screen_hook::show_rp_line(game_state.viewing_slot, 0);
@@ -94,7 +94,7 @@ int purchase_unit(unit_selection_record* selection, int slot, int type_index, in
   else
     KV_CHECK(map == &space_map, 3188);
   // The player is read only once its slot is known to be one.
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS, 846);
+  KV_CHECK(valid_slot(slot), 846);
   KV_CHECK(type->race == players[slot].race, 3189);
   const int price = type->installation ? the_rules.installation_cost(map, type) : type->cost;
   if (!can_buy_unit(map, slot, type_index)) return 0;

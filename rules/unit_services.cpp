@@ -48,7 +48,7 @@ void say_prefixed(char* text, int entry, int elite) {
 }
 
 void check_unit(const unit* u) {
-  KV_CHECK(u != nullptr && u->live() && u->type != nullptr && u->owner >= 0 && u->owner < MAX_PLAYERS,
+  KV_CHECK(u != nullptr && u->live() && u->type != nullptr && valid_slot(u->owner),
            kServiceUnitCheck);
 }
 

@@ -59,7 +59,7 @@ void announce_outcome(const char* text, int race_picture, int32_t state) {
 
 int check_player_eliminated(int race, char* text, int size) {
   if (g_checking) return 0;
-  if (race < 0 || race >= NUM_RACES || !race_has_player[race]) return 0;
+  if (!valid_race(race) || !race_has_player[race]) return 0;
   const int slot = race_slot[race];
   if (slot < 0 || slot >= num_players || slot >= MAX_PLAYERS || !in_the_running(players[slot])) return 0;
   g_checking = 1;

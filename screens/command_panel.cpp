@@ -38,7 +38,7 @@ bool recon_mode() { return (game_state.option_bits & OPT_PLANET_TERRAIN_VIEW) !=
 bool planet_shown() { return current_map != nullptr && !current_map->is_space(); }
 
 int side_to_move() { return current_map ? map_current_player(current_map) : -1; }
-bool side_is_human(int slot) { return slot >= 0 && slot < MAX_PLAYERS && players[slot].human; }
+bool side_is_human(int slot) { return valid_slot(slot) && players[slot].human; }
 
 // Keys appended in slot order while a builder fills the panel.
 int g_key_count = 0;
@@ -130,7 +130,7 @@ void build_main() {
       active(5, 58, 56, 'R');
     } else {
       const int slot = side_to_move();
-      const int race = slot >= 0 && slot < MAX_PLAYERS ? players[slot].race : -1;
+      const int race = valid_slot(slot) ? players[slot].race : -1;
       active_if(find_transport_next_to_planet(current_map, race), 5, 51, 27, 'L', 113, 127);
     }
   } else {

@@ -72,7 +72,7 @@ int viewer_rp(const diplomacy_screen_class* s) {
 int32_t& offer_of(diplomacy_screen_class* s, int panel) {
   static int32_t none = 0;
   const int v = s->viewer_race();
-  if (v < 0 || v >= NUM_RACES || panel < 0 || panel >= kDiplomacyPanels) return none = 0;
+  if (!valid_race(v) || panel < 0 || panel >= kDiplomacyPanels) return none = 0;
   return s->offers[v][panel];
 }
 bool filled(const diplomacy_screen_class* s, int panel) {
@@ -288,7 +288,7 @@ int diplomacy_screen_class::viewer_slot() const {
 int diplomacy_screen_class::viewer_race() const {
   const int slot = viewer_slot();
   const int race = slot >= 0 ? players[slot].race : -1;
-  return race >= 0 && race < NUM_RACES ? race : -1;
+  return valid_race(race) ? race : -1;
 }
 
 void diplomacy_screen_class::screen_build() {
@@ -341,7 +341,7 @@ void diplomacy_screen_class::screen_show() {
   for (int p = 0; p < num_players && p < MAX_PLAYERS && filled_panels < kDiplomacyPanels; ++p) {
     if (p == viewer || players[p].out) continue;
     const int race = players[p].race;
-    if (race < 0 || race >= NUM_RACES) continue;
+    if (!valid_race(race)) continue;
     the_rules.check_races_met(race);
     const int v = viewer_race();
     if (v < 0 || !game_state.races_met[v][race]) continue;

@@ -52,7 +52,6 @@ uint32_t& bits() { return game_state.option_bits; }
 bool on(uint32_t bit) { return (game_state.option_bits & bit) != 0; }
 
 int side_to_move(const map_record* map) { return map ? map_current_player(map) : -1; }
-bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
 
 void redraw_view() {
   if (current_view) draw_tactical_map(current_view, 0, 0, 0, 0);

@@ -83,7 +83,7 @@ void show_status_text(const char* text, int refresh) { set_status_line(text, ref
 void show_rp_line(int slot, int refresh) {
   if (!drawable()) return;
   map_screen_class* s = ms();
-  const int value = slot < 0 || slot >= MAX_PLAYERS || !local_human(slot) ? -1 : players[slot].rp;
+  const int value = !valid_slot(slot) || !local_human(slot) ? -1 : players[slot].rp;
   widget& w = s->form[MW_RP_LINE];
   if (local_human_on_current_map() && shown_is_current_view() && value >= 0) {
     std::snprintf(s->rp_text, sizeof s->rp_text, "%d %s", value, game_text_entry(6));
@@ -121,7 +121,7 @@ void show_hex_tooltip(int hex, int terrain_class, int column, int row, int refre
   char line[80];
   const char* shown = nullptr;
   const int slot = side_to_move(current_map);
-  if (!(game_state.option_bits & OPT_PLANET_TERRAIN_VIEW) && !(slot >= 0 && slot < MAX_PLAYERS && players[slot].human)) {
+  if (!(game_state.option_bits & OPT_PLANET_TERRAIN_VIEW) && !(valid_slot(slot) && players[slot].human)) {
     shown = game_text_entry(7);
   } else if (hex >= 0 && terrain_class >= 0) {
     const char* name;
@@ -160,7 +160,7 @@ void hover_hex(int hex, int redraw_flag) {
 namespace {
 
 void draw_small_emblem(int race, int x, int y) {
-  if (race_emblem_shapes && race >= 0 && race < NUM_RACES)
+  if (race_emblem_shapes && valid_race(race))
     draw_shape(&screen_viewport, race_emblem_shapes, emblem_frame(race, 2), x, y);
 }
 
@@ -347,7 +347,7 @@ void leave_strategic_map() {
     set_command_panel(PANEL_MAIN);
   }
   const int slot = side_to_move(current_map);
-  if (current_view && slot >= 0 && slot < MAX_PLAYERS) {
+  if (current_view && valid_slot(slot)) {
     hexsides_follow_player(current_view, slot);
     tactical_map_show_markers(current_view, (players[slot].display_flags & PLAYER_MARKERS) ? 1 : 0);
   }

@@ -58,7 +58,7 @@ bool input_blocked() { return in_idle_pump != 0; }
 
 int player_slot() {
   const int p = map_current_player(current_map);
-  return (p >= 0 && p < MAX_PLAYERS) ? p : -1;
+  return valid_slot(p) ? p : -1;
 }
 
 int player_race() {

@@ -143,7 +143,7 @@ void race_stats_screen_class::screen_build() {
 
 void race_stats_screen_class::screen_show() {
   const int slot = map_current_player(current_map);
-  const int race = slot >= 0 && slot < MAX_PLAYERS ? players[slot].race : 0;
+  const int race = valid_slot(slot) ? players[slot].race : 0;
   viewer = race >= 0 && race < 7 ? race : 0;
   for (int r = 0; r < 7; ++r) {
     form[W_FIRST_LEFT + r].shape_num[0] = S_NOT_CHOSEN;

@@ -98,8 +98,8 @@ void status_report_screen_class::screen_build() {
 void status_report_screen_class::compose() {
   map_record* map = current_map ? current_map : &space_map;
   const int slot = map_current_player(map);
-  const int viewer = slot >= 0 && slot < MAX_PLAYERS ? players[slot].race : -1;
-  const player* me = slot >= 0 && slot < MAX_PLAYERS ? &players[slot] : nullptr;
+  const int viewer = valid_slot(slot) ? players[slot].race : -1;
+  const player* me = valid_slot(slot) ? &players[slot] : nullptr;
   for (auto& c : columns) c[0] = '\0';
   const char* turn_word = nullptr;
   if (map->is_space()) {
@@ -194,7 +194,7 @@ void status_report_screen_class::screen_show() {
   const shape_table* shapes = load_shape_table(kShapes);
   const map_record* map = current_map ? current_map : &space_map;
   const int slot = map_current_player(map);
-  const int viewer = slot >= 0 && slot < MAX_PLAYERS ? players[slot].race : -1;
+  const int viewer = valid_slot(slot) ? players[slot].race : -1;
   const int emblem = emblem_frame(viewer, 1);
   const shape_table* emblems = race_emblem_shapes;
   int ox = 0, oy = 0;

@@ -107,7 +107,7 @@ void credits_screen_class::screen_done() {
 
 void end_screen_class::screen_show() {
   if ((game_state.option_bits & OPT_NETWORK) && entry_mode == ENTRY_CHAT) text_entry_close();
-  const bool known = winner_slot >= 0 && winner_slot < MAX_PLAYERS;
+  const bool known = valid_slot(winner_slot);
   const player* winner = known ? &players[winner_slot] : nullptr;
   if (game_state.option_bits & OPT_NETWORK)
     last_game_result = winner_slot == game_state.local_net_slot ? 1 : -1;

@@ -142,7 +142,7 @@ void redraw_hook(int parts) {
 // side to move outside the land-more-transports mode.
 void store_planet_scroll(map_record* planet, tactical_map* view) {
   const int slot = map_current_player(&space_map);
-  if (planet == nullptr || slot < 0 || slot >= MAX_PLAYERS) return;
+  if (planet == nullptr || !valid_slot(slot)) return;
   view_slot_group& g = planet->view_slots[slot];
   if (g.in_use < 0 || g.in_use >= 6) return;
   g.records[g.in_use] = tactical_map_get_scroll(view, g.records[g.in_use]);

@@ -69,7 +69,7 @@ void draw_current_map() {
 }
 
 int owner_race(const unit* u) {
-  return (u->owner >= 0 && u->owner < MAX_PLAYERS) ? players[u->owner].race : u->type->race;
+  return valid_slot(u->owner) ? players[u->owner].race : u->type->race;
 }
 
 void fill_panel(U* s, const unit* u) {

@@ -62,7 +62,7 @@ unit* next_listed(unit* u, int mode) {
 }
 
 unit* first_listed(int slot, int mode) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return nullptr;
+  if (!valid_slot(slot)) return nullptr;
   unit* u = players[slot].units;
   return listed(u, mode) ? u : next_listed(u, mode);
 }

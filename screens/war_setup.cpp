@@ -418,7 +418,7 @@ void begin_war() {
   if (war_setup_screen_class* s = self()) s->form[W_HELP].text = nullptr;
 
   int local_race = -1;
-  if (game_state.local_net_slot >= 0 && game_state.local_net_slot < MAX_PLAYERS) {
+  if (valid_slot(game_state.local_net_slot)) {
     local_race = players[game_state.local_net_slot].race;
     game_state.custom_war = 1;
     // Records of a running world are freed by the world reset, never dropped here.
@@ -525,9 +525,10 @@ void war_setup_screen_class::screen_build() {
   f[21].at(354, 232).area(13, 13).id(ID_ALL_BOX);
   f[22].at(337, 176).area(13, 13).id(ID_EXPANSION_BOX);
   f[23].at(354, 176).area(13, 13).id(ID_NORMAL_BOX);
-  // The five rows of choices: label, row picture, buttons.
+  // The five rows of choices: the row picture, its first button, how many
+  // buttons and their id.
   struct row_spec {
-    int label, first, buttons, id;
+    int row, first, buttons, id;
   };
   f[W_DENSITY_LABEL].at(319, 40).picture(path, 20).id(20);
   f[W_DENSITY_ROW].placed(PLACE_BELOW, W_DENSITY_LABEL, 0, 0).picture(path, 2);
@@ -548,7 +549,7 @@ void war_setup_screen_class::screen_build() {
   };
   for (const row_spec& r : rows)
     for (int i = 0; i < r.buttons; ++i)
-      f[r.first + i].placed(PLACE_OFFSET, r.label, static_cast<uint16_t>(-2 + 14 * i), 0).area(14, 12).id(r.id);
+      f[r.first + i].placed(PLACE_OFFSET, r.row, static_cast<uint16_t>(-2 + 14 * i), 0).area(14, 12).id(r.id);
   // The races.
   for (int r = 0; r < NUM_RACES; ++r) {
     if (r == 0)

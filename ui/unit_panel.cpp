@@ -33,7 +33,7 @@ bool values_hidden() {
   if (!u || !u->type) return false;
   if (u->type->installation) return true;
   const int slot = current_map ? map_current_player(current_map) : -1;
-  const bool human_to_move = slot >= 0 && slot < MAX_PLAYERS && players[slot].human;
+  const bool human_to_move = valid_slot(slot) && players[slot].human;
   if (human_to_move) return false;
   return !the_rules.can_see_hex(u->map, u->hex);
 }

@@ -126,7 +126,7 @@ int add_player_for_race(int race) {
   if (!p.human) p.rp = static_cast<int32_t>(int64_t{p.rp} * game_state.ai_rp_percent / 100);
   p.display_flags = PLAYER_MARKERS;
   p.home_planet = -1;
-  if (s.first_race >= 0 && s.first_race < NUM_RACES && s.second_race >= 0 && s.second_race < NUM_RACES &&
+  if (valid_race(s.first_race) && valid_race(s.second_race) &&
       s.first_race != s.second_race)
     rules_hook::relation_cell(s.first_race, s.second_race).at_war = 1;
   race_slot[race] = slot;
@@ -257,7 +257,7 @@ void start_battle() {
   build_scenario(s.map_folder);
   for (int slot = 0; slot < 2; ++slot) {
     const int race = players[slot].race;
-    if (race >= 0 && race < NUM_RACES) players[slot].human = s.human[race];
+    if (valid_race(race)) players[slot].human = s.human[race];
   }
   tactical_map_check_cycling(space_map.view);
   for (int i = 0; i < num_planet_maps; ++i) tactical_map_check_cycling(planet_maps[i].view);

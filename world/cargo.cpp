@@ -30,9 +30,9 @@ bool is_transport(const unit* u) {
 
 
 player* player_of_race(int race, int check) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, check);
+  KV_CHECK(valid_race(race), check);
   int slot = race_slot[race];
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race, check);
+  KV_CHECK(valid_slot(slot) && players[slot].race == race, check);
   return &players[slot];
 }
 
@@ -191,7 +191,7 @@ unit* find_transport_next_to_planet(map_record* planet, int race) {
 
 unit* next_transport_at_planet(unit* u, map_record* planet) {
   KV_CHECK(u != nullptr, 472);
-  KV_CHECK(u->owner >= 0 && u->owner < MAX_PLAYERS, 470);
+  KV_CHECK(valid_slot(u->owner), 470);
   KV_CHECK(planet != nullptr && !planet->is_space(), 478);
   unit* head = players[u->owner].units;
   unit* p = u->next_of_owner != nullptr ? u->next_of_owner : head;
@@ -209,7 +209,7 @@ unit* next_transport_at_planet(unit* u, map_record* planet) {
 city* new_city(map_record* map, int hex, int race) {
   KV_CHECK(map != nullptr && hex_on_map(map, hex) && static_cast<size_t>(hex) < map->hexes.size(),
            kCityOffMapCheck);
-  KV_CHECK(race >= 0 && race < NUM_RACES, 585);
+  KV_CHECK(valid_race(race), 585);
   city* c = new city();
   KV_CHECK(c != nullptr, 5);
   c->map = map;
@@ -221,7 +221,7 @@ city* new_city(map_record* map, int hex, int race) {
   // While a random war is dealt no player exists yet: the city then joins
   // only its planet's list, and the generator rebuilds the owner lists.
   const int slot = race_slot[race];
-  if (slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race) {
+  if (valid_slot(slot) && players[slot].race == race) {
     c->next_of_owner = players[slot].cities;
     players[slot].cities = c;
   }
@@ -327,7 +327,7 @@ void capture_installations(map_record* map, int city_hex, int race) {
 int change_unit_owner(unit* u, int race) {
   KV_CHECK(u != nullptr, 3278);
   KV_CHECK(u->live(), 3279);
-  KV_CHECK(race >= 0 && race < NUM_RACES, 3280);
+  KV_CHECK(valid_race(race), 3280);
   KV_CHECK(is_ground_unit(u), 3282);
   if (u->type->race == race) return race;
   player* new_owner = player_of_race(race, 3281);
@@ -342,7 +342,7 @@ int change_unit_owner(unit* u, int race) {
   KV_CHECK(nt->unit_class == cls, 3286);
   KV_CHECK(nt->tech_level == level, 3287);
   if (cls == 22) {
-    if (u->owner >= 0 && u->owner < MAX_PLAYERS) players[u->owner].tech_facilities -= 1;
+    if (valid_slot(u->owner)) players[u->owner].tech_facilities -= 1;
     new_owner->tech_facilities += 1;
   }
   unlink_unit_from_player(u);
@@ -355,9 +355,9 @@ int change_unit_owner(unit* u, int race) {
 
 void transfer_planet_cities(map_record* map, int race) {
   const int owner = map->owner;
-  if (owner >= 0 && owner < NUM_RACES) {
+  if (valid_race(owner)) {
     const int slot = race_slot[owner];
-    const bool neutral = slot >= 0 && slot < MAX_PLAYERS && players[slot].neutral != 0;
+    const bool neutral = valid_slot(slot) && players[slot].neutral != 0;
     if (!neutral && the_rules.count_units_of_race(owner, 0, 0, 2, -1, map->name.c_str()) > 0) return;
   }
   for (city* c = map->cities; c != nullptr; c = c->next_on_map)

@@ -50,7 +50,7 @@ void append_design(int kind, int race, int shape, int type_index) {
 bool counted_for_viewer(const unit* u) {
   if (!(game_state.option_bits & OPT_HIDE_AI_MOVES)) return true;
   const int slot = current_map ? map_current_player(current_map) : -1;
-  if (slot < 0 || slot >= MAX_PLAYERS) return false;
+  if (!valid_slot(slot)) return false;
   const int viewer = players[slot].race;
   return viewer >= 0 && viewer < 7 && u->seen_by[viewer] == SEEN_MARK;
 }
@@ -141,7 +141,7 @@ void race_unit_summary(int race, int ground, const int* design_ids, int count, i
   for (int k = 0; k < count; ++k) KV_CHECK(design_ids[k] < 150, 639);
   if (race < 0 || race >= 7 || !race_has_player[race]) return;
   const int slot = race_slot[race];
-  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  if (!valid_slot(slot)) return;
   for (const unit* u = players[slot].units; u; u = u->next_of_owner) {
     if (!u->live() || is_installation(u) || (is_ground_unit(u) != 0) != (ground != 0)) continue;
     if (!counted_for_viewer(u)) continue;
@@ -168,7 +168,7 @@ void race_installation_summary(int race, const int* design_ids, int count, int32
     if (d >= 0) out_lost[k] = unit_census[CENSUS_INSTALLATIONS_LOST][race][d];
   }
   const int slot = race_slot[race];
-  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  if (!valid_slot(slot)) return;
   for (const unit* u = players[slot].units; u; u = u->next_of_owner) {
     if (!u->live() || !is_installation(u) || !counted_for_viewer(u)) continue;
     for (int k = 0; k < count; ++k)

@@ -17,14 +17,14 @@
 namespace {
 
 const player* race_player(int race) {
-  if (race < 0 || race >= NUM_RACES || !race_has_player[race]) return nullptr;
+  if (!valid_race(race) || !race_has_player[race]) return nullptr;
   const int slot = race_slot[race];
-  return (slot >= 0 && slot < MAX_PLAYERS) ? &players[slot] : nullptr;
+  return valid_slot(slot) ? &players[slot] : nullptr;
 }
 
 int side_race(const map_record* map) {
   const int s = map_current_player(map);
-  return (s >= 0 && s < MAX_PLAYERS) ? players[s].race : -1;
+  return valid_slot(s) ? players[s].race : -1;
 }
 
 int unit_race(const unit* u) { return u && u->type ? u->type->race : -1; }
@@ -112,13 +112,13 @@ int game_rules::planet_battle_unwatched(const map_record* planet) {
   KV_CHECK(planet && !planet->is_space(), 4135);
   if (game_state.option_bits2 & OPT2_UNUSED_7) return 0;
   const int space_side = map_current_player(&space_map);
-  if (space_side >= 0 && space_side < MAX_PLAYERS && players[space_side].race == planet->owner &&
+  if (valid_slot(space_side) && players[space_side].race == planet->owner &&
       local_human(space_side))
     return 0;
   int a = -1, b = -1;
   races_on_planet(planet, &a, &b);
   for (int r : {a, b})
-    if (r >= 0 && r < NUM_RACES && race_has_player[r] && local_human(race_slot[r])) return 0;
+    if (valid_race(r) && race_has_player[r] && local_human(race_slot[r])) return 0;
   if (hex_on_map(&space_map, planet->planet_hex)) {
     int nb[6];
     hex_neighbours(planet->planet_hex, nb, &space_map);
@@ -140,7 +140,7 @@ namespace {
 map_record* nearest_planet_from(int space_hex, int& best_d) {
   map_record* best = nullptr;
   for (int i = 0; i < num_planet_maps; ++i) {
-    const int d = the_rules.map_hex_distance(&space_map, space_hex, planet_maps[i].planet_hex);
+    const int d = space_distance(space_hex, planet_maps[i].planet_hex);
     if (d < best_d) {
       best_d = d;
       best = &planet_maps[i];
@@ -183,11 +183,11 @@ int game_rules::planet_known_to_viewer(int planet_index) {
   KV_CHECK(planet_index >= 0 && planet_index < num_planet_maps, 3520);
   if (space_map.view == nullptr || shown_view() != space_map.view) return 0;
   const int s = game_state.viewing_slot;
-  if (s < 0 || s >= MAX_PLAYERS) return 0;
+  if (!valid_slot(s)) return 0;
   const int v = players[s].race;
   const map_record& p = planet_maps[planet_index];
   if (p.owner == v) return 1;
-  if (v >= 0 && v < NUM_RACES && hex_on_map(&space_map, p.planet_hex) &&
+  if (valid_race(v) && hex_on_map(&space_map, p.planet_hex) &&
       (space_map.hexes[static_cast<size_t>(p.planet_hex)].explored & (1u << v)))
     return 1;
   return race_on_map(v, &p);
@@ -257,7 +257,7 @@ int game_rules::planet_held_by_owner(map_record* planet) {
 int game_rules::check_races_met(int race) {
   const int v = side_race(current_map);
   const player* p = race_player(race);
-  if (v < 0 || v >= NUM_RACES || !p) return 0;
+  if (!valid_race(v) || !p) return 0;
   bool met = false;
   int guard = 0;
   for (const unit* u = p->units; u && !met && ++guard < kListGuard; u = u->next_of_owner)
@@ -276,7 +276,7 @@ int game_rules::map_exploration_shares(int race, int* explored, int* in_sight) {
   int e = 0, s = 0;
   if (!space_map.hexes.empty())
     for (int h = 0; h <= last; h += 3) {
-      if (race >= 0 && race < NUM_RACES && (space_map.hexes[static_cast<size_t>(h)].explored & (1u << race))) ++e;
+      if (valid_race(race) && (space_map.hexes[static_cast<size_t>(h)].explored & (1u << race))) ++e;
       if (space_map.in_sight && bitset_test(h + 1, space_map.in_sight)) ++s;
     }
   const int ex = last > 0 ? e * 300 / last : 0;
@@ -291,7 +291,7 @@ int game_rules::estimate_race_systems(int explored_share, int race) {
   int known = 0;
   for (int i = 0; i < num_planet_maps; ++i) {
     const map_record& p = planet_maps[i];
-    if (p.owner != race || v < 0 || v >= NUM_RACES || !hex_on_map(&space_map, p.planet_hex)) continue;
+    if (p.owner != race || !valid_race(v) || !hex_on_map(&space_map, p.planet_hex)) continue;
     if (space_map.hexes[static_cast<size_t>(p.planet_hex)].explored & (1u << v)) ++known;
   }
   int others = -1;
@@ -312,7 +312,7 @@ namespace {
 int estimate_units(int accuracy, int race, bool ground) {
   const int v = side_race(current_map);
   const player* p = race_player(race);
-  if (!p || v < 0 || v >= NUM_RACES) return 0;
+  if (!p || !valid_race(v)) return 0;
   int64_t total = 0, seen = 0;
   int guard = 0;
   for (const unit* u = p->units; u && ++guard < kListGuard; u = u->next_of_owner) {
@@ -399,7 +399,7 @@ void game_rules::count_classes_on_map(const map_record* map, int race, int* coun
 void game_rules::count_seen_classes_in_space(int viewer_race, int race, int* counts, int n) {
   if (!counts || n <= 0) return;
   std::fill(counts, counts + n, 0);
-  if (viewer_race < 0 || viewer_race >= NUM_RACES) return;
+  if (!valid_race(viewer_race)) return;
   int guard = 0;
   for (const unit* u = space_map.units; u && ++guard < kListGuard; u = u->next_on_map) {
     if (!u->type || u->type->race != race || u->seen_by[viewer_race] != SEEN_MARK) continue;

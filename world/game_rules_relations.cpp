@@ -20,21 +20,11 @@ namespace {
 
 constexpr int kRecon1 = 13, kRecon2 = 14, kSubether = 15;
 
-// The player of a race, or null for a race outside 0..6 or without a slot.
-const player* race_player(int race) {
-  if (race < 0 || race >= NUM_RACES) return nullptr;
-  const int slot = race_slot[race];
-  if (slot < 0 || slot >= MAX_PLAYERS) return nullptr;
-  return &players[slot];
-}
-
-int slot_of(int race) { return (race >= 0 && race < NUM_RACES) ? race_slot[race] : -1; }
-
 bool no_human_game() { return (game_state.option_bits2 & OPT2_NO_HUMAN) != 0; }
 
 int viewing_race() {
   const int s = game_state.viewing_slot;
-  return (s >= 0 && s < MAX_PLAYERS) ? players[s].race : -1;
+  return valid_slot(s) ? players[s].race : -1;
 }
 
 // The space view is the one shown. While a computer player's ground battle
@@ -57,10 +47,10 @@ bool hex_units_drawn(int hex) {
 }  // namespace
 
 int game_rules::are_allied(int race_a, int race_b) {
-  if (slot_of(race_a) == slot_of(race_b)) return 1;
+  if (slot_of_race(race_a) == slot_of_race(race_b)) return 1;
   if (no_human_game()) return 0;
-  const player* a = race_player(race_a);
-  const player* b = race_player(race_b);
+  const player* a = player_of_race(race_a);
+  const player* b = player_of_race(race_b);
   if (!a || !b) return 0;
   if (a->neutral || b->neutral) return 0;
   if (!a->human && !b->human) return 1;
@@ -69,10 +59,10 @@ int game_rules::are_allied(int race_a, int race_b) {
 }
 
 int game_rules::settled_hostility(int race_a, int race_b) {
-  if (slot_of(race_a) == slot_of(race_b)) return 0;
+  if (slot_of_race(race_a) == slot_of_race(race_b)) return 0;
   if (no_human_game()) return 1;
-  const player* a = race_player(race_a);
-  const player* b = race_player(race_b);
+  const player* a = player_of_race(race_a);
+  const player* b = player_of_race(race_b);
   if (!a || !b) return 1;
   if (a->neutral || b->neutral) return 1;
   if (!a->human && !b->human) return 0;
@@ -108,7 +98,7 @@ int game_rules::race_has_enemy(int race) {
 }
 
 int game_rules::race_has_planet_in_battle(int race) {
-  const player* p = race_player(race);
+  const player* p = player_of_race(race);
   if (!p) return 0;
   int guard = 0;
   for (const map_record* m = p->planets; m && guard <= MAX_PLANETS; m = m->next_planet_of_owner, ++guard)
@@ -161,7 +151,7 @@ int game_rules::hex_owner_race(int hex) {
   } else {
     return -1;
   }
-  KV_CHECK(race >= 0 && race < NUM_RACES, 3588);
+  KV_CHECK(valid_race(race), 3588);
   return race;
 }
 
@@ -235,7 +225,7 @@ int game_rules::spotted_by_recon(const unit* ship) {
   KV_CHECK(ship->live() && ship->type, 3325);
   KV_CHECK(!is_ground_type(ship->type), 3326);
   const int s = game_state.viewing_slot;
-  if (s < 0 || s >= MAX_PLAYERS) return 0;
+  if (!valid_slot(s)) return 0;
   if (g_recons.held > 0) {
     if (g_recons.slot != s) {
       g_recons.units.clear();

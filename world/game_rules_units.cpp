@@ -24,11 +24,9 @@ constexpr int kBioDomeFirst = 14, kBioDomeLast = 17, kMine = 18, kFactory = 19, 
 constexpr int kMilitaryComplex = 21, kTechFacility = 22, kNeutroniumBomb = 31;
 constexpr int kSpaceDock = 26, kMerchant = 27;
 constexpr uint32_t kSpaceDockSite = 1u << 2;  // map_record flags: a Space Dock may be built here
-constexpr int kUnitWalkGuard = 1000000;
 
 // Indices of count_player_installations' counts.
 enum { CNT_BIODOME, CNT_MINE, CNT_FACTORY, CNT_PLANT, CNT_MILITARY_COMPLEX, CNT_TECH_FACILITY };
-
 
 bool is_biodome(int cls) { return cls >= kBioDomeFirst && cls <= kBioDomeLast; }
 
@@ -53,9 +51,7 @@ bool on_map_with_hex(const unit* u, const map_record* map) { return u->hex != -1
 
 int game_rules::is_economic_type(int type_index) {
   if (type_index < 0 || type_index >= num_unit_types || !unit_types) return 0;
-  const unit_type& t = unit_types[type_index];
-  if (t.ground) return t.unit_class >= kBioDomeFirst && t.unit_class <= kTechFacility;
-  return t.unit_class == kSpaceDock;
+  return is_economic_class(unit_types[type_index]) ? 1 : 0;
 }
 
 int game_rules::is_air_unit(const unit_type* type) { return is_air_type(type) ? 1 : 0; }
@@ -67,7 +63,7 @@ int game_rules::installation_cost(const map_record* map, const unit_type* type) 
   KV_CHECK(cls >= kBioDomeFirst && cls <= kTechFacility, 166);
   if (cls == kTechFacility) {
     const int side = map_current_player(map);
-    const int owned = (side >= 0 && side < MAX_PLAYERS) ? players[side].tech_facilities : 0;
+    const int owned = valid_slot(side) ? players[side].tech_facilities : 0;
     return kTechFacilityCost[std::clamp(owned, 0, 7)];
   }
   const int row = economic_row(cls);
@@ -105,7 +101,7 @@ int game_rules::unit_experience_level(const unit* u) { return u ? u->experience_
 
 int game_rules::cargo_count(const unit* transport) {
   int n = 0;
-  for (const unit* u = transport ? transport->next_in_cargo : nullptr; u && n < kUnitWalkGuard; u = u->next_in_cargo)
+  for (const unit* u = transport ? transport->next_in_cargo : nullptr; u && n < kListGuard; u = u->next_in_cargo)
     ++n;
   return n;
 }
@@ -117,7 +113,7 @@ bool qualifies(const unit* c, const unit* start, bool skip) {
 }
 
 const unit* owner_list(const unit* u) {
-  return (u->owner >= 0 && u->owner < MAX_PLAYERS) ? players[u->owner].units : nullptr;
+  return valid_slot(u->owner) ? players[u->owner].units : nullptr;
 }
 
 }  // namespace
@@ -127,7 +123,7 @@ unit* game_rules::next_unit_on_map(unit* u, int skip_installations) {
   const unit* head = owner_list(u);
   if (!head) return u;
   const unit* cur = u;
-  for (int steps = 1; steps < kUnitWalkGuard; ++steps) {
+  for (int steps = 1; steps < kListGuard; ++steps) {
     cur = cur->next_of_owner ? cur->next_of_owner : head;
     if (cur == u && steps >= 1000) return u;
     if (qualifies(cur, u, skip_installations)) return const_cast<unit*>(cur);
@@ -162,7 +158,7 @@ unit* game_rules::pick_unit_at_hex(int hex, int with_installations, int must_act
   if (!u || !u->type) return nullptr;
   if (!any_side) {
     const int side = map_current_player(map);
-    if (side < 0 || side >= MAX_PLAYERS || u->type->race != players[side].race) return nullptr;
+    if (!valid_slot(side) || u->type->race != players[side].race) return nullptr;
   }
   if (is_installation_type(u->type) && !with_installations) return nullptr;
   if (must_act && !rules_hook::unit_may_act(u)) return nullptr;
@@ -194,7 +190,7 @@ int game_rules::count_installations_near_city(const city* c) {
 int game_rules::free_installation_slots(const map_record* planet) {
   if (!planet) return 0;
   int free = 0, guard = 0;
-  for (const city* c = planet->cities; c && ++guard < kUnitWalkGuard; c = c->next_on_map) {
+  for (const city* c = planet->cities; c && ++guard < kListGuard; c = c->next_on_map) {
     KV_CHECK(c->map == planet, 3871);
     const int near = count_installations_near_city(c);
     if (near < 2) free += 2 - near;
@@ -224,6 +220,153 @@ void four_kinds_text(char* out, size_t size, int entry) {
   std::snprintf(out, size, game_text_entry(entry), 1, game_text_entry(298), game_text_entry(299), game_text_entry(300), game_text_entry(301));
 }
 
+// The reason a purchase check gives: a text entry written into out, or the
+// four economic kinds' text.
+struct purchase_reason {
+  char* out;
+  size_t size;
+  void say(int entry) const { std::snprintf(out, size, "%s", game_text_entry(entry)); }
+  // Says the entry (or the four kinds' text) and answers "not allowed".
+  bool refuse(int entry) const {
+    say(entry);
+    return false;
+  }
+  bool refuse_four_kinds(int entry) const {
+    four_kinds_text(out, size, entry);
+    return false;
+  }
+};
+
+// The player has as many Merchants in space as planets.
+bool merchants_at_limit(const player& p) {
+  int planets = 0, merchants = 0, guard = 0;
+  for (const map_record* m = p.planets; m && ++guard < kListGuard; m = m->next_planet_of_owner) ++planets;
+  guard = 0;
+  for (const unit* u = p.units; u && ++guard < kListGuard; u = u->next_of_owner)
+    if (u->map == &space_map && u->type && !u->type->ground && u->type->unit_class == kMerchant) ++merchants;
+  return merchants >= planets;
+}
+
+// The limits of a ground installation on the planet: the player's cities
+// there, free slots, the class's own count, the Military Complex's and the
+// Tech Facility's conditions. False, with the reason, when one is not met.
+bool ground_installation_allowed(game_rules& rules, map_record* map, int slot, int cls, const purchase_reason& why) {
+  const player& p = players[slot];
+  const int race = p.race;
+  if (cls == kTechFacility && space_map.round_counter < p.tech_facility_turn + 3) return why.refuse(584);
+  const int limit = 2 * rules.count_cities_of_race(race, 2, map->name.c_str());
+  int counts[6] = {};
+  count_player_installations(map, slot, counts);
+  int sum = 0;
+  for (int c : counts) sum += c;
+  if (sum >= limit) return why.refuse(533);
+  if (rules.free_installation_slots(map) <= 0) return why.refuse(453);
+  const int own = is_biodome(cls) ? counts[CNT_BIODOME]
+                  : cls == kMine    ? counts[CNT_MINE]
+                  : cls == kFactory ? counts[CNT_FACTORY]
+                  : cls == kPlant   ? counts[CNT_PLANT]
+                                    : -1;
+  if (own >= limit) return why.refuse(454);
+  if (cls == kMilitaryComplex) {
+    if (counts[CNT_MILITARY_COMPLEX] >= 2) return why.refuse(454);
+    if (rules.count_cities_of_race(-1, 2, map->name.c_str()) < 3) return why.refuse(455);
+  }
+  if (cls == kTechFacility) {
+    int guard = 0;
+    for (const unit* u = map->units; u && ++guard < kListGuard; u = u->next_on_map)
+      if (u->type && u->type->ground && u->type->unit_class == kTechFacility) return why.refuse(461);
+    if (rules.available_tech_level(race, 1) >= 4 && rules.available_tech_level(race, 0) >= 6) return why.refuse(589);
+  }
+  if ((cls == kMilitaryComplex || cls == kTechFacility) &&
+      (counts[CNT_BIODOME] < 1 || counts[CNT_MINE] < 1 || counts[CNT_FACTORY] < 1 || counts[CNT_PLANT] < 1))
+    return why.refuse_four_kinds(305);
+  return true;
+}
+
+// A Space Dock needs a planet of the race with all four economic kinds, one
+// of its planets without a dock and a free hex next to a site; the sites
+// are marked on the planets and the space map on the way. False, with the
+// reason, when there is none.
+bool space_dock_allowed(int slot, const purchase_reason& why) {
+  const int race = players[slot].race;
+  for (int i = 0; i < num_planet_maps; ++i) planet_maps[i].flags &= ~kSpaceDockSite;
+  int owned = 0, docked = 0, eligible = 0, hexes = 0;
+  for (int i = 0; i < num_planet_maps; ++i) {
+    map_record& m = planet_maps[i];
+    if (m.owner != race) continue;
+    ++owned;
+    if (m.space_docks > 0) ++docked;
+    int counts[6] = {};
+    count_player_installations(&m, slot, counts);
+    if (counts[CNT_BIODOME] < 1 || counts[CNT_MINE] < 1 || counts[CNT_FACTORY] < 1 || counts[CNT_PLANT] < 1)
+      continue;
+    m.flags |= kSpaceDockSite;
+    ++eligible;
+    if (hex_on_map(&space_map, m.planet_hex)) hexes += rules_hook::mark_space_dock_sites(&m, nullptr, 0, 1);
+  }
+  if (eligible == 0) return why.refuse_four_kinds(302);
+  if (owned > 0 && docked == owned) return why.refuse(459);
+  if (hexes == 0) return why.refuse(457);
+  return true;
+}
+
+// 1 when a space ship of class 0 to 2 of the side to move stands next to
+// the planet in space: a Neutronium Bomb has a carrier to leave with.
+int bomb_carrier_next_to(game_rules& rules, const map_record* map) {
+  const int side = map_current_player(current_map);
+  if (!hex_on_map(&space_map, map->planet_hex)) return 0;
+  int nb[6];
+  rules.hex_neighbours(map->planet_hex, nb, &space_map);
+  for (int k = 0; k < 6; ++k) {
+    if (nb[k] < 0) continue;
+    const unit* s = space_map.hexes[static_cast<size_t>(nb[k])].ground;
+    if (s && s->type && !s->type->ground && s->type->unit_class <= 2 && s->owner == side) return 1;
+  }
+  return 0;
+}
+
+// Marks where a ground unit may be placed: a militia unit next to the
+// race's cities, any other around the player's Military Complexes. Returns
+// how many hexes were marked.
+int mark_ground_placement(game_rules& rules, map_record* map, int slot, const unit_type& t, bool militia, int tint) {
+  const player& p = players[slot];
+  int hexes = 0;
+  if (militia) {
+    int guard = 0;
+    for (const city* c = map->cities; c && ++guard < kListGuard; c = c->next_on_map)
+      if (c->owner == p.race) hexes += rules_hook::mark_deploy_area(map, c->hex, &t, 2, tint, 0, 0, 0);
+    return hexes;
+  }
+  int guard = 0;
+  for (const unit* u = p.units; u && ++guard < kListGuard; u = u->next_of_owner) {
+    if (u->map != map || !u->type || !u->type->ground || u->type->unit_class != kMilitaryComplex) continue;
+    KV_CHECK(u->hex != -1, 184);
+    KV_CHECK(u->hex <= map->last_hex, 855);
+    int nb[6];
+    rules.hex_neighbours(u->hex, nb, map);
+    KV_CHECK(nb[SLOT_RIGHT_UPPER] >= 0, 115);
+    KV_CHECK(nb[SLOT_RIGHT_LOWER] >= 0, 116);
+    for (int h : {u->hex, nb[SLOT_RIGHT_UPPER], nb[SLOT_RIGHT_LOWER]})
+      hexes += rules_hook::mark_deploy_area(map, h, &t, 1, tint, 1, 1, 0);
+  }
+  return hexes;
+}
+
+// A space unit appears next to a planet of the race with a Space Dock.
+// False, with the reason, when the race has no dock or no free hex by one.
+bool space_placement_found(int race, const purchase_reason& why) {
+  int docked = 0, hexes = 0;
+  for (int i = 0; i < num_planet_maps && hexes == 0; ++i) {
+    const map_record& m = planet_maps[i];
+    if (m.owner != race || m.space_docks <= 0) continue;
+    ++docked;
+    if (hex_on_map(&space_map, m.planet_hex)) hexes += rules_hook::count_deploy_area(&space_map, m.planet_hex, 2, 1, 1);
+  }
+  if (docked == 0) return why.refuse(458);
+  if (hexes == 0) return why.refuse(457);
+  return true;
+}
+
 }  // namespace
 
 int game_rules::purchase_query(map_record* map, int slot, int type_index, const char** reason) {
@@ -241,13 +384,11 @@ int game_rules::purchase_query(map_record* map, int slot, int type_index, const 
 }
 
 int game_rules::purchase_check(map_record* map, int slot, int type_index, const char** reason) {
-  if (slot < 0 || slot >= MAX_PLAYERS || !map || players[slot].neutral || type_index < 0 ||
+  if (!valid_slot(slot) || !map || players[slot].neutral || type_index < 0 ||
       type_index >= num_unit_types || !unit_types)
     return 0;
-  char* const out = purchase_reason_;
-  const size_t out_size = sizeof purchase_reason_;
-  auto say = [&](int entry) { std::snprintf(out, out_size, "%s", game_text_entry(entry)); };
-  out[0] = 0;
+  const purchase_reason why{purchase_reason_, sizeof purchase_reason_};
+  why.out[0] = 0;
   player& p = players[slot];
   const int rp = p.rp;
   const int tint = p.human && !(game_state.option_bits & OPT_NETWORK) && !untinted_purchase_check_ ? 1 : 0;
@@ -260,78 +401,18 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
     return r;
   };
   auto refuse = [&](int entry) {
-    say(entry);
+    why.say(entry);
     return finish(0);
   };
 
   if (map->invasion_in_progress() && map->round_counter > 0 && first_round_purchase_rule) return refuse(483);
   if (t.tech_level > available_tech_level(race, t.ground)) return refuse(363);
-
-  if (!t.ground && t.unit_class == kMerchant) {
-    int planets = 0, merchants = 0, guard = 0;
-    for (const map_record* m = p.planets; m && ++guard < kUnitWalkGuard; m = m->next_planet_of_owner) ++planets;
-    guard = 0;
-    for (const unit* u = p.units; u && ++guard < kUnitWalkGuard; u = u->next_of_owner)
-      if (u->map == &space_map && u->type && !u->type->ground && u->type->unit_class == kMerchant) ++merchants;
-    if (merchants >= planets) return refuse(485);
-  }
+  if (!t.ground && t.unit_class == kMerchant && merchants_at_limit(p)) return refuse(485);
 
   if (t.installation) {
-    say(t.ground ? 306 : 309);
-    if (t.ground) {
-      const int cls = t.unit_class;
-      if (cls == kTechFacility && space_map.round_counter < p.tech_facility_turn + 3) return refuse(584);
-      const int limit = 2 * count_cities_of_race(race, 2, map->name.c_str());
-      int counts[6] = {};
-      count_player_installations(map, slot, counts);
-      int sum = 0;
-      for (int c : counts) sum += c;
-      if (sum >= limit) return refuse(533);
-      if (free_installation_slots(map) <= 0) return refuse(453);
-      const int own = is_biodome(cls) ? counts[CNT_BIODOME]
-                      : cls == kMine    ? counts[CNT_MINE]
-                      : cls == kFactory ? counts[CNT_FACTORY]
-                      : cls == kPlant   ? counts[CNT_PLANT]
-                                        : -1;
-      if (own >= limit) return refuse(454);
-      if (cls == kMilitaryComplex) {
-        if (counts[CNT_MILITARY_COMPLEX] >= 2) return refuse(454);
-        if (count_cities_of_race(-1, 2, map->name.c_str()) < 3) return refuse(455);
-      }
-      if (cls == kTechFacility) {
-        int guard = 0;
-        for (const unit* u = map->units; u && ++guard < kUnitWalkGuard; u = u->next_on_map)
-          if (u->type && u->type->ground && u->type->unit_class == kTechFacility) return refuse(461);
-        if (available_tech_level(race, 1) >= 4 && available_tech_level(race, 0) >= 6) return refuse(589);
-      }
-      if ((cls == kMilitaryComplex || cls == kTechFacility) &&
-          (counts[CNT_BIODOME] < 1 || counts[CNT_MINE] < 1 || counts[CNT_FACTORY] < 1 || counts[CNT_PLANT] < 1)) {
-        four_kinds_text(out, out_size, 305);
-        return finish(0);
-      }
-    } else if (t.unit_class == kSpaceDock) {
-      for (int i = 0; i < num_planet_maps; ++i) planet_maps[i].flags &= ~kSpaceDockSite;
-      int owned = 0, docked = 0, eligible = 0, hexes = 0;
-      for (int i = 0; i < num_planet_maps; ++i) {
-        map_record& m = planet_maps[i];
-        if (m.owner != race) continue;
-        ++owned;
-        if (m.space_docks > 0) ++docked;
-        int counts[6] = {};
-        count_player_installations(&m, slot, counts);
-        if (counts[CNT_BIODOME] < 1 || counts[CNT_MINE] < 1 || counts[CNT_FACTORY] < 1 || counts[CNT_PLANT] < 1)
-          continue;
-        m.flags |= kSpaceDockSite;
-        ++eligible;
-        if (hex_on_map(&space_map, m.planet_hex)) hexes += rules_hook::mark_space_dock_sites(&m, nullptr, 0, 1);
-      }
-      if (eligible == 0) {
-        four_kinds_text(out, out_size, 302);
-        return finish(0);
-      }
-      if (owned > 0 && docked == owned) return refuse(459);
-      if (hexes == 0) return refuse(457);
-    }
+    why.say(t.ground ? 306 : 309);
+    if (t.ground && !ground_installation_allowed(*this, map, slot, t.unit_class, why)) return finish(0);
+    if (!t.ground && t.unit_class == kSpaceDock && !space_dock_allowed(slot, why)) return finish(0);
     if (installation_cost(map, &t) > rp) return refuse(310);
     return finish(result);
   }
@@ -339,53 +420,16 @@ int game_rules::purchase_check(map_record* map, int slot, int type_index, const 
   if (t.ground) {
     const int cls = t.unit_class;
     const bool militia = cls == 4 || cls == 8;
-    say(militia ? 452 : cls == kNeutroniumBomb ? 433 : 303);
+    why.say(militia ? 452 : cls == kNeutroniumBomb ? 433 : 303);
     if (cls == kNeutroniumBomb) {
-      result = 0;
-      const int side = map_current_player(current_map);
-      if (hex_on_map(&space_map, map->planet_hex)) {
-        int nb[6];
-        hex_neighbours(map->planet_hex, nb, &space_map);
-        for (int k = 0; k < 6 && !result; ++k) {
-          if (nb[k] < 0) continue;
-          const unit* s = space_map.hexes[static_cast<size_t>(nb[k])].ground;
-          if (s && s->type && !s->type->ground && s->type->unit_class <= 2 && s->owner == side) result = 1;
-        }
-      }
-      say(456);
-    } else {
-      int hexes = 0;
-      if (militia) {
-        int guard = 0;
-        for (const city* c = map->cities; c && ++guard < kUnitWalkGuard; c = c->next_on_map)
-          if (c->owner == race) hexes += rules_hook::mark_deploy_area(map, c->hex, &t, 2, tint, 0, 0, 0);
-      } else {
-        int guard = 0;
-        for (const unit* u = p.units; u && ++guard < kUnitWalkGuard; u = u->next_of_owner) {
-          if (u->map != map || !u->type || !u->type->ground || u->type->unit_class != kMilitaryComplex) continue;
-          KV_CHECK(u->hex != -1, 184);
-          KV_CHECK(u->hex <= map->last_hex, 855);
-          int nb[6];
-          hex_neighbours(u->hex, nb, map);
-          KV_CHECK(nb[SLOT_RIGHT_UPPER] >= 0, 115);
-          KV_CHECK(nb[SLOT_RIGHT_LOWER] >= 0, 116);
-          for (int h : {u->hex, nb[SLOT_RIGHT_UPPER], nb[SLOT_RIGHT_LOWER]})
-            hexes += rules_hook::mark_deploy_area(map, h, &t, 1, tint, 1, 1, 0);
-        }
-      }
-      if (hexes == 0) return refuse(457);
+      result = bomb_carrier_next_to(*this, map);
+      why.say(456);
+    } else if (mark_ground_placement(*this, map, slot, t, militia, tint) == 0) {
+      return refuse(457);
     }
   } else {
-    say(304);
-    int docked = 0, hexes = 0;
-    for (int i = 0; i < num_planet_maps && hexes == 0; ++i) {
-      const map_record& m = planet_maps[i];
-      if (m.owner != race || m.space_docks <= 0) continue;
-      ++docked;
-      if (hex_on_map(&space_map, m.planet_hex)) hexes += rules_hook::count_deploy_area(&space_map, m.planet_hex, 2, 1, 1);
-    }
-    if (docked == 0) return refuse(458);
-    if (hexes == 0) return refuse(457);
+    why.say(304);
+    if (!space_placement_found(race, why)) return finish(0);
   }
   if (rp < t.cost) return refuse(310);
   return finish(result);

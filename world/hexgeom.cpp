@@ -48,6 +48,8 @@ int game_rules::map_hex_distance(const map_record* map, int hex_a, int hex_b) co
   return col_row_distance(hex_a / rows, hex_a % rows, hex_b / rows, hex_b % rows);
 }
 
+int space_distance(int hex_a, int hex_b) { return the_rules.map_hex_distance(&space_map, hex_a, hex_b); }
+
 namespace {
 
 // Fills the six slots; full selects every neighbour inside the map, else

@@ -59,6 +59,8 @@ void forget_neighbour_tables();
 
 // True when hex lies in 0..the map's last hex.
 bool hex_on_map(const map_record* map, int hex);
+// map_hex_distance of two hexes of the space map.
+int space_distance(int hex_a, int hex_b);
 // The play area: columns 1..C-2, rows 1..R-2 (odd columns) or 1..R-3 (even).
 bool hex_in_play_area(const map_record* map, int hex);
 // The hexes a unit stands on: its hex, and for a Military Complex also the

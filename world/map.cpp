@@ -48,7 +48,7 @@ int map_current_player(const map_record* map) {
   const int entries = map == &space_map ? std::clamp(turn_order_count, 0, MAX_PLAYERS) : 2;
   if (map->turn_index < 0 || map->turn_index >= entries) return -1;
   const int slot = map->turn_order[map->turn_index];
-  return (slot >= 0 && slot < MAX_PLAYERS) ? slot : -1;
+  return valid_slot(slot) ? slot : -1;
 }
 
 map_record* map_by_planet_index(int planet_index) {
@@ -209,8 +209,21 @@ const kv::Layout<HexState>& hex_state_layout() {
   return l;
 }
 
+int slot_of_race(int race) {
+  if (!valid_race(race)) return -1;
+  const int slot = race_slot[race];
+  return valid_slot(slot) ? slot : -1;
+}
+
+player* player_of_race(int race) {
+  const int slot = slot_of_race(race);
+  return slot >= 0 ? &players[slot] : nullptr;
+}
+
+int slot_of_playing_race(int race) { return valid_race(race) && race_has_player[race] ? race_slot[race] : -1; }
+
 bool local_human(int slot) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return false;
+  if (!valid_slot(slot)) return false;
   if (game_state.option_bits & OPT_NETWORK) return slot == game_state.local_net_slot;
   return players[slot].human != 0;
 }

@@ -23,6 +23,7 @@ constexpr int NUM_RACES = 7;
 constexpr int kListGuard = 1000000;
 
 inline bool valid_race(int race) { return race >= 0 && race < NUM_RACES; }
+inline bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
 constexpr int NO_RACE = 7;              // owner race of a hex that nobody owns
 constexpr int MAX_MESSAGES = 100;       // message lines of a player's log
 constexpr int MAX_OBJECT_HEXES = 2000;
@@ -214,6 +215,12 @@ extern player players[MAX_PLAYERS];
 // Whether the player in a slot is a human at this machine (in a network game
 // only the local slot is).
 bool local_human(int slot);
+// The player slot of a race, or -1 for a race outside 0..6 or without a slot.
+int slot_of_race(int race);
+// The player record of a race, or null for a race outside 0..6 or without a slot.
+player* player_of_race(int race);
+// The slot of a race that takes part in the game (race_has_player), or -1.
+int slot_of_playing_race(int race);
 extern int32_t num_players;
 extern int32_t race_slot[NUM_RACES];
 extern int32_t race_has_player[8];

@@ -128,7 +128,7 @@ void place_ground_unit(map_record& planet, int hex, int32_t shape, int hex_owner
   const unit_type* t = &unit_types[type];
   if (t->installation) {
     map_check(t->ground != 0, 328);
-    if (hex_owner >= 0 && hex_owner < NUM_RACES) {
+    if (valid_race(hex_owner)) {
       const int cls = t->unit_class == kGroundClassTechFacility ? kGroundClassFactory : t->unit_class;
       type = ground_type_table[hex_owner][cls][1];
       // A race without a level-1 building of that class has no replacement.
@@ -200,9 +200,9 @@ int load_planet_map(int index, const char* path, const char* display_name, int s
   planet.name = display_name;
 
   // A planet of no race stays out of every planet list.
-  if (owner >= 0 && owner < NUM_RACES) {
+  if (valid_race(owner)) {
     const int slot = race_has_player[owner] ? race_slot[owner] : add_player_for_race(owner);
-    if (slot >= 0 && slot < MAX_PLAYERS) {
+    if (valid_slot(slot)) {
       planet.next_planet_of_owner = players[slot].planets;
       players[slot].planets = &planet;
     }
@@ -248,10 +248,10 @@ int load_planet_map(int index, const char* path, const char* display_name, int s
     const int cls = planet_terrain_class(flags);
     h.flags = planet_hex_terrain_flags(flags);
     h.set_owner(hex_owner);
-    if (hex_owner >= 0 && hex_owner < NUM_RACES && !race_has_player[hex_owner]) add_player_for_race(hex_owner);
+    if (valid_race(hex_owner) && !race_has_player[hex_owner]) add_player_for_race(hex_owner);
 
     if (city_hex) {
-      map_check(hex_owner >= 0 && hex_owner < NUM_RACES, 585);
+      map_check(valid_race(hex_owner), 585);
       if (predefined)
         new_city(&planet, hex, hex_owner);
       else

@@ -34,8 +34,6 @@ constexpr int kTradeRange = 2;
 
 std::string g_trade_text;
 
-int space_distance(int hex_a, int hex_b) { return the_rules.map_hex_distance(&space_map, hex_a, hex_b); }
-
 // The tally entry of an installation class, or -1 when it has none of its own.
 int installation_entry(int cls) {
   if (cls >= 14 && cls <= 17) return TALLY_BIODOMES;
@@ -84,7 +82,7 @@ void merchant_trade_income(unit* u) {
   KV_CHECK(race >= 0, 4260);
   KV_CHECK(race < NUM_RACES, 4261);
   const int slot = race_slot[race];
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS, 4262);
+  KV_CHECK(valid_slot(slot), 4262);
   const int income = planet->tallies[race][TALLY_INSTALLATIONS] + space_distance(home_hex, planet->planet_hex) * 50 / 100;
   add_rp(players[slot].rp, income);
   players[slot].space_rp_gained += income;

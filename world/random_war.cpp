@@ -502,7 +502,7 @@ void make_random_war() {
   int owned[MAX_PLAYERS] = {};
   for (int i = 0; i < num_planet_maps; ++i) {
     const int r = planet_maps[i].owner;
-    if (r >= 0 && r < NUM_RACES && race_slot[r] >= 0 && race_slot[r] < MAX_PLAYERS) ++owned[race_slot[r]];
+    if (valid_race(r) && race_slot[r] >= 0 && race_slot[r] < MAX_PLAYERS) ++owned[race_slot[r]];
   }
   for (int s = 0; s < num_players; ++s) KV_CHECK(owned[s] > 0, 3683);
 }

@@ -55,10 +55,6 @@ map_record* planet_of(const map_record* m) {
   return nullptr;
 }
 
-int slot_of_race(int race) { return (race >= 0 && race < NUM_RACES) ? race_slot[race] : -1; }
-
-bool valid_slot(int slot) { return slot >= 0 && slot < MAX_PLAYERS; }
-
 void enter_unit(map_record* map, unit* u, int hex) {
   if (hex < 0 || hex > map->last_hex || static_cast<size_t>(hex) >= map->hexes.size()) return;
   HexState& h = map->hexes[static_cast<size_t>(hex)];

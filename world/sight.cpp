@@ -60,7 +60,7 @@ void reveal_ship(int hex, int race, tactical_map* view, int check) {
   if (ship == nullptr || !the_rules.subether_ship_revealed(hex, 0)) return;
   KV_CHECK(ship->live() && ship->type != nullptr, check);
   ship->seen_by[race] = SEEN_MARK;
-  if (ship->type->race >= 0 && ship->type->race < NUM_RACES) game_state.races_met[race][ship->type->race] = 1;
+  if (valid_race(ship->type->race)) game_state.races_met[race][ship->type->race] = 1;
   tactical_hex_set_units_visible(view, hex, 1);
 }
 
@@ -139,7 +139,7 @@ void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
 
 void race_spot_all(int slot) {
   sight_sets_reset();
-  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  if (!valid_slot(slot)) return;
   const int race = players[slot].race;
   int guard = 0;
   for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner)
@@ -196,7 +196,7 @@ void reveal_around_bought_ship(const unit* u) {
   if (!space_view_shown() || tactical_map_locked(view)) return;
   const int slot = game_state.viewing_slot;
   const int race = u->type->race;
-  if (slot < 0 || slot >= MAX_PLAYERS || players[slot].race != race || !valid_race(race)) return;
+  if (!valid_slot(slot) || players[slot].race != race || !valid_race(race)) return;
   // Next to it, or within a Recon's spotting range.
   const int radius = std::clamp(u->type->spotting, 1, kMaxSpotting);
   const int n = radius_walk(&space_map, u->hex, radius, walk, kWalkSize);

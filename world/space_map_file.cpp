@@ -170,7 +170,7 @@ void place_space_unit(int hex, int32_t shape, int owner) {
   const unit_type* t = &unit_types[type];
   if (t->installation) {
     map_check(!t->ground, 329);
-    if (owner >= 0 && owner < NUM_RACES) {
+    if (valid_race(owner)) {
       type = space_type_table[owner][t->unit_class][1];
       // A race without a level-1 type of the class has no replacement.
       map_check(type >= 0 && type < num_unit_types && !unit_types[type].ground, 3266);

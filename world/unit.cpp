@@ -27,13 +27,8 @@ namespace {
 
 constexpr const char* kEconShapes = "shapes\\econ.shp";
 constexpr int kClassBioDomeFirst = 14, kClassBioDomeLast = 17, kClassMine = 18, kClassFactory = 19,
-              kClassPlant = 20, kClassTechFacility = 22, kClassSpaceDock = 26, kClassMerchant = 27;
+              kClassPlant = 20, kClassTechFacility = 22, kClassMerchant = 27;
 constexpr int kClassMilArtillery = 4, kClassMilInfantry = 8;
-
-bool economic_class(const unit_type* t) {
-  return t->ground ? (t->unit_class >= kClassBioDomeFirst && t->unit_class <= kClassTechFacility)
-                   : t->unit_class == kClassSpaceDock;
-}
 
 // The tally entry of an installation class (exception 320 outside 14-22).
 int installation_tally(int cls) {
@@ -61,7 +56,7 @@ void adjust_tallies(map_record* map, const unit_type* t, int owner_slot, int del
     bump(TALLY_INSTALLATIONS);
     int k = installation_tally(t->unit_class);
     bump(k);
-    if (k == TALLY_TECH_FACILITIES && owner_slot >= 0 && owner_slot < MAX_PLAYERS)
+    if (k == TALLY_TECH_FACILITIES && valid_slot(owner_slot))
       players[owner_slot].tech_facilities += delta;
   } else {
     bump(TALLY_UNITS);
@@ -98,6 +93,125 @@ void set_damage_icons(const unit* u) {
   tactical_hex_set_icons(u->view, u->hex, 0, u->damaged_steps > 0 ? 1 : 0);
 }
 
+// Draws a new unit of the type in its view and places a ground unit in its
+// hexes; returns whether the unit is shown. A Military Complex also takes the
+// slot 4 and slot 5 neighbours of its hex, written into extra.
+int draw_new_unit(map_record* map, int hex, int type_index, const unit_type* type, int seen, int extra[2]) {
+  tactical_map* view = map->view;
+  const bool complex = type->ground && type->unit_class == MILITARY_COMPLEX_CLASS;
+  if (!type->installation) {
+    if (type->ground) return place_type_in_hex(map, hex, type);
+    tactical_hex_set_unit(view, hex, type->shape,
+                          type->unit_class == kClassMerchant ? "shapes\\misc.shp" : "shapes\\spcunit1.shp");
+    return 1;
+  }
+  int shown = 0;
+  if (!is_economic_class(*type)) {
+    stream_printf(log_stream, "unit %d wrongly marked as economic unit\n", type_index);
+    exception(239, 1);
+  }
+  if (complex) {
+    int n[6];
+    KV_CHECK(hex >= 0 && hex <= map->last_hex, 616);
+    the_rules.hex_neighbours(hex, n, map);
+    KV_CHECK(n[SLOT_RIGHT_UPPER] >= 0, 85);
+    KV_CHECK(n[SLOT_RIGHT_LOWER] >= 0, 86);
+    extra[0] = n[SLOT_RIGHT_UPPER];
+    extra[1] = n[SLOT_RIGHT_LOWER];
+    const int cells[3] = {hex, extra[0], extra[1]};
+    const int frames[3] = {32, 36, 40};
+    for (int k = 0; k < 3; ++k) {
+      tactical_hex_set_overlay(view, cells[k], frames[k], kEconShapes);
+      tactical_hex_set_phased(view, cells[k], 1);
+      tactical_hex_set_cycling(view, cells[k], 1);
+    }
+  } else {
+    KV_CHECK(type->shape < 200, 3668);
+    tactical_hex_set_overlay(view, hex, type->shape, kEconShapes);
+    if (type->ground || seen) {
+      tactical_hex_set_phased(view, hex, 1);
+      tactical_hex_set_cycling(view, hex, 1);
+    }
+  }
+  if (type->ground) {
+    shown = place_type_in_hex(map, hex, type);
+    if (complex) {
+      place_type_in_hex(map, extra[0], type);
+      place_type_in_hex(map, extra[1], type);
+    }
+  } else {
+    KV_CHECK(map->is_space(), 1);
+    if (!building_scenario()) {
+      map_record* planet = the_rules.planet_adjacent_to_hex(hex);
+      KV_CHECK(planet != nullptr, 326);
+      planet->space_docks += 1;
+    }
+  }
+  return shown;
+}
+
+// A cleared record: the first of the free list, or a new one.
+unit* take_unit_record() {
+  unit* u = unit_free_list;
+  if (u != nullptr) {
+    unit_free_list = u->next_of_owner;
+    *u = unit{};
+  } else {
+    u = new unit();
+  }
+  return u;
+}
+
+// Puts the new unit at the head of its owner's and its map's lists and into
+// its hex's air or ground slot (a Military Complex into all three of its
+// hexes), and lets the view draw a ground unit's pictures.
+void link_new_unit(unit* u, map_record* map, int hex, int slot, int shown, const int extra[2]) {
+  const unit_type* type = u->type;
+  const bool complex = type->ground && type->unit_class == MILITARY_COMPLEX_CLASS;
+  u->next_of_owner = players[slot].units;
+  players[slot].units = u;
+  u->next_on_map = map->units;
+  map->units = u;
+  HexState& hs = map->hexes[static_cast<size_t>(hex)];
+  if (u->has(UNIT_AIR)) {
+    hs.air = u;
+    hs.flags = shown ? (hs.flags | HEX_AIR_SHOWN) : (hs.flags & ~HEX_AIR_SHOWN);
+  } else {
+    hs.ground = u;
+    hs.flags = shown ? (hs.flags | HEX_GROUND_SHOWN) : (hs.flags & ~HEX_GROUND_SHOWN);
+  }
+  if (complex) {
+    map->hexes[static_cast<size_t>(extra[0])].ground = u;
+    map->hexes[static_cast<size_t>(extra[1])].ground = u;
+  }
+  if (type->ground) {
+    tactical_hex_set_units_visible(map->view, hex, 1);
+    if (complex) {
+      tactical_hex_set_units_visible(map->view, extra[0], 1);
+      tactical_hex_set_units_visible(map->view, extra[1], 1);
+    }
+  }
+}
+
+// While a battle is built, a unit (not an installation) takes the highest
+// type of its race and class up to the starting tech level, with that
+// type's fuel and ammunition.
+void give_starting_tech_level(unit* u, const unit_type* type, int race) {
+  int level = starting_tech_level(type);
+  if (level > kTechSlots - 1) level = kTechSlots - 1;
+  for (; level >= 1; --level) {
+    int t = type->ground ? ground_type_table[race][type->unit_class][level]
+                         : space_type_table[race][type->unit_class][level];
+    if (t >= 0 && t < num_unit_types) {
+      u->type = &unit_types[t];
+      u->fuel = u->type->max_fuel;
+      u->ammo = u->type->max_ammo;
+      break;
+    }
+  }
+}
+
+
 }  // namespace
 
 int type_class(const unit_type* t) { return t ? t->unit_class : -1; }
@@ -116,93 +230,37 @@ void clear_unit_serials() {
 }
 
 unit* new_unit(map_record* map, int hex, int type_index) {
-  // 1. checks
   KV_CHECK(map != nullptr && hex >= 0 && hex <= map->last_hex &&
                static_cast<size_t>(map->last_hex) < map->hexes.size() && type_index >= 0 &&
                type_index < num_unit_types,
            3169);
   const unit_type* type = &unit_types[type_index];
   const int race = type->race;
-  KV_CHECK(race >= 0 && race < NUM_RACES && race_slot[race] >= 0 && race_slot[race] < MAX_PLAYERS &&
+  KV_CHECK(valid_race(race) && race_slot[race] >= 0 && race_slot[race] < MAX_PLAYERS &&
                players[race_slot[race]].race == race,
            4125);
   KV_CHECK(type->unit_class >= 0 && type->unit_class < (type->ground ? NUM_GROUND_CLASSES : NUM_SPACE_CLASSES),
            4125);
   log_unit_action("new unit - planet=%s, udef_i = %d, hex_i = %d\n", map->name.c_str(), type_index, hex);
-  // 2. the right kind of map
+  // The right kind of map.
   if (!type->ground) KV_CHECK(map->is_space(), 3800);
   if (type->ground) KV_CHECK(!map->is_space(), 3801);
-  // 3. whether the hex is seen now (animates a space installation)
+  // Whether the hex is seen now (animates a space installation).
   int seen = 0;
   if (!building_scenario()) seen = the_rules.can_see_hex(map, hex);
-  // 4. a Tech Facility remembers the turn of the purchase
+  // A Tech Facility remembers the turn of the purchase.
   const int slot = race_slot[race];
   if (type->ground && type->installation && type->unit_class == kClassTechFacility)
     players[slot].tech_facility_turn = space_map.round_counter + 1;
-  // 5. the view cell
-  tactical_map* view = map->view;
-  int shown = 1;
   int extra[2] = {NO_HEX, NO_HEX};
-  const bool complex = type->ground && type->unit_class == MILITARY_COMPLEX_CLASS;
-  if (type->installation) {
-    shown = 0;
-    if (!economic_class(type)) {
-      stream_printf(log_stream, "unit %d wrongly marked as economic unit\n", type_index);
-      exception(239, 1);
-    }
-    if (complex) {
-      int n[6];
-      KV_CHECK(hex >= 0 && hex <= map->last_hex, 616);
-      the_rules.hex_neighbours(hex, n, map);
-      KV_CHECK(n[SLOT_RIGHT_UPPER] >= 0, 85);
-      KV_CHECK(n[SLOT_RIGHT_LOWER] >= 0, 86);
-      extra[0] = n[SLOT_RIGHT_UPPER];
-      extra[1] = n[SLOT_RIGHT_LOWER];
-      const int cells[3] = {hex, extra[0], extra[1]};
-      const int frames[3] = {32, 36, 40};
-      for (int k = 0; k < 3; ++k) {
-        tactical_hex_set_overlay(view, cells[k], frames[k], kEconShapes);
-        tactical_hex_set_phased(view, cells[k], 1);
-        tactical_hex_set_cycling(view, cells[k], 1);
-      }
-    } else {
-      KV_CHECK(type->shape < 200, 3668);
-      tactical_hex_set_overlay(view, hex, type->shape, kEconShapes);
-      if (type->ground || seen) {
-        tactical_hex_set_phased(view, hex, 1);
-        tactical_hex_set_cycling(view, hex, 1);
-      }
-    }
-    if (type->ground) {
-      shown = place_type_in_hex(map, hex, type);
-      if (complex) {
-        place_type_in_hex(map, extra[0], type);
-        place_type_in_hex(map, extra[1], type);
-      }
-    } else {
-      KV_CHECK(map->is_space(), 1);
-      if (!building_scenario()) {
-        map_record* planet = the_rules.planet_adjacent_to_hex(hex);
-        KV_CHECK(planet != nullptr, 326);
-        planet->space_docks += 1;
-      }
-    }
-  } else if (type->ground) {
-    shown = place_type_in_hex(map, hex, type);
-  } else {
-    tactical_hex_set_unit(view, hex, type->shape,
-                          type->unit_class == kClassMerchant ? "shapes\\misc.shp" : "shapes\\spcunit1.shp");
-  }
-  // 6. the owner
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].race == race, 242);
-  // 7. the record
+  const int shown = draw_new_unit(map, hex, type_index, type, seen, extra);
+  KV_CHECK(valid_slot(slot) && players[slot].race == race, 242);
   unit* u = take_unit_record();
-  // 8. fields
   u->magic = UNIT_MAGIC;
   u->id = game_state.next_unit_id++;
   u->type = type;
   u->map = map;
-  u->view = view;
+  u->view = map->view;
   u->hex = hex;
   u->owner = slot;
   u->planet = map->planet_index;
@@ -211,14 +269,13 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   u->ammo = type->max_ammo;
   u->set(UNIT_SHOWN, shown != 0);
   u->seen_by[race] = SEEN_MARK;
-  // 9. serial, movement spent
+  // The serial of its race and class; a new unit has spent its movement.
   int32_t& serial = type->ground ? ground_serials[race][type->unit_class] : space_serials[race][type->unit_class];
   u->serial = ++serial;
   u->movement_used = type->movement;
   u->set(UNIT_MOVED, true);
-  // 10. damage icon
   if (!type->installation) set_damage_icons(u);
-  // 11. computer player's fields, Merchant's home, layer, badge
+  // The computer players' fields, a Merchant's home, the layer and the badge.
   for (int32_t& h : u->ai_history) h = -1;
   for (int32_t& h : u->destination_stack) h = -1;
   u->set(UNIT_WEAK, false);
@@ -227,49 +284,10 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   }
   u->set(UNIT_AIR, is_air_type(type));
   if (!type->installation && shown) draw_unit_badge(u, -1);
-  // 12. lists and hex slots
-  u->next_of_owner = players[slot].units;
-  players[slot].units = u;
-  u->next_on_map = map->units;
-  map->units = u;
-  HexState& hs = map->hexes[static_cast<size_t>(hex)];
-  if (u->has(UNIT_AIR)) {
-    hs.air = u;
-    hs.flags = shown ? (hs.flags | HEX_AIR_SHOWN) : (hs.flags & ~HEX_AIR_SHOWN);
-  } else {
-    hs.ground = u;
-    hs.flags = shown ? (hs.flags | HEX_GROUND_SHOWN) : (hs.flags & ~HEX_GROUND_SHOWN);
-  }
-  if (complex) {
-    map->hexes[static_cast<size_t>(extra[0])].ground = u;
-    map->hexes[static_cast<size_t>(extra[1])].ground = u;
-  }
-  if (type->ground) {
-    tactical_hex_set_units_visible(view, hex, 1);
-    if (complex) {
-      tactical_hex_set_units_visible(view, extra[0], 1);
-      tactical_hex_set_units_visible(view, extra[1], 1);
-    }
-  }
-  // 13. planet tallies
+  link_new_unit(u, map, hex, slot, shown, extra);
   adjust_tallies(map, type, slot, +1);
-  // 14. starting experience
   rules_hook::set_unit_experience(&unit_selection, u, starting_experience_level() * 100);
-  // 15. starting tech level while a battle is built
-  if (building_scenario() && !type->installation) {
-    int level = starting_tech_level(type);
-    if (level > kTechSlots - 1) level = kTechSlots - 1;
-    for (; level >= 1; --level) {
-      int t = type->ground ? ground_type_table[race][type->unit_class][level]
-                           : space_type_table[race][type->unit_class][level];
-      if (t >= 0 && t < num_unit_types) {
-        u->type = &unit_types[t];
-        u->fuel = u->type->max_fuel;
-        u->ammo = u->type->max_ammo;
-        break;
-      }
-    }
-  }
+  if (building_scenario() && !type->installation) give_starting_tech_level(u, type, race);
   return u;
 }
 
@@ -300,12 +318,12 @@ void unlink_unit_from_map(unit* u) {
 void unlink_unit_from_player(unit* u) {
   if (u == nullptr || u->type == nullptr) return;
   int race = u->type->race;
-  KV_CHECK(race >= 0 && race < NUM_RACES, 379);
+  KV_CHECK(valid_race(race), 379);
   remove_from_player_list(u, race_slot[race]);
 }
 
 void remove_from_player_list(unit* u, int slot) {
-  KV_CHECK(slot >= 0 && slot < MAX_PLAYERS && players[slot].units != nullptr, 379);
+  KV_CHECK(valid_slot(slot) && players[slot].units != nullptr, 379);
   unlink_from(players[slot].units, u, &unit::next_of_owner);
 }
 

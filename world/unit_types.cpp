@@ -31,10 +31,6 @@ int allocated_records = 0;
 // Entries of each shape map.
 int shape_map_entries = 0;
 
-bool is_economic_class(const unit_type& t) {
-  return t.ground == 1 ? (t.unit_class >= 14 && t.unit_class <= 22) : t.unit_class == kSpaceClassSpaceDock;
-}
-
 // The file's values index the look-up tables, so each record is checked
 // before anything uses it.
 bool record_is_sound(const unit_type& t, int records_in_file) {
@@ -282,4 +278,8 @@ void reset_unit_types() {
 
 const char* unit_type_name(const unit_type& t) {
   return t.ground == 1 ? ground_class_names[t.name_index] : space_unit_names[t.name_index];
+}
+
+bool is_economic_class(const unit_type& t) {
+  return t.ground == 1 ? (t.unit_class >= 14 && t.unit_class <= 22) : t.unit_class == kSpaceClassSpaceDock;
 }

@@ -67,6 +67,9 @@ constexpr bool is_air_ground_class(int unit_class) {
 inline bool is_air_type(const unit_type* t) {
   return t != nullptr && t->ground != 0 && is_air_ground_class(t->unit_class);
 }
+// The installation classes: ground 14 to 22 and the space class 26 (the
+// Space Dock).
+bool is_economic_class(const unit_type& t);
 
 // The file layout of one record (136 bytes, little-endian).
 const kv::Layout<unit_type>& unit_type_layout();

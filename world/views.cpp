@@ -27,7 +27,7 @@ map_record* current_index_map() {
 
 // The viewing player's remembered scroll record of a map (slot in use).
 tactical_scroll** view_record(map_record* map, int slot) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return nullptr;
+  if (!valid_slot(slot)) return nullptr;
   view_slot_group& g = map->view_slots[slot];
   if (g.in_use < 0 || g.in_use >= 6) return nullptr;
   return &g.records[g.in_use];
@@ -54,7 +54,7 @@ int set_current_map(map_record* map) {
 }
 
 void hexsides_follow_player(tactical_map* view, int slot) {
-  if (view == nullptr || slot < 0 || slot >= MAX_PLAYERS) return;
+  if (view == nullptr || !valid_slot(slot)) return;
   const bool want = (players[slot].display_flags & PLAYER_HEXSIDES) != 0;
   const bool before = tactical_map_toggle_hexsides(view) != 0;
   if (!before != want) tactical_map_toggle_hexsides(view);
@@ -79,7 +79,7 @@ int go_to_space_view(int redraw) {
     rules_hook::reselect_unit(u);
   } else if (landing_mode() && planet_left != nullptr) {
     const int slot = map_current_player(&space_map);
-    const int race = (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;
+    const int race = valid_slot(slot) ? players[slot].race : -1;
     unit* t = find_transport_next_to_planet(planet_left, race);
     KV_CHECK(t != nullptr, 473);
     KV_CHECK(t->live(), 474);

@@ -72,7 +72,7 @@ void reset_world() {
 }
 
 void remove_player_units(int slot, int kill) {
-  if (slot < 0 || slot >= MAX_PLAYERS) return;
+  if (!valid_slot(slot)) return;
   player& p = players[slot];
   while (kill && p.units != nullptr) {
     unit* u = p.units;

@@ -47,7 +47,7 @@ void defender_preamble() {
   map_record* planet = ground_work.planet;
   const int race = ground_work.race;
   ai_ground_replacements(planet, race);
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   const int32_t rp = p != nullptr ? p->rp : 0;
   int32_t budget = rp / 3;
   if (random_chance(0.5) != 0.0) budget = rp / 2;
@@ -72,7 +72,7 @@ void defender_complex_block(unit* complex) {
   const int type = ground_type_for(race, kAA);
   if (type < 0) return;
   const int price = unit_types[type].cost;
-  const int slot = ai_race_slot(race);
+  const int slot = slot_of_race(race);
   if (slot < 0 || players[slot].rp < price || !can_buy_unit(planet, slot, type)) return;
   static uint16_t placements[MAX_HEXES];
   const int n = the_rules.list_placement_hexes(slot, &unit_types[type], planet, placements);
@@ -128,7 +128,7 @@ void neutronium_bomb(map_record* planet, int race) {
   if (type < 0) return;
   const unit_type* t = &unit_types[type];
   const int price = t->installation ? the_rules.installation_cost(planet, t) : t->cost;
-  const int slot = ai_race_slot(race);
+  const int slot = slot_of_race(race);
   if (slot < 0 || players[slot].rp < price || !can_buy_unit(planet, slot, type)) return;
   int32_t hex = -1;
   if (!ai_pick_placement_hex(planet, race, t, &hex)) return;
@@ -146,7 +146,7 @@ int invader_preamble() {
     g_repeat_turn = turn;
     g_repeat_count = 0;
   } else if (++g_repeat_count >= 3) {
-    const player* owner = ai_race_player(planet->owner);
+    const player* owner = player_of_race(planet->owner);
     if (owner != nullptr && !owner->neutral && outnumbered_by_militia(planet, race)) {
       if (game_state.option_bits & OPT_AI_ON_PLANET) set_ai_leaves_early();
       return 0;

@@ -173,7 +173,7 @@ int invader_neutral_owner_step(unit* u) {
   const unit_type* t = u->type;
   int32_t city_hex = -1;
   if (!ai_nearest_own_city(t->race, u->hex, &city_hex)) return 0;
-  const player* owner = ai_race_player(ground_work.planet->owner);
+  const player* owner = player_of_race(ground_work.planet->owner);
   if (owner == nullptr || !owner->neutral) return 0;
   ground_work.range = t->range - 1;
   int32_t closest = -1;

@@ -60,7 +60,7 @@ int ai_pick_tech_level(int ground, int race, int unit_class) {
 }
 
 int ai_upgrade_and_repair(int mode, int race) {
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr || p->rp <= 10) return 0;
   int upgrades = 0;
   for (unit* u = p->units; u != nullptr; u = u->next_of_owner) {
@@ -86,9 +86,9 @@ int ai_upgrade_and_repair(int mode, int race) {
 
 int count_own_units_of_class(map_record* map, int race, int unit_class, int skip_militia, int skip_installations,
                              int32_t* strength) {
-  if (race < 0 || race >= NUM_RACES) return 0;
+  if (!valid_race(race)) return 0;
   *strength = 0;
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   if (p == nullptr) return 0;
   int n = 0;
   auto count = [&](const unit* u) {
@@ -116,7 +116,7 @@ void ai_buy_class(map_record* map, int race, int unit_class) {
   const bool space = map == &space_map;
   const int level = ai_pick_tech_level(space ? 0 : 1, race, unit_class);
   KV_CHECK(level >= 1 && level <= 6, space ? 3696 : 3697);
-  const int slot = ai_race_slot(race);
+  const int slot = slot_of_race(race);
   if (slot < 0 || unit_class < 0 || unit_class >= (space ? kSpaceClasses : kGroundClasses)) return;
   const int type =
       space ? space_type_table[race][unit_class][level] : ground_type_table[race][unit_class][level];
@@ -138,7 +138,7 @@ void ai_purchase_class_on_planet(int race, map_record* planet, int have, int wan
     for (int i = have; i < want; ++i) ai_buy_tech_facility(planet, race);
     return;
   }
-  const int slot = ai_race_slot(race);
+  const int slot = slot_of_race(race);
   if (slot < 0 || unit_class < 0 || unit_class >= kGroundClasses) return;
   player& p = players[slot];
   for (int attempt = have; attempt < want; ++attempt) {

@@ -55,7 +55,7 @@ unit* surplus_building(map_record* planet, int race, int slot) {
 }  // namespace
 
 void ai_buy_militia(map_record* planet, int race, int n, int32_t* budget) {
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   if (p == nullptr) return;
   struct step {
     int cls, want;
@@ -110,8 +110,8 @@ int ai_keep_economy(map_record* planet, int race, int32_t* budget) {
 }
 
 int ai_buy_tech_facility(map_record* planet, int race) {
-  player* p = ai_race_player(race);
-  const int slot = ai_race_slot(race);
+  player* p = player_of_race(race);
+  const int slot = slot_of_race(race);
   if (p == nullptr || planet->tallies[race][TALLY_CITIES] < 3 || p->tech_facilities >= 6) return 0;
   const int type = ground_type_table[race][kTechFacility][ai_pick_tech_level(1, race, kTechFacility)];
   if (type < 0) return 0;
@@ -151,7 +151,7 @@ int count_known_enemy_planets(int race, int other) {
     }
     return n;
   }
-  const player* p = ai_race_player(other);
+  const player* p = player_of_race(other);
   if (p != nullptr && the_rules.are_hostile(race, other)) n = known_planets(*p, race);
   return n;
 }

@@ -51,7 +51,7 @@ const std::vector<mix_rule> kWarshipMix[7] = {
 class opening_buyer {
  public:
   explicit opening_buyer(int race)
-      : race_(race), p_(*ai_race_player(race)), census_(ai_census_table[race]), turn_(space_map.round_counter) {}
+      : race_(race), p_(*player_of_race(race)), census_(ai_census_table[race]), turn_(space_map.round_counter) {}
 
   void run() {
     const bool opening = ai_opening_game();
@@ -161,6 +161,6 @@ class opening_buyer {
 }  // namespace
 
 void ai_opening_purchases(int race) {
-  if (ai_race_player(race) == nullptr) return;
+  if (player_of_race(race) == nullptr) return;
   opening_buyer(race).run();
 }

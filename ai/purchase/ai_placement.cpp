@@ -326,7 +326,7 @@ int ai_pick_placement_hex(map_record* map, int race, const unit_type* type, int3
   KV_CHECK(map->magic == MAP_MAGIC, 1902);
   KV_CHECK(race >= 0 && race <= 7, 1901);
   *out = -1;
-  const int slot = ai_race_slot(race);  // race 7 has no player slot
+  const int slot = slot_of_race(race);  // race 7 has no player slot
   if (slot < 0) return 0;
   static uint16_t listed[MAX_HEXES + 1];
   const int n = the_rules.list_placement_hexes(slot, type, map, listed);

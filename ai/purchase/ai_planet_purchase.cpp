@@ -39,7 +39,7 @@ struct stop {};
 class planet_buyer {
  public:
   planet_buyer(int race, int32_t budget)
-      : race_(race), slot_(ai_race_slot(race)), p_(players[slot_]), budget_(budget),
+      : race_(race), slot_(slot_of_race(race)), p_(players[slot_]), budget_(budget),
         start_(ai_purchase_rotation[0][race]), stored_(0) {
     if (start_ < 0 || start_ >= kClasses) start_ = 0;
   }
@@ -291,7 +291,7 @@ class planet_buyer {
     int most_units = 0, most_transports = 0;
     for (int s = 0; s < num_players; ++s) {
       const int r = players[s].race;
-      if (r < 0 || r >= NUM_RACES || !the_rules.are_hostile(race_, r)) continue;
+      if (!valid_race(r) || !the_rules.are_hostile(race_, r)) continue;
       int32_t strength = 0;
       const int a = count_forces_near(&space_map, r, -1, m->planet_hex, 2, &strength);
       const int carriers[3] = {8, 9, 25};
@@ -385,7 +385,7 @@ class planet_buyer {
 }  // namespace
 
 int ai_purchase_planets(int race, int32_t share) {
-  if (ai_race_player(race) == nullptr) return 0;
+  if (player_of_race(race) == nullptr) return 0;
   planet_buyer buyer(race, share);
   try {
     buyer.planets();
@@ -396,7 +396,7 @@ int ai_purchase_planets(int race, int32_t share) {
 }
 
 int ai_purchase_battle_planet(int race, int32_t budget, map_record* planet) {
-  if (ai_race_player(race) == nullptr || planet == nullptr) return 0;
+  if (player_of_race(race) == nullptr || planet == nullptr) return 0;
   planet_buyer buyer(race, budget);
   try {
     buyer.battle(planet);
@@ -407,11 +407,11 @@ int ai_purchase_battle_planet(int race, int32_t budget, map_record* planet) {
 }
 
 int ai_purchase_transport_load(map_record* planet, int race, int x, int32_t* budget) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1870);
+  KV_CHECK(valid_race(race), 1870);
   KV_CHECK(planet != nullptr, 1869);
   KV_CHECK(planet->magic == MAP_MAGIC, 1868);
   KV_CHECK(x >= 0 && x <= 99999, 1867);
-  if (ai_race_player(race) == nullptr) return 0;
+  if (player_of_race(race) == nullptr) return 0;
   planet_buyer buyer(race, *budget);
   *budget = buyer.transport_load(planet, *budget);
   ai_purchase_rotation[0][race] = buyer.stored();

@@ -29,7 +29,7 @@ constexpr race_shares kRaceShares[7] = {
 }  // namespace
 
 void ai_split_budget(int race, int32_t* space_share, int32_t* planet_share) {
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return;
   const int turn = space_map.round_counter;
   if (p->rp > 8000) {
@@ -84,7 +84,7 @@ void ai_split_budget(int race, int32_t* space_share, int32_t* planet_share) {
 }
 
 int ai_purchase_turn(int race) {
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return 0;
   if (space_map.round_counter <= 0) p->attacked = 0;
   if (p->rp <= 10 || p->human) return 0;

@@ -14,7 +14,7 @@ ai_hostile_fleet ai_strongest_hostile_fleet(int race) {
   ai_hostile_fleet f;
   for (int s = 0; s < num_players; ++s) {
     const int r = players[s].race;
-    if (r == race || r < 0 || r >= NUM_RACES || !the_rules.are_hostile(race, r)) continue;
+    if (r == race || !valid_race(r) || !the_rules.are_hostile(race, r)) continue;
     f.count = std::max(f.count, ai_census_table[r].space_units);
     f.strength = std::max(f.strength, ai_census_table[r].space_strength);
   }

@@ -34,7 +34,7 @@ bool chance(double p) { return random_chance(p) != 0.0; }
 class space_buyer {
  public:
   space_buyer(int race, int32_t budget)
-      : race_(race), slot_(ai_race_slot(race)), p_(players[slot_]), census_(ai_census_table[race]), budget_(budget) {}
+      : race_(race), slot_(slot_of_race(race)), p_(players[slot_]), census_(ai_census_table[race]), budget_(budget) {}
 
   // Runs the rule groups; returns the rotation start to store.
   int run() {
@@ -258,7 +258,7 @@ class space_buyer {
 }  // namespace
 
 void ai_purchase_space(int race, int32_t budget) {
-  if (ai_race_player(race) == nullptr) return;
+  if (player_of_race(race) == nullptr) return;
   space_buyer buyer(race, budget);
   ai_purchase_rotation[1][race] = buyer.run();
 }

@@ -34,9 +34,12 @@ struct pick {
   int distance = 999;
   int hex = -1;
   map_record* planet = nullptr;
+  // Keeps the planet when it lies nearer to the hex than the pick so far.
+  void record(int from_hex, map_record* m) {
+    const int d = space_distance(from_hex, m->planet_hex);
+    if (d < distance) *this = {d, m->planet_hex, m};
+  }
 };
-
-int dist(int a, int b) { return the_rules.map_hex_distance(&space_map, a, b); }
 
 map_record* planet_in_hex(int hex) {
   if (!hex_on_map(&space_map, hex)) return nullptr;
@@ -46,17 +49,17 @@ map_record* planet_in_hex(int hex) {
 }
 
 bool player_neutral(int race) {
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   return p != nullptr && p->neutral != 0;
 }
 
 int garrison_count(const map_record* planet) {
   const int o = planet->owner;
-  if (o < 0 || o >= NUM_RACES) return 0;
+  if (!valid_race(o)) return 0;
   return planet->tallies[o][TALLY_MILITIA] + planet->tallies[o][TALLY_UNITS];
 }
 
-bool has_invader(const map_record* planet) { return planet->invader >= 0 && planet->invader < NUM_RACES; }
+bool has_invader(const map_record* planet) { return valid_race(planet->invader); }
 
 void clear_destinations(unit* t) {
   for (int32_t& h : t->destination_stack) h = -1;
@@ -80,7 +83,7 @@ bool guarded(int race, int hex) {
   if (u == nullptr) return false;
   const int cls = u->type->unit_class;
   if (cls == kTransport || cls == kTransport2 || cls == kRecon || cls == kRecon2 || cls == kTender) return false;
-  return dist(hex, found) <= 2;
+  return space_distance(hex, found) <= 2;
 }
 
 // An own transport (or hive for race 6) within 6 of the planet, and the
@@ -91,8 +94,8 @@ bool reach_test(int race, const unit* t, int hex) {
   for (int k = 0; k < n; ++k) {
     int found = -1;
     if (!ai_nearest_unit_of_class(&space_map, race, race, classes[k], hex, &found, 0) || found < 0) continue;
-    if (dist(found, hex) > 6) return false;
-    return 3 * t->type->movement >= dist(hex, t->hex);
+    if (space_distance(found, hex) > 6) return false;
+    return 3 * t->type->movement >= space_distance(hex, t->hex);
   }
   return false;
 }
@@ -100,8 +103,8 @@ bool reach_test(int race, const unit* t, int hex) {
 // 1 when the transport waits before it reinforces its race's running
 // invasion of the target.
 bool waits(int race, const unit* t, int hex, map_record* planet) {
-  const player* p = ai_race_player(race);
-  if (p == nullptr || p->ai_invasion_mode != 0 || dist(t->hex, hex) > 1 || planet->invader != race) return false;
+  const player* p = player_of_race(race);
+  if (p == nullptr || p->ai_invasion_mode != 0 || space_distance(t->hex, hex) > 1 || planet->invader != race) return false;
   int32_t sd = 0, so = 0;
   const int defenders = count_own_units_of_class(planet, planet->owner, -1, 0, 1, &sd);
   const int own = count_own_units_of_class(planet, race, -1, 0, 1, &so);
@@ -139,8 +142,8 @@ void land(unit* t, map_record* planet, int zone_hex, bool variant_b) {
 
 void landing_check(unit* t, int from_hex, int target_hex, bool variant_b) {
   const int race = t->type->race;
-  const player* p = ai_race_player(race);
-  if (dist(from_hex, target_hex) >= 2 || the_rules.cargo_count(t) < 1) return;
+  const player* p = player_of_race(race);
+  if (space_distance(from_hex, target_hex) >= 2 || the_rules.cargo_count(t) < 1) return;
   int32_t strength = 0;
   if (!(p->ai_invasion_mode == 0 || p->neutral != 0 || transports_near_hex(race, target_hex, 2, &strength) > 10))
     return;
@@ -152,9 +155,9 @@ void landing_check(unit* t, int from_hex, int target_hex, bool variant_b) {
 }
 
 void approach(unit* t, int target_hex, const int32_t* hexes, int count) {
-  player* p = ai_race_player(t->type->race);
+  player* p = player_of_race(t->type->race);
   if (p->ai_invasion_mode == 1) p->ai_invasion_target_hex = target_hex;
-  const int d = dist(t->hex, target_hex);
+  const int d = space_distance(t->hex, target_hex);
   if (d > t->type->movement) {
     show_ai_running();
     int32_t h = -1;
@@ -178,7 +181,7 @@ void approach(unit* t, int target_hex, const int32_t* hexes, int count) {
 // The nearest city of the race on the planet (first of equals in its city
 // list); 1 and its hex when there is one.
 int nearest_own_city_on(const map_record* planet, int race, int hex, int32_t* out) {
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   int best = 999;
   for (const city* c = p != nullptr ? p->cities : nullptr; c != nullptr; c = c->next_of_owner) {
     if (c->map != planet || c->owner != race) continue;
@@ -191,11 +194,121 @@ int nearest_own_city_on(const map_record* planet, int race, int hex, int32_t* ou
   return best < 999 ? 1 : 0;
 }
 
+// The turn of the planned invasions is drawn once a game; every call counts
+// on the race's counter, and the invasion mode follows the race's flag (a
+// target is forgotten outside it).
+void start_invasion_turn(player* p) {
+  if (ai_invasion_turn == -1) {
+    int base = 5;
+    if (num_planet_maps > 20 && num_planet_maps <= 50) base = 9;
+    if (num_planet_maps > 50) base = 13;
+    ai_invasion_turn = base + random_range(0, (base - 3) / 3 + 3);
+  }
+  if (++p->ai_invasion_counter > 100000) p->ai_invasion_counter = 0;
+  if (p->ai_invasion_flag == 1) {
+    p->ai_invasion_mode = 1;
+  } else {
+    p->ai_invasion_mode = 0;
+    p->ai_invasion_target_hex = -1;
+  }
+}
+
+// The planet next to the transport that it passes over: a neutral owner's
+// planet under invasion, any planet when the transport has not moved, or
+// outside the invasion mode one held by 30 or more while fewer than 12
+// transports are by it. Null when there is none.
+map_record* planet_passed_over(const unit* t, const player& p) {
+  const int race = t->type->race;
+  int32_t near_hex = -1;
+  if (!ai_nearest_planet(race, -1, t->hex, &near_hex) || space_distance(t->hex, near_hex) > 1) return nullptr;
+  map_record* np = planet_in_hex(near_hex);
+  if (np == nullptr) return nullptr;
+  int32_t s = 0;
+  if ((player_neutral(np->owner) && has_invader(np)) || t->previous_hex == t->earlier_hex ||
+      (p.ai_invasion_mode == 0 && garrison_count(np) >= 30 && transports_near_hex(race, near_hex, 2, &s) < 12))
+    return np;
+  return nullptr;
+}
+
+// Every hostile planet's tally of the race's transports by it (within 3
+// hexes for race 6, 2 for the others); the invasion counters start again.
+void count_transports_at_hostile_planets(int race) {
+  for (int slot : hostile_slots(race)) {
+    for (map_record* m = players[slot].planets; m != nullptr; m = m->next_planet_of_owner) {
+      const int carriers[3] = {kTransport, kTransport2, kHive};
+      m->ai_transports_at_planet =
+          count_forces_near_classes(&space_map, race, carriers, race == 6 ? 3 : 2, m->planet_hex, 1);
+      m->ai_invasion_counter = 0;
+    }
+  }
+}
+
+// The main scan over the hostile races' planets: the nearest neutral
+// owner's planet once one without an invader is seen, else the nearest weak
+// one once a weak one is seen, else the nearest ordinary one (an unexplored
+// planet taken by chance). The pick of the mode the scan ends in, or none.
+pick scan_hostile_planets(const unit* t, const player& p, const map_record* excluded) {
+  const int race = t->type->race;
+  pick neutral_pick, weak_pick, ordinary_pick;
+  bool neutral_mode = false, weak_seen = false;
+  const int turn = space_map.round_counter;
+  for (int s = 0; s < num_players; ++s) {
+    const player& other = players[s];
+    if (other.race == race) continue;
+    if (!(other.neutral != 0 || !neutral_mode)) continue;
+    if (!the_rules.are_hostile(race, other.race)) continue;
+    for (map_record* m = other.planets; m != nullptr; m = m->next_planet_of_owner) {
+      if (m == excluded) continue;
+      if (guarded(m->owner, m->planet_hex)) continue;
+      if (garrison_count(m) <= 10 + random_range(0, 6)) weak_seen = true;
+      if (player_neutral(m->owner) && !has_invader(m)) neutral_mode = true;
+      if (neutral_mode && has_invader(m)) continue;
+      const int k = turn > 15 ? 2 : 3;
+      if (neutral_mode && p.ai_invasion_mode == 1 && p.ai_invasion_counter % k == 0) neutral_mode = false;
+      const bool explored = explored_by(&space_map, m->planet_hex, race);
+      if (neutral_mode) {
+        if (m->ai_transports_at_planet > 1) continue;
+        neutral_pick.record(t->hex, m);
+      } else if (weak_seen) {
+        if (!explored && random_chance(0.2) != 0.0) continue;
+        if (garrison_count(m) > 10 + random_range(0, 6)) continue;
+        if (m->ai_transports_at_planet > 3) continue;
+        weak_pick.record(t->hex, m);
+      } else {
+        if (!explored && random_chance(0.3) != 0.0) continue;
+        if (m->ai_transports_at_planet > 4 && p.ai_invasion_mode == 0) continue;
+        ordinary_pick.record(t->hex, m);
+      }
+    }
+  }
+  if (neutral_mode && neutral_pick.planet != nullptr) return neutral_pick;
+  if (weak_seen && weak_pick.planet != nullptr) return weak_pick;
+  if (ordinary_pick.planet != nullptr) return ordinary_pick;
+  return pick{};
+}
+
+// The first hostile planet the transport can reach (reach_test), the ones
+// another race guards left out when asked; outside the invasion mode a
+// planet with more than tally_limit of the race's transports by it is left
+// out too.
+pick reach_scan(const unit* t, const player& p, const map_record* excluded, bool enemy_test, int tally_limit) {
+  const int race = t->type->race;
+  for (int slot : hostile_slots(race)) {
+    for (map_record* m = players[slot].planets; m != nullptr; m = m->next_planet_of_owner) {
+      if (m == excluded) continue;
+      if (enemy_test && guarded(race, m->planet_hex)) continue;
+      if (m->ai_transports_at_planet > tally_limit && p.ai_invasion_mode == 0) continue;
+      if (reach_test(race, t, m->planet_hex)) return pick{0, m->planet_hex, m};
+    }
+  }
+  return pick{};
+}
+
 }  // namespace
 
 landing_zone* ai_choose_landing_city(map_record* planet, int race) {
   if (planet->landing_zones == nullptr || planet->landing_zones->next == nullptr) return nullptr;
-  const int owner = (planet->owner >= 0 && planet->owner < NUM_RACES) ? planet->owner : -1;
+  const int owner = valid_race(planet->owner) ? planet->owner : -1;
   int32_t s = 0;
   for (int tier = 1; tier <= 3; ++tier) {
     landing_zone* best = nullptr;
@@ -231,24 +344,10 @@ landing_zone* ai_choose_landing_city(map_record* planet, int race) {
 
 int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
   const int race = t->type->race;
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return 1;
-  // 1. the turn of the planned invasions
-  if (ai_invasion_turn == -1) {
-    int base = 5;
-    if (num_planet_maps > 20 && num_planet_maps <= 50) base = 9;
-    if (num_planet_maps > 50) base = 13;
-    ai_invasion_turn = base + random_range(0, (base - 3) / 3 + 3);
-  }
-  // 2.-3. counter and mode
-  if (++p->ai_invasion_counter > 100000) p->ai_invasion_counter = 0;
-  if (p->ai_invasion_flag == 1) {
-    p->ai_invasion_mode = 1;
-  } else {
-    p->ai_invasion_mode = 0;
-    p->ai_invasion_target_hex = -1;
-  }
-  // 4. the planned invasion's target while it is not taken
+  start_invasion_turn(p);
+  // The planned invasion's target while it is not taken.
   if (p->ai_invasion_mode == 1 && p->ai_invasion_target_hex > 0) {
     map_record* planet = planet_in_hex(p->ai_invasion_target_hex);
     if (planet != nullptr && planet->owner != race) {
@@ -258,7 +357,7 @@ int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
     p->ai_invasion_target_hex = -1;
     clear_destinations(t);
   }
-  // 5. the destination while the transport gets on
+  // The destination while the transport gets on.
   const int top = t->destination_stack[0];
   map_record* kept = top > 0 ? planet_in_hex(top) : nullptr;
   if (kept != nullptr && t->previous_hex != t->earlier_hex && (p->neutral == 0 || !has_invader(kept))) {
@@ -266,94 +365,20 @@ int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
     return 1;
   }
   clear_destinations(t);
-  // 6. the planet next to the transport that it passes over
-  map_record* excluded = nullptr;
-  int32_t near_hex = -1;
-  if (ai_nearest_planet(race, -1, t->hex, &near_hex) && dist(t->hex, near_hex) <= 1) {
-    if (map_record* np = planet_in_hex(near_hex)) {
-      int32_t s = 0;
-      if ((player_neutral(np->owner) && has_invader(np)) || t->previous_hex == t->earlier_hex ||
-          (p->ai_invasion_mode == 0 && garrison_count(np) >= 30 && transports_near_hex(race, near_hex, 2, &s) < 12))
-        excluded = np;
-    }
-  }
-  // 7. own transports at every hostile planet
-  for (int slot : hostile_slots(race)) {
-    for (map_record* m = players[slot].planets; m != nullptr; m = m->next_planet_of_owner) {
-      const int carriers[3] = {kTransport, kTransport2, kHive};
-      m->ai_transports_at_planet =
-          count_forces_near_classes(&space_map, race, carriers, race == 6 ? 3 : 2, m->planet_hex, 1);
-      m->ai_invasion_counter = 0;
-    }
-  }
-  // 8. the main scan
-  pick neutral_pick, weak_pick, ordinary_pick;
-  bool neutral_mode = false, weak_seen = false;
-  const int turn = space_map.round_counter;
-  auto record = [&](pick& k, map_record* m) {
-    const int d = dist(t->hex, m->planet_hex);
-    if (d < k.distance) k = {d, m->planet_hex, m};
-  };
-  for (int s = 0; s < num_players; ++s) {
-    const player& other = players[s];
-    if (other.race == race) continue;
-    if (!(other.neutral != 0 || !neutral_mode)) continue;
-    if (!the_rules.are_hostile(race, other.race)) continue;
-    for (map_record* m = other.planets; m != nullptr; m = m->next_planet_of_owner) {
-      if (m == excluded) continue;
-      if (guarded(m->owner, m->planet_hex)) continue;
-      if (garrison_count(m) <= 10 + random_range(0, 6)) weak_seen = true;
-      if (player_neutral(m->owner) && !has_invader(m)) neutral_mode = true;
-      if (neutral_mode && has_invader(m)) continue;
-      const int k = turn > 15 ? 2 : 3;
-      if (neutral_mode && p->ai_invasion_mode == 1 && p->ai_invasion_counter % k == 0) neutral_mode = false;
-      const bool explored = explored_by(&space_map, m->planet_hex, race);
-      if (neutral_mode) {
-        if (m->ai_transports_at_planet > 1) continue;
-        record(neutral_pick, m);
-      } else if (weak_seen) {
-        if (!explored && random_chance(0.2) != 0.0) continue;
-        if (garrison_count(m) > 10 + random_range(0, 6)) continue;
-        if (m->ai_transports_at_planet > 3) continue;
-        record(weak_pick, m);
-      } else {
-        if (!explored && random_chance(0.3) != 0.0) continue;
-        if (m->ai_transports_at_planet > 4 && p->ai_invasion_mode == 0) continue;
-        record(ordinary_pick, m);
-      }
-    }
-  }
-  // 9. the choice of the main scan
-  pick chosen;
-  if (neutral_mode && neutral_pick.planet != nullptr)
-    chosen = neutral_pick;
-  else if (weak_seen && weak_pick.planet != nullptr)
-    chosen = weak_pick;
-  else if (ordinary_pick.planet != nullptr)
-    chosen = ordinary_pick;
-  // 10.-11. the reach scans
-  auto reach_scan = [&](bool enemy_test, int tally_limit) {
-    for (int slot : hostile_slots(race)) {
-      for (map_record* m = players[slot].planets; m != nullptr; m = m->next_planet_of_owner) {
-        if (m == excluded) continue;
-        if (enemy_test && guarded(race, m->planet_hex)) continue;
-        if (m->ai_transports_at_planet > tally_limit && p->ai_invasion_mode == 0) continue;
-        if (reach_test(race, t, m->planet_hex)) return pick{0, m->planet_hex, m};
-      }
-    }
-    return pick{};
-  };
-  if (chosen.planet == nullptr) chosen = reach_scan(true, 4);
+  map_record* excluded = planet_passed_over(t, *p);
+  count_transports_at_hostile_planets(race);
+  pick chosen = scan_hostile_planets(t, *p, excluded);
+  if (chosen.planet == nullptr) chosen = reach_scan(t, *p, excluded, true, 4);
   if (chosen.planet == nullptr) {
-    if (turn > ai_invasion_turn) p->ai_invasion_flag = 1;
-    chosen = reach_scan(false, 3);
+    if (space_map.round_counter > ai_invasion_turn) p->ai_invasion_flag = 1;
+    chosen = reach_scan(t, *p, excluded, false, 3);
   }
-  // 12. the nearest explored hostile planet
+  // The nearest explored hostile planet.
   if (chosen.planet == nullptr) {
     pick nearest;
     for (int slot : hostile_slots(race))
       for (map_record* m = players[slot].planets; m != nullptr; m = m->next_planet_of_owner)
-        if (explored_by(&space_map, m->planet_hex, race)) record(nearest, m);
+        if (explored_by(&space_map, m->planet_hex, race)) nearest.record(t->hex, m);
     chosen = nearest;
   }
   if (chosen.planet == nullptr) {
@@ -364,7 +389,7 @@ int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
     }
     return 1;
   }
-  // 13. the wait before reinforcing
+  // The wait before reinforcing.
   if (waits(race, t, chosen.hex, chosen.planet)) return 1;
   approach(t, chosen.hex, hexes, count);
   return 1;

@@ -16,6 +16,7 @@
 #include "rules/unit_commands.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -35,13 +36,13 @@ bool is_planet_of(const std::vector<int>& planet_hexes, int hex) {
 // than 3 hexes away (or the first).
 int merchant_target(unit* m, const std::vector<int>& planets) {
   int32_t& destination = m->destination_stack[0];
-  if (destination > 0 && ai_space_distance(m->hex, destination) > 1 && is_planet_of(planets, destination)) return destination;
+  if (destination > 0 && space_distance(m->hex, destination) > 1 && is_planet_of(planets, destination)) return destination;
   int target = planets[0];
   if (destination > 0) {
-    if (ai_space_distance(destination, planets[0]) <= 1 && planets.size() > 1) target = planets[1];
+    if (space_distance(destination, planets[0]) <= 1 && planets.size() > 1) target = planets[1];
   } else {
     for (int hex : planets) {
-      if (ai_space_distance(m->hex, hex) > 3) {
+      if (space_distance(m->hex, hex) > 3) {
         target = hex;
         break;
       }
@@ -84,7 +85,7 @@ void buy_merchant(int race, player& p, int planets, int merchants) {
   if (count_own_units_of_class(&space_map, race, kMerchant, 0, 0, &strength) > merchants + 1) return;
   const int level = ai_pick_tech_level(0, race, kMerchant);
   const int type = space_type_table[race][kMerchant][level];
-  const int slot = ai_race_slot(race);
+  const int slot = slot_of_race(race);
   if (type < 0 || type >= num_unit_types || slot < 0 || !can_buy_unit(&space_map, slot, type)) return;
   int32_t hex = -1;
   if (!ai_pick_placement_hex(&space_map, race, &unit_types[type], &hex)) return;
@@ -95,7 +96,7 @@ void buy_merchant(int race, player& p, int planets, int merchants) {
 }  // namespace
 
 void ai_merchants_turn(int race) {
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return;
   std::vector<int> planets;
   for (const map_record* m = p->planets; m != nullptr; m = m->next_planet_of_owner) planets.push_back(m->planet_hex);

@@ -35,7 +35,7 @@ int ai_planet_threats(int race) {
 }
 
 void ai_assess_planet_threats(int race) {
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   if (p == nullptr || p->planets == nullptr) return;
   // The hostile units are picked once (when no hostility asked could draw);
   // each planet then searches only them.
@@ -65,7 +65,7 @@ int count_forces_near_hex(map_record* map, int race, int filter, int radius, int
   *strength = 0;
   for (int s = 0; s < num_players; ++s) {
     const int r = players[s].race;
-    if (r < 0 || r >= NUM_RACES) continue;
+    if (!valid_race(r)) continue;
     if (filter == -1 ? r == race : r != filter) continue;
     for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) {
       if (u->map != map || u->has(UNIT_DEAD) || the_rules.map_hex_distance(map, hex, u->hex) > radius) continue;
@@ -79,7 +79,7 @@ int count_forces_near_hex(map_record* map, int race, int filter, int radius, int
 
 void ai_pull_units_to_hex(map_record* map, int hex, int race, int unit_class, int radius, int count, int steps,
                           int strength) {
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return;
   const int nearest = radius - 1 < 2 ? 2 : radius - 1;
   const int rank = class_priority_a(unit_class);
@@ -103,7 +103,7 @@ void ai_pull_units_to_hex(map_record* map, int hex, int race, int unit_class, in
 }
 
 void ai_fall_back_from_hex(map_record* map, int hex, int race) {
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr) return;
   int best = 99999;
   int refuge = -1;
@@ -122,7 +122,7 @@ void ai_fall_back_from_hex(map_record* map, int hex, int race) {
 void ai_hunt_weak_units(int race) {
   for (int s = 0; s < num_players; ++s) {
     const int r = players[s].race;
-    if (r == race || r < 0 || r >= NUM_RACES || !the_rules.are_hostile(r, race)) continue;
+    if (r == race || !valid_race(r) || !the_rules.are_hostile(r, race)) continue;
     for (unit* weak = players[s].units; weak != nullptr; weak = weak->next_of_owner) {
       if (!weak->has(UNIT_WEAK)) continue;
       map_record* map = weak->map;

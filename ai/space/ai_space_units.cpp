@@ -55,7 +55,7 @@ bool hex_in_sight(int hex) {
 int buy_beside_dock(unit* dock, int race, int cls, int reach) {
   const int level = ai_pick_tech_level(0, race, cls);
   const int type = space_type_table[race][cls][level];
-  const int slot = ai_race_slot(race);
+  const int slot = slot_of_race(race);
   if (type < 0 || slot < 0 || unit_types[type].cost > players[slot].rp) return 1;
   if (!can_buy_unit(dock->map, slot, type)) return 1;
   g_placement.resize(MAX_HEXES);
@@ -221,7 +221,7 @@ int ai_space_attack_step(unit* u, int r) {
 }
 
 void ai_move_space_units(int race) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1962);
+  KV_CHECK(valid_race(race), 1962);
   ai_space_work& w = g_work;
   w.race = race;
   g_result = combat_result{};
@@ -236,7 +236,7 @@ void ai_move_space_units(int race) {
   // are not visited, and a unit destroyed meanwhile (with its cargo) is
   // passed over without reading its freed record.
   g_walk.clear();
-  if (player* p = ai_race_player(race)) {
+  if (player* p = player_of_race(race)) {
     KV_CHECK(p->units == nullptr || p->units->live(), 1963);
     for (unit* u = p->units; u != nullptr; u = u->next_of_owner) g_walk.push_back(ai_unit_handle::of(u));
   }

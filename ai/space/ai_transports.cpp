@@ -152,7 +152,7 @@ int ai_transport_unit(int race, unit* t, unit* const* candidates, int candidate_
   }
   map_record* planet = nullptr;
   if (!can_transport_land(t, &planet) || planet == nullptr) return 0;
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   const bool never_attacked = p == nullptr || p->attacked == 0;
   const int drawn = 8 + random_range(0, 4);
   const int reserve = never_attacked ? 0 : drawn;

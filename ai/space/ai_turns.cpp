@@ -82,7 +82,7 @@ void ai_space_turn() {
   player& p = players[slot];
   const int race = p.race;
   KV_CHECK(p.human == 0, 1001);
-  KV_CHECK(race >= 0 && race < NUM_RACES && race_slot[race] == slot, 1832);
+  KV_CHECK(valid_race(race) && race_slot[race] == slot, 1832);
   random_seed(ai_space_turn_seed(race));
   if (!game_state.custom_war) {
     if (space_map.round_counter == 3) p.ai_invasion_mode = 1;

@@ -17,6 +17,7 @@
 #include "base/abandon_game.h"
 #include "base/idle.h"
 #include "base/random.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -58,7 +59,7 @@ int planet_guard(unit* u) {
   if (p <= 0.0) return AI_WS_PASSED;
   int32_t planet = -1;
   if (!ai_nearest_planet(w.race, w.race, u->hex, &planet)) return AI_WS_PASSED;
-  const int d = ai_space_distance(u->hex, planet);
+  const int d = space_distance(u->hex, planet);
   if (d <= 2 && random_chance(p) != 0.0) {
     filter_reachable(u, 3, 1, 1);
     const int j = u->type->range - 1;
@@ -87,7 +88,7 @@ int relief(unit* u) {
   int32_t planet = -1;
   if (!ai_nearest_own_planet(w.race, u->hex, &planet)) return AI_WS_PASSED;
   const int m = u->type->movement;
-  if (ai_space_distance(u->hex, planet) > 2 * m + m / 2) return AI_WS_PASSED;
+  if (space_distance(u->hex, planet) > 2 * m + m / 2) return AI_WS_PASSED;
   const int j = u->type->range;
   w.working_range = j;
   int32_t to = -1;
@@ -100,9 +101,9 @@ int hold_by_foreign_planet(unit* u) {
   ai_space_work& w = work();
   int32_t planet = -1, enemy = -1;
   if (!ai_nearest_planet(w.race, -1, u->hex, &planet)) return AI_WS_PASSED;
-  if (ai_space_distance(u->hex, planet) > 2) return AI_WS_PASSED;
+  if (space_distance(u->hex, planet) > 2) return AI_WS_PASSED;
   if (!ai_nearest_enemy_unit(&space_map, w.race, -1, u->hex, &enemy)) return AI_WS_PASSED;
-  if (ai_space_distance(u->hex, enemy) <= 3) return AI_WS_PASSED;
+  if (space_distance(u->hex, enemy) <= 3) return AI_WS_PASSED;
   int32_t strength = 0;
   if (count_forces_near(&space_map, w.race, -1, planet, 2, &strength) > 2) return AI_WS_PASSED;
   return random_chance(0.95) != 0.0 ? AI_WS_HOLD : AI_WS_PASSED;
@@ -112,7 +113,7 @@ int hold_by_foreign_planet(unit* u) {
 // within 3 hexes, or, with chance 0.4, the one that was best before it in
 // list order. -1 when none of its planets is explored.
 int raid_target(int race, int enemy_race) {
-  const player* p = ai_race_player(enemy_race);
+  const player* p = player_of_race(enemy_race);
   if (p == nullptr) return -1;
   const map_record* best = nullptr;
   const map_record* runner_up = nullptr;

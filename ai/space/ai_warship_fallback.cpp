@@ -14,6 +14,7 @@
 #include "base/idle.h"
 #include "base/random.h"
 #include "world/game_rules.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -40,7 +41,7 @@ int wander(unit* u) {
 int hold_with_enemy_near(unit* u) {
   int32_t enemy = -1;
   if (!ai_nearest_enemy_unit(&space_map, work().race, -1, u->hex, &enemy)) return AI_WS_PASSED;
-  return ai_space_distance(u->hex, enemy) <= u->type->movement ? AI_WS_ENEMY_NEAR : AI_WS_PASSED;
+  return space_distance(u->hex, enemy) <= u->type->movement ? AI_WS_ENEMY_NEAR : AI_WS_PASSED;
 }
 
 // A damaged veteran out of contact.
@@ -88,7 +89,7 @@ int patrol(unit* u) {
   ai_space_work& w = work();
   int waypoint = u->ai_history[0];
   if (waypoint < 0) return AI_WS_PASSED;
-  if (u->hex == waypoint || at_map_edge(u->hex) || ai_space_distance(u->hex, waypoint) <= 2) {
+  if (u->hex == waypoint || at_map_edge(u->hex) || space_distance(u->hex, waypoint) <= 2) {
     shift_unit_history(u);
     waypoint = u->ai_history[0];
   }

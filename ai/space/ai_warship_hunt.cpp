@@ -14,6 +14,7 @@
 #include "ai/space/ai_withdraw.h"
 #include "base/random.h"
 #include "world/game_rules.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
@@ -85,13 +86,13 @@ int escort(unit* u) {
   const double chance = escort_chance(u->type->unit_class);
   if (chance <= 0.0 || random_chance(chance) == 0.0) return AI_WS_PASSED;
   if (own_transports_near(u->hex, 2) > 1) return AI_WS_ESCORT_STAY;
-  const player* p = ai_race_player(w.race);
+  const player* p = player_of_race(w.race);
   if (p == nullptr) return AI_WS_PASSED;
   for (const unit* t = p->units; t != nullptr; t = t->next_of_owner) {
     if (t->map != &space_map || t->hex < 0 || !is_transport(t->type->unit_class)) continue;
     // The distance first: the count draws nothing and costs a walk over
     // every unit of the map.
-    if (ai_space_distance(u->hex, t->hex) > u->type->movement) continue;
+    if (space_distance(u->hex, t->hex) > u->type->movement) continue;
     int32_t strength = 0;
     const int n = count_forces_near(&space_map, w.race, -1, t->hex, 2, &strength);
     if (n > 1 && strength >= 5 * n) continue;  // the group protects itself
@@ -125,7 +126,7 @@ int ai_warship_hunt(unit* u) {
     const int cls = kTransportClasses[k];
     const int prey = found[k] = nearest_enemy_transport(u, cls);
     if (prey < 0) continue;
-    if (ai_space_distance(u->hex, prey) >= t->range || u->ammo <= 0) continue;
+    if (space_distance(u->hex, prey) >= t->range || u->ammo <= 0) continue;
     if (!attack_from_here(u, j)) continue;
     ai_space_withdraw_after_attack(u, j);
     return AI_WS_HUNT_IN_RANGE;
@@ -134,7 +135,7 @@ int ai_warship_hunt(unit* u) {
     const int cls = kTransportClasses[k];
     const int prey = settled ? found[k] : nearest_enemy_transport(u, cls);
     if (prey < 0) continue;
-    const int d = ai_space_distance(u->hex, prey);
+    const int d = space_distance(u->hex, prey);
     if (d >= t->movement || d >= u->fuel || u->ammo <= 0) continue;
     if (cls == kTransport2 && boat) continue;
     if (random_chance(0.25) == 0.0) continue;

@@ -63,8 +63,8 @@ void fall_back(unit* u) {
   int32_t planet = -1, enemy = -1;
   if (!ai_nearest_planet(w.race, w.race, u->hex, &planet)) return;
   if (!ai_nearest_enemy_unit(&space_map, w.race, -1, u->hex, &enemy)) return;
-  if (ai_space_distance(u->hex, planet) <= 2) return;
-  if (ai_space_distance(u->hex, enemy) > j) return;
+  if (space_distance(u->hex, planet) <= 2) return;
+  if (space_distance(u->hex, enemy) > j) return;
   int32_t strength = 0;
   if (count_forces_near(&space_map, w.race, kSpaceDock, u->hex, 2, &strength) != 0) return;
   ai_space_withdraw_step(u, j);
@@ -99,7 +99,7 @@ int missile_boat_hunt(unit* u) {
   const bool found_b = ai_nearest_unit_of_class(&space_map, w.race, -1, kMissileBoat2, u->hex, &b, 0) && b >= 0;
   if (!found_a && !found_b) return AI_WS_PASSED;
   int goal = found_b ? b : a;
-  if (found_a && found_b && ai_space_distance(u->hex, a) < ai_space_distance(u->hex, b)) goal = a;
+  if (found_a && found_b && space_distance(u->hex, a) < space_distance(u->hex, b)) goal = a;
   const int j = u->type->range - 1;
   w.working_range = j;
   int32_t to = -1;
@@ -110,14 +110,14 @@ int missile_boat_hunt(unit* u) {
 
 int invasion_support(unit* u) {
   ai_space_work& w = work();
-  const player* p = ai_race_player(w.race);
+  const player* p = player_of_race(w.race);
   if (p == nullptr) return AI_WS_PASSED;
   const int k = space_map.round_counter > 15 ? 2 : 3;
   if (p->ai_invasion_flag == 0 || p->ai_invasion_target_hex <= 0 || p->ai_invasion_counter % k != 0)
     return AI_WS_PASSED;
   const int goal = p->ai_invasion_target_hex;
   if (class_priority_b(u->type->unit_class) < class_priority_b(kCruiser)) return AI_WS_PASSED;
-  if (ai_space_distance(u->hex, goal) > 3 * u->type->movement) return AI_WS_PASSED;
+  if (space_distance(u->hex, goal) > 3 * u->type->movement) return AI_WS_PASSED;
   push_unit_destination(u, goal);
   const int j = u->type->range;
   w.working_range = j;

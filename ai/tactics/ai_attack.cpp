@@ -81,7 +81,7 @@ int ai_attack_nearest_of_class(unit* u, int race, int unit_class, int kind, cons
   KV_CHECK(kind == 0 || kind == 1, 1944);
   KV_CHECK(u != nullptr, 1943);
   KV_CHECK(u->live(), 1942);
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1941);
+  KV_CHECK(valid_race(race), 1941);
   int found = -1;
   if (!ai_nearest_unit_of_class(u->map, race, -1, unit_class, u->hex, &found, 0)) return 0;
   if (u->fuel < the_rules.map_hex_distance(u->map, u->hex, found)) return 0;

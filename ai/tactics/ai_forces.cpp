@@ -109,7 +109,7 @@ int transports_near_hex(int race, int space_hex, int distance, int32_t* cargo_st
   int count = 0, sum = 0;
   for (const unit* t = space_map.units; t != nullptr; t = t->next_on_map) {
     if (!is_carrier(t) || !matches(t, race, -1)) continue;
-    if (the_rules.map_hex_distance(&space_map, t->hex, space_hex) > distance) continue;
+    if (space_distance(t->hex, space_hex) > distance) continue;
     for (const unit* c = t->next_in_cargo; c != nullptr; c = c->next_in_cargo) {
       ++count;
       sum += weighted_strength(c);
@@ -120,15 +120,15 @@ int transports_near_hex(int race, int space_hex, int distance, int32_t* cargo_st
 }
 
 int free_transport_capacity_near(int race, int space_hex, int distance) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1875);
+  KV_CHECK(valid_race(race), 1875);
   KV_CHECK(hex_on_map(&space_map, space_hex), 1874);
   KV_CHECK(distance >= 0 && distance <= 99998, 1873);
   int room = 0;
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   for (const unit* u = p ? p->units : nullptr; u != nullptr; u = u->next_of_owner) {
     KV_CHECK(u->live(), 1871);
     if (u->type->ground == 1 || !is_carrier(u) || u->map != &space_map) continue;
-    if (the_rules.map_hex_distance(&space_map, u->hex, space_hex) > distance) continue;
+    if (space_distance(u->hex, space_hex) > distance) continue;
     room += u->type->capacity - the_rules.cargo_count(u);
   }
   return room;
@@ -155,10 +155,10 @@ void sort_landing_zones(map_record* planet, int hex) {
 }
 
 int ai_find_garrison_planet(int race, const unit* transport, int32_t* out_hex, map_record** out_planet) {
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1880);
+  KV_CHECK(valid_race(race), 1880);
   KV_CHECK(transport != nullptr, 1877);
   KV_CHECK(transport->live(), 1876);
-  const player* p = ai_race_player(race);
+  const player* p = player_of_race(race);
   const int carried = the_rules.cargo_count(transport);
   int result = 0;
   for (int pass = 0; pass < 2 && result == 0; ++pass) {
@@ -173,7 +173,7 @@ int ai_find_garrison_planet(int race, const unit* transport, int32_t* out_hex, m
         if (opening_turns()) margin = 0;
         if (m->tallies[race][TALLY_UNITS] < carried + margin) continue;
       }
-      const int d = the_rules.map_hex_distance(&space_map, m->planet_hex, transport->hex);
+      const int d = space_distance(m->planet_hex, transport->hex);
       if (d < best) {
         best = d;
         *out_hex = m->planet_hex;
@@ -188,7 +188,7 @@ int ai_find_garrison_planet(int race, const unit* transport, int32_t* out_hex, m
 
 void get_planet_race_block(const map_record* planet, int race, int32_t out[6]) {
   KV_CHECK(planet != nullptr, 4149);
-  const int32_t* t = (race >= 0 && race < NUM_RACES) ? planet->tallies[race] : planet->totals;
+  const int32_t* t = valid_race(race) ? planet->tallies[race] : planet->totals;
   out[0] = t[TALLY_INSTALLATIONS];
   out[1] = t[TALLY_MILITIA];
   out[2] = t[TALLY_UNITS];

@@ -201,7 +201,7 @@ int ai_nearest_own_planet(int race, int hex, int32_t* out) {
   KV_CHECK(race >= 0 && race < NUM_RACES, 1038);
   KV_CHECK(hex_on_map(&space_map, hex), 1817);
   nearest_walk walk{&space_map, hex, 99999, hex};
-  if (const player* p = ai_race_player(race))
+  if (const player* p = player_of_race(race))
     scan_planets(p->planets, race, walk, [](const map_record* m) { return m->invader != -1; });
   *out = walk.result;
   idle_tick();
@@ -378,7 +378,7 @@ int ai_nearest_own_city(int race, int hex, int32_t* out) {
   map_record* planet = game_state.ground_phase_planet;
   int best = 999;
   int32_t result = hex;
-  if (const player* p = ai_race_player(race)) {
+  if (const player* p = player_of_race(race)) {
     for (const city* c = p->cities; c != nullptr; c = c->next_of_owner) {
       if (c->map != planet || planet == nullptr || c->owner != race) continue;
       const int d = the_rules.map_hex_distance(planet, hex, c->hex);
@@ -450,7 +450,7 @@ int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
   }
   int best = 999;
   int32_t result = hex;
-  if (const player* p = ai_race_player(race)) {
+  if (const player* p = player_of_race(race)) {
     // The planet's short list tells how many of the player's installations
     // stand there: the walk of the player's whole list ends after the last.
     const int slot = static_cast<int>(p - players);

@@ -97,7 +97,7 @@ struct ground_choice {
 int ai_choose_ground_target(int race, unit* u, int max_range, unit* const* candidates, int count, int* out) {
   if (game_state.selected_unit == nullptr) return 0;
   KV_CHECK(current_view != nullptr, 1043);
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1044);
+  KV_CHECK(valid_race(race), 1044);
   KV_CHECK(u != nullptr && u->live(), 1045);
   KV_CHECK(u->map != nullptr, 3874);
   KV_CHECK(hex_on_map(u->map, u->hex), 1046);

@@ -153,7 +153,7 @@ int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidate
   idle_tick();
   if (game_state.selected_unit == nullptr) return 0;
   KV_CHECK(current_view != nullptr, 1043);
-  KV_CHECK(race >= 0 && race < NUM_RACES, 1044);
+  KV_CHECK(valid_race(race), 1044);
   KV_CHECK(u != nullptr && u->live(), 1045);
   KV_CHECK(u->map != nullptr, 3875);
   KV_CHECK(hex_on_map(u->map, u->hex), 1046);

@@ -44,7 +44,7 @@ struct classify_context {
   ai_nearest_unit_scan* own = nullptr;
 
   int distance(int a, int b) const { return the_rules.map_hex_distance(map, a, b); }
-  bool hostile_to(int r) const { return r >= 0 && r < NUM_RACES && hostile[r]; }
+  bool hostile_to(int r) const { return valid_race(r) && hostile[r]; }
   bool keeps_race6_together() const { return space && race == 6 && !is_recon_class(unit_class); }
   bool keeps_destroyers_together() const { return space && race != 6 && (unit_class == 6 || unit_class == 7); }
 };
@@ -177,7 +177,7 @@ int ai_classify_targets(int race, unit* u, int radius, unit* const* candidates, 
   x.prediction = prediction == 1;
   for (int slot = 0; slot < num_players; ++slot) {
     const int r = players[slot].race;
-    if (r >= 0 && r < NUM_RACES) x.hostile[r] = the_rules.are_hostile(x.unit_race, r) != 0;
+    if (valid_race(r)) x.hostile[r] = the_rules.are_hostile(x.unit_race, r) != 0;
   }
   x.threshold = class_priority_b(x.unit_class) + 4;
   static std::vector<unit*> near_candidates;

@@ -31,7 +31,7 @@ int nearest_hostile_of_class(int race, int space_class, int hex, int32_t* out) {
     const unit_type* t = e->type;
     if (e->hex < 0 || t->ground || t->unit_class != space_class || t->race == race) continue;
     if (!explored_by(&space_map, e->hex, race) || !the_rules.are_hostile(race, t->race)) continue;
-    const int d = the_rules.map_hex_distance(&space_map, hex, e->hex);
+    const int d = space_distance(hex, e->hex);
     if (d >= best) continue;
     best = d;
     result = e->hex;
@@ -80,7 +80,7 @@ int ai_send_unit_to_repair(unit* u, const int32_t* hexes, int count) {
 
 void ai_ground_replacements(map_record* map, int race) {
   if (map == nullptr || !map->invasion_in_progress()) return;
-  player* p = ai_race_player(race);
+  player* p = player_of_race(race);
   if (p == nullptr || p->rp <= 10) return;
   for (unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (u->map != map || effective_strength(u) == u->strength || u->type->race != race) continue;
@@ -104,7 +104,7 @@ int ai_find_torpedo_target(unit* u, int32_t* hex) {
   for (int k = 0; k < 12; ++k) {
     int32_t found = -1;
     if (!nearest_hostile_of_class(race, kKeys[k], u->hex, &found) || found < 0) continue;
-    const int d = the_rules.map_hex_distance(&space_map, u->hex, found);
+    const int d = space_distance(u->hex, found);
     if (d > u->type->movement || d > u->fuel) continue;
     if (k >= 2) {
       int32_t strength = 0;

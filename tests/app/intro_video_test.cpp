@@ -27,7 +27,7 @@
 #include "media/media_files.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "platform/process.h"
+#include "tests/support/seams/exit_seam.h"
 #include "platform/sound_kit.h"
 #include "tests/support/audio_sink.h"
 #include "tests/support/fatal.h"
@@ -79,7 +79,7 @@ TEST(IntroChild, RunsTheProgram) {
     }
     return now;
   });
-  platform::set_exit_hook([](int status) { throw Exited{status}; });
+  kvtest::set_exit_hook([](int status) { throw Exited{status}; });
   bool dumped = false, titled = false;
   set_pump_events_hook([&] {
     movie_pane_service(&the_movie_pane);

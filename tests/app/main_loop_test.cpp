@@ -8,7 +8,7 @@
 #include "base/game_text.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
-#include "platform/process.h"
+#include "tests/support/seams/exit_seam.h"
 #include "tests/support/fatal.h"
 #include "platform/paths.h"
 #include "tests/support/seams/pump_seams.h"
@@ -33,7 +33,7 @@ class MainLoop : public ::testing::Test {
     select_game_text(0);
     clear_world_tables();
     create_screens();
-    platform::set_exit_hook([](int status) { throw Exited{status}; });
+    kvtest::set_exit_hook([](int status) { throw Exited{status}; });
     kv::set_step_hook([this](const char* step) {
       steps.push_back(step);
       if (abandon && std::string(step) == "turn_control_step") throw abandon_game{};
@@ -52,7 +52,7 @@ class MainLoop : public ::testing::Test {
   void TearDown() override {
     set_pump_events_hook(nullptr);
     kv::set_step_hook(nullptr);
-    platform::set_exit_hook(nullptr);
+    kvtest::set_exit_hook(nullptr);
     free_screens();
     clear_world_tables();
     platform::set_base_dir(".");

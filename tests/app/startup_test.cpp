@@ -11,7 +11,7 @@
 #include "base/prefs.h"
 #include "app/startup.h"
 #include "platform/paths.h"
-#include "platform/process.h"
+#include "tests/support/seams/exit_seam.h"
 #include "tests/support/fatal.h"
 #include "ui/screen_objects.h"
 
@@ -26,7 +26,7 @@ class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::set_base_dir(dir.path());
-    platform::set_exit_hook([](int status) { throw Exited{status}; });
+    kvtest::set_exit_hook([](int status) { throw Exited{status}; });
     kv::set_step_hook([this](const char* step) {
       steps.push_back(step);
       return run.count(step) == 0;
@@ -39,7 +39,7 @@ class Startup : public ::testing::Test {
   }
   void TearDown() override {
     kv::set_step_hook(nullptr);
-    platform::set_exit_hook(nullptr);
+    kvtest::set_exit_hook(nullptr);
     platform::set_base_dir(".");
     free_screens();
     reset_prefs_state();

@@ -5,6 +5,7 @@
 #include "base/game_state.h"
 #include "platform/clock.h"
 #include "tests/support/fatal.h"
+#include "tests/support/idle_passes.h"
 
 namespace {
 
@@ -36,22 +37,24 @@ struct FakeClock {
 TEST(Idle, FastModeSkipsWaitsAndPumpsEveryHundredthCall) {
   FastMode fast;
   FakeClock clock;
+  kvtest::IdlePassCounter passes;
   delay_ms(1000);
   EXPECT_EQ(0, clock.reads);  // returned at once, clock never read
   // 99 calls return after one comparison; the 100th does a pass.
   for (int i = 0; i < 99; ++i) EXPECT_EQ(0, idle_pump(1));
-  EXPECT_EQ(0, idle_pump_passes());
+  EXPECT_EQ(0, passes.count());
   idle_pump(1);
-  EXPECT_EQ(1, idle_pump_passes());
+  EXPECT_EQ(1, passes.count());
   for (int i = 0; i < 99; ++i) idle_pump(1);
-  EXPECT_EQ(1, idle_pump_passes());
+  EXPECT_EQ(1, passes.count());
 }
 
 TEST(Idle, WaitZeroRunsOnePassUntilTheClockMoves) {
   FakeClock clock;
   reset_idle_pump();
+  kvtest::IdlePassCounter passes;
   wait_ms(0, 1, 1);
-  EXPECT_EQ(1, idle_pump_passes());  // the clock moved 10 ms after one pass
+  EXPECT_EQ(1, passes.count());  // the clock moved 10 ms after one pass
   EXPECT_EQ(2, clock.reads);
 }
 

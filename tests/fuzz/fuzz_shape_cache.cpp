@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/record_layout.h"
 #include "base/streams.h"
 #include "media/media_files.h"
 #include "tests/fuzz/support/fuzz_support.h"
@@ -14,13 +15,13 @@ namespace {
 std::vector<uint32_t> saved_ids(const uint8_t* data, size_t size) {
   std::vector<uint32_t> ids;
   if (size < 4) return ids;
-  const uint32_t count = kvfuzz::get_u32(data);
+  const uint32_t count = kv::get_u32le(data);
   size_t at = 4;
   for (uint32_t i = 0; i < count && i < 300 && at + 4 <= size; ++i) {
-    const uint32_t n = kvfuzz::get_u32(data + at);
+    const uint32_t n = kv::get_u32le(data + at);
     if (n > size - at - 4 || size - at - 4 - n < 4) break;
     at += 4 + n;
-    ids.push_back(kvfuzz::get_u32(data + at));
+    ids.push_back(kv::get_u32le(data + at));
     at += 4;
   }
   return ids;

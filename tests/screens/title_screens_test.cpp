@@ -16,7 +16,7 @@
 #include "media/movie_pane.h"
 #include "media/smk_video.h"
 #include "platform/paths.h"
-#include "platform/process.h"
+#include "tests/support/seams/exit_seam.h"
 #include "rules/victory.h"
 #include "tests/support/fake_cd.h"
 #include "tests/support/fatal.h"
@@ -137,7 +137,7 @@ struct Exited {
 
 TEST_F(TitleScreens, ExitGameShutsDownInOrder) {
   title_screen->screen_show();
-  platform::set_exit_hook([](int status) { throw Exited{status}; });
+  kvtest::set_exit_hook([](int status) { throw Exited{status}; });
   kv::set_step_hook([](const char* step) { return std::string(step) == "display_shutdown"; });
   int status = -1;
   try {
@@ -146,7 +146,7 @@ TEST_F(TitleScreens, ExitGameShutsDownInOrder) {
     status = e.status;
   }
   kv::set_step_hook(nullptr);
-  platform::set_exit_hook(nullptr);
+  kvtest::set_exit_hook(nullptr);
   EXPECT_EQ(0, status);
 }
 

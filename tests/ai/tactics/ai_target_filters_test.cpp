@@ -8,6 +8,7 @@
 #include "base/idle.h"
 #include "rules/relations.h"
 #include "tests/ai/ai_fixture.h"
+#include "tests/support/idle_passes.h"
 
 namespace {
 
@@ -53,9 +54,10 @@ TEST_F(Filters, AnEmptyListFindsNothing) {
   game_state.option_bits2 &= ~OPT2_FAST_MODE;
   for (int which = 0; which < 2; ++which) {
     reset_idle_pump();
+    kvtest::IdlePassCounter passes;
     EXPECT_EQ(0, which == 0 ? find(u, 3, 3, {}) : any(u, 3, 3, {}));
     EXPECT_EQ(-5, out);
-    EXPECT_EQ(1, idle_pump_passes()) << which;
+    EXPECT_EQ(1, passes.count()) << which;
   }
 }
 

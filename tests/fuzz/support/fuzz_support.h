@@ -44,8 +44,4 @@ int guarded(Fn&& fn) {
 // them (text variant 0, the scenario table); once per process.
 void load_built_definitions();
 
-// Little-endian words for targets that patch their input.
-uint32_t get_u32(const uint8_t* p);
-void put_u32(uint8_t* p, uint32_t v);
-
 }  // namespace kvfuzz

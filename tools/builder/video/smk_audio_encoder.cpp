@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/byte_io.h"
 #include "tools/builder/video/smk_writer.h"
 
 namespace mkdata {
@@ -80,7 +81,7 @@ std::vector<uint8_t> smk_audio_chunk(const SmkAudioFormat& f, const std::vector<
     for (size_t t = 0; t < lanes.size(); ++t) trees[t].put(w, lanes[t][k]);
 
   std::vector<uint8_t> chunk;
-  put_u32(chunk, static_cast<uint32_t>(pcm.size()));
+  kv::append_u32le(chunk, static_cast<uint32_t>(pcm.size()));
   const std::vector<uint8_t> bits = w.bytes();
   chunk.insert(chunk.end(), bits.begin(), bits.end());
   return chunk;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "base/byte_io.h"
 #include "tools/builder/video/smk_writer.h"
 
 namespace mkdata {
@@ -322,7 +323,7 @@ std::vector<uint8_t> encode_smk(const SmkOptions& o, const std::vector<SmkFrame>
     for (int t = 0; t < 7; ++t) {
       if (f.audio[t].empty()) continue;
       types[k] |= static_cast<uint8_t>(2 << t);
-      put_u32(out, static_cast<uint32_t>(f.audio[t].size() + 4));
+      kv::append_u32le(out, static_cast<uint32_t>(f.audio[t].size() + 4));
       out.insert(out.end(), f.audio[t].begin(), f.audio[t].end());
     }
     SmkBitWriter w;
@@ -338,17 +339,17 @@ std::vector<uint8_t> encode_smk(const SmkOptions& o, const std::vector<SmkFrame>
   }
 
   std::vector<uint8_t> file{'S', 'M', 'K', '2'};
-  put_u32(file, o.width);
-  put_u32(file, o.height);
-  put_u32(file, static_cast<uint32_t>(n));
-  put_u32(file, static_cast<uint32_t>(o.frame_rate));
-  put_u32(file, (o.ring_frame ? 1u : 0u) | (o.line_mode & 6));
-  for (uint32_t s : o.audio_size) put_u32(file, s);
-  put_u32(file, static_cast<uint32_t>(tree_data.size()));
-  for (const TreePlan& p : plans) put_u32(file, p.size);
-  for (uint32_t r : o.audio_rate) put_u32(file, r);
-  put_u32(file, 0);
-  for (const auto& d : data) put_u32(file, static_cast<uint32_t>(d.size()));
+  kv::append_u32le(file, o.width);
+  kv::append_u32le(file, o.height);
+  kv::append_u32le(file, static_cast<uint32_t>(n));
+  kv::append_u32le(file, static_cast<uint32_t>(o.frame_rate));
+  kv::append_u32le(file, (o.ring_frame ? 1u : 0u) | (o.line_mode & 6));
+  for (uint32_t s : o.audio_size) kv::append_u32le(file, s);
+  kv::append_u32le(file, static_cast<uint32_t>(tree_data.size()));
+  for (const TreePlan& p : plans) kv::append_u32le(file, p.size);
+  for (uint32_t r : o.audio_rate) kv::append_u32le(file, r);
+  kv::append_u32le(file, 0);
+  for (const auto& d : data) kv::append_u32le(file, static_cast<uint32_t>(d.size()));
   file.insert(file.end(), types.begin(), types.end());
   file.insert(file.end(), tree_data.begin(), tree_data.end());
   for (const auto& d : data) file.insert(file.end(), d.begin(), d.end());

@@ -12,11 +12,6 @@
 
 namespace mkdata {
 
-// Appends v as four bytes, least significant first.
-inline void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 class SmkBitWriter {
  public:
   void put(uint64_t value, unsigned bits);  // bits <= 64
