@@ -150,18 +150,6 @@ int draw_new_unit(map_record* map, int hex, int type_index, const unit_type* typ
   return shown;
 }
 
-// A cleared record: the first of the free list, or a new one.
-unit* take_unit_record() {
-  unit* u = unit_free_list;
-  if (u != nullptr) {
-    unit_free_list = u->next_of_owner;
-    *u = unit{};
-  } else {
-    u = new unit();
-  }
-  return u;
-}
-
 // Puts the new unit at the head of its owner's and its map's lists and into
 // its hex's air or ground slot (a Military Complex into all three of its
 // hexes), and lets the view draw a ground unit's pictures.
