@@ -67,10 +67,20 @@ void show_unit_summary(const unit* u) {
   changed(TRANSPORT_PROMPT);
 }
 
+namespace {
+
+// The stats panel of no cargo unit: one blank each, as a fresh panel holds.
+void clear_cargo_unit_stats() {
+  static const std::string blank = " ";
+  transport_panels.stats_labels = blank;
+  transport_panels.stats_values = blank;
+}
+
+}  // namespace
+
 void show_cargo_unit_stats() {
   if (landing_state.selected_cargo < 0 || landing_state.selected_cargo >= landing_state.cargo_count) {
-    transport_panels.stats_labels = " ";
-    transport_panels.stats_values = " ";
+    clear_cargo_unit_stats();
     changed(TRANSPORT_STATS);
     return;
   }
@@ -148,8 +158,7 @@ void clear_transport_panels() {
   for (std::string& slot : transport_panels.grid) slot.clear();
   for (int& shape : transport_panels.grid_shape) shape = -1;
   transport_panels.grid_selected = -1;
-  transport_panels.stats_labels = " ";
-  transport_panels.stats_values = " ";
+  clear_cargo_unit_stats();
   transport_panels.prompt.clear();
   transport_panels.summary.clear();
   transport_panels.summary_pips = -1;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/exception.h"
 #include "base/game_state.h"
@@ -565,7 +566,8 @@ void net_players_set_slot(net_players_screen_class* s, int slot, const char* nam
   player& p = players[slot];
   p.human = human;
   p.network_a = taken;
-  std::snprintf(p.name, sizeof p.name, "%s", name ? name : "");
+  const std::string copy = name ? name : "";  // the name may be the slot's own
+  std::snprintf(p.name, sizeof p.name, "%s", copy.c_str());
   s->editable[slot] = human ? editable : 1;
   if (!human && game_state.local_net_slot == slot) game_state.local_net_slot = -1;
   s->redraw_slots();

@@ -549,7 +549,8 @@ void purchase_screen_class::change_tech_level(int direction) {
     if (slot != purchase_state.selected_slot)
       form[W_SLOTS + 5 * slot].shape_num[0] = static_cast<int16_t>(purchase_state.slot_buyable[slot] ? kBuyable : kNotBuyable);
     shown_level(planet, race, c) = static_cast<uint8_t>(level - 1);
-    std::snprintf(slot_text[slot], sizeof slot_text[slot], "%d", level);
+    slot_text[slot][0] = static_cast<char>('0' + level);  // levels 1 to 6
+    slot_text[slot][1] = '\0';
     draw_slot(this, slot);
     break;
   }
