@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -183,6 +184,32 @@ TEST_F(Diplomacy, PlusAndMinusExplainThemselves) {
     kvtest::pump();
     EXPECT_EQ(c.entry < 0 ? "" : std::string(game_text[c.entry]), std::string(d->slot_line))
         << c.rp << " " << c.offer << " " << c.part;
+  }
+}
+
+// The help line of Send: the gift to the panel's race while something is
+// offered or the viewer has 100 RP or more, else that 100 more cannot be
+// offered.
+TEST_F(Diplomacy, SendExplainsItself) {
+  struct Case {
+    int rp, offer;
+    bool gift;
+  };
+  const Case cases[] = {{100, 0, true}, {99, 0, false}, {0, 100, true}};
+  d->screen_show();
+  ASSERT_GE(d->slot_races[0], 0);
+  char gift[96];
+  std::snprintf(gift, sizeof gift, game_text[240], race_plural(d->slot_races[0]));
+  for (const Case& c : cases) {
+    players[viewer].rp = c.rp;
+    offer(0) = c.offer;
+    kvtest::mouse_move(1, 1);
+    kvtest::pump();
+    const widget& w = d->form[panel_part(0, kSend)];
+    kvtest::mouse_move(w.x + w.w / 2, w.y + w.h / 2);
+    kvtest::pump();
+    EXPECT_EQ(c.gift ? std::string(gift) : std::string(game_text[385]), std::string(d->slot_line))
+        << c.rp << " " << c.offer;
   }
 }
 

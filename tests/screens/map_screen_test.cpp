@@ -511,6 +511,7 @@ TEST_F(MapScreen, SetPathGivesEveryShipOfTheCtrlClickedGroupARoute) {
   ASSERT_GE(slot, 0);
   click_face(slot);
   EXPECT_FALSE(game_state.option_bits & (OPT_STRATEGIC_MAP | OPT_LONG_RANGE_NAV));
+  EXPECT_EQ(PANEL_UNIT, command_panel.last_mode);  // back from the strategic map to the unit's commands
   for (unit* u : ships) {
     ASSERT_TRUE(u->has(UNIT_HAS_PATH)) << u->id;
     ASSERT_GT(go_to_path_length(u), 0);

@@ -228,6 +228,7 @@ TEST_F(MapViewCells, TheStashGivesBackThePictureAMovingUnitPassedOver) {
   tactical_hex_set_level(space(), 21, 2);
   tactical_hex_set_units_visible(space(), 21, 1);
   tactical_hex_set_overlay(space(), 21, 1, "shapes\\str1.shp");
+  tactical_hex_set_blink(space(), 21, 1);
   tactical_hex_set_unit(space(), 20, 4, kUnits);
   tactical_map_lock(space(), 1);
   for (int i = 0; i + 1 < 3; ++i) {
@@ -242,6 +243,8 @@ TEST_F(MapViewCells, TheStashGivesBackThePictureAMovingUnitPassedOver) {
   EXPECT_EQ(2, passed.level);
   EXPECT_TRUE(passed.units_visible);
   EXPECT_EQ(1, passed.overlay_frame);
+  EXPECT_TRUE(passed.blink);
+  EXPECT_FALSE(at(space(), 22).blink);  // the moving unit's own cell did not blink
   EXPECT_EQ(4, at(space(), 22).unit_frame);
   EXPECT_EQ(NO_FRAME, at(space(), 20).unit_frame);
   // A reset forgets what was stashed: nothing is given back.
@@ -250,6 +253,42 @@ TEST_F(MapViewCells, TheStashGivesBackThePictureAMovingUnitPassedOver) {
   tactical_hex_set_unit(space(), 23, 6, kUnits);
   tactical_hex_stash_unit(space(), 23, 0);
   EXPECT_EQ(6, at(space(), 23).unit_frame);
+}
+
+// Three pictures are kept at once, each given back to its own cell.
+TEST_F(MapViewCells, TheStashKeepsThreePictures) {
+  tactical_hex_stash_unit(space(), -1, -1);
+  const int cells[] = {30, 31, 32};
+  for (int k = 0; k < 3; ++k) {
+    tactical_hex_set_unit(space(), cells[k], 2 + k, kUnits);
+    tactical_hex_set_level(space(), cells[k], 1 + k);
+    tactical_hex_stash_unit(space(), cells[k], 1);
+  }
+  for (int hex : cells) {
+    tactical_hex_clear_unit(space(), hex);
+    tactical_hex_set_level(space(), hex, 0);
+  }
+  for (int hex : cells) tactical_hex_stash_unit(space(), hex, 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(2 + k, at(space(), cells[k]).unit_frame) << k;
+    EXPECT_EQ(1 + k, at(space(), cells[k]).level) << k;
+  }
+}
+
+// Cells set phased one after another start one step apart in the
+// four-frame overlay cycle, each showing its base frame plus its phase.
+TEST_F(MapViewCells, PhasedCellsStartOutOfStep) {
+  int phases[5];
+  for (int k = 0; k < 5; ++k) {
+    const int hex = 40 + k;
+    tactical_hex_set_overlay(space(), hex, 1, "shapes\\str1.shp");
+    tactical_hex_set_phased(space(), hex, 1);
+    const tactical_hex& c = at(space(), hex);
+    phases[k] = c.phase;
+    EXPECT_TRUE(c.phased) << k;
+    EXPECT_EQ(1 + phases[k], c.overlay_frame) << k;
+  }
+  for (int k = 0; k + 1 < 5; ++k) EXPECT_EQ((phases[k] + 1) % 4, phases[k + 1]) << k;
 }
 
 TEST_F(MapViewCells, LevelsKeepThreeBitsAndAddingStopsAtZeroAndSeven) {

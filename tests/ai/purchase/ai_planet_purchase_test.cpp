@@ -322,7 +322,7 @@ TEST_F(Rotation, TheRotationsLapsAndItsMark) {
 
 // A budget left at 20 or less after a purchase ends the rotation; Mil
 // Infantry are tried while the race has at most half again as many as its
-// cities, aircraft not before space turn 8 of a random war.
+// cities, aircraft not before space turn 8 of a random war, class 31 never.
 TEST_F(Rotation, WhatEndsOrSkipsAVisit) {
   struct Case {
     const char* what;
@@ -339,6 +339,7 @@ TEST_F(Rotation, WhatEndsOrSkipsAVisit) {
       {"a Fighter in turn 8 of a random war", 25, 0, 1, 8, 1000, kNo, 2},
       {"a Fighter in turn 7", 25, 0, 1, 7, 1000, kNo, 0},
       {"a Fighter in turn 7 of a predefined battle", 25, 0, 0, 7, 1000, kNo, 2},
+      {"a type of class 31 is never tried", 31, 0, 0, 20, 1000, kNo, 0},
   };
   for (const Case& c : cases) {
     fresh();

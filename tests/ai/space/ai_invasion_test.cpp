@@ -323,6 +323,27 @@ TEST_F(Invasions, TheReachScans) {
   }
 }
 
+// A race-6 player whose carriers are hives: a hive within 6 of Luna passes
+// the reach test as a transport does; one 7 away does not, and the nearest
+// explored planet is taken.
+TEST_F(Invasions, Race6HivesPassTheReachTest) {
+  for (int helper_distance : {6, 7}) {
+    fresh();
+    computer_to_move(6);
+    ship_at(6, 6, at(6, 15));  // race 6's warships guard both planets
+    ship_at(6, 6, at(34, 15));
+    unit_type hive = ship(6, 25);
+    hive.capacity = 10;
+    stocked(hive, at(35, 15 - helper_distance), {.max_fuel = 30, .max_ammo = 2, .movement = 6});
+    unit* t = stocked(hive, at(18, 15), {.max_fuel = 30, .max_ammo = 2, .movement = 6});
+    t->previous_hex = 1;
+    t->earlier_hex = 2;
+    ScriptedRandom random({ScriptedRandom::range_value(0, 6, 2)});
+    plan(t);
+    EXPECT_EQ(helper_distance == 6 ? 1 : 0, headed_for(t)) << helper_distance;
+  }
+}
+
 // The planet next to the transport is also passed over when its neutral
 // owner is being invaded by another race.
 TEST_F(Invasions, ANeutralOwnersInvadedPlanetNextToItIsPassedOver) {
@@ -471,6 +492,7 @@ TEST_F(Landings, TheThresholdsOfTheWait) {
   } cases[] = {
       {"9 against 4", 4, 30, 9, 6, 1, 6, true},
       {"9 against 5", 5, 30, 9, 6, 1, 6, false},
+      {"10 against 5", 5, 30, 10, 6, 1, 6, false},  // twice the defenders is not fewer
       {"9 of 22 against 8 of 20", 8, 10, 9, 11, 1, 6, true},  // 160 + 32 < 198
       {"9 of 20 against 8 of 20", 8, 10, 9, 10, 1, 6, false},
       {"2 carried against 2", 2, 6, 0, 6, 2, 1, true},  // 2 < 3, 4 < 26
