@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,10 +16,14 @@
 #include "ai/tactics/ai_targets.h"
 #include "ai/purchase/ai_purchase.h"
 #include "base/memory.h"
+#include "platform/paths.h"
 #include "rules/move_map.h"
 #include "tests/rules/command_fixture.h"
+#include "tests/support/built_data.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/seams/ai_seams.h"
+#include "tests/support/timed_messages.h"
+#include "ui/message_box.h"
 
 namespace aitest {
 
@@ -33,6 +38,36 @@ struct Asked {
 inline std::ostream& operator<<(std::ostream& os, const Asked& a) {
   return os << "(" << a.cls << " " << a.have << " " << a.want << ")";
 }
+
+// The game's self-closing box (the one that ends a planet battle or, in a
+// computer turn, tells that a race was destroyed), built from the test data
+// and closed at the first pump pass of its wait, as its timer would close
+// it; its next action runs as in play.
+class BattleBoxes {
+ public:
+  BattleBoxes() {
+    platform::set_base_dir(kvtest::shared_data_dir());
+    box_->screen_build();
+    previous_ = no_button_box;
+    no_button_box = box_.get();
+    game_state.option_bits2 |= OPT2_FAST_MODE;
+  }
+  ~BattleBoxes() {
+    no_button_box = previous_;
+    platform::set_base_dir(".");
+  }
+  BattleBoxes(const BattleBoxes&) = delete;
+  BattleBoxes& operator=(const BattleBoxes&) = delete;
+  // The text of the last box shown.
+  const std::string& last() const { return shown_.last; }
+  // How many were shown.
+  int count() const { return shown_.count; }
+
+ private:
+  std::unique_ptr<message_box> box_ = std::make_unique<message_box>(0);
+  message_box* previous_ = nullptr;
+  kvtest::TimedMessages shown_;
+};
 
 class AiWorld : public commandtest::Commands {
  protected:

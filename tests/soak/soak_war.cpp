@@ -5,20 +5,23 @@
 //
 //   soak_war [WARS] [TURNS] [JOB JOBS]
 //
-// plays wars 0 .. WARS-1 (those whose number modulo JOBS is JOB) to at most
-// TURNS game turns; one line per war tells how it went and how it ended.
+// plays its share of wars 0 .. WARS-1 (JOB of JOBS jobs side by side) to at
+// most TURNS game turns; one line per war tells how it went and how it ended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "base/game_state.h"
 #include "app/main_loop.h"
 #include "base/random.h"
+#include "media/drivers.h"
 #include "platform/clock.h"
 #include "tests/ai/space/ai_war_fixture.h"
 #include "tests/soak/war_invariants.h"
@@ -54,6 +57,19 @@ war_plan plan_of(int n) {
 
 // The game turns after which the saved game is checked (at the next point
 // where a space player's turn is over).
+// The wars job g_job plays: the wars on the larger maps, the longer ones,
+// dealt out to the jobs first, so that jobs side by side end at about the
+// same time.
+std::vector<int> wars_of_job() {
+  std::vector<int> order(static_cast<size_t>(g_wars));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [](int a, int b) { return a % kSizeCount > b % kSizeCount; });
+  std::vector<int> mine;
+  for (size_t i = static_cast<size_t>(g_job); i < order.size(); i += static_cast<size_t>(g_jobs))
+    mine.push_back(order[i]);
+  return mine;
+}
+
 bool save_check_turn(int turn) {
   return turn == 1 || turn == 7 || turn == 25 || turn == 80 || turn == 250 || turn == 600;
 }
@@ -70,13 +86,21 @@ const char* end_name(int state) {
   }
 }
 
+// The wars are watched through the world and the views' cells, never the
+// window's pixels: the copies of the back buffer to the (dummy) window, most
+// of a war's time, are left out. The screens still draw into the back buffer.
+void no_window_copy(const viewport*, int32_t, int32_t, int32_t, int32_t) {}
+
 class Soak : public aitest::ComputerGroundWar {
  protected:
   void SetUp() override {
     ComputerGroundWar::SetUp();
     platform::set_calendar_source([] { return int64_t{1800000000}; });
+    window_copy_ = display_driver_table.drv_refresh_viewport;
+    display_driver_table.drv_refresh_viewport = no_window_copy;
   }
   void TearDown() override {
+    display_driver_table.drv_refresh_viewport = window_copy_;
     platform::set_calendar_source({});
     ComputerGroundWar::TearDown();
   }
@@ -154,11 +178,14 @@ class Soak : public aitest::ComputerGroundWar {
     if (next_state != MS_TITLE) fault(turn, "the end box did not lead back to the title");
     return faults;
   }
+
+ private:
+  decltype(display_driver_table.drv_refresh_viewport) window_copy_ = nullptr;
 };
 
 TEST_F(Soak, ComputerWarsKeepTheWholeGameRules) {
   int faults = 0, wars = 0;
-  for (int n = g_job; n < g_wars; n += g_jobs) {
+  for (int n : wars_of_job()) {
     faults += war(n);
     ++wars;
     if (next_state == MS_PLAY) break;  // a war stopped on a fault leaves its world

@@ -6,49 +6,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "ai/ground/ai_ground.h"
 #include "base/game_state.h"
-#include "platform/paths.h"
 #include "tests/ai/ai_fixture.h"
-#include "tests/support/built_data.h"
-#include "tests/support/timed_messages.h"
-#include "ui/message_box.h"
 #include "world/cargo.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 
 namespace aitest {
-
-// The game's self-closing box (the one that ends a planet battle), built
-// from the test data and closed at the first pump pass of its wait, as its
-// timer would close it; its next action runs as in play.
-class BattleBoxes {
- public:
-  BattleBoxes() {
-    platform::set_base_dir(kvtest::shared_data_dir());
-    box_->screen_build();
-    previous_ = no_button_box;
-    no_button_box = box_.get();
-    game_state.option_bits2 |= OPT2_FAST_MODE;
-  }
-  ~BattleBoxes() {
-    no_button_box = previous_;
-    platform::set_base_dir(".");
-  }
-  BattleBoxes(const BattleBoxes&) = delete;
-  BattleBoxes& operator=(const BattleBoxes&) = delete;
-  // The text of the last box shown.
-  const std::string& last() const { return shown_.last; }
-
- private:
-  std::unique_ptr<message_box> box_ = std::make_unique<message_box>(0);
-  message_box* previous_ = nullptr;
-  kvtest::TimedMessages shown_;
-};
 
 class GroundWorld : public AiWorld {
  protected:

@@ -11,7 +11,9 @@
 #include "ai/tactics/ai_attack.h"
 #include "ai/space/ai_space_chain.h"
 #include "ai/tactics/ai_upkeep.h"
+#include "base/scoped_flag.h"
 #include "tests/ai/space/ai_fleet_fixture.h"
+#include "tests/support/fatal.h"
 
 namespace {
 
@@ -236,6 +238,31 @@ TEST_F(Raiders, TorpedoTargetKeysInOrder) {
     EXPECT_EQ(c.wanted >= 0 ? 1 : 0, found) << c.what;
     EXPECT_EQ(c.wanted >= 0 ? hostile[static_cast<size_t>(c.wanted)]->hex : 0, target) << c.what;
   }
+}
+
+// Race 0's raider, its moves used up, strikes the last unit of a race, a
+// Transport beside it: in a computer turn the box telling of the race's end
+// closes back to the map, which deselects the spent raider. Its break-away
+// and the rest of its block (the hunt for race 6's Recon) find it selected
+// again, or stop; they never list the hexes of an unselected unit.
+TEST_F(Raiders, ARaiderWhoseStrikeEndsARaceGoesOnSelected) {
+  mover(0);
+  const int at_hex = at(20, 5);
+  unit* u = torpedo(0, at_hex);
+  u->movement_used = u->type->movement;  // as a move next to foreign ships leaves it
+  unit* last = vessel(2, 8, below(at_hex, 1));
+  last->lost_steps = last->strength - 1;
+  const ai_unit_handle target = ai_unit_handle::of(last);
+  vessel(6, 13, below(at_hex, 6));  // race 6's Recon, hunted next
+  ready(u);
+  const scoped_bits computer_turn(game_state.option_bits, OPT_AI_TURN);
+  aitest::BattleBoxes boxes;
+  ScriptedRandom random({kNo});
+  EXPECT_EQ(0, kvtest::fatal_code_of([u] { ai_race0_raider_block(u); }));
+  EXPECT_FALSE(target.alive()) << "race 2's last unit was destroyed";
+  EXPECT_EQ(1, boxes.count()) << boxes.last();
+  ASSERT_TRUE(u->live());
+  EXPECT_EQ(at_hex, u->hex);
 }
 
 }  // namespace

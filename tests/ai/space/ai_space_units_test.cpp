@@ -13,8 +13,10 @@
 
 #include "ai/space/ai_space_chain.h"
 #include "ai/space/ai_withdraw.h"
+#include "base/scoped_flag.h"
 #include "tests/ai/purchase/ai_purchase_fixture.h"
 #include "tests/ai/space/ai_ship_fixture.h"
+#include "tests/support/fatal.h"
 #include "world/space_event.h"
 
 namespace {
@@ -355,6 +357,38 @@ TEST_F(SpaceUnits, NoHexLeftNoWithdrawal) {
   ai_space_state().reachable_count = 0;
   EXPECT_EQ(0, ai_space_withdraw_step(u, 1));
   EXPECT_EQ(at(20, 15), u->hex);
+}
+
+}  // namespace
+
+namespace {
+
+// The attack that destroys the last unit of a race: in a computer turn the
+// box telling of the race's end closes back to the map, which deselects the
+// spent attacker (it attacked with no fuel left). Weak, short of ammunition,
+// unmoved and of range 1, it withdraws after the attack; the withdrawal
+// finds it selected again, or stops, never listing the hexes of an
+// unselected unit.
+TEST_F(SpaceUnits, AWithdrawalAfterTheAttackThatEndsARaceFindsItsUnitSelected) {
+  const int from = at(20, 15);
+  unit_type t = ship(1, 3);
+  t.ray_attack = 40;
+  unit* u = stocked(t, from, {.fuel = 0, .ammo = 2});
+  u->damaged_steps = u->strength - 4;  // effective strength 4
+  unit* last = vessel(2, 3, beside(space_map, from, 0));
+  last->lost_steps = last->strength - 1;
+  const ai_unit_handle target = ai_unit_handle::of(last);
+  ship_at(0, 3, at(30, 15));  // race 0 stays in the game, in sight
+  const scoped_bits computer_turn(game_state.option_bits, OPT_AI_TURN);
+  aitest::BattleBoxes boxes;
+  ScriptedRandom random({kNo});
+  EXPECT_EQ(0, kvtest::fatal_code_of([] { ai_move_space_units(1); }));
+  EXPECT_FALSE(target.alive()) << "race 2's last unit was destroyed";
+  EXPECT_NE(0, players[race_slot[2]].out);
+  EXPECT_EQ(1, boxes.count()) << boxes.last();
+  ASSERT_TRUE(u->live());
+  EXPECT_TRUE(u->has(UNIT_MOVED)) << "it attacked";
+  EXPECT_EQ(from, u->hex);
 }
 
 }  // namespace

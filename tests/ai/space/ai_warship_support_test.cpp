@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ai/space/ai_warships.h"
+#include "base/scoped_flag.h"
 #include "tests/ai/space/ai_warship_fixture.h"
+#include "tests/support/fatal.h"
 #include "world/map.h"
 #include "world/unit.h"
 
@@ -199,6 +201,35 @@ TEST_F(WarshipSupport, ABattleshipHeadsForAForeignPlanetWithOwnTransportsAndNoBa
   EXPECT_EQ(AI_WS_BATTLESHIP_MOVE, ai_warship_support(u));
   EXPECT_LT(dist(space_map, u->hex, planet), 6);
   EXPECT_EQ(2, ai_space_state().working_range);
+}
+
+// A missile boat, its moves used up, destroys the last unit of a race with
+// its shot: in a computer turn the box telling of the race's end closes back
+// to the map, which deselects the spent boat. Listing the enemies anew and
+// falling back (toward an own Cruiser, from the enemy 2 hexes off) find it
+// selected again, or stop; they never list the hexes of an unselected unit.
+TEST_F(WarshipSupport, AMissileBoatWhoseShotEndsARaceGoesOnSelected) {
+  space(40, 30, at(1, 1), at(30, 15));
+  own_planet(1, 1);
+  const int from = at(20, 15);
+  unit* boat = own(10, from, 3);
+  boat->movement_used = boat->type->movement;  // as a move next to foreign ships leaves it
+  unit* last = enemy(3, right(from, -1), 2);
+  last->lost_steps = last->strength - 1;
+  const ai_unit_handle target = ai_unit_handle::of(last);
+  enemy(3, right(from, 2), 0);
+  own(3, at(20, 25));
+  ready(boat);
+  const scoped_bits computer_turn(game_state.option_bits, OPT_AI_TURN);
+  aitest::BattleBoxes boxes;
+  ScriptedRandom random({kNo});
+  int block = -1;
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] { block = ai_warship_safe_hexes(boat); }));
+  EXPECT_EQ(AI_WS_MISSILE_FIRE, block);
+  EXPECT_FALSE(target.alive()) << "race 2's last unit was destroyed";
+  EXPECT_EQ(1, boxes.count()) << boxes.last();
+  ASSERT_TRUE(boat->live());
+  EXPECT_EQ(from, boat->hex);
 }
 
 }  // namespace
