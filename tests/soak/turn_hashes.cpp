@@ -46,8 +46,13 @@ class TurnHashes : public aitest::ComputerGroundWar {
   void SetUp() override {
     ComputerGroundWar::SetUp();
     platform::set_calendar_source([] { return int64_t{1800000000}; });
+    // The saved game keeps what the clock decided (when a range was shown,
+    // how far the map's animation ran): a clock that stands still makes it
+    // the same in every run. Fast mode waits for nothing.
+    platform::set_clock_source([] { return uint32_t{1000}; });
   }
   void TearDown() override {
+    platform::set_clock_source({});
     platform::set_calendar_source({});
     ComputerGroundWar::TearDown();
   }
