@@ -20,6 +20,7 @@
 #include "world/sight.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "rules/hex_info.h"
 #include "rules/selection.h"
@@ -163,6 +164,7 @@ void carry_out(unit* u) {
     move_unit_picture(u, from, h);
     bring_hex_into_view(view, h);
     u->hex = h;
+    unit_places_follow(u);
     move_map[h].predecessor = static_cast<int16_t>(from);
     unit_spot(u, 1, 1, 1, 1);
     redraw_shown_map();

@@ -21,6 +21,7 @@
 #include "world/sight.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "rules/hex_info.h"
 #include "rules/selection.h"
@@ -140,6 +141,7 @@ void relocate_unit_layer(unit* u, int from, int to) {
     exception(283, 1);
   }
   u->hex = to;
+  unit_places_follow(u);
 }
 
 int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
@@ -242,6 +244,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
       shown_to_viewer = hex_visible;
     }
     u->hex = h;
+    unit_places_follow(u);
     at = h;
     at_visible = hex_visible;
     unit_spot(u, 1, 1, 0, 0);
@@ -267,6 +270,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
   if (at != final_hex) {
     move_unit_picture(u, at, final_hex);
     u->hex = final_hex;
+    unit_places_follow(u);
   }
   tactical_hex_stash_unit(view, -1, -1);
 

@@ -13,6 +13,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -155,9 +156,10 @@ void rebuild_occupancy() {
   for (int s = 0; s < MAX_PLAYERS; ++s)
     players[s].units = link_like(by_owner[s], players[s].units, &unit::next_of_owner, guard);
 
-  // 4. Hex slots.
+  // 4. Hex slots, and the place index of the lists.
   rebuild_map_occupancy(&space_map);
   for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
+  unit_places_rebuild();
 
   // 5. Cities.
   // A city stands on one planet: one met again, on this list or on an

@@ -1,4 +1,5 @@
 #include "world/unit.h"
+#include "world/unit_places.h"
 
 #include <cstdarg>
 
@@ -238,6 +239,7 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   players[slot].units = u;
   u->next_on_map = map->units;
   map->units = u;
+  unit_places_enter(u);
   HexState& hs = map->hexes[static_cast<size_t>(hex)];
   if (u->has(UNIT_AIR)) {
     hs.air = u;
@@ -285,6 +287,7 @@ void unlink_unit_from_map(unit* u) {
   if (is_ground_type(u->type)) adjust_tallies(map, u->type, u->owner, -1);
   if (u->hex < 0) return;
   KV_CHECK(u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size(), 854);
+  unit_places_leave(u);
   unlink_from(map->units, u, &unit::next_on_map);
   HexState& hs = map->hexes[static_cast<size_t>(u->hex)];
   if (u->has(UNIT_AIR)) {
@@ -377,6 +380,7 @@ void log_unit_action(const char*, ...) {}
 void log_control(const char*, ...) {}
 
 void release_unit_record(unit* u) {
+  unit_places_leave(u);
   *u = unit{};
   u->hex = FREED_UNIT_HEX;
   u->flags = UNIT_DEAD;
