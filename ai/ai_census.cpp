@@ -1,7 +1,5 @@
 #include "ai/ai_census.h"
 
-#include "ai/ground/ai_ground.h"
-#include "ai/purchase/ai_purchase.h"
 #include "ai/ai_util.h"
 #include "base/exception.h"
 #include "base/game_state.h"
@@ -71,16 +69,6 @@ void count_space_unit(ai_census_entry& e, const unit* u) {
 }
 
 }  // namespace
-
-int ai_reset() {
-  ai_invader_repeat_reset();
-  for (auto& per_race : ai_purchase_rotation)
-    for (int32_t& r : per_race) r = 0;
-  ai_strategic_point_table.recon_counter = 0;
-  ai_strategic_point_table.fleet_counter = 0;
-  ai_no_threat_yet = 1;
-  return 0;
-}
 
 int ai_census(int race) {
   KV_CHECK(race >= 0 && race < NUM_RACES, 1041);

@@ -46,10 +46,6 @@ extern ai_strategic_point_record ai_strategic_point_table;
 // Per race: [0] planet purchases, [1] space-fleet purchases.
 extern int32_t ai_purchase_rotation[2][7];
 
-// Back to the start values (scenario build, game load, start-up): rotation
-// 0, both patrol counters 0 and the first threat not yet seen. The census
-// keeps its entries. Returns 0.
-int ai_reset();
 // Recounts the race's census entry (fatal 1041 for a race outside 0..6); a
 // race without a player gets an empty entry. Returns 1.
 int ai_census(int race);

@@ -80,7 +80,7 @@ const kv::Layout<game_state_record>& game_state_layout() {
                   [](G& g, const uint8_t* in) { war_setup_layout().read(g.war_setup, in); })
           .bytes(212, &G::net_game_name)
           .bytes(276, &G::net_joined_game)
-          .i32(316, &G::marked_hex)
+          .i32(316, &G::defensive_fire_hex)
           .i32(320, &G::sound_volume)
           .i32(324, &G::music_volume)
           .i32(328, &G::viewing_slot)
@@ -110,7 +110,7 @@ void set_game_defaults() {
   game_state.ai_skill = 2;
   game_state.sound_volume = 100;
   game_state.music_volume = 100;
-  game_state.marked_hex = -1;
+  game_state.defensive_fire_hex = -1;
   game_state.ai_trace = 1;
   game_state.language = 0;
   game_state.ground_tech_base = 1;

@@ -169,7 +169,7 @@ struct game_state_record {
   war_setup_record war_setup;
   char net_game_name[64] = {};    // network game name (at most 23 characters kept)
   char net_joined_game[40] = {};  // network game chosen on the connection screen
-  int32_t marked_hex = 0;         // hex with the target cursor, -1 none
+  int32_t defensive_fire_hex = 0;  // hex of the defensive-fire cursor, -1 none
   int32_t sound_volume = 0;       // 0..100 (preference)
   int32_t music_volume = 0;       // 0..100 (preference)
   int32_t viewing_slot = 0;       // player slot whose view is shown

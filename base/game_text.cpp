@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kText0[595] = {
+const char* const kText0[593] = {
     /* 0 */ "Ship is destroyed!",
     /* 1 */ "Empty Asteroid",
     /* 2 */ "Vault of the Ancient Ones",
@@ -601,10 +601,8 @@ const char* const kText0[595] = {
     /* 590 */ "Hot Keys:",
     /* 591 */ "(No Hot Keys)",
     /* 592 */ "%03d) Turn %d, Received %d RP from %s",
-    /* 593 */ "Page %d of %d",
-    /* 594 */ "Transport",
 };
-const char* const kText1[595] = {
+const char* const kText1[592] = {
     /* 0 */ "Ship is destroyed!",
     /* 1 */ "Empty Asteroid",
     /* 2 */ "Vault of the Ancient Ones",
@@ -1197,9 +1195,6 @@ const char* const kText1[595] = {
     /* 589 */ "Cannot build more than 8 tech facilities",
     /* 590 */ "Hot Keys:",
     /* 591 */ "(No Hot Keys)",
-    /* 592 */ "%03d) Turn %d, Received %d RP from %s",
-    /* 593 */ "Seite %d von %d",
-    /* 594 */ "Transport",
 };
 
 // ---- Name tables ------------------------------------------------------------

@@ -3,10 +3,12 @@
 // are bytes in the game's code page (base/codepage.h).
 #pragma once
 
-constexpr int kGameTextCount0 = 595;  // entries of variant 0
-constexpr int kGameTextCount1 = 595;  // entries of variant 1
-// Entries of the page line and of a carried unit's place in the inventories.
-constexpr int kPageOfText = 593, kCarriedText = 594;
+constexpr int kGameTextCount0 = 593;  // entries of variant 0
+constexpr int kGameTextCount1 = 592;  // entries of variant 1 (no entry 592)
+
+// Fixed labels, the same in both variants: the page line of the unit and
+// planet inventories (page, pages).
+constexpr const char* kPageLineFormat = "Page %d of %d";
 
 // The chosen table and its side tables, switched together.
 extern const char* const* game_text;

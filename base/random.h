@@ -3,7 +3,6 @@
 // start of their turns).
 #pragma once
 #include <cstdint>
-#include <functional>
 
 // Draw statistics since the last seeding.
 extern int32_t random_draws;
@@ -23,18 +22,5 @@ uint32_t random_seed(uint32_t seed);
 // One raw value 0..32767 straight from the generator, not counted in the
 // statistics (the combat odds preview takes one to reseed with afterwards).
 int random_raw();
-// The generator's state word (tests).
+// The generator's state word.
 uint32_t random_state();
-
-// Tests: what one counted draw was asked for and what it gave.
-struct random_draw_info {
-  enum kind_t { RANGE, UNIT, CHANCE } kind;
-  int low = 0, high = 0;  // RANGE
-  double p = 0.0;         // CHANCE
-  int value = 0;          // the raw value drawn, 0..32767
-};
-// Tests: replaces the generator's raw values with a scripted source (an empty
-// function restores the generator). The state word does not move meanwhile.
-void random_set_source(std::function<int()> source);
-// Tests: called after every counted draw (an empty function removes it).
-void random_set_observer(std::function<void(const random_draw_info&)> observer);

@@ -133,120 +133,92 @@ struct planned {
 
 bool fits16(int64_t v) { return v >= 0 && v <= 0xFFFF; }
 
-}  // namespace
+// How the video's block rows lie on the screen.
+struct screen_layout {
+  uint32_t width = 0, block_rows = 0, blocks_per_row = 0;
+  int64_t lines = 4;     // screen lines a block row covers
+  int64_t row_step = 0;  // bytes from one screen line of a block row to the next
+  int64_t advance = 0;   // bytes from one block row to the next
+  int64_t extent = 0;    // bytes a block row spans
+};
 
-int smk_set_screen_target(void (*window)(uint16_t bank), const uint16_t* window_table,
-                          uint8_t* window_base, int32_t pitch, int32_t y, int32_t x, video* v) {
-  if (!v) return 0;
-  if (pitch == 320) window = nullptr;  // the whole 320 x 200 screen lies in the one window
-  const uint8_t* preload = nullptr;
-  int32_t preload_step = 0;
-  if (v->target && v->target->kind == SMK_TARGET_MEMORY) {
-    const auto* old = static_cast<const smk_memory_target*>(v->target);
-    preload = old->first_block;
-    preload_step = old->row_step;
-  }
-  smk_drop_target(v);
-  if (!window_base || pitch <= 0 || x < 0 || y < 0) return 0;
-  x &= ~3;
-  const bool interlaced = v->flags & SMK_INTERLACED, doubled = v->flags & SMK_DOUBLED;
-  const uint32_t width = v->header.width;
-  const uint32_t coded_height = interlaced || doubled ? v->header.height / 2 : v->header.height;
-  const int64_t lines = doubled ? 8 : 4;
-  const int64_t row_step = interlaced ? 2 * int64_t{pitch} : pitch;
-  const int64_t advance = lines * row_step;
-  const int64_t extent = (lines - 1) * row_step + width;  // bytes a block row spans
-  const uint32_t block_rows = coded_height / 4, blocks_per_row = width / 4;
-  if (!fits16(row_step) || !fits16(advance - width) || !fits16(width * lines) || extent > kSmkWindowSize ||
-      !fits16(block_rows) || int64_t{pitch} < int64_t{x} + width)
-    return 0;
+// The list for one flat block of screen memory from its top byte: false when
+// the video would reach past 4 GB.
+bool plan_flat(std::vector<planned>& plan, const screen_layout& l, uint64_t top) {
+  planned seg;
+  seg.row_step = static_cast<uint32_t>(l.row_step);
+  seg.first = static_cast<uint32_t>(top);
+  seg.block_rows = l.block_rows;
+  if (top + uint64_t(l.block_rows) * l.advance > 0xFFFFFFFFu) return false;
+  plan.push_back(seg);
+  return true;
+}
+
+// The list for screen memory reached through bank windows: a segment per
+// window, and a block row that straddles a window's end decoded into a
+// staging row and copied across. False when a bank does not fit a record.
+bool plan_windows(std::vector<planned>& plan, uint32_t& staging_rows, const screen_layout& l, uint64_t top,
+                  const uint16_t* window_table) {
   bool banks_fit = true;
   auto bank_of = [&](uint64_t w) -> uint16_t {
     const uint64_t bank = window_table ? window_table[w] : w;
     if (bank >= SMK_LIST_COPY) banks_fit = false;
     return static_cast<uint16_t>(bank);
   };
-
-  std::vector<planned> plan;
-  uint32_t staging_rows = 0;
-  const uint64_t top = uint64_t(y) * uint64_t(pitch) + uint64_t(x);
-  if (!window) {
-    planned seg;
-    seg.row_step = static_cast<uint32_t>(row_step);
-    seg.first = static_cast<uint32_t>(top);
-    seg.block_rows = block_rows;
-    if (top + uint64_t(block_rows) * advance > 0xFFFFFFFFu) return 0;
-    plan.push_back(seg);
-  } else {
-    uint64_t win = top / kSmkWindowSize;
-    uint64_t off = top % kSmkWindowSize;
-    planned seg;
-    seg.code = bank_of(win);
-    seg.row_step = static_cast<uint32_t>(row_step);
-    seg.first = static_cast<uint32_t>(off);
-    plan.push_back(seg);
-    for (uint32_t r = 0; r < block_rows; ++r, off += advance) {
-      if (off >= kSmkWindowSize) {
-        win += off / kSmkWindowSize;
-        off %= kSmkWindowSize;
-        planned next;
-        next.code = bank_of(win);
-        next.row_step = static_cast<uint32_t>(row_step);
-        next.first = static_cast<uint32_t>(off);
-        plan.push_back(next);
-      }
-      if (off + extent <= kSmkWindowSize) {
-        ++plan.back().block_rows;
-        continue;
-      }
-      // The block row straddles the boundary: decode it into staging rows
-      // and copy them across.
-      planned stage;
-      stage.staging = true;
-      stage.row_step = width;
-      stage.first = staging_rows;
-      stage.block_rows = 1;
-      plan.push_back(stage);
-      planned copy;
-      copy.copy = true;
-      copy.staging_row = staging_rows++;
-      copy.destination = static_cast<uint32_t>(off);
-      uint32_t k = 0;
-      while (off + k * row_step + width <= kSmkWindowSize) ++k;
-      const uint64_t split = off + k * row_step;
-      copy.rows_before = k;
-      // The split line ends this window where the window ends, whatever the
-      // pitch: no byte goes before the next window's start.
-      copy.bytes_before = split >= kSmkWindowSize ? 0 : static_cast<uint32_t>(kSmkWindowSize - split);
-      copy.bytes_after = width - copy.bytes_before;
-      copy.rows_after = static_cast<uint32_t>(lines) - k - 1;
-      ++win;
-      copy.code = bank_of(win);
-      copy.row_step = static_cast<uint32_t>(row_step);
-      plan.push_back(copy);
-      off -= kSmkWindowSize;
+  uint64_t win = top / kSmkWindowSize;
+  uint64_t off = top % kSmkWindowSize;
+  planned seg;
+  seg.code = bank_of(win);
+  seg.row_step = static_cast<uint32_t>(l.row_step);
+  seg.first = static_cast<uint32_t>(off);
+  plan.push_back(seg);
+  for (uint32_t r = 0; r < l.block_rows; ++r, off += l.advance) {
+    if (off >= kSmkWindowSize) {
+      win += off / kSmkWindowSize;
+      off %= kSmkWindowSize;
+      planned next;
+      next.code = bank_of(win);
+      next.row_step = static_cast<uint32_t>(l.row_step);
+      next.first = static_cast<uint32_t>(off);
+      plan.push_back(next);
     }
-    if (!banks_fit) return 0;
+    if (off + l.extent <= kSmkWindowSize) {
+      ++plan.back().block_rows;
+      continue;
+    }
+    planned stage;
+    stage.staging = true;
+    stage.row_step = l.width;
+    stage.first = staging_rows;
+    stage.block_rows = 1;
+    plan.push_back(stage);
+    planned copy;
+    copy.copy = true;
+    copy.staging_row = staging_rows++;
+    copy.destination = static_cast<uint32_t>(off);
+    uint32_t k = 0;
+    while (off + k * l.row_step + l.width <= kSmkWindowSize) ++k;
+    const uint64_t split = off + k * l.row_step;
+    copy.rows_before = k;
+    // The split line ends this window where the window ends, whatever the
+    // pitch: no byte goes before the next window's start.
+    copy.bytes_before = split >= kSmkWindowSize ? 0 : static_cast<uint32_t>(kSmkWindowSize - split);
+    copy.bytes_after = l.width - copy.bytes_before;
+    copy.rows_after = static_cast<uint32_t>(l.lines) - k - 1;
+    ++win;
+    copy.code = bank_of(win);
+    copy.row_step = static_cast<uint32_t>(l.row_step);
+    plan.push_back(copy);
+    off -= kSmkWindowSize;
   }
+  return banks_fit;
+}
 
-  size_t list_bytes = 2;
-  for (const planned& p : plan) list_bytes += p.copy ? kSmkCopyRecordSize : kSmkSegmentRecordSize;
-  const size_t staging_at = (sizeof(smk_banked_target) + list_bytes + 7) & ~size_t{7};
-  const size_t row_bytes = size_t{width} * static_cast<size_t>(lines);
-  const size_t size = staging_at + row_bytes * staging_rows;
-  auto* block = static_cast<uint8_t*>(smk_alloc_counted(v, size));
-  if (!block) return 0;
-  std::memset(block, 0, size);
-  auto* t = new (block) smk_banked_target();
-  t->kind = SMK_TARGET_BANKED;
-  t->layout = doubled ? SMK_LAYOUT_DOUBLED : SMK_LAYOUT_NORMAL;
-  t->window = window;
-  t->copy_stride = static_cast<uint16_t>(row_step - width);
-  t->frame_block_rows = static_cast<int32_t>(block_rows);
-  t->list = block + sizeof(smk_banked_target);
-  uint8_t* staging = block + staging_at;
-
-  uint8_t* out = t->list;
+// Writes the planned records, and the list's end, from out on.
+void write_list(uint8_t* out, const std::vector<planned>& plan, const screen_layout& l, uint8_t* staging,
+                size_t row_bytes, uint8_t* window_base) {
+  const uint32_t width = l.width, blocks_per_row = l.blocks_per_row;
+  const int64_t lines = l.lines;
   for (const planned& p : plan) {
     const uint32_t step = p.row_step;
     const uint16_t back = static_cast<uint16_t>(step * (lines - 1) - 4), rewind = static_cast<uint16_t>(step * (lines - 1));
@@ -265,20 +237,76 @@ int smk_set_screen_target(void (*window)(uint16_t bank), const uint16_t* window_
     }
   }
   smk_put_end(out);
+}
 
-  // Staging rows start with what the memory target showed there.
-  if (preload) {
-    uint32_t block_row = 0, staged = 0;
-    for (const planned& p : plan) {
-      if (p.staging) {
-        for (int64_t line = 0; line < lines; ++line)
-          std::memcpy(staging + row_bytes * staged + line * width,
-                      preload + (int64_t{block_row} * lines + line) * preload_step, width);
-        ++staged;
-      }
-      block_row += p.block_rows;
+// Staging rows start with what the memory target showed there.
+void preload_staging(const std::vector<planned>& plan, const screen_layout& l, uint8_t* staging, size_t row_bytes,
+                     const uint8_t* preload, int32_t preload_step) {
+  uint32_t block_row = 0, staged = 0;
+  for (const planned& p : plan) {
+    if (p.staging) {
+      for (int64_t line = 0; line < l.lines; ++line)
+        std::memcpy(staging + row_bytes * staged + line * l.width,
+                    preload + (int64_t{block_row} * l.lines + line) * preload_step, l.width);
+      ++staged;
     }
+    block_row += p.block_rows;
   }
+}
+
+}  // namespace
+
+int smk_set_screen_target(void (*window)(uint16_t bank), const uint16_t* window_table,
+                          uint8_t* window_base, int32_t pitch, int32_t y, int32_t x, video* v) {
+  if (!v) return 0;
+  if (pitch == 320) window = nullptr;  // the whole 320 x 200 screen lies in the one window
+  const uint8_t* preload = nullptr;
+  int32_t preload_step = 0;
+  if (v->target && v->target->kind == SMK_TARGET_MEMORY) {
+    const auto* old = static_cast<const smk_memory_target*>(v->target);
+    preload = old->first_block;
+    preload_step = old->row_step;
+  }
+  smk_drop_target(v);
+  if (!window_base || pitch <= 0 || x < 0 || y < 0) return 0;
+  x &= ~3;
+  const bool interlaced = v->flags & SMK_INTERLACED, doubled = v->flags & SMK_DOUBLED;
+  screen_layout l;
+  l.width = v->header.width;
+  const uint32_t coded_height = interlaced || doubled ? v->header.height / 2 : v->header.height;
+  l.lines = doubled ? 8 : 4;
+  l.row_step = interlaced ? 2 * int64_t{pitch} : pitch;
+  l.advance = l.lines * l.row_step;
+  l.extent = (l.lines - 1) * l.row_step + l.width;
+  l.block_rows = coded_height / 4;
+  l.blocks_per_row = l.width / 4;
+  if (!fits16(l.row_step) || !fits16(l.advance - l.width) || !fits16(l.width * l.lines) ||
+      l.extent > kSmkWindowSize || !fits16(l.block_rows) || int64_t{pitch} < int64_t{x} + l.width)
+    return 0;
+
+  std::vector<planned> plan;
+  uint32_t staging_rows = 0;
+  const uint64_t top = uint64_t(y) * uint64_t(pitch) + uint64_t(x);
+  if (!(window ? plan_windows(plan, staging_rows, l, top, window_table) : plan_flat(plan, l, top))) return 0;
+
+  size_t list_bytes = 2;
+  for (const planned& p : plan) list_bytes += p.copy ? kSmkCopyRecordSize : kSmkSegmentRecordSize;
+  const size_t staging_at = (sizeof(smk_banked_target) + list_bytes + 7) & ~size_t{7};
+  const size_t row_bytes = size_t{l.width} * static_cast<size_t>(l.lines);
+  const size_t size = staging_at + row_bytes * staging_rows;
+  auto* block = static_cast<uint8_t*>(smk_alloc_counted(v, size));
+  if (!block) return 0;
+  std::memset(block, 0, size);
+  auto* t = new (block) smk_banked_target();
+  t->kind = SMK_TARGET_BANKED;
+  t->layout = doubled ? SMK_LAYOUT_DOUBLED : SMK_LAYOUT_NORMAL;
+  t->window = window;
+  t->copy_stride = static_cast<uint16_t>(l.row_step - l.width);
+  t->frame_block_rows = static_cast<int32_t>(l.block_rows);
+  t->list = block + sizeof(smk_banked_target);
+  uint8_t* staging = block + staging_at;
+  write_list(t->list, plan, l, staging, row_bytes, window_base);
+  if (preload) preload_staging(plan, l, staging, row_bytes, preload, preload_step);
   v->target = t;
   v->target_size = static_cast<uint32_t>(size);
   v->target_x = x;

@@ -151,6 +151,155 @@ void smk_free_counted(video* v, void* block, size_t size) {
   if (v) v->bytes_allocated -= static_cast<uint32_t>(std::min<size_t>(size, v->bytes_allocated));
 }
 
+namespace {
+
+// Reads and checks the header and sets the frame period: false when the
+// file is no video that can be shown.
+bool read_header(video* v, uint32_t flags) {
+  uint8_t raw[kSmkHeaderSize];
+  if (smk_read(v, raw, kSmkHeaderSize) != kSmkHeaderSize) return false;
+  smk_header& h = v->header;
+  smk_header_layout().read(h, raw);
+  if (std::memcmp(h.magic, kSmkMagic, 4) != 0) return false;
+  if (h.width == 0 || h.height == 0 || h.width % 4 || h.height % 4 || h.width > kSmkMaxSide ||
+      h.height > kSmkMaxSide || h.frame_count == 0)
+    return false;
+  if (flags & SMK_RATE_OVERRIDE) h.frame_rate = smk_frame_rate_override();
+  const int64_t period = h.frame_rate > 0 ? int64_t{h.frame_rate} * 100 : -int64_t{h.frame_rate};
+  if (period > kMaxPeriod) return false;
+  v->period = static_cast<uint32_t>(period);
+  return true;
+}
+
+// Reads the frame size and type tables; they, the trees and the frames must
+// lie inside the bytes present. head receives the bytes before the frames.
+bool read_frame_tables(video* v, uint64_t present, uint64_t* head) {
+  const smk_header& h = v->header;
+  const uint64_t m = uint64_t{h.frame_count} + (h.flags & SMK_HAS_RING_FRAME);
+  *head = kSmkHeaderSize + 5 * m + h.tree_bytes;
+  if (*head > present || 5 * m + 4 > 0xFFFFFFFFu) return false;
+  v->table_frames = static_cast<uint32_t>(m);
+  auto* tables = static_cast<uint8_t*>(smk_alloc_counted(v, 5 * m + 4));
+  if (!tables) return false;
+  v->frame_sizes = reinterpret_cast<uint32_t*>(tables);
+  v->frame_types = tables + 4 * m;
+  if (smk_read(v, tables, static_cast<uint32_t>(4 * m)) != 4 * m ||
+      smk_read(v, v->frame_types, static_cast<uint32_t>(m)) != m)
+    return false;
+  uint64_t total = 0;
+  for (uint64_t k = 0; k < m; ++k) {
+    const uint32_t size = static_cast<uint32_t>(kv::get_le(tables + 4 * k, 4));
+    v->frame_sizes[k] = size;
+    total += size;
+    v->largest_frame = std::max(v->largest_frame, size);
+  }
+  if (total > present - *head || total > 0xFFFFFFF0u) return false;
+  v->frames_total = total;
+  return true;
+}
+
+// Reads and builds the trees. A tree never needs more than its bits allow
+// (one bit an entry, three spares), and lookups address at most 16 MB.
+bool read_trees(video* v) {
+  const smk_header& h = v->header;
+  uint64_t work_size = kSmkWorkFixedSize;
+  uint32_t sizes[4];
+  for (int t = 0; t < 4; ++t) {
+    sizes[t] = static_cast<uint32_t>(std::min<uint64_t>(h.tree_size[t], 4 * (8 * uint64_t{h.tree_bytes} + 3)));
+    work_size += sizes[t];
+  }
+  if (work_size > kSmkMaxWorkSize) return false;
+  v->work_size = static_cast<uint32_t>(work_size);
+  v->work = static_cast<uint32_t*>(smk_alloc_counted(v, work_size));
+  if (!v->work) return false;
+  const uint32_t buffer_size = std::max<uint32_t>(kSmkTreeScratch, static_cast<uint32_t>((uint64_t{h.tree_bytes} + 4099) & ~uint64_t{3}));
+  auto* buffer = static_cast<uint8_t*>(smk_alloc_counted(v, buffer_size));
+  if (!buffer) return false;
+  const bool trees_ok = smk_read(v, buffer + kSmkTreeDataOffset, h.tree_bytes) == h.tree_bytes &&
+                        smk_build_trees(buffer, h.tree_bytes, v->work, sizes);
+  smk_free_counted(v, buffer, buffer_size);
+  return trees_ok;
+}
+
+// Buffers the frames, the whole file or a ring of about a second's data, and
+// reads the first frame (the whole file, closing a handle it opened itself).
+bool buffer_frames(video* v, int32_t read_ahead, uint32_t flags, bool own_handle) {
+  const uint64_t total = v->frames_total;
+  uint32_t buffer_bytes = static_cast<uint32_t>(total);
+  bool whole = flags & SMK_WHOLE_FILE;
+  if (!whole) {
+    uint64_t ring = static_cast<uint32_t>(read_ahead);
+    if (read_ahead == -1) {
+      ring = v->period ? v->peak_second_bytes : kAutoRingFloor;
+      ring = std::max<uint64_t>(std::min<uint64_t>(ring, total / 4), kAutoRingFloor);
+    }
+    // A ring never needs to be larger than all the frames.
+    ring = std::max<uint64_t>(smk_round_up(std::min<uint64_t>(ring, total), kPiece), kMinRing);
+    if (total * 4 / 5 <= ring) {
+      whole = true;
+      v->flags |= SMK_WHOLE_FILE;
+    } else {
+      v->ring_size = static_cast<uint32_t>(ring);
+      v->ring_start = static_cast<uint8_t*>(smk_alloc_counted(v, v->ring_size + size_t{kPiece}));
+      if (!v->ring_start) return false;
+      ring_empty(v);
+      buffer_bytes = v->largest_frame;
+    }
+  }
+  v->frame_buffer_size = buffer_bytes;
+  v->frame_buffer = static_cast<uint8_t*>(smk_alloc_counted(v, size_t{buffer_bytes} + 8));
+  if (!v->frame_buffer) return false;
+  std::memset(v->frame_buffer + buffer_bytes, 0, 8);
+  v->ring_file_offset = v->file_offset;
+  if (whole) {
+    if (smk_read(v, v->frame_buffer, buffer_bytes) != buffer_bytes) return false;
+    if (own_handle) smk_file_close(v->file);
+    v->file = -1;
+    v->frame_ptr = v->frame_buffer;
+  } else {
+    align_ring(v, v->file_offset);
+    v->frame_ptr = v->frame_buffer;
+    smk_read(v, v->frame_buffer, v->frame_sizes[0]);
+  }
+  return true;
+}
+
+// Opens the sound tracks asked for that the video has.
+void open_tracks(video* v, uint32_t flags) {
+  for (int t = 0; t < kSmkTracks; ++t) {
+    if (!(flags & (SMK_TRACK0 << t))) continue;
+    void* record = smk_alloc_counted(v, sizeof(smk_track));
+    if (!record) continue;
+    v->tracks[t] = new (record) smk_track();
+    if (smk_open_track(v, t)) {
+      v->flags |= SMK_TRACK0 << t;
+    } else {
+      v->tracks[t]->~smk_track();
+      smk_free_counted(v, record, sizeof(smk_track));
+      v->tracks[t] = nullptr;
+    }
+  }
+}
+
+// The line mode of the header unless the flags force one; interlaced and
+// doubled videos show twice their height.
+void apply_line_mode(video* v, uint32_t flags) {
+  smk_header& h = v->header;
+  uint32_t line_mode = h.flags & SMK_LINE_MODE_MASK;
+  switch (flags & SMK_FORCE_NORMAL) {
+    case SMK_FORCE_INTERLACED: line_mode = SMK_LINES_INTERLACED; break;
+    case SMK_FORCE_DOUBLED: line_mode = SMK_LINES_DOUBLED; break;
+    case SMK_FORCE_NORMAL: line_mode = 0; break;
+    default: break;
+  }
+  h.flags = (h.flags & ~SMK_LINE_MODE_MASK) | line_mode;
+  if (line_mode == SMK_LINES_INTERLACED) v->flags |= SMK_INTERLACED;
+  if (line_mode == SMK_LINES_DOUBLED) v->flags |= SMK_DOUBLED;
+  if (v->flags & (SMK_INTERLACED | SMK_DOUBLED)) h.height *= 2;
+}
+
+}  // namespace
+
 video* smk_open(int32_t read_ahead, uint32_t flags, const void* file) {
   if (!file) return nullptr;
   if (smk_hooks.clock_start) smk_hooks.clock_start();
@@ -192,137 +341,23 @@ video* smk_open(int32_t read_ahead, uint32_t flags, const void* file) {
   if (flags & SMK_SIMULATE_RATE) v->read_rate = g_read_rate;
   auto fail = [&] { return refuse(v, handle, own_handle, own_record); };
 
-  uint8_t raw[kSmkHeaderSize];
-  if (smk_read(v, raw, kSmkHeaderSize) != kSmkHeaderSize) return fail();
-  smk_header& h = v->header;
-  smk_header_layout().read(h, raw);
-  if (std::memcmp(h.magic, kSmkMagic, 4) != 0) return fail();
-  if (h.width == 0 || h.height == 0 || h.width % 4 || h.height % 4 || h.width > kSmkMaxSide ||
-      h.height > kSmkMaxSide || h.frame_count == 0)
-    return fail();
-  if (flags & SMK_RATE_OVERRIDE) h.frame_rate = smk_frame_rate_override();
-  const int64_t period = h.frame_rate > 0 ? int64_t{h.frame_rate} * 100 : -int64_t{h.frame_rate};
-  if (period > kMaxPeriod) return fail();
-  v->period = static_cast<uint32_t>(period);
-  const uint32_t fps = std::max<uint32_t>(1, v->period ? 100000 / v->period : 100000);
-
-  // The tables, the trees and the frames must lie inside the file.
-  const uint64_t m = uint64_t{h.frame_count} + (h.flags & SMK_HAS_RING_FRAME);
-  const uint64_t head = kSmkHeaderSize + 5 * m + h.tree_bytes;
-  if (head > present || 5 * m + 4 > 0xFFFFFFFFu) return fail();
-  v->table_frames = static_cast<uint32_t>(m);
-  auto* tables = static_cast<uint8_t*>(smk_alloc_counted(v, 5 * m + 4));
-  if (!tables) return fail();
-  v->frame_sizes = reinterpret_cast<uint32_t*>(tables);
-  v->frame_types = tables + 4 * m;
-  if (smk_read(v, tables, static_cast<uint32_t>(4 * m)) != 4 * m ||
-      smk_read(v, v->frame_types, static_cast<uint32_t>(m)) != m)
-    return fail();
-  uint64_t total = 0;
-  for (uint64_t k = 0; k < m; ++k) {
-    const uint32_t size = static_cast<uint32_t>(kv::get_le(tables + 4 * k, 4));
-    v->frame_sizes[k] = size;
-    total += size;
-    v->largest_frame = std::max(v->largest_frame, size);
-  }
-  if (total > present - head || total > 0xFFFFFFF0u) return fail();
-  v->frames_total = total;
-
-  // The trees. A tree never needs more than its bits allow (one bit an
-  // entry, three spares), and lookups address at most 16 MB.
-  uint64_t work_size = kSmkWorkFixedSize;
-  uint32_t sizes[4];
-  for (int t = 0; t < 4; ++t) {
-    sizes[t] = static_cast<uint32_t>(std::min<uint64_t>(h.tree_size[t], 4 * (8 * uint64_t{h.tree_bytes} + 3)));
-    work_size += sizes[t];
-  }
-  if (work_size > kSmkMaxWorkSize) return fail();
-  v->work_size = static_cast<uint32_t>(work_size);
-  v->work = static_cast<uint32_t*>(smk_alloc_counted(v, work_size));
-  if (!v->work) return fail();
-  const uint32_t buffer_size = std::max<uint32_t>(kSmkTreeScratch, static_cast<uint32_t>((uint64_t{h.tree_bytes} + 4099) & ~uint64_t{3}));
-  auto* buffer = static_cast<uint8_t*>(smk_alloc_counted(v, buffer_size));
-  if (!buffer) return fail();
-  const bool trees_ok = smk_read(v, buffer + kSmkTreeDataOffset, h.tree_bytes) == h.tree_bytes &&
-                        smk_build_trees(buffer, h.tree_bytes, v->work, sizes);
-  smk_free_counted(v, buffer, buffer_size);
-  if (!trees_ok) return fail();
+  uint64_t head = 0;
+  if (!read_header(v, flags) || !read_frame_tables(v, present, &head) || !read_trees(v)) return fail();
   v->file_offset = start + head;
-
-  v->average_frame_size = static_cast<uint32_t>(total / m);
-  peak_second(v, fps);
-
-  // Buffering: whole file, or a ring of about a second's data.
-  uint32_t buffer_bytes = static_cast<uint32_t>(total);
-  bool whole = flags & SMK_WHOLE_FILE;
-  if (!whole) {
-    uint64_t ring = static_cast<uint32_t>(read_ahead);
-    if (read_ahead == -1) {
-      ring = v->period ? v->peak_second_bytes : kAutoRingFloor;
-      ring = std::max<uint64_t>(std::min<uint64_t>(ring, total / 4), kAutoRingFloor);
-    }
-    // A ring never needs to be larger than all the frames.
-    ring = std::max<uint64_t>(smk_round_up(std::min<uint64_t>(ring, total), kPiece), kMinRing);
-    if (total * 4 / 5 <= ring) {
-      whole = true;
-      v->flags |= SMK_WHOLE_FILE;
-    } else {
-      v->ring_size = static_cast<uint32_t>(ring);
-      v->ring_start = static_cast<uint8_t*>(smk_alloc_counted(v, v->ring_size + size_t{kPiece}));
-      if (!v->ring_start) return fail();
-      ring_empty(v);
-      buffer_bytes = v->largest_frame;
-    }
-  }
-  v->frame_buffer_size = buffer_bytes;
-  v->frame_buffer = static_cast<uint8_t*>(smk_alloc_counted(v, size_t{buffer_bytes} + 8));
-  if (!v->frame_buffer) return fail();
-  std::memset(v->frame_buffer + buffer_bytes, 0, 8);
-  v->ring_file_offset = v->file_offset;
-  if (whole) {
-    if (smk_read(v, v->frame_buffer, buffer_bytes) != buffer_bytes) return fail();
-    if (own_handle) smk_file_close(handle);
-    v->file = -1;
-    v->frame_ptr = v->frame_buffer;
-  } else {
-    align_ring(v, v->file_offset);
-    v->frame_ptr = v->frame_buffer;
-    smk_read(v, v->frame_buffer, v->frame_sizes[0]);
-  }
+  v->average_frame_size = static_cast<uint32_t>(v->frames_total / v->table_frames);
+  peak_second(v, std::max<uint32_t>(1, v->period ? 100000 / v->period : 100000));
+  if (!buffer_frames(v, read_ahead, flags, own_handle)) return fail();
 
   v->last_palette_frame = -1;
   smk_parse_frame(v);
   v->master = -1;
   v->flags &= ~(SMK_TRACK_BITS | SMK_FORCE_NORMAL);
-  for (int t = 0; t < kSmkTracks; ++t) {
-    if (!(flags & (SMK_TRACK0 << t))) continue;
-    void* record = smk_alloc_counted(v, sizeof(smk_track));
-    if (!record) continue;
-    v->tracks[t] = new (record) smk_track();
-    if (smk_open_track(v, t)) {
-      v->flags |= SMK_TRACK0 << t;
-    } else {
-      v->tracks[t]->~smk_track();
-      smk_free_counted(v, record, sizeof(smk_track));
-      v->tracks[t] = nullptr;
-    }
-  }
+  open_tracks(v, flags);
   v->next_due = 0xFFFFFFFF;
   if (flags & SMK_FILL_RING)
     while (smk_read_ahead(v) > 0) {
     }
-
-  uint32_t line_mode = h.flags & SMK_LINE_MODE_MASK;
-  switch (flags & SMK_FORCE_NORMAL) {
-    case SMK_FORCE_INTERLACED: line_mode = SMK_LINES_INTERLACED; break;
-    case SMK_FORCE_DOUBLED: line_mode = SMK_LINES_DOUBLED; break;
-    case SMK_FORCE_NORMAL: line_mode = 0; break;
-    default: break;
-  }
-  h.flags = (h.flags & ~SMK_LINE_MODE_MASK) | line_mode;
-  if (line_mode == SMK_LINES_INTERLACED) v->flags |= SMK_INTERLACED;
-  if (line_mode == SMK_LINES_DOUBLED) v->flags |= SMK_DOUBLED;
-  if (v->flags & (SMK_INTERLACED | SMK_DOUBLED)) h.height *= 2;
+  apply_line_mode(v, flags);
 
   v->ms_opening = smk_clock() - open_start;
   v->bytes_read += v->bytes_read_ahead;

@@ -76,15 +76,7 @@ int play_and_wait(int id) {
   return channel;
 }
 
-sound_cue_observer cue_observer = nullptr;
-
-void notify(const char* name, const unit* u) {
-  if (cue_observer != nullptr) cue_observer(name, u);
-}
-
 }  // namespace
-
-void set_sound_cue_observer(sound_cue_observer observer) { cue_observer = observer; }
 
 int movement_sound_id(const unit* u) {
   const int race = race_of(u);
@@ -133,41 +125,32 @@ int race_fire_sound_id(const unit* u, int table) {
 
 int sound_click() { return play_once(1); }
 int sound_select() {
-  notify("select", nullptr);
   return play_once(4, 50);
 }
 int sound_unit_chosen() {
-  notify("unit_chosen", nullptr);
   return play_once(4, 31);
 }
 int sound_repair() {
-  notify("repair", nullptr);
   return play_once(91);
 }
 int sound_supply() {
-  notify("supply", nullptr);
   return play_once(92);
 }
 int sound_transport_lands() {
-  notify("lands", nullptr);
   return play_once(82);
 }
 int sound_cargo_loaded() {
-  notify("loaded", nullptr);
   return play_once(79);
 }
 int sound_cargo_unloaded() {
-  notify("unloaded", nullptr);
   return play_once(80);
 }
 int sound_close_panel() { return play_once(83); }
 int sound_nuke() {
-  notify("nuke", nullptr);
   return play_once(89);
 }
 
 int sound_purchase() {
-  notify("purchase", nullptr);
   const int slot = map_current_player(current_map);
   if (slot < 0 || slot >= MAX_PLAYERS || !players[slot].human) return -1;
   return play_once(3);
@@ -183,26 +166,22 @@ int sound_unit_move(const unit* u) {
 }
 
 int sound_explosion(const unit* u) {
-  notify("explosion", u);
   if (!unit_cue_allowed(u, 3970)) return -1;
   const int id = explosion_sound_id(u);
   return id > 0 ? play_once(id) : -1;
 }
 
 int sound_race_fire(const unit* u) {
-  notify("race_fire", u);
   if (!unit_cue_allowed(u, 3971)) return -1;
   return play_and_wait(race_fire_sound_id(u, 0));
 }
 
 int sound_race_fire2(const unit* u) {
-  notify("race_fire2", u);
   if (!unit_cue_allowed(u, 3972)) return -1;
   return play_and_wait(race_fire_sound_id(u, 1));
 }
 
 int sound_weapon(const unit* firing, const unit* target) {
-  notify("weapon", firing);
   if (!unit_cue_allowed(firing, 3973)) return -1;
   return play_and_wait(weapon_sound_id(firing, target));
 }

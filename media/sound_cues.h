@@ -35,12 +35,6 @@ int sound_race_fire2(const unit* u);
 int sound_weapon(const unit* firing, const unit* target);
 // Resets the counter the cues hand on (it has no audible effect).
 void sound_cue_reset();
-// Tests: called with the cue's name ("explosion", "race_fire", "race_fire2",
-// "weapon", "nuke", "select", "unit_chosen", "purchase", "repair",
-// "supply", "lands", "loaded", "unloaded") and its unit (null for all
-// but the first four) each time one of those cues is asked for.
-using sound_cue_observer = void (*)(const char* name, const unit* u);
-void set_sound_cue_observer(sound_cue_observer observer);
 // Stops the sounds and / or the music.
 void sound_stop_and_music(int stop_sounds_flag, int stop_music_flag);
 

@@ -138,7 +138,7 @@ void remove_space_event(int asteroid_hex, space_event* event) {
 }
 
 void trigger_space_event(unit* ship) {
-  // 1-2.
+  // The ship that found the asteroid is the selected one.
   KV_CHECK(ship != nullptr, 804);
   KV_CHECK(ship->live(), 805);
   if (ship->map != current_map) return;
@@ -146,12 +146,12 @@ void trigger_space_event(unit* ship) {
     select_unit(&unit_selection, ship);
     KV_CHECK(game_state.selected_unit == ship, 3387);
   }
-  // 3. (Network games send the event here; nothing sets the network flag.)
+  // (Network games send the event here; nothing sets the network flag.)
   const int owner = owner_slot(ship);
   KV_CHECK(owner >= 0 && owner < MAX_PLAYERS, 804);
   player& p = players[owner];
   scoped_bits resolving(game_state.option_bits, OPT_ASTEROID_EVENT);
-  // 4.
+  // The event of the asteroid next to the ship.
   int asteroid = -1;
   space_event* event = find_space_event_near(ship->hex, &asteroid);
   KV_CHECK(event != nullptr, 806);
@@ -160,9 +160,9 @@ void trigger_space_event(unit* ship) {
   const bool ship_seen = the_rules.can_see_hex(&space_map, ship->hex) != 0;
   std::string text = build_event_text(event);
   const bool local = local_human(owner);
-  // 5.
+  // A local human who sees the asteroid reads what was found.
   if (asteroid_seen && local) screen_hook::message_line_show(text.c_str(), 0);
-  // 6.
+  // The event's effect: fuel halved, the asteroid blowing up, or RP found.
   bool destroyed = false, removed = false;
   if (event->effects & EVENT_HALVES_FUEL) {
     ship->fuel /= 2;
@@ -198,22 +198,22 @@ void trigger_space_event(unit* ship) {
     const int race = type_race(ship->type);
     if (race >= 0 && race < NUM_RACES) event->visited_by |= 1 << race;
   }
-  // 7.
+  // A one-shot event becomes its template again.
   if (!removed && event->one_shot) copy_event_template(event, 0);
   if (!destroyed) {
-    // 8.
+    // A ship that survived ends its moves and stays selected.
     end_unit_moves(ship, 1);
     clear_move_range();
     KV_CHECK(ship->map == current_map, 3929);
     select_unit(&unit_selection, ship);
     if (range_unit() != ship) compute_move_range(ship, 0);
   } else {
-    // 9.
+    // A destroyed ship is told of in the message line.
     text += game_text_entry(kShipDestroyedText);
     if (ship_seen && local) screen_hook::message_line_show(text.c_str(), 0);
     if (local) wait_ms(2000, 1, 1);
   }
-  // 10.
+  // The map is drawn again.
   if (current_view) tactical_map_refresh(current_view);
   refresh_screen();
   if (!p.human && (ship_seen || asteroid_seen)) wait_ms(500, 1, 1);

@@ -146,12 +146,12 @@ void retreats_after_ground_combat(unit* a, unit* d, const side_result& as, const
 }
 
 void redraw_cursor_over(map_record* map, int hex_a, int hex_b, tactical_map* view) {
-  const int cursor = game_state.marked_hex;
+  const int cursor = game_state.defensive_fire_hex;
   if (cursor >= 0 && (cursor == hex_a || cursor == hex_b)) {
     if (hex_on_map(map, cursor) && the_rules.can_see_hex(map, cursor))
       tactical_hex_draw_cursor(view, cursor, 1);
     else
-      game_state.marked_hex = -1;
+      game_state.defensive_fire_hex = -1;
   } else if (view == shown_view()) {
     tactical_map_refresh(view);
   }
@@ -228,45 +228,45 @@ void combat_report(combat_result* r, int shown) {
 
 void perform_attack(combat_result* r) {
   if (r == nullptr || !r->valid) return;
-  // 1-2.
+  // The two units, and whether the viewer sees the fight.
   unit* a = r->attacker;
   unit* d = r->defender;
   KV_CHECK(a != nullptr && d != nullptr && a->live() && d->live(), kAttackUnitsCheck);
   map_record* map = a->map;
   const bool shown = a->view != nullptr && a->view == shown_view() &&
                      (the_rules.can_see_hex(map, a->hex) || the_rules.can_see_hex(map, d->hex));
-  // 3. A race-6 Manned Torpedo blasts the ships around its target.
+  // A race-6 Manned Torpedo blasts the ships around its target.
   const bool blast = !is_ground_unit(a) && a->type->unit_class == kSpaceClassMannedTorpedo &&
                      a->type->race == kRaceWithBlast;
   const unit torpedo = blast ? *a : unit{};
   const int target_hex = d->hex;
-  // 4. The attack-target mark.
+  // The attack-target mark.
   if (unit* marked = game_state.marked_unit) {
     if (marked->live() && marked->map != nullptr && hex_on_map(marked->map, marked->hex))
       tactical_hex_set_target(marked->view, marked->hex, 0);
     game_state.marked_unit = nullptr;
   }
-  // 5-7.
+  // The attack sours the two races' relations; the attacker turns to face its target.
   change_relation(a->type->race, d->type->race, 5, -10);
   change_relation(d->type->race, a->type->race, 5, -10);
   const foe a_before{a->type, a->strength};
   const foe d_before{d->type, d->strength};
   turn_to_face(a, d);
-  // 8-9. The report; destroyed units die there.
+  // The report; destroyed units die there.
   if (shown) {
     redraw_tactical_hex(a->view, a->hex, 0);
     redraw_tactical_hex(d->view, d->hex, 0);
     redraw_cursor_over(map, a->hex, d->hex, a->view);
   }
   combat_report(r, shown);
-  // 10.
+  // The torpedo's blast hits the ships around the target hex.
   if (blast) {
     int n[6];
     the_rules.hex_neighbours(target_hex, n, &space_map);
     for (int h : n)
       if (h >= 0 && space_map.hexes[static_cast<size_t>(h)].ground != nullptr) blast_damage(h, &torpedo);
   }
-  // 11.
+  // Each side's result; a destroyed unit is gone from here on.
   const side_result as = attacker_side(*r);
   const side_result ds = defender_side(*r);
   if (ds.destroyed) {
@@ -281,10 +281,10 @@ void perform_attack(combat_result* r) {
   } else {
     KV_CHECK(a->live(), kAttackSurvivorCheck);
   }
-  // 12-13.
+  // The survivors take their losses and gains.
   if (a != nullptr) apply_to_survivor(as, true, d_before, ds);
   if (d != nullptr) apply_to_survivor(ds, false, a_before, as);
-  // 14. Kills.
+  // Kills.
   if (d == nullptr && a != nullptr) {
     a->kills += 1;
     if (d_before.strength > 0)
@@ -293,7 +293,7 @@ void perform_attack(combat_result* r) {
     d->kills += 1;
     add_unit_experience(&unit_selection, d, 1);
   }
-  // 15. Retreats after ground combat.
+  // Retreats after ground combat.
   if (r->kind == COMBAT_GROUND && a != nullptr && d != nullptr) retreats_after_ground_combat(a, d, as, ds);
 }
 
@@ -301,10 +301,10 @@ void blast_damage(int hex, const unit* exploding) {
   KV_CHECK(hex_on_map(&space_map, hex), kBlastHexCheck);
   unit* ship = space_map.hexes[static_cast<size_t>(hex)].ground;
   if (ship == nullptr) return;
-  // 1. Shown to the viewing player.
+  // Shown to the viewing player.
   if (the_rules.can_see_hex(&space_map, hex)) ensure_space_map_current();
   const bool shown = space_hex_change_shown(hex);
-  // 2-3.
+  // The blast's damage; a ship destroyed where it is seen explodes.
   int lost = 0, damaged = 0;
   hazard_damage(1, exploding->type->ray_attack, exploding->experience_level, ship->type->ray_defence,
                 ship->type->tech_level, ship->damaged_steps, ship->lost_steps, ship->strength, 1, hex, &lost,
@@ -322,7 +322,7 @@ void blast_damage(int hex, const unit* exploding) {
 }
 
 int combat_odds_preview(int hex) {
-  // 1-2.
+  // No preview asked for, or none possible now.
   if (hex == kNoPreview) {
     g_preview_hex = kNoPreview;
     return -1;
@@ -333,11 +333,11 @@ int combat_odds_preview(int hex) {
   KV_CHECK(hex_on_map(current_map, hex), kPreviewHexCheck);
   unit* attacker = game_state.selected_unit;
   if (attacker == nullptr) return -1;
-  // 3-4. Only a local human's attack that may take place.
+  // Only a local human's attack that may take place.
   const bool possible = player_kind(map_current_player(current_map)) == PT_LOCAL_HUMAN &&
                         the_rules.can_attack_hex(hex) && the_rules.subether_ship_revealed(hex, 1);
   if (!possible) {
-    // 8. The unit panel gets the selected unit's status back.
+    // The unit panel gets the selected unit's status back.
     if (g_preview_cursor >= 0) {
       screen_hook::show_unit_status(attacker->fuel, attacker->ammo, the_rules.unit_experience(attacker), 1);
       g_preview_hex = kNoPreview;
@@ -347,9 +347,9 @@ int combat_odds_preview(int hex) {
   }
   const bool space = current_map->is_space();
   const int cursor = space ? kAttackCursorSpace : kAttackCursorPlanet;
-  // 5. The preview shown is kept while hex and attacker stay the same.
+  // The preview shown is kept while hex and attacker stay the same.
   if (g_preview_cursor >= 0 && g_preview_hex == hex && g_preview_attacker == attacker) return g_preview_cursor;
-  // 6. Three trial combats from a seed fixed by the two hexes.
+  // Three trial combats from a seed fixed by the two hexes.
   unit* target = space ? current_map->hexes[static_cast<size_t>(hex)].ground : unit_to_engage_in_hex(attacker, hex);
   const int saved = random_raw();
   random_seed(preview_seed(hex, attacker->hex));
@@ -369,6 +369,6 @@ int combat_odds_preview(int hex) {
     g_preview_attacker = attacker;
   }
   random_seed(static_cast<uint32_t>(saved));
-  // 7.
+  // The attack cursor.
   return cursor;
 }

@@ -39,11 +39,8 @@ constexpr int kEndPause = 2000;
 constexpr int kPaneX = 16, kPaneY = 28, kPaneWidth = 362, kPaneHeight = 427;
 
 // Check numbers of our own (shared with the human's landing).
-constexpr int kCargoListCheck = 7471;     // too many units listed, a unit missing from the cargo list
 constexpr int kTransportCheck = 7473;     // no live transport with capacity, or one standing on a planet hex
 constexpr int kLoadCheck = 7474;          // a unit that cannot be loaded or unloaded there
-
-landing_state_record& L = landing_state;
 
 uint32_t g_landing_set[HEX_SET_WORDS];
 
@@ -56,17 +53,16 @@ bool computer(int slot) { return player_kind(slot) == PT_AI; }
 bool screen_shown() { return transport_screen != nullptr && screen_hook::current_screen() == transport_screen; }
 
 int race_of_transport() {
-  KV_CHECK(L.transport != nullptr && L.transport->live(), kLandingStateCheck);
-  return L.transport->type->race;
+  KV_CHECK(landing_state.transport != nullptr && landing_state.transport->live(), kLandingStateCheck);
+  return landing_state.transport->type->race;
 }
 
 }  // namespace
 
-
 int can_transport_land(unit* t, map_record** out_planet) {
-  L.transport = nullptr;
-  L.planet = nullptr;
-  L.zone_hex = -1;
+  landing_state.transport = nullptr;
+  landing_state.planet = nullptr;
+  landing_state.zone_hex = -1;
   KV_CHECK(t != nullptr && t->live() && t->type != nullptr, kTransportCheck);
   KV_CHECK(!is_ground_unit(t) && t->type->capacity > 0, kTransportCheck);
   if (!the_rules.unit_has_moves(t)) return 0;
@@ -88,9 +84,9 @@ void land_selected_transport(int zone_hex) {
   const bool ai = computer(t->owner);
   if (ai) pace(kBeforeLandingPace);
   if (shown) deselect_unit(0);
-  L.transport = t;
-  L.planet = p;
-  L.zone_hex = zone_hex;
+  landing_state.transport = t;
+  landing_state.planet = p;
+  landing_state.zone_hex = zone_hex;
   if (shown) {
     if (tactical_map* view = shown_view()) tactical_map_unselect(view);
     set_map_panes(kPaneX, kPaneY, kPaneWidth, kPaneHeight);
@@ -105,20 +101,20 @@ void land_selected_transport(int zone_hex) {
     redraw_landing_view();
     if (ai) pace(kScreenShownPace);
   }
-  L.capacity_text[0] = '\0';
+  landing_state.capacity_text[0] = '\0';
   land_transport(shown ? 1 : 0);
   if (shown && ai) pace(kAfterLandingPace);
 }
 
 void end_landing() {
-  if (L.transport != nullptr && screen_shown()) {
+  if (landing_state.transport != nullptr && screen_shown()) {
     delay_ms(kEndPause);
-    map_record* p = L.planet;
-    if (L.zone_hex >= 0 && p != nullptr && hex_on_map(p, L.zone_hex)) {
-      tactical_hex_set_units_visible(p->view, L.zone_hex, 0);
-      tactical_hex_clear_unit(p->view, L.zone_hex);
+    map_record* p = landing_state.planet;
+    if (landing_state.zone_hex >= 0 && p != nullptr && hex_on_map(p, landing_state.zone_hex)) {
+      tactical_hex_set_units_visible(p->view, landing_state.zone_hex, 0);
+      tactical_hex_clear_unit(p->view, landing_state.zone_hex);
     }
-    unit* t = L.transport;
+    unit* t = landing_state.transport;
     reset_landing_state(1);
     unhighlight_deploy_hexes();
     set_current_map(&space_map);
@@ -127,9 +123,9 @@ void end_landing() {
     else
       screen_hook::back_to_map();
   }
-  L.zone_hex = -1;
-  L.transport = nullptr;
-  L.planet = nullptr;
+  landing_state.zone_hex = -1;
+  landing_state.transport = nullptr;
+  landing_state.planet = nullptr;
 }
 
 void mark_landing_hexes(map_record* planet, int zone_hex) {
@@ -193,17 +189,17 @@ int list_loadable_units(map_record* planet, int zone_hex, std::vector<unit*>* ou
 
 void load_unit_into_transport(unit* u) {
   KV_CHECK(u != nullptr && u->live() && u->type != nullptr, kLoadCheck);
-  KV_CHECK(L.transport != nullptr && L.planet != nullptr, kLandingStateCheck);
-  KV_CHECK(u->map == L.planet && hex_on_map(L.planet, u->hex), kLoadCheck);
+  KV_CHECK(landing_state.transport != nullptr && landing_state.planet != nullptr, kLandingStateCheck);
+  KV_CHECK(u->map == landing_state.planet && hex_on_map(landing_state.planet, u->hex), kLoadCheck);
   KV_CHECK(!is_militia(u), kLoadCheck);
-  unit* t = L.transport;
+  unit* t = landing_state.transport;
   // A full transport takes nothing, as on the transport screen.
   if (!transport_has_room(t)) return;
   load_unit(u, t);
   end_unit_moves(t, 0);
   if (screen_shown()) {
     rebuild_cargo_list();
-    L.selected_cargo = std::max(L.selected_cargo, 0);
+    landing_state.selected_cargo = std::max(landing_state.selected_cargo, 0);
     show_cargo_changes();
     redraw_landing_view();
   }
@@ -211,25 +207,25 @@ void load_unit_into_transport(unit* u) {
 }
 
 void unload_unit_from_transport(unit* u, int hex) {
-  KV_CHECK(L.transport != nullptr && L.planet != nullptr, kLandingStateCheck);
-  KV_CHECK(u != nullptr && u->live() && u->hex == -1 && u->carrier == L.transport, kLoadCheck);
-  map_record* p = L.planet;
+  KV_CHECK(landing_state.transport != nullptr && landing_state.planet != nullptr, kLandingStateCheck);
+  KV_CHECK(u != nullptr && u->live() && u->hex == -1 && u->carrier == landing_state.transport, kLoadCheck);
+  map_record* p = landing_state.planet;
   KV_CHECK(hex_on_map(p, hex), kLoadCheck);
-  if (p->invasion_in_progress() && hex_on_map(p, L.zone_hex)) mark_landing_hexes(p, L.zone_hex);
+  if (p->invasion_in_progress() && hex_on_map(p, landing_state.zone_hex)) mark_landing_hexes(p, landing_state.zone_hex);
   const bool screen = screen_shown();
   if (screen) {
-    unit** end = L.cargo + L.cargo_count;
-    unit** found = std::find(L.cargo, end, u);
+    unit** end = landing_state.cargo + landing_state.cargo_count;
+    unit** found = std::find(landing_state.cargo, end, u);
     KV_CHECK(found != end, kCargoListCheck);
-    L.selected_cargo = static_cast<int>(found - L.cargo);
+    landing_state.selected_cargo = static_cast<int>(found - landing_state.cargo);
   }
-  unit* t = L.transport;
+  unit* t = landing_state.transport;
   unload_unit(p, hex, u, t);
   end_unit_moves(t, 0);
   if (screen) {
     rebuild_cargo_list();
     clamp_cargo_selection();
-    L.first_shown = 0;
+    landing_state.first_shown = 0;
     show_cargo_changes();
     if (!tactical_hex_on_screen(p->view, hex)) center_on_hex(p->view, hex, 1);
     redraw_landing_view();

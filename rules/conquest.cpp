@@ -34,13 +34,7 @@ namespace {
 constexpr int kConquestText = 95;
 constexpr int kConquestLineText = 104;
 constexpr int kMessageColour = 240;
-constexpr int kTechFacilityClass = 22;
 constexpr int kExplosionPause = 125;
-// Next actions of the message boxes.
-constexpr int kBoxTransportScreen = 0;
-constexpr int kBoxPlay = 4;
-constexpr int kBoxBackToMap = 6;
-constexpr int kBoxEndTurn = 10;
 
 bool g_conquering = false;
 bool g_falling = false;
@@ -84,7 +78,7 @@ const unit_type* conquerors_type(const unit_type* old, int race, const int first
 void change_hands(unit* u, int race, int first_check) {
   const unit_type* nt = conquerors_type(u->type, race, first_check);
   const int slot = race_slot[race];
-  if (nt->ground && nt->unit_class == kTechFacilityClass) {
+  if (nt->ground && nt->unit_class == kGroundClassTechFacility) {
     if (u->owner >= 0 && u->owner < MAX_PLAYERS) players[u->owner].tech_facilities -= 1;
     players[slot].tech_facilities += 1;
   }
@@ -214,7 +208,7 @@ void planet_falls() {
   std::snprintf(text, sizeof text, game_text_entry(kConquestText), race_plural(invader), planet->name.c_str());
   if (showing(transport_screen)) {
     // A landing took the planet: the box waits on the transport screen.
-    pend_box(text, invader, kBoxTransportScreen);
+    pend_box(text, invader, NEXT_TRANSPORT_SCREEN);
     conquer_planet(planet, invader, 1);
     return;
   }
@@ -225,10 +219,10 @@ void planet_falls() {
     // waits for the box then.
     const int side = map_current_player(planet);
     if (side >= 0 && players[side].human) {
-      pend_box(text, invader, kBoxPlay);
+      pend_box(text, invader, NEXT_PLAY);
       next_state = MS_RUN_SCREEN;
     } else {
-      screen_hook::show_timed_message(text, invader, kBoxBackToMap);
+      screen_hook::show_timed_message(text, invader, NEXT_BACK_TO_MAP);
       next_state = MS_PLAY;
     }
   }
@@ -255,7 +249,7 @@ void planet_conquered_step() {
   if (check_player_eliminated(fallen_owner_race, text, sizeof text - 1)) {
     // The step runs once more when the game goes on; the fallen owner, out
     // of the game by then, is not announced again.
-    pend_box(text, fallen_owner_race, kBoxEndTurn);
+    pend_box(text, fallen_owner_race, NEXT_END_TURN);
     const int winner_slot_now = slot_of_race(winner);
     next_state = player_kind(winner_slot_now) == PT_LOCAL_HUMAN && winner_slot_now >= 0 ? MS_RUN_SCREEN : MS_PLAY;
   } else {
@@ -301,7 +295,7 @@ void end_planet_battle(map_record* planet) {
   quick_victory_check();
   char text[200] = {};
   if (valid_race(invader_race) && check_player_eliminated(invader_race, text, sizeof text - 1)) {
-    pend_box(text, planet->owner, kBoxEndTurn);
+    pend_box(text, planet->owner, NEXT_END_TURN);
     next_state = MS_RUN_SCREEN;
   } else {
     next_state = MS_PLAY;

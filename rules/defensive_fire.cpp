@@ -91,11 +91,11 @@ void stage(unit* attacker, unit* supporter, bool supporter_shown, bool attacker_
 
 int defensive_fire(unit* attacker, unit* target, int bring_into_view) {
   KV_CHECK(attacker != nullptr && attacker == game_state.selected_unit, 748);
-  // 1-3.
+  // The units that may fire in support of the target.
   unit* supporters[kMaxSupporters];
   const int count = collect_supporters(attacker, target, supporters);
   if (count == 0) return 0;
-  // 4. Only the first after a shuffle fires.
+  // Only the first after a shuffle fires.
   if (count >= 2) {
     for (int i = 0; i < count; ++i) {
       const int a = random_range(0, count - 1);
@@ -106,7 +106,7 @@ int defensive_fire(unit* attacker, unit* target, int bring_into_view) {
   unit* supporter = supporters[0];
   map_record* map = attacker->map;
   const bool space_attacker = !is_ground_unit(attacker);
-  // 5-6.
+  // Against a space attacker the sight is brought up to date first; the supporter is marked as firing.
   if (space_attacker) {
     update_side_sight();
     redraw_shown_view();
@@ -120,25 +120,25 @@ int defensive_fire(unit* attacker, unit* target, int bring_into_view) {
     supporter_shown = map->in_sight != nullptr && bitset_test(supporter->hex + 1, map->in_sight) &&
                       (map->hexes[static_cast<size_t>(supporter->hex)].explored & (1u << race)) != 0;
   }
-  // 7. Both units shown for a moment.
+  // Both units shown for a moment.
   if (supporter_visible || attacker_visible) {
     if (bring_into_view) {
       KV_CHECK(attacker->view == shown_view(), 3755);
       if (tactical_map_show_pair(attacker->view, supporter->hex, attacker->hex)) redraw_shown_view();
     }
     stage(attacker, supporter, supporter_shown, attacker_visible);
-    game_state.marked_hex = supporter_shown ? supporter->hex : -1;
+    game_state.defensive_fire_hex = supporter_shown ? supporter->hex : -1;
     if (supporter_shown) tactical_hex_draw_cursor(supporter->view, supporter->hex, 1);
   }
-  // 8. The shot, unanswered.
+  // The shot, unanswered.
   combat_result r;
   resolve_support_fire(supporter, attacker, space_attacker ? COMBAT_SPACE : COMBAT_GROUND, &r, 1);
   after_combat_hook(&r);
   if (attacker_visible) tactical_hex_set_target(attacker->view, attacker->hex, 0);
   perform_attack(&r);
   if (supporter_visible || attacker_visible) redraw_shown_view();
-  // 9. A surviving attacker may still make its own attack.
+  // A surviving attacker may still make its own attack.
   if (game_state.selected_unit == attacker) attacker->set(UNIT_MOVED, false);
-  game_state.marked_hex = -1;
+  game_state.defensive_fire_hex = -1;
   return 1;
 }

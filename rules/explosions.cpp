@@ -76,12 +76,12 @@ void redraw_around(map_record* map, const int* cells, int count) {
 // The cursor frame again where the viewing player sees it; else the cursor
 // hex is forgotten.
 void redraw_cursor(map_record* map) {
-  const int cursor = game_state.marked_hex;
+  const int cursor = game_state.defensive_fire_hex;
   if (cursor < 0) return;
   if (hex_on_map(map, cursor) && the_rules.can_see_hex(map, cursor))
     tactical_hex_draw_cursor(map->view, cursor, 0);
   else
-    game_state.marked_hex = -1;
+    game_state.defensive_fire_hex = -1;
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void reset_explosion_shapes() {
 }
 
 void play_explosion(int hex, unit* u, int mode, int remaining) {
-  // 1-2.
+  // The explosion shapes, and the unit and hex that explode.
   load_explosion_shapes();
   if (hex < 0) return;
   KV_CHECK(u != nullptr && u->live() && u->type != nullptr && u->map != nullptr, kExplosionUnitCheck);
@@ -121,7 +121,7 @@ void play_explosion(int hex, unit* u, int mode, int remaining) {
   KV_CHECK(hex_on_map(map, hex), kExplosionHexCheck);
   int cells[3];
   const int cell_count = explosion_cells(u, hex, cells);
-  // 3. Shape, offsets and pace.
+  // Shape, offsets and pace.
   const bool ground = is_ground_unit(u);
   const explosion_kind& kind = kExplosions[ground ? 0 : 1 + u->type->race % NUM_RACES];
   const shape_table* shapes = g_shapes[ground ? 0 : 1 + u->type->race % NUM_RACES];
@@ -129,7 +129,7 @@ void play_explosion(int hex, unit* u, int mode, int remaining) {
   const int pace = ground ? kGroundFramePace : kSpaceFramePace;
   tactical_map* view = map->view;
   const bool view_shown = view != nullptr && view == shown_view();
-  // 4. The animation, where the viewing player sees it.
+  // The animation, where the viewing player sees it.
   if (view_shown && the_rules.can_see_hex(map, hex)) {
     media_hook::sound_explosion(u);
     const int count = media_hook::shape_count(shapes);
@@ -147,7 +147,7 @@ void play_explosion(int hex, unit* u, int mode, int remaining) {
       tactical_map_refresh(view);
     }
   }
-  // 5. A destroyed unit leaves the game; the selected unit is selected again.
+  // A destroyed unit leaves the game; the selected unit is selected again.
   const bool installation = is_installation(u);
   const bool drawn_alone = !ground || u->has(UNIT_SHOWN);
   if (mode == EXPLOSION_DESTROYED) {
@@ -156,7 +156,7 @@ void play_explosion(int hex, unit* u, int mode, int remaining) {
     if (selected != nullptr && unit_may_act(selected))
       KV_CHECK(select_unit_at_hex(selected->map, selected->hex, 0, 0, 1), kExplosionReselectCheck);
   }
-  // 6-8. The cells again and the new strength badge.
+  // The cells again and the new strength badge.
   if (view_shown) redraw_around(map, cells, 1);
   if (mode != EXPLOSION_DESTROYED && !installation && drawn_alone) {
     KV_CHECK(u->live(), kExplosionUnitCheck);

@@ -47,7 +47,6 @@ constexpr int kEngineersClass = 10;
 constexpr int kFortified = 3;  // highest entrenchment of the ground rounds
 constexpr int kCrashPause = 125;
 constexpr int kEndTurnPace = 500;
-constexpr int kHandoverNextAction = 3;
 
 // Check numbers of our own.
 constexpr int kTurnIndexCheck = 7461;   // a side machine step with a negative turn index
@@ -98,7 +97,7 @@ void human_side(map_record* planet, bool local) {
       if (!local) break;
       if (planet->invasion_in_progress()) {
         if (handover_due(planet)) {
-          screen_hook::set_one_button_box_next_action(kHandoverNextAction);
+          screen_hook::set_one_button_box_next_action(NEXT_STATUS_REPORT);
           next_state = MS_HANDOVER;
         } else {
           next_state = MS_STATUS_REPORT;
@@ -328,7 +327,7 @@ void end_ground_turn() {
   KV_CHECK(!g_ending_turn, 4027);
   map_record* planet = planet_in_play();
   scoped_flag ending(g_ending_turn);
-  // 2. Eliminations first; a game that is over ends here.
+  // Eliminations first; a game that is over ends here.
   char text[200] = {};
   for (int s = 0; s < num_players && s < MAX_PLAYERS; ++s)
     if (!players[s].out && !players[s].neutral) check_player_eliminated(players[s].race, text, sizeof text - 1);
@@ -336,13 +335,13 @@ void end_ground_turn() {
     check_victory();
     return;
   }
-  // 3-4.
+  // An automatic save for a local human, the planet's units counted, a pause after a computer side.
   const int side = map_current_player(planet);
   const bool local = side >= 0 && player_kind(side) == PT_LOCAL_HUMAN;
   if ((game_state.option_bits & OPT_AUTOSAVE) && local) auto_save();
   count_planet_units(planet);
   if (side < 0 || !players[side].human) pacing_wait(kEndTurnPace);
-  // 5. Selection and panels.
+  // Selection and panels.
   deselect_unit(0);
   if (tactical_map* view = planet->view) {
     const int selected = tactical_map_selected_hex(view);
@@ -351,9 +350,9 @@ void end_ground_turn() {
   }
   show_hex_selection(-1, 0);
   show_hex_info(-1, 0);
-  // 6. A local human's go-to orders.
+  // A local human's go-to orders.
   if (local) continue_go_to_orders(side, planet);
-  // 7. The side's units: idle marks, entrenchment, air units to supply.
+  // The side's units: idle marks, entrenchment, air units to supply.
   if (side >= 0) {
     int guard = 0;
     for (unit* u = planet->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
@@ -368,7 +367,7 @@ void end_ground_turn() {
       end_unit_moves(u, 1);
     }
   }
-  // 8.
+  // The message line and the range tints go; the view's position is kept.
   game_state.option_bits &= ~OPT_MESSAGE_LINE;
   screen_hook::message_timer_stop();
   if (planet->view != nullptr) tactical_map_clear_range_tints(planet->view);

@@ -49,12 +49,9 @@ constexpr int kExplosionPause = 150;
 constexpr int kPaneX = 16, kPaneY = 28, kPaneWidth = 362, kPaneHeight = 427;
 
 // Check numbers of our own.
-constexpr int kCargoListCheck = 7471;     // a cargo chain of more than 32 units, a selection outside the list
 constexpr int kCargoViewCheck = 7472;     // a cargo view of no live space unit on the space map
 
-landing_state_record& L = landing_state;
-
-int transport_race() { return L.transport->type->race; }
+int transport_race() { return landing_state.transport->type->race; }
 
 // The race of the player to move on the space map (-1 none).
 int space_race() {
@@ -80,7 +77,7 @@ void choose_zone(map_record* p, int hex) {
     show_landing_prompt(game_text_entry(kSelectSiteFirstText));
     return;
   }
-  L.zone_hex = hex;
+  landing_state.zone_hex = hex;
   media_hook::sound_unit_chosen();
   show_unit_summary(nullptr);
   tactical_map_select_hex(p->view, hex, 1);
@@ -99,7 +96,7 @@ unit* unit_clicked(const map_record* p, int hex) {
 // A click after landing: load the unit there, or unload the selected cargo
 // unit onto an empty hex. True when the cargo changed.
 bool load_or_unload(map_record* p, int hex) {
-  unit* t = L.transport;
+  unit* t = landing_state.transport;
   unit* u = unit_clicked(p, hex);
   if (u != nullptr) {
     if (is_installation(u) || u->type->race != transport_race() || is_militia(u)) return false;
@@ -107,21 +104,22 @@ bool load_or_unload(map_record* p, int hex) {
     media_hook::sound_cargo_loaded();
     load_unit(u, t);
     rebuild_cargo_list();
-    if (L.selected_cargo < 0) L.selected_cargo = 0;
+    if (landing_state.selected_cargo < 0) landing_state.selected_cargo = 0;
     show_cargo_changes();
     show_unit_summary(nullptr);
     end_unit_moves(t, 0);
     return true;
   }
-  if (L.selected_cargo < 0 || hex == L.zone_hex) return false;
-  KV_CHECK(L.selected_cargo < L.cargo_count && L.selected_cargo < kMaxCargo, kCargoListCheck);
-  unit* cargo = L.cargo[L.selected_cargo];
+  if (landing_state.selected_cargo < 0 || hex == landing_state.zone_hex) return false;
+  KV_CHECK(landing_state.selected_cargo < landing_state.cargo_count && landing_state.selected_cargo < kMaxCargo,
+           kCargoListCheck);
+  unit* cargo = landing_state.cargo[landing_state.selected_cargo];
   if (!the_rules.hex_enterable(cargo, p, hex)) return false;
   media_hook::sound_cargo_unloaded();
   unload_unit(p, hex, cargo, t);
   rebuild_cargo_list();
   clamp_cargo_selection();
-  L.first_shown = 0;
+  landing_state.first_shown = 0;
   show_cargo_changes();
   show_unit_summary(cargo);
   end_unit_moves(t, 0);
@@ -142,16 +140,16 @@ int start_landing_steps(int test_only) {
   map_record* p = planet_at_or_next_to(t->hex);
   if (p == nullptr || !landing_allowed(p, t->type->race)) return 0;
   if (test_only) return 1;
-  L.transport = t;
+  landing_state.transport = t;
   deselect_unit(0);
   save_view_position();
   set_current_map(p);
   if (!(game_state.option_bits & OPT_LANDING_MODE)) p->turn_index = -1;
-  L.planet = p;
-  L.zone_hex = -1;
-  L.landed = 0;
+  landing_state.planet = p;
+  landing_state.zone_hex = -1;
+  landing_state.landed = 0;
   set_transport_emblem(t);
-  L.capacity_text[0] = '\0';
+  landing_state.capacity_text[0] = '\0';
   return 1;
 }
 
@@ -171,7 +169,8 @@ void show_cargo_changes() {
 }
 
 void clamp_cargo_selection() {
-  if (L.selected_cargo >= L.cargo_count) L.selected_cargo = L.cargo_count - 1;
+  if (landing_state.selected_cargo >= landing_state.cargo_count)
+    landing_state.selected_cargo = landing_state.cargo_count - 1;
 }
 
 int landing_allowed(map_record* planet, int race) {
@@ -196,14 +195,14 @@ int transport_has_room(const unit* transport) {
 }
 
 int start_landing(int test_only) {
-  if (L.start_guard) return 1;
-  scoped_flag guard(L.start_guard);
+  if (landing_state.start_guard) return 1;
+  scoped_flag guard(landing_state.start_guard);
   return start_landing_steps(test_only);
 }
 
 void landing_hex_action(int hex) {
-  if (L.cargo_view) {
-    unit* t = L.transport;
+  if (landing_state.cargo_view) {
+    unit* t = landing_state.transport;
     if (t == nullptr) return;
     // The range the information screen listed for its unit goes before a
     // unit clicked here lists its own.
@@ -212,23 +211,23 @@ void landing_hex_action(int hex) {
       media_hook::sound_unit_chosen();
       reset_landing_state(1);
       if (unit_info_screen != nullptr) screen_hook::show_screen(unit_info_screen);
-      L.cargo_view = 0;
+      landing_state.cargo_view = 0;
     }
     return;
   }
-  map_record* p = L.planet;
-  if (L.transport == nullptr || p == nullptr || !hex_on_map(p, hex)) return;
-  if (L.zone_hex < 0) {
+  map_record* p = landing_state.planet;
+  if (landing_state.transport == nullptr || p == nullptr || !hex_on_map(p, hex)) return;
+  if (landing_state.zone_hex < 0) {
     choose_zone(p, hex);
-  } else if (!L.landed) {
-    if (hex == L.zone_hex) {
+  } else if (!landing_state.landed) {
+    if (hex == landing_state.zone_hex) {
       show_unit_summary(nullptr);
       media_hook::sound_transport_lands();
       land_transport(1);
     } else {
       media_hook::sound_unit_chosen();
-      tactical_map_select_hex(p->view, L.zone_hex, 0);
-      L.zone_hex = -1;
+      tactical_map_select_hex(p->view, landing_state.zone_hex, 0);
+      landing_state.zone_hex = -1;
       show_unit_summary(nullptr);
       refresh_landing_button();
       choose_zone(p, hex);
@@ -241,34 +240,34 @@ void landing_hex_action(int hex) {
 }
 
 void land_transport(int interactive) {
-  unit* t = L.transport;
-  map_record* p = L.planet;
-  KV_CHECK(t != nullptr && t->live() && p != nullptr && L.zone_hex >= 0, kLandingStateCheck);
-  log_unit_action("land transport %d, lz hex = %d, planet=%s\n", t->id, L.zone_hex, p->name.c_str());
+  unit* t = landing_state.transport;
+  map_record* p = landing_state.planet;
+  KV_CHECK(t != nullptr && t->live() && p != nullptr && landing_state.zone_hex >= 0, kLandingStateCheck);
+  log_unit_action("land transport %d, lz hex = %d, planet=%s\n", t->id, landing_state.zone_hex, p->name.c_str());
   if (interactive) {
     rebuild_cargo_list();
-    L.first_shown = 0;
-    L.selected_cargo = L.cargo_count > 0 ? 0 : -1;
+    landing_state.first_shown = 0;
+    landing_state.selected_cargo = landing_state.cargo_count > 0 ? 0 : -1;
     fill_cargo_grid();
     tactical_map* view = p->view;
-    tactical_hex_set_unit(view, L.zone_hex, kZoneMarkerFrame, kMiscShapes);
-    tactical_hex_set_unit_mirror(view, L.zone_hex, 0);
-    tactical_hex_set_units_visible(view, L.zone_hex, 1);
-    tactical_map_select_hex(view, L.zone_hex, 0);
+    tactical_hex_set_unit(view, landing_state.zone_hex, kZoneMarkerFrame, kMiscShapes);
+    tactical_hex_set_unit_mirror(view, landing_state.zone_hex, 0);
+    tactical_hex_set_units_visible(view, landing_state.zone_hex, 1);
+    tactical_map_select_hex(view, landing_state.zone_hex, 0);
     show_landing_prompt("");
-    if (p->invasion_in_progress() || p->owner != transport_race()) mark_landing_area_here(L.zone_hex);
+    if (p->invasion_in_progress() || p->owner != transport_race()) mark_landing_area_here(landing_state.zone_hex);
     refresh_capacity_line();
     redraw_landing_view();
   }
-  L.landed = 1;
-  clear_landing_area(L.zone_hex, interactive);
+  landing_state.landed = 1;
+  clear_landing_area(landing_state.zone_hex, interactive);
   end_unit_moves(t, 0);
   mark_units_seen_by_race(transport_race(), p);
 }
 
 void clear_landing_area(int zone_hex, int animate) {
-  map_record* p = L.planet;
-  KV_CHECK(L.transport != nullptr && p != nullptr && hex_on_map(p, zone_hex), kLandingStateCheck);
+  map_record* p = landing_state.planet;
+  KV_CHECK(landing_state.transport != nullptr && p != nullptr && hex_on_map(p, zone_hex), kLandingStateCheck);
   if (animate) KV_CHECK(p == current_map, kLandingStateCheck);
   const int race = transport_race();
   const int* ring = nullptr;
@@ -294,14 +293,14 @@ void clear_landing_area(int zone_hex, int animate) {
 void open_cargo_view(unit* t) {
   KV_CHECK(t != nullptr && t->live() && t->type != nullptr, kCargoViewCheck);
   KV_CHECK(!is_ground_unit(t) && t->map == &space_map && hex_on_map(&space_map, t->hex), kCargoViewCheck);
-  L.cargo_view = 1;
-  L.planet = nullptr;
-  L.transport = t;
+  landing_state.cargo_view = 1;
+  landing_state.planet = nullptr;
+  landing_state.transport = t;
   set_transport_emblem(t);
   if (transport_screen != nullptr) screen_hook::show_screen(transport_screen);
   rebuild_cargo_list();
-  L.first_shown = 0;
-  L.selected_cargo = L.cargo_count > 0 ? 0 : -1;
+  landing_state.first_shown = 0;
+  landing_state.selected_cargo = landing_state.cargo_count > 0 ? 0 : -1;
   // The capacity line counts the cargo just listed.
   refresh_capacity_line();
   fill_cargo_grid();
@@ -314,32 +313,33 @@ void open_cargo_view(unit* t) {
 
 void reset_landing_state(int clear_grid) {
   show_landing_prompt(nullptr);
-  L.zone_hex = -1;
-  L.transport = nullptr;
-  L.planet = nullptr;
-  L.landed = 0;
-  L.selected_cargo = -1;
-  L.cargo_count = 0;
-  L.first_shown = 0;
-  L.capacity_text[0] = '\0';
+  landing_state.zone_hex = -1;
+  landing_state.transport = nullptr;
+  landing_state.planet = nullptr;
+  landing_state.landed = 0;
+  landing_state.selected_cargo = -1;
+  landing_state.cargo_count = 0;
+  landing_state.first_shown = 0;
+  landing_state.capacity_text[0] = '\0';
   if (clear_grid) clear_transport_panels();
 }
 
 void rebuild_cargo_list() {
-  KV_CHECK(L.transport != nullptr, kLandingStateCheck);
+  KV_CHECK(landing_state.transport != nullptr, kLandingStateCheck);
   int n = 0;
-  for (unit* u = L.transport->next_in_cargo; u != nullptr; u = u->next_in_cargo) {
+  for (unit* u = landing_state.transport->next_in_cargo; u != nullptr; u = u->next_in_cargo) {
     KV_CHECK(n < kMaxCargo, kCargoListCheck);
-    L.cargo[n++] = u;
+    landing_state.cargo[n++] = u;
   }
-  for (int i = n; i < kMaxCargo; ++i) L.cargo[i] = nullptr;
-  L.cargo_count = n;
+  for (int i = n; i < kMaxCargo; ++i) landing_state.cargo[i] = nullptr;
+  landing_state.cargo_count = n;
 }
 
 void format_capacity_line() {
   // The room counts what the transport carries: before it lands its cargo
   // is not listed yet.
-  const int capacity = L.transport != nullptr ? L.transport->type->capacity : 0;
-  const int carried = L.transport != nullptr ? the_rules.cargo_count(L.transport) : 0;
-  std::snprintf(L.capacity_text, sizeof L.capacity_text, game_text_entry(kCapacityText), capacity, capacity - carried);
+  const int capacity = landing_state.transport != nullptr ? landing_state.transport->type->capacity : 0;
+  const int carried = landing_state.transport != nullptr ? the_rules.cargo_count(landing_state.transport) : 0;
+  std::snprintf(landing_state.capacity_text, sizeof landing_state.capacity_text, game_text_entry(kCapacityText),
+                capacity, capacity - carried);
 }

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-// Check: a landing operation without its transport, planet or zone.
+// Checks: a landing operation without its transport, planet or zone; a
+// cargo list longer than it can be or a selection outside it.
 constexpr int kLandingStateCheck = 7470;
+constexpr int kCargoListCheck = 7471;
 
 struct map_record;
 struct unit;

@@ -144,6 +144,182 @@ void relocate_unit_layer(unit* u, int from, int to) {
   unit_places_follow(u);
 }
 
+namespace {
+
+// A move walking its traced path step by step: where it stands, what it has
+// cost so far and where it ends.
+struct path_walk {
+  unit* u;
+  map_record* map;
+  tactical_map* view;
+  bool space, air;
+  int race;
+  int step_delay_ms;
+  int keep_in_view;
+  int remaining;        // movement points left at the start
+  bool frozen;          // a space move of another side than the viewer's
+  int viewer_race;      // -1 none
+  int channel;          // the movement sound, -1 none
+  bool at_visible;      // the hex the unit stands on is in sight
+  bool shown_to_viewer;
+  int at;
+  int sum_points = 0, sum_fuel = 0;
+  int last_valid, valid_fuel = 0;  // the last hex a space move may stop on
+  int final_hex = -1, final_fuel = 0;
+  bool no_undo = false;
+};
+
+void end_at_last_valid(path_walk& w) {
+  w.final_hex = w.last_valid;
+  w.final_fuel = w.valid_fuel;
+}
+
+// The viewer of a frozen move sees the unit step into sight or out of it.
+void show_step_to_viewer(path_walk& w, int h, bool hex_visible) {
+  unit* u = w.u;
+  if (hex_visible) {
+    u->seen_by[w.viewer_race] = SEEN_MARK;
+    game_state.races_met[w.viewer_race][w.race] = 1;
+    tactical_hex_set_units_visible(w.view, h, 1);
+    tactical_map_select_hex(w.view, h, 1);
+    if (!ai_turn()) show_hex_selection(h, 0);
+    if (!w.shown_to_viewer) {
+      redraw_shown_map();
+      if (w.channel < 0) w.channel = media_hook::sound_unit_move(u);
+      wait_step(kSightChangePause);
+    }
+  } else {
+    tactical_hex_set_units_visible(w.view, h, 0);
+    if (!ai_turn()) show_hex_selection(-1, 0);
+    if (w.shown_to_viewer) {
+      redraw_shown_map();
+      wait_step(kSightChangePause);
+      media_hook::sound_stop_channel(w.channel);
+      w.channel = -1;
+    }
+  }
+  w.shown_to_viewer = hex_visible;
+}
+
+// One step of the walk onto hex h: false when the walk ends (before the step
+// when the points, the fuel or a foreign installation stop it, after it next
+// to a foreign unit).
+bool walk_step(path_walk& w, int h) {
+  unit* u = w.u;
+  if (ai_turn())
+    idle_tick();
+  else
+    animate_tactical_map(shown_view());
+  if (w.at_visible) wait_step(w.step_delay_ms / 4);
+  int fuel = 0;
+  w.sum_points += move_cost(u, h, &fuel, 1);
+  w.sum_fuel += fuel;
+  const HexState& s = w.map->hexes[static_cast<size_t>(h)];
+  if (w.space && (s.ground == nullptr || s.ground == u) && !(s.flags & (HEX_ASTEROID | HEX_PLANET)) &&
+      w.sum_points <= w.remaining && w.sum_fuel <= u->fuel) {
+    w.last_valid = h;
+    w.valid_fuel = w.sum_fuel;
+  }
+  const unit* g = s.ground;
+  if (g != nullptr && is_installation(g) && g->type->race != w.race && (w.space || !w.air)) {
+    w.no_undo = true;
+    end_at_last_valid(w);
+    return false;
+  }
+  if (w.sum_points > w.remaining) {
+    end_at_last_valid(w);
+    return false;
+  }
+  if (w.sum_fuel > u->fuel) {
+    KV_CHECK(w.space, 4034);
+    end_at_last_valid(w);
+    return false;
+  }
+  move_unit_picture(u, w.at, h);
+  const bool hex_visible = the_rules.can_see_hex(w.map, h) != 0;
+  if (w.keep_in_view && w.view == shown_view() && hex_visible) {
+    bring_hex_into_view(w.view, h);
+    if (w.step_delay_ms == 0) w.step_delay_ms = kKeptInViewDelay;
+  }
+  if (w.frozen && w.viewer_race >= 0) show_step_to_viewer(w, h, hex_visible);
+  u->hex = h;
+  unit_places_follow(u);
+  w.at = h;
+  w.at_visible = hex_visible;
+  unit_spot(u, 1, 1, 0, 0);
+  redraw_shown_map();
+  if (next_to_foreign(w.air, move_map[h])) {
+    w.final_hex = w.space ? w.last_valid : h;
+    w.final_fuel = w.space ? w.valid_fuel : w.sum_fuel;
+    if (move_map[w.final_hex].search_marks & MS_NEXT_TO_HIDDEN) w.no_undo = true;
+    return false;
+  }
+  return true;
+}
+
+// Walks the traced path of the given number of steps and places the picture
+// on the hex where the move ends.
+void walk_path(path_walk& w, int steps) {
+  for (int i = steps - 1; i >= 0; --i)
+    if (!walk_step(w, path[i])) break;
+  if (w.final_hex < 0) {
+    w.final_hex = w.at;
+    w.final_fuel = w.sum_fuel;
+    // A ship the range did not know of (unseen, next to the start) holds the
+    // target: the move ends at the last valid stop, never on another ship.
+    const unit* there = w.map->hexes[static_cast<size_t>(w.at)].ground;
+    if (w.space && there != nullptr && there != w.u) end_at_last_valid(w);
+  }
+  if (w.at != w.final_hex) {
+    move_unit_picture(w.u, w.at, w.final_hex);
+    w.u->hex = w.final_hex;
+    unit_places_follow(w.u);
+  }
+  tactical_hex_stash_unit(w.view, -1, -1);
+}
+
+// The unit registered in the hex where its move ended, and a city of another
+// race taken there (a move that cannot be taken back).
+void settle_in_final_hex(path_walk& w, int start) {
+  if (w.final_hex != start) relocate_unit_layer(w.u, start, w.final_hex);
+  const HexState& end = w.map->hexes[static_cast<size_t>(w.final_hex)];
+  if (!w.space && !the_rules.is_air_unit(w.u->type) && (end.flags & HEX_CITY)) {
+    KV_CHECK(end.object != nullptr, 4138);
+    if (static_cast<const city*>(end.object)->owner != w.race) {
+      w.no_undo = true;
+      enter_city_hex(w.map, w.final_hex, w.race);
+    }
+  }
+}
+
+// What a move charged the unit, and whether it had moved before.
+struct move_charge {
+  int points, fuel;
+  bool moved_before;
+};
+
+// Charges the movement points of the path to the final hex (all of them next
+// to a foreign unit) and, under the supply rules, the fuel.
+move_charge charge_move(const path_walk& w) {
+  unit* u = w.u;
+  const move_map_entry final_entry = move_map[w.final_hex];
+  clear_move_range();
+  const int allowance = u->type->movement;
+  const int used_before = u->movement_used;
+  const int fuel_before = u->fuel;
+  const bool moved_before = u->has(UNIT_MOVED);
+  if (next_to_foreign(w.air, final_entry))
+    u->movement_used = allowance;
+  else
+    u->movement_used += final_entry.cost;
+  if (supply_rules()) u->fuel -= w.final_fuel;
+  u->fuel = std::min(u->fuel, u->type->max_fuel);
+  u->movement_used = std::min(u->movement_used, allowance);
+  return {u->movement_used - used_before, fuel_before - u->fuel, moved_before};
+}
+
+}  // namespace
+
 int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
   unit* u = game_state.selected_unit;
   KV_CHECK(u != nullptr, 4250);
@@ -156,168 +332,49 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
   const int steps = target == start ? 0 : trace_path(start, target);
   if (steps == 0) return 0;
 
-  const bool space = map->is_space();
-  const bool air = in_air_layer(u);
-  const int race = u->type->race;
-  tactical_map* view = u->view;
-  bool at_visible = the_rules.can_see_hex(map, start) != 0;
-  int channel = at_visible ? media_hook::sound_unit_move(u) : -1;
-  if (keep_in_view && !tactical_hex_on_screen(view, start)) center_on_hex(view, start, 0);
-  if (!space) KV_CHECK(!(map->hexes[static_cast<size_t>(target)].flags & HEX_LANDING_ZONE), 3332);
+  path_walk w{};
+  w.u = u;
+  w.map = map;
+  w.space = map->is_space();
+  w.air = in_air_layer(u);
+  w.race = u->type->race;
+  w.view = u->view;
+  w.step_delay_ms = step_delay_ms;
+  w.keep_in_view = keep_in_view;
+  w.at_visible = the_rules.can_see_hex(map, start) != 0;
+  w.channel = w.at_visible ? media_hook::sound_unit_move(u) : -1;
+  if (keep_in_view && !tactical_hex_on_screen(w.view, start)) center_on_hex(w.view, start, 0);
+  if (!w.space) KV_CHECK(!(map->hexes[static_cast<size_t>(target)].flags & HEX_LANDING_ZONE), 3332);
   demote_other_layer(u, target);
   u->set(UNIT_SHOWN, true);
 
-  const int remaining = u->type->movement - u->movement_used;
-  const bool frozen = space && map_current_player(map) != game_state.viewing_slot;
+  w.remaining = u->type->movement - u->movement_used;
+  w.frozen = w.space && map_current_player(map) != game_state.viewing_slot;
   const int viewer = game_state.viewing_slot;
-  const int viewer_race = viewer >= 0 && viewer < MAX_PLAYERS ? players[viewer].race : -1;
-  bool shown_to_viewer = at_visible;
-  int at = start;
-  int sum_points = 0, sum_fuel = 0;
-  int last_valid = start, valid_fuel = 0;
-  int final_hex = -1, final_fuel = 0;
-  bool no_undo = false;
+  w.viewer_race = viewer >= 0 && viewer < MAX_PLAYERS ? players[viewer].race : -1;
+  w.shown_to_viewer = w.at_visible;
+  w.at = start;
+  w.last_valid = start;
+  walk_path(w, steps);
+  settle_in_final_hex(w, start);
+  const int final_hex = w.final_hex;
+  tactical_map* view = w.view;
 
-  for (int i = steps - 1; i >= 0 && final_hex < 0; --i) {
-    const int h = path[i];
-    if (ai_turn())
-      idle_tick();
-    else
-      animate_tactical_map(shown_view());
-    if (at_visible) wait_step(step_delay_ms / 4);
-    int fuel = 0;
-    sum_points += move_cost(u, h, &fuel, 1);
-    sum_fuel += fuel;
-    const HexState& s = map->hexes[static_cast<size_t>(h)];
-    if (space && (s.ground == nullptr || s.ground == u) && !(s.flags & (HEX_ASTEROID | HEX_PLANET)) &&
-        sum_points <= remaining && sum_fuel <= u->fuel) {
-      last_valid = h;
-      valid_fuel = sum_fuel;
-    }
-    const unit* g = s.ground;
-    if (g != nullptr && is_installation(g) && g->type->race != race && (space || !air)) {
-      no_undo = true;
-      final_hex = last_valid;
-      final_fuel = valid_fuel;
-      break;
-    }
-    if (sum_points > remaining) {
-      final_hex = last_valid;
-      final_fuel = valid_fuel;
-      break;
-    }
-    if (sum_fuel > u->fuel) {
-      KV_CHECK(space, 4034);
-      final_hex = last_valid;
-      final_fuel = valid_fuel;
-      break;
-    }
-    // The step.
-    move_unit_picture(u, at, h);
-    const bool hex_visible = the_rules.can_see_hex(map, h) != 0;
-    if (keep_in_view && view == shown_view() && hex_visible) {
-      bring_hex_into_view(view, h);
-      if (step_delay_ms == 0) step_delay_ms = kKeptInViewDelay;
-    }
-    if (frozen && viewer_race >= 0) {
-      if (hex_visible) {
-        u->seen_by[viewer_race] = SEEN_MARK;
-        game_state.races_met[viewer_race][race] = 1;
-        tactical_hex_set_units_visible(view, h, 1);
-        tactical_map_select_hex(view, h, 1);
-        if (!ai_turn()) show_hex_selection(h, 0);
-        if (!shown_to_viewer) {
-          redraw_shown_map();
-          if (channel < 0) channel = media_hook::sound_unit_move(u);
-          wait_step(kSightChangePause);
-        }
-      } else {
-        tactical_hex_set_units_visible(view, h, 0);
-        if (!ai_turn()) show_hex_selection(-1, 0);
-        if (shown_to_viewer) {
-          redraw_shown_map();
-          wait_step(kSightChangePause);
-          media_hook::sound_stop_channel(channel);
-          channel = -1;
-        }
-      }
-      shown_to_viewer = hex_visible;
-    }
-    u->hex = h;
-    unit_places_follow(u);
-    at = h;
-    at_visible = hex_visible;
-    unit_spot(u, 1, 1, 0, 0);
-    redraw_shown_map();
-    if (next_to_foreign(air, move_map[h])) {
-      final_hex = space ? last_valid : h;
-      final_fuel = space ? valid_fuel : sum_fuel;
-      if (move_map[final_hex].search_marks & MS_NEXT_TO_HIDDEN) no_undo = true;
-      break;
-    }
-  }
-  if (final_hex < 0) {
-    final_hex = at;
-    final_fuel = sum_fuel;
-    // A ship the range did not know of (unseen, next to the start) holds the
-    // target: the move ends at the last valid stop, never on another ship.
-    const unit* there = map->hexes[static_cast<size_t>(at)].ground;
-    if (space && there != nullptr && there != u) {
-      final_hex = last_valid;
-      final_fuel = valid_fuel;
-    }
-  }
-  if (at != final_hex) {
-    move_unit_picture(u, at, final_hex);
-    u->hex = final_hex;
-    unit_places_follow(u);
-  }
-  tactical_hex_stash_unit(view, -1, -1);
-
-  // Registration in the final hex, and a city taken there.
-  if (final_hex != start) relocate_unit_layer(u, start, final_hex);
-  const HexState& end = map->hexes[static_cast<size_t>(final_hex)];
-  if (!space && !the_rules.is_air_unit(u->type) && (end.flags & HEX_CITY)) {
-    KV_CHECK(end.object != nullptr, 4138);
-    if (static_cast<const city*>(end.object)->owner != race) {
-      no_undo = true;
-      enter_city_hex(map, final_hex, race);
-    }
-  }
-
-  // The charge.
-  const move_map_entry final_entry = move_map[final_hex];
-  clear_move_range();
-  const int allowance = u->type->movement;
-  const int used_before = u->movement_used;
-  const int fuel_before = u->fuel;
-  const bool moved_before = u->has(UNIT_MOVED);
-  if (next_to_foreign(air, final_entry))
-    u->movement_used = allowance;
-  else
-    u->movement_used += final_entry.cost;
-  if (supply_rules()) u->fuel -= final_fuel;
-  u->fuel = std::min(u->fuel, u->type->max_fuel);
-  u->movement_used = std::min(u->movement_used, allowance);
-  const int points_charged = u->movement_used - used_before;
-  const int fuel_charged = fuel_before - u->fuel;
-
+  const move_charge charged = charge_move(w);
   if (is_artillery(u)) tactical_hex_set_icons(view, final_hex, 0, u->damaged_steps > 0 ? 1 : 0);
   compute_move_range(u, 0);
   game_state.selected_unit = u;
   unit_spot(u, 1, 1, 0, 0);
 
   int result = 1;
-  if (no_undo || (move_map[final_hex].search_marks & MS_NEXT_TO_HIDDEN)) {
+  set_record(u, start, charged.points, charged.fuel, charged.moved_before);
+  if (w.no_undo || (move_map[final_hex].search_marks & MS_NEXT_TO_HIDDEN)) {
     // The sight of a move that cannot be taken back is applied at once, for
     // the unit that made it.
-    set_record(u, start, points_charged, fuel_charged, moved_before);
     update_side_sight();
     clear_last_moved_unit();
     merchant_trade_income(u);
     result = 0;
-  } else {
-    set_record(u, start, points_charged, fuel_charged, moved_before);
   }
 
   screen_hook::show_unit_status(u->fuel, u->ammo, the_rules.unit_experience(u), 0);
@@ -329,7 +386,7 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
     tactical_hex_set_icons(view, final_hex, 0, u->damaged_steps > 0 ? 1 : 0);
   }
   if (final_hex == start) result = 0;
-  media_hook::sound_stop_channel(channel);
+  media_hook::sound_stop_channel(w.channel);
   refresh_screen();
   return result;
 }

@@ -219,5 +219,5 @@ void add_player_message(const char* text, int refresh) {
   }
   p.messages[p.message_count++] = text ? text : "";
   // The player record keeps the first line shown in its word after the count.
-  p.reserved = std::max(0, p.message_count - MESSAGE_LINES_SHOWN);
+  p.first_message_shown = std::max(0, p.message_count - MESSAGE_LINES_SHOWN);
 }

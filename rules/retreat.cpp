@@ -33,13 +33,13 @@ bool terrain_prefers_other(uint32_t choice, uint32_t own) {
 }  // namespace
 
 void retreat_unit(unit* u, unit* enemy) {
-  // 1-2.
+  // The retreating unit and the enemy it retreats from (an installation stays).
   KV_CHECK(u != nullptr && u->live() && u->map != nullptr && hex_on_map(u->map, u->hex), kRetreatUnitCheck);
   KV_CHECK(enemy != nullptr && enemy->live(), kRetreatEnemyCheck);
   if (is_installation(u)) return;
   map_record* map = u->map;
   const int d0 = the_rules.map_hex_distance(map, u->hex, enemy->hex);
-  // 3. The neighbour to go to.
+  // The neighbour to go to.
   int n[6];
   the_rules.hex_neighbours(u->hex, n, map);
   int choice = -1;
@@ -54,9 +54,9 @@ void retreat_unit(unit* u, unit* enemy) {
       choice = h;
     }
   }
-  // 4. Nowhere to go.
+  // Nowhere to go.
   if (choice < 0) return;
-  // 5. The move.
+  // The move.
   u->set(UNIT_IDLE_ROUND, false);
   show_unit_layer(u);
   u->set(UNIT_SHOWN, true);

@@ -108,10 +108,10 @@ void black_hole_swallow(unit* ship, int black_hole_hex) {
   KV_CHECK(ship->live(), 975);
   KV_CHECK(hex_on_map(&space_map, ship->hex), 972);
   KV_CHECK(hex_on_map(&space_map, black_hole_hex), 973);
-  // 1. Shown only where the viewer sees both hexes.
+  // Shown only where the viewer sees both hexes.
   const bool shown = the_rules.can_see_hex(&space_map, black_hole_hex) && space_hex_change_shown(ship->hex);
   if (shown) {
-    // 2-3. The ship spirals into the hole.
+    // The ship spirals into the hole.
     const bool merchant = type_class(ship->type) == kSpaceClassMerchant;
     ensure_space_map_current();
     KV_CHECK(shown_view() == space_map.view, 3760);
@@ -136,7 +136,7 @@ void black_hole_swallow(unit* ship, int black_hole_hex) {
       tactical_hex_draw_shape_scaled(space_map.view, black_hole_hex, shapes, ship->type->shape, 1, dx, dy, scale, scale);
     }
   }
-  // 4.
+  // The ship dies in the hole.
   KV_CHECK(ship->live(), 3338);
   KV_CHECK(hex_on_map(&space_map, ship->hex), 3339);
   kill_unit(&unit_selection, ship, 0);

@@ -68,14 +68,13 @@ void show_unit_summary(const unit* u) {
 }
 
 void show_cargo_unit_stats() {
-  const landing_state_record& L = landing_state;
-  if (L.selected_cargo < 0 || L.selected_cargo >= L.cargo_count) {
+  if (landing_state.selected_cargo < 0 || landing_state.selected_cargo >= landing_state.cargo_count) {
     transport_panels.stats_labels = " ";
     transport_panels.stats_values = " ";
     changed(TRANSPORT_STATS);
     return;
   }
-  const unit* u = L.cargo[L.selected_cargo];
+  const unit* u = landing_state.cargo[landing_state.selected_cargo];
   KV_CHECK(u != nullptr && u->live() && u->type != nullptr, kCargoUnitCheck);
   KV_CHECK(!is_installation(u), kCargoUnitCheck);
   if (!u->type->ground) {
@@ -101,14 +100,13 @@ void show_cargo_unit_stats() {
 }
 
 void fill_cargo_grid() {
-  const landing_state_record& L = landing_state;
   transport_panels.grid_selected = -1;
   for (int s = 0; s < 9; ++s) {
-    const int i = L.first_shown + s;
-    if (i >= 0 && i < L.cargo_count && i < kMaxCargo && L.cargo[i] != nullptr) {
-      transport_panels.grid[s] = format("%d", L.cargo[i]->type->tech_level);
-      transport_panels.grid_shape[s] = L.cargo[i]->type->shape;
-      if (i == L.selected_cargo) transport_panels.grid_selected = s;
+    const int i = landing_state.first_shown + s;
+    if (i >= 0 && i < landing_state.cargo_count && i < kMaxCargo && landing_state.cargo[i] != nullptr) {
+      transport_panels.grid[s] = format("%d", landing_state.cargo[i]->type->tech_level);
+      transport_panels.grid_shape[s] = landing_state.cargo[i]->type->shape;
+      if (i == landing_state.selected_cargo) transport_panels.grid_selected = s;
     } else {
       transport_panels.grid[s].clear();
       transport_panels.grid_shape[s] = -1;
@@ -124,7 +122,7 @@ void set_transport_emblem(const unit* transport) {
 
 void refresh_landing_button() {
   const map_record* p = landing_state.planet;
-  KV_CHECK(p != nullptr, 7470);
+  KV_CHECK(p != nullptr, kLandingStateCheck);
   if (p == nullptr) return;
   const int slot = map_current_player(&space_map);
   const int race = (slot >= 0 && slot < MAX_PLAYERS) ? players[slot].race : -1;

@@ -15,7 +15,6 @@ namespace {
 
 computer_player_drivers g_drivers;
 
-constexpr int kHandoverNextAction = 3;  // the handover box leads to the status report
 
 bool in_range(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 bool is_player_kind(int32_t kind) { return in_range(kind, PT_LOCAL_HUMAN, PT_AI); }
@@ -39,7 +38,7 @@ void human_space_player(bool local) {
       g.player_state = TC_SPACE_DO_TURN;
       if (!local) break;
       if (handover_due(&space_map)) {
-        screen_hook::set_one_button_box_next_action(kHandoverNextAction);
+        screen_hook::set_one_button_box_next_action(NEXT_STATUS_REPORT);
         next_state = MS_HANDOVER;
       } else {
         next_state = MS_STATUS_REPORT;

@@ -121,8 +121,9 @@ int purchase_unit(unit_selection_record* selection, int slot, int type_index, in
     KV_CHECK(nb[SLOT_RIGHT_UPPER] >= 0, 3360);
     KV_CHECK(nb[SLOT_RIGHT_LOWER] >= 0, 3361);
   }
-  new_unit(map, hex, type_index);
+  unit* bought = new_unit(map, hex, type_index);
   tactical_hex_set_units_visible(map->view, hex, 1);
+  reveal_around_bought_ship(bought);
   if (map->view == current_view && visible) {
     if (!tactical_hex_on_screen(current_view, hex)) {
       pacing_start();

@@ -38,9 +38,6 @@ constexpr int kFirstNukeFrame = 2;
 constexpr int kNukeFramePace = 150;
 constexpr int kInvasionFailedText = 368;
 constexpr int kDefenseSuccessfulText = 473;
-constexpr int kBoxEndTurn = 10;
-constexpr int kBoxEndPlanetBattle = 9;
-constexpr int kBoxBackToMap = 6;
 
 shape_table* g_nuke_shapes = nullptr;
 
@@ -100,7 +97,7 @@ void report_in_box(const char* text, int race_picture, int next_action, bool wai
 void loss_consequences(int race, map_record* map) {
   char text[200] = {};
   if (check_player_eliminated(race, text, sizeof text - 1)) {
-    report_in_box(text, -1, kBoxEndTurn, !computer_turn());
+    report_in_box(text, -1, NEXT_END_TURN, !computer_turn());
     return;
   }
   if (map == nullptr || map->is_space() || !map->invasion_in_progress()) return;
@@ -114,9 +111,9 @@ void loss_consequences(int race, map_record* map) {
                 map->name.c_str());
   const int picture = invader_moves ? map->invader : map->owner;
   if (player_kind(side) == PT_LOCAL_HUMAN && side >= 0) {
-    report_in_box(text, picture, kBoxEndPlanetBattle, true);
+    report_in_box(text, picture, NEXT_END_PLANET_BATTLE, true);
   } else {
-    report_in_box(text, picture, kBoxBackToMap, false);
+    report_in_box(text, picture, NEXT_BACK_TO_MAP, false);
     end_planet_battle(map);
   }
 }
@@ -138,14 +135,14 @@ unit* free_unit(unit_selection_record*, unit* u) {
 }
 
 int kill_unit(unit_selection_record* selection, unit* u, int disband) {
-  // 1-3.
+  // A unit already dead is left alone; the selection lets go of it.
   if (u == nullptr || u->has(UNIT_DEAD)) return 0;
   log_unit_action("kill unit %d, disband=%d\n", u->id, disband);
   debug_log(1, "Entered kill_unit %d %d\n", u->id, disband);
   if (selection != nullptr && selection->selected == u) selection->selected = nullptr;
   KV_CHECK(u->magic != 0, 377);
   KV_CHECK(u->live() && u->type != nullptr, 378);
-  // 4. The cargo dies first, in chain order.
+  // The cargo dies first, in chain order.
   if (!is_ground_unit(u) && u->type->capacity > 0) {
     unit* cargo = u->next_in_cargo;
     u->next_in_cargo = nullptr;
@@ -155,13 +152,13 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
       cargo = next;
     }
   }
-  // 5. The loss statistics.
+  // The loss statistics.
   const unit_type& type = *u->type;
   if (!disband) {
     census_count(type.race, type.shape, type.installation, type.ground);
     if (!type.installation) census_add(type.race, type.shape, type.ground, type.cost);
   }
-  // 6-7. Out of the lists.
+  // Out of the lists.
   map_record* map = u->map;
   if (is_military_complex(u) && is_installation(u)) {
     int n[6];
@@ -177,7 +174,7 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
     KV_CHECK(is_ground_unit(u), 3622);
     leave_cargo_chain(u);
   }
-  // 8-9. The view cells, with the space view unlocked for them.
+  // The view cells, with the space view unlocked for them.
   if (map != nullptr && u->hex >= 0) {
     tactical_map* space_view = space_map.view;
     const bool locked = tactical_map_locked(space_view) != 0;
@@ -185,14 +182,14 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
     clear_unit_cells(u, disband);
     if (locked) tactical_map_lock(space_view, 1);
   }
-  // 10-11. The range shown for the side to move.
+  // The range shown for the side to move.
   const int side = map != nullptr ? map_current_player(map) : -1;
   if (side >= 0 && side == u->owner) {
     clear_move_range();
     set_space_sight_mode();
   }
   screen_hook::set_command_panel(1);
-  // 12. The free record.
+  // The free record.
   const int race = type.race;
   const int id = u->id;
   const bool was_selected = game_state.selected_unit == u;
@@ -202,7 +199,7 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   free_unit(selection, u);
   KV_CHECK(!unit_in_list(space_map.units, u), 3629);
   if (was_selected) game_state.selected_unit = nullptr;
-  // 13. Consequences, unless a whole player is being removed.
+  // Consequences, unless a whole player is being removed.
   if (!removing_player_units) loss_consequences(race, map);
   debug_log(1, "Exit    kill_unit %d %d\n", id, disband);
   return 0;
@@ -224,7 +221,7 @@ void detonate_nuke(unit_selection_record* selection, map_record* map, int hex) {
   KV_CHECK(hex_on_map(map, hex), 3830);
   tactical_map* view = map->view;
   const bool shown = nuke_shown(map, hex);
-  const int cursor = game_state.marked_hex;
+  const int cursor = game_state.defensive_fire_hex;
   const bool cursor_shown = cursor >= 0 && map->view == current_view && hex_on_map(map, cursor) &&
                             the_rules.can_see_hex(map, cursor);
   if (shown) {

@@ -51,7 +51,7 @@ void destroy_player_units(int slot) {
 // Shows the one-button box with the game's outcome and sets the main state.
 void announce_outcome(const char* text, int race_picture, int32_t state) {
   save_view_position();
-  screen_hook::show_one_button_box(text, race_picture, 2);
+  screen_hook::show_one_button_box(text, race_picture, NEXT_END_LOOP);
   next_state = state;
 }
 

@@ -363,8 +363,6 @@ void release_cb(widget* w) { run_armed_release(self(), w, 3625); }
 
 }  // namespace
 
-int starting_rp_percent(int button) { return kRpPercents[std::clamp(button, 0, 4)]; }
-
 int battle_race_picture(int race, int check) {
   KV_CHECK(race >= 0 && race < 7, check);
   return race >= 0 && race < 7 ? kRacePictures[race] : 0;

@@ -44,8 +44,6 @@ class battle_select_screen_class : public self_routed_screen {
   void redraw_orders();
 };
 
-// The starting-RP percentage of a row button (0..4).
-int starting_rp_percent(int button);
 // The picture of a race in "shapes\battles.shp" (races 0..6; any other race
 // fails the given check).
 int battle_race_picture(int race, int check);

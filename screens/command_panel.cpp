@@ -303,7 +303,6 @@ const char* key_label(char key, char* buffer, size_t size) {
 }  // namespace
 
 void set_command_panel(int mode) {
-  map_panels.command_panel = mode;
   g_key_count = 0;
   command_panel.hot_keys[0] = '\0';
   if (mode == PANEL_MAIN && game_state.selected_unit) mode = PANEL_UNIT;
@@ -328,7 +327,6 @@ void set_command_panel(int mode) {
 }
 
 void set_panel_ground_battle(int flag) {
-  map_panels.ground_battle = flag;
   command_panel.ground_battle = flag;
 }
 

@@ -224,9 +224,9 @@ void scroll_action(diplomacy_screen_class* s, widget* w) {
   if (slot >= 0) {
     player& p = players[slot];
     if (w->user_value == ID_OLDER) {
-      if (p.reserved > 0) --p.reserved;
-    } else if (p.reserved + 1 <= p.message_count - MESSAGE_LINES_SHOWN) {
-      ++p.reserved;
+      if (p.first_message_shown > 0) --p.first_message_shown;
+    } else if (p.first_message_shown + 1 <= p.message_count - MESSAGE_LINES_SHOWN) {
+      ++p.first_message_shown;
     }
   }
   redraw(s, w->index);
@@ -384,7 +384,7 @@ void diplomacy_screen_class::draw_log(int refresh) {
     const player& p = players[slot];
     const widget& log = form[W_LOG];
     const int count = p.message_count < MAX_MESSAGES ? p.message_count : MAX_MESSAGES;
-    const int first = p.reserved > 0 ? p.reserved : 0;
+    const int first = p.first_message_shown > 0 ? p.first_message_shown : 0;
     for (int i = 0; i < MESSAGE_LINES_SHOWN && first + i < count; ++i)
       draw_text(&screen_viewport, log.x + 5, log.y + 20 + 12 * i, label_font, p.messages[first + i].c_str(),
                 plain_colour_table);

@@ -71,13 +71,13 @@ void map_screen_class::screen_build() {
       .enter(map_area_enter)
       .leave(map_area_leave)
       .move(map_area_move);
-  f[MW_RP_LINE].at(54, 4).area(144, 17).with_text(text_font, nullptr, 241, 35, 5);
-  f[MW_STATUS_LINE].at(207, 4).area(144, 17).with_text(text_font, nullptr, 241, 30, 5);
-  f[MW_NAME_LINE].at(358, 4).area(160, 17).with_text(text_font, nullptr, 241, 45, 5);
-  f[MW_UNIT_PANEL].at(320, 432).area(216, 27).with_text(text_font, nullptr, 241, 36, 5);
-  f[MW_OWNER_LINE].at(24, 432).area(166, 27).with_text(text_font, nullptr, 241, 36, 5);
-  f[MW_UNIT_STATUS].at(191, 432).area(130, 27).with_text(text_font, nullptr, 241, 0, 3);
-  f[MW_CAPTION].at(555, 16).area(75, 30).with_text(text_font, nullptr, 241, 5, 5);
+  f[MW_RP_LINE].at(54, 4).area(144, 17).with_text(text_font, nullptr, kPanelTextColour, 35, 5);
+  f[MW_STATUS_LINE].at(207, 4).area(144, 17).with_text(text_font, nullptr, kPanelTextColour, 30, 5);
+  f[MW_NAME_LINE].at(358, 4).area(160, 17).with_text(text_font, nullptr, kPanelTextColour, 45, 5);
+  f[MW_UNIT_PANEL].at(320, 432).area(216, 27).with_text(text_font, nullptr, kPanelTextColour, 36, 5);
+  f[MW_OWNER_LINE].at(24, 432).area(166, 27).with_text(text_font, nullptr, kPanelTextColour, 36, 5);
+  f[MW_UNIT_STATUS].at(191, 432).area(130, 27).with_text(text_font, nullptr, kPanelTextColour, 0, 3);
+  f[MW_CAPTION].at(555, 16).area(75, 30).with_text(text_font, nullptr, kPanelTextColour, 5, 5);
   for (int k = 0; k < kPanelSlots; ++k) {
     widget& frame = f[MW_FIRST_FRAME + k];
     if (k == 0)

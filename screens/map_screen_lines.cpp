@@ -36,11 +36,6 @@
 #include "world/unit.h"
 #include "world/views.h"
 
-map_panels_record map_panels;
-int last_combat_forecast[2] = {-1, -1};
-int ground_war_asked = 0;
-int unit_info_opened = 0;
-
 namespace {
 
 map_screen_class* ms() { return dynamic_cast<map_screen_class*>(map_screen); }
@@ -121,9 +116,6 @@ void map_screen_ai_ticker() {
 }
 
 void show_hex_tooltip(int hex, int terrain_class, int column, int row, int refresh) {
-  map_panels.tooltip = hex < 0 ? std::string()
-                               : std::to_string(terrain_class) + " " + std::to_string(column) + "," +
-                                     std::to_string(row);
   if (!drawable()) return;
   map_screen_class* s = ms();
   char line[80];
@@ -176,13 +168,8 @@ void draw_small_emblem(int race, int x, int y) {
 
 namespace {
 
-// Records the unit panel's values; the panel widget when it may be drawn.
-widget* unit_panel_for(int race, const char* name, int entrenchment, int pips) {
-  map_panels.panel_race = race;
-  map_panels.panel_text = name ? name : "";
-  map_panels.entrenchment = entrenchment;
-  map_panels.experience = pips;
-  ++map_panels.panel_draws;
+// The unit panel widget with the name when it may be drawn.
+widget* unit_panel_for(const char* name) {
   if (!drawable() || panels_covered()) return nullptr;
   map_screen_class* s = ms();
   std::snprintf(s->panel_text, sizeof s->panel_text, "%s", name ? name : "");
@@ -194,14 +181,15 @@ widget* unit_panel_for(int race, const char* name, int entrenchment, int pips) {
 }  // namespace
 
 void show_unit_panel(int race, const char* name, int entrenchment, int pips, int refresh) {
-  widget* panel = unit_panel_for(race, name, entrenchment, pips);
+  widget* panel = unit_panel_for(name);
   if (!panel) return;
   widget& w = *panel;
   redraw(MW_UNIT_PANEL, 0);
   if (entrenchment >= 0 && text_font) {
     char line[32];
     std::snprintf(line, sizeof line, "%s%d", game_text_entry(227), entrenchment);
-    draw_text_nonempty(&screen_viewport, w.x + 164, w.y + 15, text_font, line, widget_colour_table(text_font, 241));
+    draw_text_nonempty(&screen_viewport, w.x + 164, w.y + 15, text_font, line,
+                       widget_colour_table(text_font, kPanelTextColour));
   }
   if (pips >= 0) draw_pip_bar(w.x + 164, w.y + 2, pips);
   if (name) draw_small_emblem(race, w.x, w.y - 1);
@@ -209,7 +197,7 @@ void show_unit_panel(int race, const char* name, int entrenchment, int pips, int
 }
 
 void show_unit_panel_name(int race, const char* name, int refresh) {
-  widget* panel = unit_panel_for(race, name, -1, -1);
+  widget* panel = unit_panel_for(name);
   if (!panel) return;
   widget& w = *panel;
   w.text_y = static_cast<int16_t>(w.text_y + 5);
@@ -223,7 +211,6 @@ void show_name_line(const char* name, int refresh) {
   const char* shown = name;
   if (!shown && current_map && !current_map->is_space() && (shown_is_current_view() || !map_screen_is_current()))
     shown = current_map->name.c_str();
-  map_panels.name_line = shown ? shown : "";
   if (!drawable()) return;
   map_screen_class* s = ms();
   set_centred(MW_NAME_LINE, s->name_text, sizeof s->name_text, shown);
@@ -242,24 +229,19 @@ void show_hex_name(const char* name, map_record* map, int hex, int refresh) {
 }
 
 void show_unit_status(int fuel, int ammo, int experience, int refresh) {
-  map_panels.status[0] = fuel;
-  map_panels.status[1] = ammo;
-  map_panels.status[2] = experience;
   if (!drawable() || panels_covered()) return;
   KV_CHECK(fuel < 200, 3810);
   draw_unit_status(MW_UNIT_STATUS, fuel, ammo, experience, refresh);
 }
 
 void show_combat_forecast(int attacker_loss, int defender_loss, int refresh) {
-  last_combat_forecast[0] = attacker_loss;
-  last_combat_forecast[1] = defender_loss;
   if (!drawable() || panels_covered()) return;
   map_screen_class* s = ms();
   widget& w = s->form[MW_UNIT_STATUS];
   w.text = nullptr;
   redraw(MW_UNIT_STATUS, 0);
   if (attacker_loss >= 0 && text_font) {
-    const uint8_t* colours = widget_colour_table(text_font, 241);
+    const uint8_t* colours = widget_colour_table(text_font, kPanelTextColour);
     draw_text_nonempty(&screen_viewport, w.x, w.y + 5, text_font, game_text_entry(228), colours);
     char line[64];
     std::snprintf(line, sizeof line, game_text_entry(229), attacker_loss, defender_loss);
@@ -269,8 +251,6 @@ void show_combat_forecast(int attacker_loss, int defender_loss, int refresh) {
 }
 
 void show_owner_line(int race, const char* line, int refresh) {
-  map_panels.owner_race = race;
-  map_panels.owner_text = line ? line : "";
   if (!drawable() || panels_covered()) return;
   map_screen_class* s = ms();
   widget& w = s->form[MW_OWNER_LINE];
@@ -343,7 +323,6 @@ void select_unit_and_return(unit* u) {
 namespace {
 
 void ask(int which) {
-  ground_war_asked = which;
   panel_ask(game_text_entry(143), 55, 8);
   if (key_help_on && current_view) draw_tactical_map(current_view, 0, 0, 0, 0);
   refresh_screen();
@@ -379,7 +358,6 @@ void leave_strategic_map() {
 
 void open_unit_info() {
   if (!game_state.selected_unit) return;
-  ++unit_info_opened;
   game_state.option_bits2 |= OPT2_UNIT_INFO_OPEN;
   save_view_position();
   if (unit_info_screen) unit_info_screen->screen_show();

@@ -121,7 +121,7 @@ int planet_inventory_screen_class::selected_planet() const {
 }
 
 void planet_inventory_screen_class::set_up_slots() {
-  std::snprintf(page_text, sizeof page_text, game_text_entry(kPageOfText), offset / 8 + 1, pages);
+  std::snprintf(page_text, sizeof page_text, kPageLineFormat, offset / 8 + 1, pages);
   for (int s = 0; s < 8; ++s) {
     widget& w = slot_widget(s);
     widget& st = state_widget(s);

@@ -44,7 +44,6 @@ namespace {
 using P = purchase_screen_class;
 
 constexpr const char* kPurchShapes = "shapes\\purch.shp";
-constexpr int kTextColour = 241;
 constexpr int kBuyable = 3, kNotBuyable = 14, kSelected = 7;
 constexpr int kArrows = 2, kUpHeld = 1, kDownHeld = 0;
 constexpr int kScroll = 6, kScrollBackHeld = 5, kScrollForwardHeld = 4;
@@ -347,22 +346,22 @@ void purchase_screen_class::screen_build() {
   f[W_BACKGROUND].at(0, 0).picture(kScreenShapes, 1).release(run_pending);
   build_map_pane_widgets(f, 640, 346, 301, 427);
   f[6].at(317, 0).area(323, 480).no_fill();
-  f[W_LABELS].at(452, 14).picture(kPurchShapes, 12).no_fill().with_text(text_font, labels_text, kTextColour, 2, 2);
-  f[W_VALUES].at(571, 14).picture(kPurchShapes, 13).no_fill().with_text(text_font, values_text, kTextColour, 2, 2);
+  f[W_LABELS].at(452, 14).picture(kPurchShapes, 12).no_fill().with_text(text_font, labels_text, kPanelTextColour, 2, 2);
+  f[W_VALUES].at(571, 14).picture(kPurchShapes, 13).no_fill().with_text(text_font, values_text, kPanelTextColour, 2, 2);
   f[W_SUMMARY_BACK].at(331, 7).picture(kScreenShapes, 62).no_fill();
-  f[W_COST].placed(PLACE_OFFSET, W_SUMMARY_BACK, 10, 10).area(100, 10).with_text(text_font, cost_text, kTextColour, 0, 0);
-  f[W_CLASS].placed(PLACE_BELOW, W_COST, 0, 4).area(100, 10).with_text(text_font, class_text, kTextColour, 0, 0);
-  f[W_LEVEL].placed(PLACE_BELOW, W_CLASS, 0, 4).area(100, 10).with_text(text_font, level_text, kTextColour, 0, 0);
-  f[W_RP].placed(PLACE_BELOW, W_LEVEL, 0, 4).area(100, 10).with_text(text_font, rp_text, kTextColour, 0, 0);
+  f[W_COST].placed(PLACE_OFFSET, W_SUMMARY_BACK, 10, 10).area(100, 10).with_text(text_font, cost_text, kPanelTextColour, 0, 0);
+  f[W_CLASS].placed(PLACE_BELOW, W_COST, 0, 4).area(100, 10).with_text(text_font, class_text, kPanelTextColour, 0, 0);
+  f[W_LEVEL].placed(PLACE_BELOW, W_CLASS, 0, 4).area(100, 10).with_text(text_font, level_text, kPanelTextColour, 0, 0);
+  f[W_RP].placed(PLACE_BELOW, W_LEVEL, 0, 4).area(100, 10).with_text(text_font, rp_text, kPanelTextColour, 0, 0);
   for (int i = W_COST; i <= W_RP; ++i) f[i].no_fill();
-  f[W_HELP].at(15, 8).picture(kPurchShapes, 15).with_text(text_font, help_text, kTextColour, 2, 0);
+  f[W_HELP].at(15, 8).picture(kPurchShapes, 15).with_text(text_font, help_text, kPanelTextColour, 2, 0);
   f[W_STRATEGIC].at(375, 442).picture(kScreenShapes, 87).no_fill().press(strategic_press);
   f[W_EXIT].placed(PLACE_RIGHT, W_STRATEGIC, 45, 0).picture(kScreenShapes, 8).no_fill().press(exit_press);
   for (int s = 0; s < 6; ++s) {
     const int b = W_SLOTS + 5 * s;
     std::snprintf(slot_text[s], sizeof slot_text[s], " ");
     f[b].at(kSlotX[s], kSlotY[s]).picture(kPurchShapes, kBuyable).press(slot_press).id(s);
-    f[b + 1].at(kSlotX[s] + 3, kSlotY[s] + 3).no_fill().with_text(text_font, slot_text[s], kTextColour, 4, 4).id(-1);
+    f[b + 1].at(kSlotX[s] + 3, kSlotY[s] + 3).no_fill().with_text(text_font, slot_text[s], kPanelTextColour, 4, 4).id(-1);
     f[b + 1].no_shape = 1;
     f[b + 2].at(kSlotX[s] + 68, kSlotY[s]).picture(kPurchShapes, kArrows).no_fill();
     f[b + 3].at(kSlotX[s] + 74, kSlotY[s] + 6).area(24, 18).no_fill().press(tech_press).id(1);
@@ -603,8 +602,9 @@ int buy_unit(screen*, int hex) {
   if (!bomb) {
     set_panel_ground_battle((current_map->flags & 1u) ? 1 : 0);
     sound_purchase();
-    new_unit(current_map, hex, t);
+    unit* bought = new_unit(current_map, hex, t);
     if (current_view != nullptr) tactical_hex_set_units_visible(current_view, hex, 1);
+    reveal_around_bought_ship(bought);
   }
   if (s != nullptr) {
     for (int k = 0; k < 6; ++k) {

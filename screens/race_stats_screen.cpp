@@ -233,7 +233,6 @@ void race_stats_screen_class::draw_table(int x, int y, int race, int left) {
       draw_number(x + 160, ny, text);
     }
   }
-  totals[left ? 0 : 1] = total;
   draw_number(left ? 265 : 330, 323, game_text_entry(60));
   draw_int(left ? 285 : 350, 346, total);
 }
@@ -312,7 +311,6 @@ void race_stats_screen_class::screen_close() {
 void race_stats_screen_class::pane_hover(int pane, int mouse_x, int mouse_y) {
   widget& header = form[pane == 0 ? W_LEFT_HEADER : W_RIGHT_HEADER];
   header.text = nullptr;
-  hover_text = nullptr;
   draw_widget(form, header.index, widget_count);
   const int ground = kind[viewer] == STATS_GROUND ? 1 : 0;
   const int economic = tab[viewer] == ID_ECONOMY ? 1 : 0;
@@ -333,9 +331,9 @@ void race_stats_screen_class::pane_hover(int pane, int mouse_x, int mouse_y) {
       const game_text_sizes sizes = game_text_size();
       const char* const* names = t.ground ? ground_class_names : space_class_names;
       const int count = t.ground ? sizes.ground_class_names : sizes.space_class_names;
-      if (names && t.unit_class >= 0 && t.unit_class < count) hover_text = names[t.unit_class];
-      if (hover_text && label_font)
-        draw_text(&screen_viewport, header.x + header.text_x, header.y + header.text_y, label_font, hover_text,
+      const char* name = names && t.unit_class >= 0 && t.unit_class < count ? names[t.unit_class] : nullptr;
+      if (name && label_font)
+        draw_text(&screen_viewport, header.x + header.text_x, header.y + header.text_y, label_font, name,
                   plain_colour_table);
     }
   } else if (numbers) {
@@ -345,14 +343,12 @@ void race_stats_screen_class::pane_hover(int pane, int mouse_x, int mouse_y) {
     else
       column = mouse_x < 519 ? 1 : mouse_x < 572 ? 2 : 3;
     const int first = tab[viewer] == ID_LOSSES ? 463 : economic ? 466 : 469;
-    hover_text = game_text_entry(first + column - 1);
-    draw_number(header.x + 10, header.y + 1, hover_text);
+    draw_number(header.x + 10, header.y + 1, game_text_entry(first + column - 1));
   }
   refresh_screen();
 }
 
 void race_stats_screen_class::pane_leave() {
-  hover_text = nullptr;
   form[W_LEFT_HEADER].text = nullptr;
   form[W_RIGHT_HEADER].text = nullptr;
   draw_widget(form, W_LEFT_HEADER, widget_count);

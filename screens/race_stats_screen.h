@@ -24,8 +24,6 @@ class race_stats_screen_class : public screen {
   int32_t right_race[7] = {};
   int32_t kind[7] = {};  // STATS_GROUND or STATS_SPACE
   shape_table* casual = nullptr;
-  int32_t totals[2] = {};  // units counted in the last drawing of each table
-  const char* hover_text = nullptr;  // what the last hover showed in a header (tests)
 
   void draw_tables();
   // The table of a race at (x, y); left chooses the left column's place for the total.

@@ -31,7 +31,6 @@ constexpr const char* kTitleShapes = "shapes\\init2.shp";
 constexpr int kContinueId = 51;
 constexpr int kExitId = 8;
 constexpr int kCreditsId = 29;
-constexpr int kPressedShape = 44;
 constexpr int kPressedCreditsShape = 33;
 constexpr int kHelpLine = 4;
 
@@ -47,14 +46,6 @@ void title_leave_cb(widget*) {
   s->help_line->text = version_text;
   draw_widget(s->form, s->help_line->index, s->widget_count);
   refresh_screen();
-}
-
-// Plays the click and shows the pressed picture over the button; its
-// release follows through the background's release callback.
-void press_button(screen* s, int pressed_shape) {
-  sound_click();
-  if (s->last_widget) draw_shape(&screen_viewport, s->shapes, pressed_shape, s->last_widget->x, s->last_widget->y);
-  s->pressed_widget = s->last_widget;
 }
 
 }  // namespace
@@ -76,7 +67,7 @@ void video_screen::screen_on_release(int id) {
 }
 
 void video_screen::screen_on_press(int id) {
-  if (id == kContinueId) press_button(this, kPressedShape);
+  if (id == kContinueId) press_last_widget(this, kPressedButtonShape);
 }
 
 void video_screen::show_with_video(const char* name, int frame_rate, int with_sound) {
@@ -162,8 +153,8 @@ void title_screen_class::screen_show() {
 }
 
 void title_screen_class::screen_on_press(int id) {
-  if (id == kContinueId || id == kExitId) press_button(this, kPressedShape);
-  if (id == kCreditsId) press_button(this, kPressedCreditsShape);
+  if (id == kContinueId || id == kExitId) press_last_widget(this, kPressedButtonShape);
+  if (id == kCreditsId) press_last_widget(this, kPressedCreditsShape);
 }
 
 void title_screen_class::screen_on_release(int id) {

@@ -41,7 +41,6 @@ using T = transport_screen_class;
 
 constexpr const char* kLandingShapes = "shapes\\landing.shp";
 constexpr const char* kGroundUnitShapes = "shapes\\gndunt1.shp";
-constexpr int kTextColour = 241;
 constexpr int kExitId = 1000, kStrategicId = 1001, kUpId = -1, kDownId = 1;
 constexpr int kExitPressedShape = 17;  // of "shapes\screens.shp"
 constexpr int kArrowsShape = 8, kUpPressedShape = 10, kDownPressedShape = 9;
@@ -85,17 +84,16 @@ void arrow_release(widget* w) {
   if (s == nullptr) return;
   s->form[T::W_ARROWS].shape_num[0] = kArrowsShape;
   draw_widget(s->form, T::W_ARROWS, s->widget_count);
-  landing_state_record& L = landing_state;
   bool changed = false;
   if (w->user_value == kUpId) {
-    if (L.selected_cargo > 0) {
-      if (L.first_shown == L.selected_cargo) --L.first_shown;
-      --L.selected_cargo;
+    if (landing_state.selected_cargo > 0) {
+      if (landing_state.first_shown == landing_state.selected_cargo) --landing_state.first_shown;
+      --landing_state.selected_cargo;
       changed = true;
     }
-  } else if (L.selected_cargo < L.cargo_count - 1) {
-    if (L.first_shown == L.selected_cargo - 8) ++L.first_shown;
-    ++L.selected_cargo;
+  } else if (landing_state.selected_cargo < landing_state.cargo_count - 1) {
+    if (landing_state.first_shown == landing_state.selected_cargo - 8) ++landing_state.first_shown;
+    ++landing_state.selected_cargo;
     changed = true;
   }
   if (changed) {
@@ -120,10 +118,9 @@ void slot_press(widget* w) {
   T* s = self();
   if (s == nullptr || input_blocked()) return;
   const int slot = (w->index - T::W_GRID) / 2;
-  landing_state_record& L = landing_state;
-  const int i = L.first_shown + slot;
-  if (slot < 0 || slot > 8 || i >= L.cargo_count || i == L.selected_cargo) return;
-  L.selected_cargo = i;
+  const int i = landing_state.first_shown + slot;
+  if (slot < 0 || slot > 8 || i >= landing_state.cargo_count || i == landing_state.selected_cargo) return;
+  landing_state.selected_cargo = i;
   fill_cargo_grid();
   show_cargo_unit_stats();
   sound_click();
@@ -165,9 +162,9 @@ void transport_screen_class::screen_build() {
   widget* f = form;
   f[0].at(0, 0).picture(kLandingShapes, 0).release(run_pending);
   build_map_pane_widgets(f, 400, 400, 362, 427);
-  f[W_CAPACITY].placed(PLACE_OFFSET, 0, 428, 228).picture(kLandingShapes, 11).with_text(text_font, nullptr, kTextColour, 10, 0);
-  f[W_PROMPT].placed(PLACE_OFFSET, 0, 16, 4).picture(kLandingShapes, 5).with_text(text_font, nullptr, kTextColour, 5, 8);
-  f[W_SUMMARY].placed(PLACE_RIGHT, W_PROMPT, 0, 0).picture(kLandingShapes, 6).with_text(text_font, nullptr, kTextColour, 0, 0);
+  f[W_CAPACITY].placed(PLACE_OFFSET, 0, 428, 228).picture(kLandingShapes, 11).with_text(text_font, nullptr, kPanelTextColour, 10, 0);
+  f[W_PROMPT].placed(PLACE_OFFSET, 0, 16, 4).picture(kLandingShapes, 5).with_text(text_font, nullptr, kPanelTextColour, 5, 8);
+  f[W_SUMMARY].placed(PLACE_RIGHT, W_PROMPT, 0, 0).picture(kLandingShapes, 6).with_text(text_font, nullptr, kPanelTextColour, 0, 0);
   f[W_EXIT].placed(PLACE_OFFSET, 0, 485, 432).picture(kScreenShapes, 8).no_fill().id(kExitId).press(exit_press);
   f[W_ARROWS].placed(PLACE_OFFSET, 0, 417, 413).picture(kLandingShapes, kArrowsShape).no_fill();
   const int arrows[4][5] = {{428, 419, 19, 10, kUpId}, {422, 429, 30, 9, kUpId}, {428, 454, 19, 10, kDownId},
@@ -177,8 +174,8 @@ void transport_screen_class::screen_build() {
     a.placed(PLACE_OFFSET, 0, arrows[k][0], arrows[k][1]).area(arrows[k][2], arrows[k][3]).no_fill().id(arrows[k][4]);
     a.press(arrow_press);
   }
-  f[W_LABELS].at(404, 271).picture(kLandingShapes, 1).with_text(text_font, nullptr, kTextColour, 12, 5);
-  f[W_VALUES].at(554, 271).picture(kLandingShapes, 2).with_text(text_font, nullptr, kTextColour, 6, 5);
+  f[W_LABELS].at(404, 271).picture(kLandingShapes, 1).with_text(text_font, nullptr, kPanelTextColour, 12, 5);
+  f[W_VALUES].at(554, 271).picture(kLandingShapes, 2).with_text(text_font, nullptr, kPanelTextColour, 6, 5);
   f[W_STRATEGIC].at(528, 7).area(50, 50).no_fill().id(kStrategicId).press(strategic_press);
   f[W_EMBLEM_FRAME].at(412, 3).picture(kLandingShapes, 7);
   f[W_EMBLEM].placed(PLACE_OFFSET, W_EMBLEM_FRAME, 0, 0).no_fill();
@@ -190,7 +187,7 @@ void transport_screen_class::screen_build() {
     frame.at(422 + 63 * c, 84 + 50 * r).picture(kLandingShapes, kSlotShape).press(slot_press);
     widget& image = f[W_GRID + 2 * s + 1];
     image.placed(PLACE_OFFSET, W_GRID + 2 * s, 0, 0).picture(kLandingShapes, kEmptySlotShape).no_fill();
-    image.with_text(text_font, nullptr, kTextColour, 4, 4);
+    image.with_text(text_font, nullptr, kPanelTextColour, 4, 4);
   }
   for (int i : {int(W_EXIT), W_UP + 0, W_UP + 1, W_DOWN + 0, W_DOWN + 1, W_STRATEGIC + 0}) f[i].enter(widget_enter_cb).leave(widget_leave_cb);
   help_line = &f[W_PROMPT];
@@ -289,16 +286,15 @@ void transport_screen_class::draw_parts(int parts) {
 
 void close_transport_screen() {
   T* s = self();
-  landing_state_record& L = landing_state;
   if (s != nullptr && ::form == s->form) draw_widget(s->form, T::W_EXIT, s->widget_count);
-  map_record* planet = L.planet;
-  unit* transport = L.transport;
-  const bool cargo_view = L.cargo_view != 0;
-  if (!cargo_view && L.zone_hex >= 0 && planet != nullptr) {
-    KV_CHECK(hex_on_map(planet, L.zone_hex), kZoneHexCheck);
-    if (hex_on_map(planet, L.zone_hex)) {
-      tactical_hex_set_units_visible(planet->view, L.zone_hex, 0);
-      tactical_hex_clear_unit(planet->view, L.zone_hex);
+  map_record* planet = landing_state.planet;
+  unit* transport = landing_state.transport;
+  const bool cargo_view = landing_state.cargo_view != 0;
+  if (!cargo_view && landing_state.zone_hex >= 0 && planet != nullptr) {
+    KV_CHECK(hex_on_map(planet, landing_state.zone_hex), kZoneHexCheck);
+    if (hex_on_map(planet, landing_state.zone_hex)) {
+      tactical_hex_set_units_visible(planet->view, landing_state.zone_hex, 0);
+      tactical_hex_clear_unit(planet->view, landing_state.zone_hex);
     }
   }
   reset_landing_state(1);
@@ -316,5 +312,5 @@ void close_transport_screen() {
     else
       back_to_map();
   }
-  L.cargo_view = 0;
+  landing_state.cargo_view = 0;
 }

@@ -46,7 +46,6 @@ namespace {
 
 using U = unit_info_screen_class;
 
-constexpr int kTextColour = 241;
 constexpr int kNoSelectionCheck = 4004, kDeadUnitCheck = 868, kOtherMapCheck = 869;
 constexpr int kNextShape = 13, kNextPressed = 14, kPreviousShape = 18, kPreviousPressed = 19, kExitPressed = 17;
 
@@ -198,17 +197,17 @@ void unit_info_screen_class::screen_build() {
   f[W_PICTURE].no_shape = 1;
   f[W_EXIT].at(545, 413).picture(kScreenShapes, 8, kExitPressed).no_fill().press(exit_press);
   f[W_STATUS].at(167, 4).picture("shapes\\unitinf.shp", 0);
-  f[W_TITLE].at(14, 4).picture("shapes\\unitinf.shp", 1).with_text(text_font, title, kTextColour, 2, 2);
+  f[W_TITLE].at(14, 4).picture("shapes\\unitinf.shp", 1).with_text(text_font, title, kPanelTextColour, 2, 2);
   f[W_PANEL].at(396, 44).picture(kScreenShapes, 72).no_fill();
-  f[W_HEADING].placed(PLACE_OFFSET, W_PANEL, 20, 20).area(160, 10).no_fill().with_text(text_font, heading, kTextColour, 0, 0);
+  f[W_HEADING].placed(PLACE_OFFSET, W_PANEL, 20, 20).area(160, 10).no_fill().with_text(text_font, heading, kPanelTextColour, 0, 0);
   f[W_UPPER_LABELS].placed(PLACE_BELOW, W_HEADING, 0, 15).area(130, 152).no_fill();
-  f[W_UPPER_LABELS].with_text(text_font, upper_labels, kTextColour, 0, 0);
+  f[W_UPPER_LABELS].with_text(text_font, upper_labels, kPanelTextColour, 0, 0);
   f[W_UPPER_VALUES].placed(PLACE_RIGHT, W_UPPER_LABELS, 0, 0).area(50, 152).no_fill();
-  f[W_UPPER_VALUES].with_text(text_font, upper_values, kTextColour, 0, 0);
+  f[W_UPPER_VALUES].with_text(text_font, upper_values, kPanelTextColour, 0, 0);
   f[W_LOWER_LABELS].placed(PLACE_BELOW, W_UPPER_LABELS, 0, 15).area(130, 120).no_fill();
-  f[W_LOWER_LABELS].with_text(text_font, lower_labels, kTextColour, 0, 0);
+  f[W_LOWER_LABELS].with_text(text_font, lower_labels, kPanelTextColour, 0, 0);
   f[W_LOWER_VALUES].placed(PLACE_RIGHT, W_LOWER_LABELS, 0, 0).area(60, 120).no_fill();
-  f[W_LOWER_VALUES].with_text(text_font, lower_values, kTextColour, 0, 0);
+  f[W_LOWER_VALUES].with_text(text_font, lower_values, kPanelTextColour, 0, 0);
   widget_count = W_COUNT;
 }
 

@@ -167,7 +167,7 @@ void unit_inventory_screen_class::fill_page() {
   }
   const int page = mode == 1 ? ground_page : space_page;
   const int pages = mode == 1 ? ground_pages : space_pages;
-  std::snprintf(page_text, sizeof page_text, game_text_entry(kPageOfText), page + 1, pages);
+  std::snprintf(page_text, sizeof page_text, kPageLineFormat, page + 1, pages);
   unit* u = (mode == 1 ? ground_page_start : space_page_start)[page];
   for (int n = 0; n < 8 && u != nullptr; ++n) {
     if (n > 0) u = next_listed(u, mode);
@@ -181,7 +181,7 @@ void unit_inventory_screen_class::fill_page() {
       cell(n, part).on_leave = widget_leave_cb;
     }
     if (mode == 1)
-      std::snprintf(planet_text[n], sizeof planet_text[n], "%.30s", u->map != nullptr ? u->map->name.c_str() : game_text_entry(kCarriedText));
+      std::snprintf(planet_text[n], sizeof planet_text[n], "%.30s", u->map != nullptr ? u->map->name.c_str() : "Transport");
     const int race = (t.race >= 0 && t.race < 7) ? t.race : 0;
     // A unit without an undamaged step has no strength picture.
     const int steps = u->strength - u->damaged_steps - u->lost_steps;

@@ -48,8 +48,6 @@ scroll_callback side_scroll_cb = nullptr;
 
 namespace {
 
-std::function<void()> g_pump_hook;
-std::function<void()> g_observer;
 int (*g_network_poll)() = nullptr;
 
 // Clears pump_busy however the pass ends: abandon_game thrown by a key
@@ -98,13 +96,8 @@ void redraw_shown_map() {
 // ---- The pass --------------------------------------------------------------------
 
 int pump_events() {
-  if (g_pump_hook) {
-    g_pump_hook();
-    return 0;
-  }
   if (pump_busy) return 0;
   busy_guard busy;
-  if (g_observer) g_observer();
   sound_fx_service();
   bool worked = poll_event() != 0;
   key_repeat_end_if_released();
@@ -322,6 +315,3 @@ void reset_event_pump() {
   screen_dump_count = 0;
   line_scroll_cb = page_scroll_cb = side_scroll_cb = nullptr;
 }
-
-void set_pump_events_hook(std::function<void()> hook) { g_pump_hook = std::move(hook); }
-void set_pump_observer(std::function<void()> observer) { g_observer = std::move(observer); }

@@ -6,7 +6,6 @@
 // pane and the CD music.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "media/input.h"
 
@@ -66,9 +65,3 @@ void set_network_poll(int (*poll)());
 
 // Back to the state before the first pass (tests).
 void reset_event_pump();
-
-// ---- Test seams ---------------------------------------------------------------
-// When set, pump_events calls the hook instead of running its pass.
-void set_pump_events_hook(std::function<void()> hook);
-// When set, called at the start of every real pass (scripted input).
-void set_pump_observer(std::function<void()> observer);

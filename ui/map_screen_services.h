@@ -4,7 +4,6 @@
 // screens/command_panel*) defines them; every show operation does nothing
 // while another screen is current, so callers need not check.
 #pragma once
-#include <string>
 
 struct map_record;
 struct tactical_map;
@@ -42,24 +41,3 @@ void ask_ground_war();
 void ask_ground_war2();
 void leave_strategic_map();
 void open_unit_info();
-
-// What the rules last asked the map screen to show, whether or not it was
-// current (tests of the rules read it).
-struct map_panels_record {
-  std::string name_line;
-  int owner_race = -1;
-  std::string owner_text;
-  int panel_race = -1;
-  std::string panel_text;
-  int entrenchment = -1;
-  int experience = -1;
-  int status[3] = {-1, -1, -1};  // fuel, ammunition, experience
-  int panel_draws = 0;           // calls of show_unit_panel and show_unit_panel_name
-  std::string tooltip;           // "class column,row" of the last hex tooltip, empty for none
-  int command_panel = -1;        // last set_command_panel mode
-  int ground_battle = 0;         // last set_panel_ground_battle flag
-};
-extern map_panels_record map_panels;
-extern int last_combat_forecast[2];
-extern int ground_war_asked;  // 1 ask_ground_war, 2 ask_ground_war2, 0 none
-extern int unit_info_opened;  // calls of open_unit_info with a selected unit

@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kOkId = 51;
 constexpr int kSecondId = 81;
-constexpr int kPressedShape = 44;
 
 // Gives back the saved screen (restoring it when asked) and resets the
 // fields a caller may set.
@@ -178,9 +177,7 @@ const char* message_box::screen_help_text(int) { return nullptr; }
 
 void message_box::screen_on_press(int id) {
   if (id != kOkId && id != kSecondId) return;
-  sound_click();
-  if (last_widget) draw_shape(&screen_viewport, shapes, kPressedShape, last_widget->x, last_widget->y);
-  pressed_widget = last_widget;
+  press_last_widget(this, kPressedButtonShape);
 }
 
 void message_box::screen_close() { message_box_close(this); }

@@ -9,26 +9,14 @@
 #include <cstdint>
 
 #include "ui/screen.h"
+#include "world/screen_hooks.h"
 
 constexpr int kMessageTextSize = 200;  // 199 characters and the terminating zero
 constexpr int kAutoCloseMs = 2000;
 constexpr const char* kPopupShapes = "shapes\\popup.shp";
 constexpr const char* kScreenShapes = "shapes\\screens.shp";
 constexpr const char* kScreen2Shapes = "shapes\\screens2.shp";
-
-// Next actions run when a box closes.
-enum : int32_t {
-  NEXT_NONE = -1,             // end-of-game check, else animations on and the map redrawn
-  NEXT_TRANSPORT_SCREEN = 0,  // show the transport screen, keep running the screen
-  NEXT_TITLE = 1,
-  NEXT_END_LOOP = 2,          // end the screen loop with next_state unchanged
-  NEXT_STATUS_REPORT = 3,
-  NEXT_PLAY = 4,
-  NEXT_BACK_TO_MAP = 6,
-  NEXT_LOAD_SCREEN = 8,
-  NEXT_END_PLANET_BATTLE = 9,
-  NEXT_END_TURN = 10,
-};
+constexpr int kPressedButtonShape = 44;  // the pressed button's face in kScreenShapes
 
 class message_box : public screen {
  public:

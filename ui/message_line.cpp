@@ -16,8 +16,6 @@
 #include "world/map_screens.h"
 #include "world/unit.h"
 
-std::string last_message_line;
-
 namespace {
 
 constexpr int kX0 = 23, kY0 = 431, kX1 = 534, kY1 = 457;
@@ -56,7 +54,6 @@ void message_line_print(const char* text, int x, int colour, int refresh) {
   if (computer_turn()) return;
   KV_CHECK(g_box_made, 366);
   if (text != nullptr && *text != '\0') {
-    last_message_line = text;
     text_colour_table[1] = static_cast<uint8_t>(colour);
     // The box clips the text: a long one is cut at its right edge.
     const viewport vp = box();

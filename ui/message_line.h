@@ -2,7 +2,6 @@
 // short results show for 3.5 seconds. While it is in use (option bit 9) the
 // panels it covers are not drawn.
 #pragma once
-#include <string>
 
 // Opens the box: black, in use; copied to the screen with refresh.
 void message_line_open(int refresh);
@@ -18,5 +17,3 @@ void message_line_show(const char* text, int refresh);
 void message_line_clear(int ignored = 0);
 // Whether a message shown by message_line_show is on the box.
 int message_line_showing();
-// The last text printed in the box, kept after it is cleared (tests).
-extern std::string last_message_line;

@@ -12,6 +12,7 @@
 #include "media/font.h"
 #include "media/media_files.h"
 #include "media/shapes.h"
+#include "media/sound_cues.h"
 #include "ui/event_pump.h"
 #include "ui/hot_regions.h"
 #include "ui/map_screen_services.h"
@@ -235,6 +236,12 @@ void show_form(widget* f, int count, int refresh, int clear) {
 void show_form_cleared(widget* f, int count, int refresh) { show_form(f, count, refresh, 1); }
 
 // ---- Generic callbacks -------------------------------------------------------------
+
+void press_last_widget(screen* s, int pressed_shape) {
+  sound_click();
+  if (s->last_widget) draw_shape(&screen_viewport, s->shapes, pressed_shape, s->last_widget->x, s->last_widget->y);
+  s->pressed_widget = s->last_widget;
+}
 
 void widget_press_cb(widget* w) {
   if (in_idle_pump) return;

@@ -15,6 +15,7 @@ struct viewport;
 
 constexpr uint32_t WIDGET_MAGIC = 0x15DF0127u;
 constexpr uint8_t WIDGET_LAID_OUT = 'D';
+constexpr int kPanelTextColour = 241;  // the light text of the panels and status lines
 
 // Placement of a widget relative to its reference widget.
 enum : uint16_t {
@@ -136,6 +137,10 @@ void show_form_cleared(widget* form, int count, int refresh);
 
 // Generic callbacks: hand the widget's id to the current screen.
 void widget_press_cb(widget* w);
+// Plays the click and shows the pressed picture over the screen's last
+// pressed widget, which becomes its pressed widget; the release follows
+// through the background's release callback.
+void press_last_widget(screen* s, int pressed_shape);
 void widget_release_cb(widget* w);
 void widget_enter_cb(widget* w);
 void widget_leave_cb(widget* w);

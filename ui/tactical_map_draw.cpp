@@ -30,8 +30,6 @@ constexpr int kTargetFrame = 6;
 constexpr int32_t kMirrorScale = -65536;
 constexpr int32_t kUnitScale = 65536;
 
-std::function<void(tactical_map*, int, int)> g_redraw_observer;
-
 // The cells of the last full draw that animate.
 std::vector<int> g_cycle_list, g_blink_list, g_phase_list;
 const tactical_map* g_listed_view = nullptr;  // the view the lists were built for
@@ -60,7 +58,6 @@ struct shape_memo {
     next = (next + 1) % slots.size();
     return t;
   }
-  void clear() { slots.fill({nullptr, nullptr}); }
 };
 
 // What one drawing call works with.
@@ -188,7 +185,7 @@ void draw_grid(draw_context& d, int hex, tactical_hex& c, int x, int y) {
 
 void draw_cell(draw_context& d, int hex, tactical_hex& c, int x, int y) {
   draw_terrain(d, hex, c, x, y);
-  if (c.cycling && frame_set(c.overlay_frame)) {
+  if (c.overlay_shown && frame_set(c.overlay_frame)) {
     d.shape(d.memo.get(c.overlay_shapes), c.overlay_frame, x, y);
     if (!d.space && c.level != 0)
       d.shape(d.misc, c.level + 1, x + 24, y + 19);
@@ -213,7 +210,7 @@ void draw_cursors(draw_context& d) {
     const tactical_hex& c = v->cells[static_cast<size_t>(v->selected_hex)];
     d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
   }
-  const int fire = game_state.marked_hex;
+  const int fire = game_state.defensive_fire_hex;
   if (fire >= 0 && cell_in_view(v, fire)) {
     const tactical_hex& c = v->cells[static_cast<size_t>(fire)];
     d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
@@ -239,12 +236,6 @@ void add_listed(std::vector<int>& list, int hex, int check) {
 }
 
 }  // namespace
-
-void set_hex_redraw_observer(std::function<void(tactical_map*, int, int)> observer) {
-  g_redraw_observer = std::move(observer);
-}
-
-int tactical_map_blink_phase() { return g_blink_phase; }
 
 void ui_tactical_map_forget_drawing(const tactical_map* view) {
   if (view != g_listed_view) return;
@@ -331,7 +322,6 @@ void draw_tactical_hex_units(tactical_map* view, int hex) {
 }
 
 void ui_redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
-  if (g_redraw_observer) g_redraw_observer(view, hex, refresh);
   // Cells of a map not shown change without drawing.
   if (!is_shown(view)) return;
   KV_CHECK(valid_hex(view, hex), 782);
@@ -409,7 +399,7 @@ void tactical_map_cycle_step(tactical_map* view, int refresh) {
   for (int hex : listed(view, g_cycle_list)) {
     if (!listed_cell(view, hex)) continue;
     tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    if (!c.cycling) continue;
+    if (!c.overlay_shown) continue;
     const int x = c.screen_x, y = c.screen_y;
     draw_terrain_normal(d, c, x, y);
     if (frame_set(c.overlay_frame)) {

@@ -3,7 +3,6 @@
 // three cell animations (overlay cycling, overlay phases, marker blinking).
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "media/bitmap.h"
 #include "world/map_view_hooks.h"
@@ -35,8 +34,4 @@ void draw_tactical_hex_units(tactical_map* view, int hex);
 void tactical_map_cycle_step(tactical_map* view, int refresh);
 void tactical_map_phase_step(tactical_map* view, int refresh);
 void tactical_map_blink_step(tactical_map* view, int refresh);
-// Current blink phase (0 or 1).
-int tactical_map_blink_phase();
 
-// Tests: called with every one-cell redraw (an empty function removes it).
-void set_hex_redraw_observer(std::function<void(tactical_map* view, int hex, int refresh)> observer);

@@ -148,8 +148,6 @@ void note_hover_after_clamp(tactical_map* v) {
 }  // namespace
 
 int map_scroll_edge_hit() { return g_edge_hit; }
-int map_hover_hex() { return g_map_hover; }
-
 int scroll_tactical_map(tactical_map* view, int dx, int dy) {
   if (view == nullptr) {
     g_scroll_hover = -1;

@@ -28,5 +28,3 @@ void center_on_selected(tactical_map* view, int only_if_hidden);
 bool tactical_hex_wholly_visible(const tactical_map* view, int hex);
 // Edge hit of the last scroll (tests and the idle work).
 int map_scroll_edge_hit();
-// The hover hexes of the map and of a clamped scroll (-1 none).
-int map_hover_hex();

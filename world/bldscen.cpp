@@ -184,7 +184,7 @@ void build_scenario(const char* folder) {
   screen_hook::hide_mouse_cursor();
   screen_hook::show_interstitial();
   reset_ai_state();
-  screen_hook::show_no_button_box(game_text_entry(38), -1, -1);
+  screen_hook::show_no_button_box(game_text_entry(38), -1, NEXT_NONE);
   game_state.option_bits |= OPT_BUILDING_SCENARIO;
   game_state.game_over = 0;
   std::fill(std::begin(race_has_player), std::end(race_has_player), 0);

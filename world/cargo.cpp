@@ -60,9 +60,9 @@ void tell_capture(const city* c, int race) {
   else
     std::snprintf(text, sizeof text, game_text_entry(103), plural ? plural : "", c->name.c_str());
   if (!go_to_running && (local || human))
-    screen_hook::show_one_button_box_later(text, race, 6);
+    screen_hook::show_one_button_box_later(text, race, NEXT_BACK_TO_MAP);
   else
-    screen_hook::show_timed_message(text, race, 6);
+    screen_hook::show_timed_message(text, race, NEXT_BACK_TO_MAP);
 }
 
 }  // namespace

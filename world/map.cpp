@@ -142,7 +142,7 @@ const kv::Layout<map_record>& map_record_layout() {
           .i32(672, &map_record::invader)
           .i32(676, &map_record::rounds_held)
           .i32(680, &map_record::flags)
-          .i32(684, &map_record::ai_invasion_stage)
+          .i32(684, &map_record::ai_transports_at_planet)
           .i32(688, &map_record::ai_invasion_counter);
   return l;
 }
@@ -181,7 +181,7 @@ const kv::Layout<player>& player_layout() {
                 for (int k = 0; k < MAX_MESSAGES; ++k) kv::owned_container_get(r.messages[k], i + 4 * k);
               })
           .i32(488, &player::message_count)
-          .i32(492, &player::reserved)
+          .i32(492, &player::first_message_shown)
           .i32(496, &player::message_serial)
           .bytes(500, &player::name)
           .i32(524, &player::home_planet)

@@ -160,7 +160,7 @@ struct map_record {
   int32_t invader = 0;
   int32_t rounds_held = 0;
   uint32_t flags = 0;
-  int32_t ai_invasion_stage = 0;
+  int32_t ai_transports_at_planet = 0;  // transports of the planning computer race within a hex of it
   int32_t ai_invasion_counter = 0;
 
   bool is_space() const { return planet_index < 0; }
@@ -198,7 +198,7 @@ struct player {
   uint32_t display_flags = 0;
   std::string messages[MAX_MESSAGES];
   int32_t message_count = 0;
-  int32_t reserved = 0;
+  int32_t first_message_shown = 0;  // the first log line the diplomacy screen shows
   int32_t message_serial = 0;
   char name[24] = {};
   int32_t home_planet = 0;

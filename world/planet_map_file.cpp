@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kTechFacilityClass = 22;
-constexpr int kFactoryClass = 19;
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -131,7 +129,7 @@ void place_ground_unit(map_record& planet, int hex, int32_t shape, int hex_owner
   if (t->installation) {
     map_check(t->ground != 0, 328);
     if (hex_owner >= 0 && hex_owner < NUM_RACES) {
-      const int cls = t->unit_class == kTechFacilityClass ? kFactoryClass : t->unit_class;
+      const int cls = t->unit_class == kGroundClassTechFacility ? kGroundClassFactory : t->unit_class;
       type = ground_type_table[hex_owner][cls][1];
       // A race without a level-1 building of that class has no replacement.
       map_check(type >= 0 && type < num_unit_types && unit_types[type].ground, 328);

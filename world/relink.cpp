@@ -62,13 +62,14 @@ void enter_unit(map_record* map, unit* u, int hex) {
 }  // namespace
 
 void rebuild_map_occupancy(map_record* map) {
-  // 1. Stale slots.
+  // Slots whose unit stands elsewhere are emptied.
   for (size_t h = 0; h < map->hexes.size(); ++h) {
     HexState& s = map->hexes[h];
     if (s.ground != nullptr && s.ground->hex != static_cast<int>(h)) s.ground = nullptr;
     if (s.air != nullptr && s.air->hex != static_cast<int>(h)) s.air = nullptr;
   }
-  // 2. Every unit of the map's list.
+  // Every unit of the map's list enters its hex (a Military Complex also
+  // the two hexes to its right).
   size_t guard = 0;
   for (unit* u = map->units; u != nullptr && guard <= 2u * MAX_HEXES * 4; u = u->next_on_map, ++guard) {
     enter_unit(map, u, u->hex);
@@ -81,16 +82,12 @@ void rebuild_map_occupancy(map_record* map) {
   }
 }
 
-void rebuild_occupancy() {
-  // The units of every player's list, each once.
-  std::vector<unit*> pass;
-  std::unordered_set<unit*> seen;
-  for (int s = 0; s < MAX_PLAYERS; ++s)
-    for (unit* u = players[s].units; u != nullptr && seen.insert(u).second; u = u->next_of_owner)
-      pass.push_back(u);
-  const size_t guard = pass.size() + 1;
+namespace {
 
-  // 1. Units on a map.
+// The units a rebuild keeps: those on a map (a ground unit on a planet, a
+// space unit on the space map) whose race has a player, and the ground units
+// carried by a kept unit of their race. Their owner, map and view are set.
+std::unordered_set<const unit*> keep_units(const std::vector<unit*>& pass) {
   std::unordered_set<const unit*> kept;
   std::vector<unit*> carried;
   for (unit* u : pass) {
@@ -113,7 +110,6 @@ void rebuild_occupancy() {
     if (!is_ground_unit(u) && type_class(u->type) == kSpaceClassMannedTorpedo) u->ammo = 1;
     kept.insert(u);
   }
-  // 2. Carried units: ground units whose carrier is a kept unit of their race.
   std::vector<unit*> cargo_members;
   for (unit* u : carried) {
     const unit* c = u->carrier;
@@ -126,8 +122,12 @@ void rebuild_occupancy() {
     cargo_members.push_back(u);
   }
   for (unit* u : cargo_members) kept.insert(u);
+  return kept;
+}
 
-  // 3. The lists, each in its old order.
+// The lists of the kept units, each in its old order: by owner, by map and
+// by carrier.
+void relink_unit_lists(const std::vector<unit*>& pass, const std::unordered_set<const unit*>& kept, size_t guard) {
   std::vector<unit*> by_owner[MAX_PLAYERS];
   for (unit* u : pass)
     if (kept.count(u)) by_owner[u->owner].push_back(u);
@@ -155,16 +155,13 @@ void rebuild_occupancy() {
   for (auto& [c, members] : by_carrier) c->next_in_cargo = link_like(members, old_cargo[c], &unit::next_in_cargo, guard);
   for (int s = 0; s < MAX_PLAYERS; ++s)
     players[s].units = link_like(by_owner[s], players[s].units, &unit::next_of_owner, guard);
+}
 
-  // 4. Hex slots, and the place index of the lists.
-  rebuild_map_occupancy(&space_map);
-  for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
-  unit_places_rebuild();
-
-  // 5. Cities.
-  // A city stands on one planet: one met again, on this list or on an
-  // earlier planet's, ends the list, so that no city is linked twice (a
-  // city linked twice would make the new lists loop).
+// The cities' owners (the race of a unit standing on them) and lists. A
+// city stands on one planet: one met again, on this list or on an earlier
+// planet's, ends the list, so that no city is linked twice (a city linked
+// twice would make the new lists loop).
+void relink_cities() {
   std::vector<city*> cities_of_player[MAX_PLAYERS];
   std::unordered_set<city*> met;
   for (int i = 0; i < num_planet_maps; ++i) {
@@ -186,9 +183,11 @@ void rebuild_occupancy() {
   for (int s = 0; s < MAX_PLAYERS; ++s)
     players[s].cities = link_like(cities_of_player[s], players[s].cities, &city::next_of_owner,
                                   cities_of_player[s].size() + 1);
+}
 
-  // 6. Planet owner and invader; a planet without units or cities keeps
-  // its owner.
+// The planets' owners and invaders by the races on them; a planet without
+// units or cities keeps its owner.
+void settle_planet_sides() {
   for (int i = 0; i < num_planet_maps; ++i) {
     map_record& p = planet_maps[i];
     int a = -1, b = -1;
@@ -199,7 +198,10 @@ void rebuild_occupancy() {
     else
       p.invader = p.owner != a ? a : b;
   }
-  // 7. Planet lists.
+}
+
+// The players' planet lists, each in its old order.
+void relink_planet_lists() {
   std::vector<map_record*> planets_of_player[MAX_PLAYERS];
   for (int i = 0; i < num_planet_maps; ++i) {
     const int slot = slot_of_race(planet_maps[i].owner);
@@ -215,21 +217,26 @@ void rebuild_occupancy() {
     const int slot = slot_of_race(planet_maps[i].owner);
     if (!valid_slot(slot)) planet_maps[i].next_planet_of_owner = nullptr;
   }
+}
 
-  // 8. The space view's marks. Status icons are those of the player whose
-  // space turn it is, as the turn draws them; every other cell keeps what the
-  // view held (the turn's start cleared them, its fights drew some again).
+// The space view's marks. Status icons are those of the player whose space
+// turn it is, as the turn draws them; every other cell keeps what the view
+// held (the turn's start cleared them, its fights drew some again).
+void mark_space_view(size_t guard) {
   tactical_map* view = space_map.view;
   if (view == nullptr) return;
   const int mover = map_current_player(&space_map);
-  // Units are drawn as the sight of the space map's viewer shows them; while
-  // a ground battle runs its viewer may be another player (the battle's
-  // side), whose slot the badges follow.
+  // Units are drawn as the sight of the space map's viewer shows them on the
+  // space view, whichever view is shown now: while a ground battle runs its
+  // viewer may be another player (the battle's side), whose slot the badges
+  // follow, and its planet is shown, where no Subether Ship counts as
+  // concealed.
   const int battle_viewer = game_state.viewing_slot;
   map_record* shown_map = current_map;
   current_map = &space_map;
   const int space_viewer = the_rules.viewing_player();
   current_map = shown_map;
+  tactical_map* const shown = shown_view();
   size_t n = 0;
   for (unit* u = space_map.units; u != nullptr && n < guard; u = u->next_on_map, ++n) {
     if (!hex_on_map(&space_map, u->hex)) continue;
@@ -242,7 +249,9 @@ void rebuild_occupancy() {
     show_cargo_badge(u);
     if (is_installation(u)) continue;
     game_state.viewing_slot = space_viewer;
+    set_shown_view(view);
     const bool seen = the_rules.can_see_hex(&space_map, u->hex) != 0;
+    set_shown_view(shown);
     game_state.viewing_slot = battle_viewer;
     if (!seen) continue;
     int frame = NO_FRAME, frame2 = NO_FRAME, visible = 0;
@@ -252,4 +261,24 @@ void rebuild_occupancy() {
       tactical_hex_set_units_visible(view, u->hex, 1);
     }
   }
+}
+
+}  // namespace
+
+void rebuild_occupancy() {
+  // The units of every player's list, each once.
+  std::vector<unit*> pass;
+  std::unordered_set<unit*> seen;
+  for (int s = 0; s < MAX_PLAYERS; ++s)
+    for (unit* u = players[s].units; u != nullptr && seen.insert(u).second; u = u->next_of_owner)
+      pass.push_back(u);
+  const size_t guard = pass.size() + 1;
+  relink_unit_lists(pass, keep_units(pass), guard);
+  rebuild_map_occupancy(&space_map);
+  for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
+  unit_places_rebuild();
+  relink_cities();
+  settle_planet_sides();
+  relink_planet_lists();
+  mark_space_view(guard);
 }

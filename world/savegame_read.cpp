@@ -270,10 +270,10 @@ bool read_city(byte_reader& in, staged_game& g) {
   return true;
 }
 
-// Blocks 1-23 into staging, every count and index checked.
+// The saved game's blocks into staging, every count and index checked.
 bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   byte_reader in(bytes.data(), bytes.size());
-  // 1-10.
+  // The header: object count, magic, version, description, time, the tables' and maps' ids.
   g.objects = in.u32();
   if (in.u32() != SAVE_MAGIC || in.i32() < SAVE_VERSION) return false;
   in.take(SAVE_DESCRIPTION_SIZE + 8);
@@ -282,7 +282,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.space_id = in.u32();
   g.current_id = in.u32();
   if (!in.ok() || g.objects == 0) return false;
-  // 11.
+  // The shape file names of the views.
   const int32_t names = in.i32();
   if (!in.ok() || names < 0 || names > 4096) return false;
   for (int32_t k = 0; k < names; ++k) {
@@ -291,7 +291,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
     if (in.u32() != static_cast<uint32_t>(k + 1)) return false;
     g.names.names.push_back(name);
   }
-  // 12.
+  // game_state, its links kept as ids.
   const uint8_t* gs = in.take(GAME_STATE_SIZE);
   if (gs == nullptr) return false;
   game_state_layout().read(g.state, gs);
@@ -301,12 +301,12 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.state_ids[2] = raw_u32(gs, GS_OFF_PLANET_VIEW_UNIT);
   g.state_ids[3] = raw_u32(gs, GS_OFF_MARKED_UNIT);
   if (!rules_hook::turn_control_states_valid(g.state)) return false;
-  // 13.
+  // The two hex sets.
   for (std::vector<uint32_t>& set : g.sets) {
     set.resize(HEX_SET_WORDS);
     for (uint32_t& w : set) w = in.u32();
   }
-  // 14.
+  // Tables: race slots, serials, object hexes.
   // A race that takes no part in the game has slot -1.
   for (int32_t& s : g.race_slot) {
     s = in.i32();
@@ -319,7 +319,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   const int32_t object_hexes = in.i32();
   if (!in.ok() || object_hexes < 0 || object_hexes > MAX_OBJECT_HEXES) return false;
   for (int32_t k = 0; k < object_hexes; ++k) g.object_hexes.push_back(in.u16());
-  // 15.
+  // Players and their message lines.
   const int32_t players = in.i32();
   if (!in.ok() || players < 2 || players > MAX_PLAYERS) return false;
   g.players.resize(static_cast<size_t>(players));
@@ -343,7 +343,7 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   for (staged_player& p : g.players)
     for (int k = 0; k < p.record.message_count; ++k)
       if (!read_text(in, p.record.messages[k], false)) return false;
-  // 16.
+  // Relations and map records.
   g.relations.resize(64);
   for (diplomacy_cell& c : g.relations)
     for (int32_t* v : {&c.attitude_memory, &c.relation_memory, &c.attitude, &c.relation, &c.at_war, &c.allied,
@@ -356,10 +356,10 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
   g.maps.resize(static_cast<size_t>(planets) + 1);
   for (int32_t i = 1; i <= planets; ++i)
     if (!read_map_record(in, g.maps[static_cast<size_t>(i)])) return false;
-  // 17.
+  // Hex blocks.
   for (staged_map& m : g.maps)
     if (!read_hex_block(in, m)) return false;
-  // 18.
+  // Black holes and asteroid events.
   for (int32_t& h : g.black_holes) h = in.i32();
   g.num_black_holes = in.i32();
   g.num_asteroids = in.i32();
@@ -385,24 +385,24 @@ bool read_file(const std::vector<uint8_t>& bytes, staged_game& g) {
     if (!add_to_table(g, s.id, KIND_EVENT, s.e.get())) return false;
     g.events.push_back(std::move(s));
   }
-  // 19.
+  // Units.
   const int32_t units = in.i32();
   if (!in.ok() || units < 0 || static_cast<uint32_t>(units) > g.objects) return false;
   if (!in.take(static_cast<size_t>(units) * 16)) return false;
   for (int32_t k = 0; k < units; ++k)
     if (!read_unit(in, g)) return false;
-  // 20.
+  // Cities.
   const int32_t cities = in.i32();
   if (!in.ok() || cities < 1 || cities > savefmt::kMaxCities) return false;
   for (int32_t k = 0; k < cities; ++k)
     if (!read_city(in, g)) return false;
   if (g.objects != g.events.size() + g.units.size() + g.cities.size()) return false;
-  // 21.
+  // Views.
   for (staged_map& m : g.maps) {
     m.view = load_tactical_map(in, g.names);
     if (m.view == nullptr || m.view->columns != m.record.columns || m.view->rows != m.record.rows) return false;
   }
-  // 22-23.
+  // Switches and the census.
   for (int32_t& s : g.switches) s = in.i32();
   g.census = in.take(CENSUS_BYTES);
   return g.census != nullptr && in.at_end();
@@ -518,16 +518,15 @@ void release_unlisted_records(staged_game& g) {
   unit_places_rebuild();
 }
 
-// Replaces the running world with the staged one.
-void install(staged_game& g) {
-  reset_world();
-  reset_ai_state();
-  const int planets = static_cast<int>(g.maps.size()) - 1;
-  auto map_at = [&g, planets](uint32_t id) -> map_record* {
-    const int pos = map_position(g, id, planets);
-    return pos == -1 ? &space_map : pos >= 0 ? &planet_maps[pos] : nullptr;
-  };
-  // Plain tables.
+// The live map of a staged map id: the space map (-1), a planet, or null.
+map_record* map_at(const staged_game& g, uint32_t id) {
+  const int pos = map_position(g, id, static_cast<int>(g.maps.size()) - 1);
+  return pos == -1 ? &space_map : pos >= 0 ? &planet_maps[pos] : nullptr;
+}
+
+// The plain tables: game state, serials, players, relations, hex tables and
+// switches, the census.
+void install_tables(staged_game& g) {
   game_state = g.state;
   game_state.saved_sight_set = nullptr;
   if (std::any_of(g.sets[0].begin(), g.sets[0].end(), [](uint32_t w) { return w != 0; })) {
@@ -552,14 +551,20 @@ void install(staged_game& g) {
   turn_order_count = g.switches[1];
   right_drag_scrolling = g.switches[2];
   load_census(g.census);
-  // Records: the translation table takes over their memory.
+}
+
+// The staged records' memory goes to the translation table.
+void take_records(staged_game& g) {
   for (staged_event& s : g.events) {
     copy_event_template_texts(s.e.get());
     s.e.release();
   }
   for (staged_unit& s : g.units) s.u.release();
   for (staged_city& s : g.cities) s.c.release();
-  // Maps.
+}
+
+// The maps with their views, hex slots and landing zones.
+void install_maps(staged_game& g, int planets) {
   num_planet_maps = planets;
   for (int i = -1; i < planets; ++i) {
     staged_map& m = g.maps[static_cast<size_t>(i) + 1];
@@ -576,7 +581,7 @@ void install(staged_game& g) {
       if (i >= 0 && (s.flags & HEX_CITY))
         s.object = translate<city>(g, object, KIND_CITY);
       else if (i < 0 && (s.flags & HEX_PLANET))
-        s.object = map_position(g, object, planets) >= 0 ? map_at(object) : nullptr;
+        s.object = map_position(g, object, planets) >= 0 ? map_at(g, object) : nullptr;
       else if (i < 0 && (s.flags & HEX_ASTEROID))
         s.object = translate<space_event>(g, object, KIND_EVENT);
       else
@@ -589,10 +594,13 @@ void install(staged_game& g) {
     }
     live.units = translate<unit>(g, m.units_id, KIND_UNIT);
     live.cities = translate<city>(g, m.cities_id, KIND_CITY);
-    live.next_planet_of_owner = map_position(g, m.next_planet_id, planets) >= 0 ? map_at(m.next_planet_id) : nullptr;
+    live.next_planet_of_owner = map_position(g, m.next_planet_id, planets) >= 0 ? map_at(g, m.next_planet_id) : nullptr;
   }
-  // The asteroid table decides: each of its hexes holds the event read for
-  // it, and no other hex is an asteroid.
+}
+
+// The asteroid table decides: each of its hexes holds the event read for it,
+// and no other hex is an asteroid.
+void place_asteroids(staged_game& g) {
   for (HexState& h : space_map.hexes)
     if ((h.flags & HEX_ASTEROID) && !(h.flags & HEX_PLANET)) {
       h.flags &= ~HEX_ASTEROID;
@@ -603,16 +611,10 @@ void install(staged_game& g) {
     h.flags |= HEX_ASTEROID;
     h.object = translate<space_event>(g, g.events[static_cast<size_t>(k)].id, KIND_EVENT);
   }
-  current_map = map_at(g.current_id);
-  current_hexes = current_map->hexes.data();
-  current_view = game_state.current_planet < 0 ? space_map.view : planet_maps[game_state.current_planet].view;
-  // The map the game was saved on is the one the map screen shows; the
-  // running game's views are gone, and with no shown view the panels and
-  // sight of the loaded game would never follow its selection again.
-  set_shown_view(current_view);
-  rules_hook::ensure_sight_sets();
-  std::copy(g.sets[1].begin(), g.sets[1].end(), space_map.in_sight);
-  // Units.
+}
+
+// The links of the units, the cities, the game state and the players.
+void install_links(staged_game& g, int planets) {
   for (staged_unit& s : g.units) {
     unit* u = static_cast<unit*>(translate<unit>(g, s.id, KIND_UNIT));
     u->carrier = translate<unit>(g, s.carrier, KIND_UNIT);
@@ -622,7 +624,7 @@ void install(staged_game& g) {
     if (!is_ground_unit(u)) {
       u->map = &space_map;
     } else if (u->hex >= 0) {
-      u->map = map_at(s.map_id);
+      u->map = map_at(g, s.map_id);
     } else {
       u->map = nullptr;
     }
@@ -632,10 +634,10 @@ void install(staged_game& g) {
     city* c = translate<city>(g, s.id, KIND_CITY);
     c->next_of_owner = translate<city>(g, s.next_owner, KIND_CITY);
     c->next_on_map = translate<city>(g, s.next_map, KIND_CITY);
-    c->map = map_at(s.map_id);
+    c->map = map_at(g, s.map_id);
     c->view = c->map->view;
   }
-  game_state.ground_phase_planet = map_position(g, g.state_ids[0], planets) >= 0 ? map_at(g.state_ids[0]) : nullptr;
+  game_state.ground_phase_planet = map_position(g, g.state_ids[0], planets) >= 0 ? map_at(g, g.state_ids[0]) : nullptr;
   game_state.selected_unit = translate<unit>(g, g.state_ids[1], KIND_UNIT);
   game_state.planet_view_unit = translate<unit>(g, g.state_ids[2], KIND_UNIT);
   game_state.marked_unit = translate<unit>(g, g.state_ids[3], KIND_UNIT);
@@ -643,8 +645,45 @@ void install(staged_game& g) {
     players[s].units = translate<unit>(g, g.players[s].units_id, KIND_UNIT);
     players[s].cities = translate<city>(g, g.players[s].cities_id, KIND_CITY);
     players[s].planets =
-        map_position(g, g.players[s].planets_id, planets) >= 0 ? map_at(g.players[s].planets_id) : nullptr;
+        map_position(g, g.players[s].planets_id, planets) >= 0 ? map_at(g, g.players[s].planets_id) : nullptr;
   }
+}
+
+// Badges as the game draws them: never on an installation, and never on a
+// unit hidden in its hex (a badge would give it away). A cell that kept a
+// badge keeps it: where two units are shown in one hex the badge is the one
+// play drew last, which the unit order cannot tell.
+void draw_loaded_badges(staged_game& g) {
+  for (staged_unit& s : g.units) {
+    unit* u = translate<unit>(g, s.id, KIND_UNIT);
+    if (u->map == nullptr || u->hex < 0 || is_installation(u) || !u->has(UNIT_SHOWN)) continue;
+    const tactical_map* view = u->view;
+    if (view != nullptr && u->hex < static_cast<int>(view->cells.size()) &&
+        view->cells[static_cast<size_t>(u->hex)].marker_frame != NO_FRAME)
+      continue;
+    draw_unit_badge(u, -1);
+  }
+}
+
+// Replaces the running world with the staged one.
+void install(staged_game& g) {
+  reset_world();
+  reset_ai_state();
+  const int planets = static_cast<int>(g.maps.size()) - 1;
+  install_tables(g);
+  take_records(g);
+  install_maps(g, planets);
+  place_asteroids(g);
+  current_map = map_at(g, g.current_id);
+  current_hexes = current_map->hexes.data();
+  current_view = game_state.current_planet < 0 ? space_map.view : planet_maps[game_state.current_planet].view;
+  // The map the game was saved on is the one the map screen shows; the
+  // running game's views are gone, and with no shown view the panels and
+  // sight of the loaded game would never follow its selection again.
+  set_shown_view(current_view);
+  rules_hook::ensure_sight_sets();
+  std::copy(g.sets[1].begin(), g.sets[1].end(), space_map.in_sight);
+  install_links(g, planets);
   // Deploy sets, made with each map current.
   map_record* shown = current_map;
   for (int i = -1; i < planets; ++i) {
@@ -652,7 +691,7 @@ void install(staged_game& g) {
     rules_hook::reset_deploy_set(current_map);
   }
   current_map = shown;
-  // 19.
+  // The loaded world's lists and hex slots are rebuilt from its units.
   game_state.selected_unit = nullptr;
   rebuild_occupancy();
   release_unlisted_records(g);
@@ -661,19 +700,7 @@ void install(staged_game& g) {
   rules_hook::game_loaded();
   screen_hook::set_command_panel(1);
   random_seed(0);
-  // Badges as the game draws them: never on an installation, and never on a
-  // unit hidden in its hex (a badge would give it away). A cell that kept a
-  // badge keeps it: where two units are shown in one hex the badge is the one
-  // play drew last, which the unit order cannot tell.
-  for (staged_unit& s : g.units) {
-    unit* u = translate<unit>(g, s.id, KIND_UNIT);
-    if (u->map == nullptr || u->hex < 0 || is_installation(u) || !u->has(UNIT_SHOWN)) continue;
-    const tactical_map* view = u->view;
-    if (view != nullptr && u->hex < static_cast<int>(view->cells.size()) &&
-        view->cells[static_cast<size_t>(u->hex)].marker_frame >= 0)
-      continue;
-    draw_unit_badge(u, -1);
-  }
+  draw_loaded_badges(g);
 }
 
 }  // namespace

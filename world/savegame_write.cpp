@@ -110,7 +110,7 @@ void write_hex_block(byte_writer& w, const map_record& m) {
 bool player_counts(const player& p) { return !p.out; }
 
 void write_units(byte_writer& w, uint32_t& objects) {
-  // 5. Players out of the game keep no units and cities.
+  // Players out of the game keep no units and cities.
   for (int s = 0; s < num_players && s < MAX_PLAYERS; ++s)
     if (players[s].out) {
       KV_CHECK(players[s].units == nullptr, 4118);
@@ -204,7 +204,7 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
   byte_writer w;
   w.data.reserve(size_t{4} << 20);
   uint32_t objects = 0;
-  // 1-10. Header.
+  // Header.
   w.u32(0);
   w.u32(SAVE_MAGIC);
   w.i32(game_state.version);
@@ -218,7 +218,7 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
   w.u32(kv::PLANET_TABLE_ID);
   w.u32(kv::SPACE_MAP_ID);
   w.u32(kv::object_id(current_map));
-  // 11. The shape file names of the views.
+  // The shape file names of the views.
   shape_name_table names;
   if (space_map.view) collect_view_shape_names(space_map.view, names);
   for (int i = 0; i < num_planet_maps; ++i)
@@ -228,7 +228,7 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
     write_text(w, names.names[k], false);
     w.u32(static_cast<uint32_t>(k + 1));
   }
-  // 12. game_state with its links as ids.
+  // game_state with its links as ids.
   {
     const size_t at = w.reserve(GAME_STATE_SIZE);
     uint8_t* o = w.data.data() + at;
@@ -239,10 +239,10 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
     kv::put_le(o + GS_OFF_PLANET_VIEW_UNIT, kv::object_id(game_state.planet_view_unit), 4);
     kv::put_le(o + GS_OFF_MARKED_UNIT, kv::object_id(game_state.marked_unit), 4);
   }
-  // 13. The two hex sets.
+  // The two hex sets.
   for (const uint32_t* set : {game_state.saved_sight_set, space_map.in_sight})
     for (int k = 0; k < HEX_SET_WORDS; ++k) w.u32(set ? set[k] : 0);
-  // 14. Tables.
+  // Tables.
   for (int32_t s : race_slot) w.i32(s);
   for (auto& row : ground_serials)
     for (int32_t v : row) w.i32(v);
@@ -250,7 +250,7 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
     for (int32_t v : row) w.i32(v);
   w.i32(num_object_hexes);
   for (int k = 0; k < num_object_hexes; ++k) w.u16(object_hexes[k]);
-  // 15. Players and their message lines.
+  // Players and their message lines.
   w.i32(num_players);
   for (int s = 0; s < num_players; ++s) {
     write_record(w, player_layout(), players[s], {});
@@ -259,7 +259,7 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
   }
   for (int s = 0; s < num_players; ++s)
     for (int k = 0; k < players[s].message_count && k < MAX_MESSAGES; ++k) write_text(w, players[s].messages[k], false);
-  // 16. Relations and map records.
+  // Relations and map records.
   for (auto& row : diplomacy_matrix)
     for (const diplomacy_cell& c : row)
       for (int32_t v : {c.attitude_memory, c.relation_memory, c.attitude, c.relation, c.at_war, c.allied,
@@ -268,10 +268,10 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
   write_map_record(w, space_map);
   w.i32(num_planet_maps);
   for (int i = 0; i < num_planet_maps; ++i) write_map_record(w, planet_maps[i]);
-  // 17. Hex blocks.
+  // Hex blocks.
   write_hex_block(w, space_map);
   for (int i = 0; i < num_planet_maps; ++i) write_hex_block(w, planet_maps[i]);
-  // 18. Black holes and asteroid events.
+  // Black holes and asteroid events.
   for (int32_t h : black_hole_hexes) w.i32(h);
   w.i32(num_black_hole_hexes);
   w.i32(num_asteroid_hexes);
@@ -288,13 +288,13 @@ std::vector<uint8_t> save_game_bytes(const char* description) {
     write_record(w, space_event_layout(), *e, {});
     ++objects;
   }
-  // 19-20.
+  // Units and cities.
   write_units(w, objects);
   write_cities(w, objects);
-  // 21. Views.
+  // Views.
   write_view(w, space_map, names);
   for (int i = 0; i < num_planet_maps; ++i) write_view(w, planet_maps[i], names);
-  // 22-23.
+  // Switches and the census.
   w.i32(first_round_purchase_rule);
   w.i32(turn_order_count);
   w.i32(right_drag_scrolling);

@@ -5,6 +5,21 @@
 // higher folders; the program registers them when it starts
 // (kv::install_layer_hooks). Unset: nothing is shown.
 #pragma once
+#include <cstdint>
+
+// Next actions run when a message box closes.
+enum : int32_t {
+  NEXT_NONE = -1,             // end-of-game check, else animations on and the map redrawn
+  NEXT_TRANSPORT_SCREEN = 0,  // show the transport screen, keep running the screen
+  NEXT_TITLE = 1,
+  NEXT_END_LOOP = 2,          // end the screen loop with next_state unchanged
+  NEXT_STATUS_REPORT = 3,
+  NEXT_PLAY = 4,
+  NEXT_BACK_TO_MAP = 6,
+  NEXT_LOAD_SCREEN = 8,
+  NEXT_END_PLANET_BATTLE = 9,
+  NEXT_END_TURN = 10,
+};
 
 class screen;
 struct map_record;

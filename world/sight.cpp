@@ -1,5 +1,6 @@
 #include "world/sight.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/bitset.h"
@@ -187,6 +188,20 @@ void reveal_units_in_list(int race) {
     KV_CHECK(hex <= space_map.last_hex, 944);
     reveal_ship(hex, race, space_map.view, 954);
   }
+}
+
+void reveal_around_bought_ship(const unit* u) {
+  if (u == nullptr || is_ground_unit(u) || u->map != &space_map || !hex_on_map(&space_map, u->hex)) return;
+  tactical_map* view = space_map.view;
+  if (!space_view_shown() || tactical_map_locked(view)) return;
+  const int slot = game_state.viewing_slot;
+  const int race = u->type->race;
+  if (slot < 0 || slot >= MAX_PLAYERS || players[slot].race != race || !valid_race(race)) return;
+  // Next to it, or within a Recon's spotting range.
+  const int radius = std::clamp(u->type->spotting, 1, kMaxSpotting);
+  const int n = radius_walk(&space_map, u->hex, radius, walk, kWalkSize);
+  for (int i = 0; i < n; ++i)
+    if (hex_on_map(&space_map, walk[i]) && in_sight(walk[i])) reveal_ship(walk[i], race, view, 954);
 }
 
 void hide_unrevealed_units() {

@@ -37,6 +37,12 @@ void unshade_space_sight();
 // The ships on the newly seen hexes count as seen by the race, which has met
 // their races; only while the space view is shown.
 void reveal_units_in_list(int race);
+// A ship just bought on the space map by the viewing player unmasks the
+// Subether Ships in sight next to it, or for a Recon within its spotting
+// range: they are revealed as a sight pass reveals them. The in-sight set
+// does not grow (the new ship's own sight comes with the next rebuild); a
+// frozen view, or one not shown, is left as it is.
+void reveal_around_bought_ship(const unit* u);
 // Concealed ships in sight are no longer drawn; only while the space view is
 // shown and the space map is current.
 void hide_unrevealed_units();

@@ -150,7 +150,7 @@ void read_planet_hex(FILE* f, const char* path, const char* folder, int hex, int
   tactical_hex_set_animated(space_map.view, hex, 1);
   char text[200];
   std::snprintf(text, sizeof text, "%s %s (%d)", game_text[37], name, index);
-  screen_hook::show_no_button_box(text, -1, -1);
+  screen_hook::show_no_button_box(text, -1, NEXT_NONE);
   load_planet_map(index, planet_path.c_str(), name, hex, owner);
   planet_maps[index].picture = picture;
   ++num_planet_maps;

@@ -36,16 +36,17 @@ tactical_hex* unlocked_cell(tactical_map* v, int hex, int check) {
   return c != nullptr && !v->locked ? c : nullptr;
 }
 
-// A frame argument as a cell stores it: -1 is "none"; above 255 fails the check.
+// A frame argument as a cell stores it: a negative frame or NO_FRAME is
+// "none"; above 255 fails the check.
 int frame_argument(int frame, int check) {
   KV_CHECK(frame <= 255, check);
-  return frame == -1 || frame == NO_FRAME ? -1 : frame;
+  return frame < 0 ? NO_FRAME : frame;
 }
 
 // Whether a frame (not "none") lies past the pictures of its shape file; a
 // file whose picture count is not known passes.
 bool past_file(int frame, const char* shapes) {
-  if (frame < 0 || frame == NO_FRAME) return false;
+  if (frame == NO_FRAME) return false;
   const int count = shape_file_picture_count(shapes);
   return count >= 0 && frame >= count;
 }
@@ -65,7 +66,7 @@ void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, in
   c->terrain_class = terrain_class == -1 ? 255 : terrain_class & 255;
   c->terrain_shapes = shapes ? shapes : "";
   if (frame == -1 || frame == NO_FRAME) {
-    c->terrain_frame = -1;
+    c->terrain_frame = NO_FRAME;
     return;
   }
   // A frame past the file shows its first picture; a negative one asks for
@@ -101,14 +102,14 @@ shape_name tactical_hex_overlay_shapes(const tactical_map* view, int hex) {
 
 void tactical_hex_clear_overlay(tactical_map* view, int hex) {
   if (tactical_hex* c = unlocked_cell(view, hex, 770)) {
-    c->overlay_frame = -1;
+    c->overlay_frame = NO_FRAME;
     c->overlay_shapes.clear();
   }
 }
 
 void tactical_hex_remove_overlay(tactical_map* view, int hex) {
   if (tactical_hex* c = checked_cell(view, hex, 3729)) {
-    c->overlay_frame = -1;
+    c->overlay_frame = NO_FRAME;
     c->overlay_shapes.clear();
     c->animated = false;
   }
@@ -145,7 +146,7 @@ void tactical_hex_set_phased(tactical_map* view, int hex, int on) {
 }
 
 void tactical_hex_set_cycling(tactical_map* view, int hex, int on) {
-  if (tactical_hex* c = unlocked_cell(view, hex, 755)) c->cycling = on != 0;
+  if (tactical_hex* c = unlocked_cell(view, hex, 755)) c->overlay_shown = on != 0;
 }
 
 namespace {
@@ -158,7 +159,7 @@ void set_unit_layer(tactical_map* view, int hex, int frame, const char* shapes, 
   const int f = frame_argument(frame, frame_check);
   const shape_name file = shapes ? shapes : "";
   KV_CHECK(!past_file(f, file.c_str()), count_check);
-  (second ? c->unit2_frame : c->unit_frame) = f < 0 ? NO_FRAME : static_cast<uint8_t>(f);
+  (second ? c->unit2_frame : c->unit_frame) = static_cast<uint8_t>(f);
   (second ? c->unit2_shapes : c->unit_shapes) = file;
 }
 
@@ -177,7 +178,7 @@ void tactical_hex_clear_unit(tactical_map* view, int hex) {
   if (c == nullptr) return;
   c->unit_frame = NO_FRAME;
   c->unit_shapes.clear();
-  c->marker_frame = -1;
+  c->marker_frame = NO_FRAME;
   c->icon1 = c->icon2 = 0;
   if (c->selected) {
     c->selected = false;
@@ -303,7 +304,7 @@ void tactical_hex_move_unit(tactical_map* view, int from, int to) {
   b->marker_frame = a->marker_frame;
   b->marker_shapes = a->marker_shapes;
   b->marker_alt_shapes = a->marker_alt_shapes;
-  a->marker_frame = -1;
+  a->marker_frame = NO_FRAME;
   // The unit faces the way it moves; up or down a column it keeps its facing.
   const int from_col = column_of(view, from), to_col = column_of(view, to);
   b->unit_mirror = to_col < from_col ? true : to_col > from_col ? false : a->unit_mirror;
@@ -330,7 +331,7 @@ struct stashed_unit {
   int hex = -1;
   uint8_t unit_frame = NO_FRAME;
   shape_name unit_shapes;
-  int marker_frame = -1;
+  int marker_frame = NO_FRAME;
   shape_name marker_shapes, marker_alt_shapes;
   bool blink = false, units_visible = false;
   int icon1 = 0, icon2 = 0, level = 0;

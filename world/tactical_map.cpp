@@ -93,13 +93,6 @@ void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1,
   if (y1) *y1 = view ? view->pane_y + view->pane_h : -1;
 }
 
-void tactical_map_set_origin(tactical_map* view, int first_column, int first_row) {
-  if (!view) return;
-  view->scroll.first_col = std::clamp(first_column, 1, std::max(1, view->max_first_column));
-  view->scroll.first_row = std::clamp(first_row, 1, std::max(1, view->max_first_row));
-  view->scroll.sub_x = view->scroll.sub_y = 0;
-}
-
 bool tactical_map_fields_valid(const tactical_map* v) {
   if (v == nullptr || v->columns <= 0 || v->rows <= 0) return false;
   const int64_t count = static_cast<int64_t>(v->columns) * v->rows;
@@ -159,7 +152,7 @@ void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int select
 void tactical_map_check_cycling(const tactical_map* view) {
   if (!view) return;
   for (const tactical_hex& cell : view->cells)
-    if (cell.cycling) KV_CHECK(cell.overlay_frame < 200, 3670);
+    if (cell.overlay_shown && cell.overlay_frame != NO_FRAME) KV_CHECK(cell.overlay_frame < 200, 3670);
 }
 
 // ---- Whole-view sweeps ----------------------------------------------------
@@ -167,7 +160,7 @@ void tactical_map_check_cycling(const tactical_map* view) {
 void tactical_map_clear_marks(tactical_map* view) {
   KV_CHECK(view != nullptr, 4020);
   for (tactical_hex& c : view->cells) {
-    c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.cycling = c.selected = false;
+    c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.overlay_shown = c.selected = false;
     c.icon1 = c.icon2 = 0;
   }
 }

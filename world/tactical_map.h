@@ -9,6 +9,8 @@
 
 struct shape_table;
 
+// The frame number of a cell layer that shows nothing (terrain, overlay,
+// marker and both unit layers alike; the saved cell keeps the same byte).
 constexpr uint8_t NO_FRAME = 255;
 
 // The name of a shape file a cell draws from. Names are interned: a cell
@@ -44,20 +46,20 @@ struct tactical_scroll {
 
 struct tactical_hex {
   int terrain_class = 0;
-  int terrain_frame = -1;
+  int terrain_frame = NO_FRAME;
   shape_name terrain_shapes;
-  int overlay_frame = -1;
+  int overlay_frame = NO_FRAME;
   shape_name overlay_shapes;
   bool animated = false;
   bool phased = false;
-  bool cycling = false;
+  bool overlay_shown = false;  // the overlay is drawn, its frames cycling with the map animation
   uint8_t unit_frame = NO_FRAME;
   shape_name unit_shapes;
   uint8_t unit2_frame = NO_FRAME;
   shape_name unit2_shapes;
   bool unit_mirror = false;
   bool unit2_mirror = false;
-  int marker_frame = -1;
+  int marker_frame = NO_FRAME;
   shape_name marker_shapes;
   shape_name marker_alt_shapes;
   bool units_visible = false;
@@ -118,8 +120,6 @@ constexpr int kMapPaneX = 24, kMapPaneY = 28, kMapPaneWidth = 510, kMapPaneHeigh
 bool tactical_map_fields_valid(const tactical_map* view);
 // The pane rectangle (x0, y0, x1, y1 on the back buffer).
 void tactical_map_pane_rect(const tactical_map* view, int* x0, int* y0, int* x1, int* y1);
-// First column and row (each within 1..its maximum) with both sub-cell offsets 0.
-void tactical_map_set_origin(tactical_map* view, int first_column, int first_row);
 
 // The view the map screen shows (null when none).
 tactical_map* shown_view();
@@ -173,6 +173,8 @@ void tactical_hex_swap_overlay(tactical_map* view, int hex_a, int hex_b);
 shape_name tactical_hex_overlay_shapes(const tactical_map* view, int hex);
 void tactical_hex_set_animated(tactical_map* view, int hex, int on);
 void tactical_hex_set_phased(tactical_map* view, int hex, int on);
+// Shows the cell's overlay, its frames cycling with the map animation (on), or
+// hides it.
 void tactical_hex_set_cycling(tactical_map* view, int hex, int on);
 void tactical_hex_set_unit(tactical_map* view, int hex, int frame, const char* shapes);
 void tactical_hex_set_unit2(tactical_map* view, int hex, int frame, const char* shapes);
@@ -218,6 +220,6 @@ void tactical_map_set_geometry(tactical_map* view, int cell_width, int cell_heig
 void tactical_map_set_grid_shapes(tactical_map* view, const char* shapes);
 void tactical_map_set_grid_frames(tactical_map* view, int grid_frame, int selected_frame, int hexsides);
 
-// Every cycling cell of a view must show an overlay frame below 200 (check
+// Every cell of a view that shows its overlay must show a frame below 200 (check
 // 3670; used after a scenario is built).
 void tactical_map_check_cycling(const tactical_map* view);

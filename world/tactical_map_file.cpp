@@ -20,7 +20,7 @@ enum : uint32_t {
   CELL_TINT = 1u << 3,
   CELL_RANGE_TINT = 1u << 4,
   CELL_UNITS_VISIBLE = 1u << 5,
-  CELL_CYCLING = 1u << 6,
+  CELL_OVERLAY_SHOWN = 1u << 6,
   CELL_SELECTED = 1u << 7,
   CELL_PHASE_SHIFT = 8,
   CELL_ICON_B = 1u << 10,
@@ -30,8 +30,7 @@ enum : uint32_t {
   CELL_UNIT2_MIRROR = 1u << 16,
 };
 
-uint8_t frame_byte(int frame) { return frame < 0 ? 255 : static_cast<uint8_t>(frame & 255); }
-int frame_value(uint8_t b) { return b == 255 ? -1 : b; }
+uint8_t frame_byte(int frame) { return frame < 0 ? NO_FRAME : static_cast<uint8_t>(frame & 255); }
 
 uint32_t cell_flags(const tactical_map* v, const tactical_hex& c, int hex) {
   uint32_t f = 0;
@@ -41,7 +40,7 @@ uint32_t cell_flags(const tactical_map* v, const tactical_hex& c, int hex) {
   if (c.tint) f |= CELL_TINT;
   if (c.range_tint) f |= CELL_RANGE_TINT;
   if (c.units_visible) f |= CELL_UNITS_VISIBLE;
-  if (c.cycling) f |= CELL_CYCLING;
+  if (c.overlay_shown) f |= CELL_OVERLAY_SHOWN;
   if (v->selected_hex == hex) f |= CELL_SELECTED;
   f |= static_cast<uint32_t>(c.phase & 3) << CELL_PHASE_SHIFT;
   if (c.icon2) f |= CELL_ICON_B;
@@ -59,7 +58,7 @@ void apply_cell_flags(tactical_hex& c, uint32_t f) {
   c.tint = f & CELL_TINT;
   c.range_tint = f & CELL_RANGE_TINT;
   c.units_visible = f & CELL_UNITS_VISIBLE;
-  c.cycling = f & CELL_CYCLING;
+  c.overlay_shown = f & CELL_OVERLAY_SHOWN;
   c.phase = static_cast<int>((f >> CELL_PHASE_SHIFT) & 3);
   c.icon2 = (f & CELL_ICON_B) ? 1 : 0;
   c.icon1 = (f & CELL_ICON_A) ? 1 : 0;
@@ -76,7 +75,7 @@ struct view_markers {
 view_markers markers_of(const tactical_map* v) {
   if (!v->marker_shapes.empty()) return {v->marker_shapes, v->alt_marker_shapes};
   for (const tactical_hex& c : v->cells)
-    if (c.marker_frame >= 0) return {c.marker_shapes, c.marker_alt_shapes};
+    if (c.marker_frame != NO_FRAME) return {c.marker_shapes, c.marker_alt_shapes};
   return {};
 }
 
@@ -105,10 +104,10 @@ void collect_view_shape_names(const tactical_map* v, shape_name_table& names) {
   if (!m.alt.empty()) names.id_of(m.alt);
   if (!v->grid_shapes.empty()) names.id_of(v->grid_shapes);
   for (const tactical_hex& c : v->cells) {
-    if (frame_byte(c.terrain_frame) != 255) names.id_of(c.terrain_shapes);
-    if (frame_byte(c.overlay_frame) != 255) names.id_of(c.overlay_shapes);
-    if (c.unit_frame != 255) names.id_of(c.unit_shapes);
-    if (c.unit2_frame != 255) names.id_of(c.unit2_shapes);
+    if (frame_byte(c.terrain_frame) != NO_FRAME) names.id_of(c.terrain_shapes);
+    if (frame_byte(c.overlay_frame) != NO_FRAME) names.id_of(c.overlay_shapes);
+    if (c.unit_frame != NO_FRAME) names.id_of(c.unit_shapes);
+    if (c.unit2_frame != NO_FRAME) names.id_of(c.unit2_shapes);
   }
 }
 
@@ -164,10 +163,10 @@ void save_tactical_map(const tactical_map* v, kv::byte_writer& out, shape_name_t
     out.u8(c.unit2_frame);
     out.u8(frame_byte(c.marker_frame));
     out.u32(cell_flags(v, c, static_cast<int>(h)));
-    if (terrain != 255) out.u32(names.id_of(c.terrain_shapes));
-    if (overlay != 255) out.u32(names.id_of(c.overlay_shapes));
-    if (c.unit_frame != 255) out.u32(names.id_of(c.unit_shapes));
-    if (c.unit2_frame != 255) out.u32(names.id_of(c.unit2_shapes));
+    if (terrain != NO_FRAME) out.u32(names.id_of(c.terrain_shapes));
+    if (overlay != NO_FRAME) out.u32(names.id_of(c.overlay_shapes));
+    if (c.unit_frame != NO_FRAME) out.u32(names.id_of(c.unit_shapes));
+    if (c.unit2_frame != NO_FRAME) out.u32(names.id_of(c.unit2_shapes));
   }
 }
 
@@ -230,17 +229,17 @@ tactical_map* load_tactical_map(kv::byte_reader& in, const shape_name_table& nam
     const uint8_t* b = in.take(VIEW_CELL_SIZE);
     if (b == nullptr) break;
     c.terrain_class = b[0];
-    c.terrain_frame = frame_value(b[1]);
-    c.overlay_frame = frame_value(b[2]);
+    c.terrain_frame = b[1];
+    c.overlay_frame = b[2];
     c.unit_frame = b[3];
     c.unit2_frame = b[4];
-    c.marker_frame = frame_value(b[5]);
+    c.marker_frame = b[5];
     apply_cell_flags(c, static_cast<uint32_t>(kv::get_le(b + 6, 4)));
-    if (b[1] != 255) c.terrain_shapes = name(in.u32());
-    if (b[2] != 255) c.overlay_shapes = name(in.u32());
-    if (b[3] != 255) c.unit_shapes = name(in.u32());
-    if (b[4] != 255) c.unit2_shapes = name(in.u32());
-    if (c.marker_frame >= 0) {
+    if (b[1] != NO_FRAME) c.terrain_shapes = name(in.u32());
+    if (b[2] != NO_FRAME) c.overlay_shapes = name(in.u32());
+    if (b[3] != NO_FRAME) c.unit_shapes = name(in.u32());
+    if (b[4] != NO_FRAME) c.unit2_shapes = name(in.u32());
+    if (c.marker_frame != NO_FRAME) {
       c.marker_shapes = marker;
       c.marker_alt_shapes = marker_alt;
     }

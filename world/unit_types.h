@@ -18,6 +18,8 @@ constexpr int kSpaceClassSubether = 15;      // the one ship that may stay unsee
 constexpr int kSpaceClassSpaceDock = 26;
 constexpr int kSpaceClassMerchant = 27;
 constexpr int kSpaceClassSpaceDragon = 28;
+constexpr int kGroundClassFactory = 19;
+constexpr int kGroundClassTechFacility = 22;
 constexpr int kGroundClassNeutroniumBomb = 31;
 
 // 34 signed 32-bit words, in file order.

@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 #include "ai/ai_census.h"
 #include "ai/tactics/ai_forces.h"
@@ -22,21 +20,6 @@
 #include "world/unit_types.h"
 
 namespace {
-
-std::function<void(char, const unit*)> g_handover_observer;
-
-void fire_support(int race, unit* u) {
-  if (g_handover_observer) g_handover_observer('F', u);
-  ai_ground_fire_support_steps(race, u);
-}
-void air_steps(int race, unit* u) {
-  if (g_handover_observer) g_handover_observer('A', u);
-  ai_ground_air_steps(race, u);
-}
-void destination_steps(int race, unit* u) {
-  if (g_handover_observer) g_handover_observer('D', u);
-  ai_ground_destination_steps(race, u);
-}
 
 // The effective strength at or below which a race's unit asks for
 // replacements.
@@ -141,17 +124,17 @@ void class_dispatch(unit* u) {
     case 3:
     case 4:
     case 11:
-      fire_support(race, u);
+      ai_ground_fire_support_steps(race, u);
       return;
     case 8:
       if (defender)
-        fire_support(race, u);
+        ai_ground_fire_support_steps(race, u);
       else if (!invader_terrain_hold(u))
-        destination_steps(race, u);
+        ai_ground_destination_steps(race, u);
       return;
     case 9:
       if (defender && unit_of_class_near(ground_work.planet, race, 21, u->hex, 2)) return;
-      fire_support(race, u);
+      ai_ground_fire_support_steps(race, u);
       return;
     case 23:
     case 24:
@@ -159,16 +142,16 @@ void class_dispatch(unit* u) {
     case 26:
     case 27:
     case 28:
-      air_steps(race, u);
+      ai_ground_air_steps(race, u);
       return;
     case 0:
     case 1:
     case 2:
     case 6:
-      if (defender || !invader_close_enemy_hold(u)) destination_steps(race, u);
+      if (defender || !invader_close_enemy_hold(u)) ai_ground_destination_steps(race, u);
       return;
     default:
-      if (defender || !invader_terrain_hold(u)) destination_steps(race, u);
+      if (defender || !invader_terrain_hold(u)) ai_ground_destination_steps(race, u);
       return;
   }
 }
@@ -177,7 +160,7 @@ void class_dispatch(unit* u) {
 // and attack steps; a unit on the ground first looks for an empty city.
 void reachable_hexes_block(unit* u) {
   if (ground_work.hex_count == 0) {
-    destination_steps(ground_work.race, u);
+    ai_ground_destination_steps(ground_work.race, u);
     return;
   }
   if (!in_air_layer(u) && capture_empty_city(u)) return;
@@ -201,10 +184,6 @@ int invader_neutral_owner_step(unit* u) {
 }
 
 }  // namespace
-
-void set_ground_handover_observer(std::function<void(char, const unit*)> observer) {
-  g_handover_observer = std::move(observer);
-}
 
 void ground_low_fuel_mode(unit* u) {
   const int race = ground_work.race;

@@ -6,7 +6,6 @@
 // so that handling a unit allocates nothing.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "rules/combat.h"
 
@@ -55,9 +54,6 @@ void ground_move(unit* u, int hex);
 // The steps of a unit with enough fuel: replacements, idle chance, city
 // hold and the reachable-hexes block with its class dispatch.
 void ground_tactics(unit* u);
-// Tests: told of every unit that the class dispatch hands on to the class
-// tactics: 'F' fire support, 'A' air, 'D' destination and attack.
-void set_ground_handover_observer(std::function<void(char, const unit*)> observer);
 // A unit short of fuel: refit, withdraw, or fight where it stands.
 void ground_low_fuel_mode(unit* u);
 // The defender's purchases before its units move, its AA bought beside a

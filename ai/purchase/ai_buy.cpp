@@ -22,8 +22,6 @@
 
 namespace {
 
-std::function<bool(const class_purchase_call&)> g_class_purchase_spy;
-
 bool chance(double p) { return random_chance(p) != 0.0; }
 
 bool traits_favour_best(int race) { return race_ai_traits[race][0] >= 4 || race_ai_traits[race][5] >= 4; }
@@ -45,10 +43,6 @@ int chosen_upgrade(int race, unit* u, int t, int avail) {
 }
 
 }  // namespace
-
-void set_class_purchase_spy(std::function<bool(const class_purchase_call&)> spy) {
-  g_class_purchase_spy = std::move(spy);
-}
 
 int ai_pick_tech_level(int ground, int race, int unit_class) {
   if (race < 0 || race >= kNumRaces || unit_class < 0) return 1;
@@ -139,7 +133,6 @@ void ai_buy_class(map_record* map, int race, int unit_class) {
 }
 
 void ai_purchase_class_on_planet(int race, map_record* planet, int have, int want, int unit_class, int32_t* budget) {
-  if (g_class_purchase_spy && g_class_purchase_spy({race, planet, have, want, unit_class, *budget})) return;
   if (have >= want) return;
   if (unit_class == 22) {
     for (int i = have; i < want; ++i) ai_buy_tech_facility(planet, race);

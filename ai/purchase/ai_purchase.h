@@ -7,7 +7,6 @@
 // skipped silently.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 struct map_record;
 struct unit_type;
@@ -42,16 +41,6 @@ void ai_buy_class(map_record* map, int race, int unit_class);
 // which drops by each price (Tech Facilities go through
 // ai_buy_tech_facility and leave it alone).
 void ai_purchase_class_on_planet(int race, map_record* planet, int have, int want, int unit_class, int32_t* budget);
-
-// Test seam: a class purchase as asked for. A spy that returns true takes
-// the call over (nothing is bought); an empty function removes the spy.
-struct class_purchase_call {
-  int race;
-  map_record* planet;
-  int have, want, unit_class;
-  int32_t budget;
-};
-void set_class_purchase_spy(std::function<bool(const class_purchase_call&)> spy);
 
 // ---- Placement -------------------------------------------------------------
 // Chooses the hex for a unit of the type that the race buys on the map: 1

@@ -281,7 +281,8 @@ int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
   for (int slot : hostile_slots(race)) {
     for (map_record* m = players[slot].planets; m != nullptr; m = m->next_planet_of_owner) {
       const int carriers[3] = {kTransport, kTransport2, kHive};
-      m->ai_invasion_stage = count_forces_near_classes(&space_map, race, carriers, race == 6 ? 3 : 2, m->planet_hex, 1);
+      m->ai_transports_at_planet =
+          count_forces_near_classes(&space_map, race, carriers, race == 6 ? 3 : 2, m->planet_hex, 1);
       m->ai_invasion_counter = 0;
     }
   }
@@ -308,16 +309,16 @@ int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
       if (neutral_mode && p->ai_invasion_mode == 1 && p->ai_invasion_counter % k == 0) neutral_mode = false;
       const bool explored = explored_by(&space_map, m->planet_hex, race);
       if (neutral_mode) {
-        if (m->ai_invasion_stage > 1) continue;
+        if (m->ai_transports_at_planet > 1) continue;
         record(neutral_pick, m);
       } else if (weak_seen) {
         if (!explored && random_chance(0.2) != 0.0) continue;
         if (garrison_count(m) > 10 + random_range(0, 6)) continue;
-        if (m->ai_invasion_stage > 3) continue;
+        if (m->ai_transports_at_planet > 3) continue;
         record(weak_pick, m);
       } else {
         if (!explored && random_chance(0.3) != 0.0) continue;
-        if (m->ai_invasion_stage > 4 && p->ai_invasion_mode == 0) continue;
+        if (m->ai_transports_at_planet > 4 && p->ai_invasion_mode == 0) continue;
         record(ordinary_pick, m);
       }
     }
@@ -336,7 +337,7 @@ int ai_plan_invasion(unit* t, int32_t* hexes, int count) {
       for (map_record* m = players[slot].planets; m != nullptr; m = m->next_planet_of_owner) {
         if (m == excluded) continue;
         if (enemy_test && guarded(race, m->planet_hex)) continue;
-        if (m->ai_invasion_stage > tally_limit && p->ai_invasion_mode == 0) continue;
+        if (m->ai_transports_at_planet > tally_limit && p->ai_invasion_mode == 0) continue;
         if (reach_test(race, t, m->planet_hex)) return pick{0, m->planet_hex, m};
       }
     }

@@ -9,7 +9,7 @@ struct unit;
 // Effective strength at or below which a race's weakened ships are refitted.
 extern const int ai_repair_threshold[7];
 
-// The steps of the chain, for tests: the step that ended the unit's handling.
+// The steps of the chain: the step that ended the unit's handling.
 enum ai_chain_step {
   AI_STEP_LOW_FUEL = 1,
   AI_STEP_WEAKENED = 2,

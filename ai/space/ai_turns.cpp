@@ -168,6 +168,16 @@ void ai_ground_turn() {
   }
 }
 
+int ai_reset() {
+  ai_invader_repeat_reset();
+  for (auto& per_race : ai_purchase_rotation)
+    for (int32_t& r : per_race) r = 0;
+  ai_strategic_point_table.recon_counter = 0;
+  ai_strategic_point_table.fleet_counter = 0;
+  ai_no_threat_yet = 1;
+  return 0;
+}
+
 void reset_computer_players() {
   ai_reset();
   g_walk = ai_ground_walk{};

@@ -44,6 +44,10 @@ struct ai_ground_walk {
 };
 ai_ground_walk& ai_ground_walk_state();
 
+// Back to the start values (scenario build, game load, start-up): purchase
+// rotation 0, both patrol counters 0, the invader's repeat count 0 and the
+// first threat not yet seen. The census keeps its entries. Returns 0.
+int ai_reset();
 // Everything the computer players carry from turn to turn and that is not
 // saved with a game, back to its state at program start (a scenario built, a
 // war made or a game loaded).

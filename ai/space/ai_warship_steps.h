@@ -28,7 +28,7 @@ ai_space_work& work();
 int attack_from_here(unit* u, int j);
 // ai_move_to, then attack_from_here.
 int move_and_attack(unit* u, int hex, int j);
-// The attack on a chosen target, told to the observer; 1 when it took place.
+// The attack on a chosen target; 1 when it took place.
 int attack_target(unit* u, unit* target);
 // Drops the reachable hexes unsafe within distance v of the visible enemies.
 void filter_reachable(unit* u, int v, int planet_test, int prediction);
@@ -37,7 +37,5 @@ bool at_map_edge(int hex);
 // The hex farthest from an edge hex among the reachable ones, else the
 // unit's own hex.
 int away_from_edge(unit* u, int hex);
-// Tells the observer of an attack the step made (target: null when gone).
-void tell_attack(const unit_type* attacker, const unit* target);
 
 }  // namespace ai_warship

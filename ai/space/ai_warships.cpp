@@ -1,7 +1,5 @@
 #include "ai/space/ai_warships.h"
 
-#include <utility>
-
 #include "ai/tactics/ai_attack.h"
 #include "ai/tactics/ai_hex_choice.h"
 #include "ai/tactics/ai_moves.h"
@@ -13,14 +11,7 @@
 #include "world/planet_state.h"
 #include "world/unit.h"
 
-namespace {
-
-std::function<void(const ai_warship_attack_info&)> g_observer;
-
-}  // namespace
-
 namespace ai_warship {
-
 
 ai_space_work& work() { return ai_space_state(); }
 
@@ -28,10 +19,7 @@ int attack_from_here(unit* u, int j) {
   ai_space_work& w = work();
   w.working_range = j;
   if (!ai_unit_handle::of(u).alive()) return 0;
-  const unit_type* type = u->type;
-  if (!ai_space_attack_step(u, j)) return 0;
-  tell_attack(type, w.target.alive() ? w.target.u : nullptr);
-  return 1;
+  return ai_space_attack_step(u, j) ? 1 : 0;
 }
 
 int move_and_attack(unit* u, int hex, int j) {
@@ -41,13 +29,7 @@ int move_and_attack(unit* u, int hex, int j) {
   return attack_from_here(u, j);
 }
 
-int attack_target(unit* u, unit* target) {
-  const unit_type* type = u->type;
-  const ai_unit_handle t = ai_unit_handle::of(target);
-  const int fought = ai_attack_unit(u, target, 0, work().result);
-  if (fought) tell_attack(type, t.alive() ? t.u : nullptr);
-  return fought;
-}
+int attack_target(unit* u, unit* target) { return ai_attack_unit(u, target, 0, work().result); }
 
 void filter_reachable(unit* u, int v, int planet_test, int prediction) {
   ai_space_work& w = work();
@@ -67,10 +49,6 @@ int away_from_edge(unit* u, int hex) {
   return out;
 }
 
-void tell_attack(const unit_type* attacker, const unit* target) {
-  if (g_observer) g_observer({attacker, target != nullptr ? target->type : nullptr});
-}
-
 }  // namespace ai_warship
 
 int ai_warship_tactics(unit* u) {
@@ -85,6 +63,3 @@ int ai_warship_tactics(unit* u) {
   return AI_WS_NOTHING;
 }
 
-void set_warship_attack_observer(std::function<void(const ai_warship_attack_info&)> observer) {
-  g_observer = std::move(observer);
-}

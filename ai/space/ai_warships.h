@@ -19,7 +19,6 @@
 // hexes and the visible enemies are listed, and they keep that state's lists
 // (and their room) from unit to unit and turn to turn.
 #pragma once
-#include <functional>
 
 struct unit;
 
@@ -74,11 +73,3 @@ int ai_warship_attack(unit* u);
 int ai_warship_candidates(unit* u);
 int ai_warship_fallback(unit* u);
 
-// Tests: told of every attack the blocks made or tried, after it: the
-// attacker's type and the target's (null when the target did not survive).
-struct unit_type;
-struct ai_warship_attack_info {
-  const unit_type* attacker = nullptr;
-  const unit_type* target = nullptr;
-};
-void set_warship_attack_observer(std::function<void(const ai_warship_attack_info&)> observer);

@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kAA = 9, kMerchant = 27;
 
-std::function<void(const ai_target_scan&)> g_scan_observer;
-
-void tell(ai_target_scan::kind_t kind, int distance, int value) {
-  if (g_scan_observer) g_scan_observer({kind, distance, value});
-}
-
 // Dead units and units carried in a transport are never targets.
 bool passed_over(const unit* c) { return c->has(UNIT_DEAD) || c->hex < 0; }
 
@@ -46,17 +40,12 @@ bool vetoed(unit* u, unit* c, bool space_form) {
 
 }  // namespace
 
-void set_target_scan_observer(std::function<void(const ai_target_scan&)> observer) {
-  g_scan_observer = std::move(observer);
-}
-
 int ai_find_target_of_class(unit* u, int r, int target_class, unit* const* candidates, int count, int* out) {
   KV_CHECK(game_state.selected_unit != nullptr, 1047);
   KV_CHECK(current_view != nullptr, 1048);
   KV_CHECK(target_class >= -1, 1049);
   KV_CHECK(u != nullptr && u->live(), 1050);
   KV_CHECK(u->map != nullptr, 3967);
-  tell(ai_target_scan::CLASS, r, target_class);
   const bool space = u->map == &space_map;
   const int ur = u->type->race, uc = u->type->unit_class;
   int best = 999;
@@ -101,7 +90,6 @@ int ai_any_target_in_range(unit* u, int r, int s, unit* const* candidates, int c
   KV_CHECK(u != nullptr && u->live(), 1061);
   KV_CHECK(u->map != nullptr, 3897);
   KV_CHECK(hex_on_map(u->map, u->hex), 1062);
-  tell(ai_target_scan::WEAK, r, s);
   int found = 0;
   for (int i = 0; i < count && !found; ++i) {
     const unit* c = candidates[i];

@@ -6,7 +6,6 @@
 // an index into the list. Units carried in a transport are passed over.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 struct unit;
 
@@ -32,13 +31,3 @@ int ai_fleet_margin(int race, int other_race);
 int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidates, int count, int* out);
 // The planet unit's target by its race's plan for its class (kind 1).
 int ai_choose_ground_target(int race, unit* u, int max_range, unit* const* candidates, int count, int* out);
-
-// Tests: told of every scan of the two filters that look for a target: a
-// class search (distance, class or -1) or a weak-unit search (distance,
-// strength limit).
-struct ai_target_scan {
-  enum kind_t { CLASS, WEAK } kind;
-  int distance;
-  int value;
-};
-void set_target_scan_observer(std::function<void(const ai_target_scan&)> observer);

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "ai/ai_census.h"
+#include "ai/space/ai_turns.h"
 #include "ai/tactics/ai_targets.h"
 #include "ai/purchase/ai_purchase.h"
 #include "base/memory.h"
 #include "rules/move_map.h"
 #include "tests/rules/command_fixture.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/seams/ai_seams.h"
 
 namespace aitest {
 

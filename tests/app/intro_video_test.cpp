@@ -32,6 +32,7 @@
 #include "tests/support/audio_sink.h"
 #include "tests/support/fatal.h"
 #include "media/screen_dump.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/event_pump.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"

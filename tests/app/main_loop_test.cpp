@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "tests/support/fatal.h"
 #include "platform/paths.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
 #include "ui/screen_objects.h"

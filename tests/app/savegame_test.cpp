@@ -1,6 +1,7 @@
 // Saved games on a random war built from the builder's data: the header
 // and slots, save-load-save identity, every refusal keeping the running
 // game, and a save that cannot be written keeping the old file.
+#include "tests/support/seams/screen_seams.h"
 #include "ui/event_pump.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
@@ -32,24 +33,30 @@
 #include "base/random.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "rules/deployment.h"
 #include "rules/relations.h"
 #include "rules/turn_control.h"
 #include "rules/turn_sequence.h"
+#include "rules/unit_commands.h"
 #include "tests/support/built_data.h"
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
 #include "tests/support/headless_play.h"
+#include "tests/support/hidden_ship.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/save_walk.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/war_purchases.h"
 #include "world/tactical_map.h"
 #include "world/census.h"
+#include "world/game_rules.h"
 #include "world/map.h"
 #include "world/record_ids.h"
 #include "world/savegame_format.h"
 #include "world/space_map_file.h"
 #include "world/unit.h"
+#include "world/unit_types.h"
+#include "world/views.h"
 #include "world/world_reset.h"
 
 namespace fs = std::filesystem;
@@ -298,6 +305,72 @@ TEST_F(SaveGames, TheHeadlessWarSavesAndLoadsEveryFiveGameTurns) {
   }));
   EXPECT_EQ(MS_NO_VICTORY, next_state);
   EXPECT_GE(checks, 2);
+}
+
+// A Recon bought within range of an enemy Subether Ship in the viewer's
+// sight unmasks it at once, as the load's drawing of the viewer's sight
+// does: saving, loading and saving again still gives the same file.
+TEST_F(SaveGames, AReconBoughtNearAHiddenSubetherShipLoadsAsItWasSaved) {
+  constexpr int kRecon = 13, kSubether = 15;
+  start_war();
+  play_until_turn(1, true);
+  const int slot = map_current_player(&space_map);
+  ASSERT_EQ(slot, game_state.viewing_slot);
+  ASSERT_EQ(0, tactical_map_locked(space_map.view));
+  const int recon = kvtest::first_space_design(players[slot].race, kRecon);
+  ASSERT_GE(recon, 0);
+  int subether = -1;
+  for (int s = 0; s < num_players && subether < 0; ++s)
+    if (s != slot && !players[s].out && !players[s].neutral)
+      subether = kvtest::first_space_design(players[s].race, kSubether);
+  ASSERT_GE(subether, 0);
+  // A hex where the Recon may be bought, and one in sight within its range.
+  int bought_at = -1, hidden_at = -1;
+  mark_deploy_hexes(slot, &unit_types[recon], &space_map);
+  for (int d = 0; d <= space_map.last_hex && hidden_at < 0; ++d)
+    if (is_deploy_hex_on_map(&space_map, d) && space_map.hexes[static_cast<size_t>(d)].ground == nullptr) {
+      bought_at = d;
+      hidden_at = kvtest::concealed_hex_near(slot, d, unit_types[recon].spotting);
+    }
+  ASSERT_GE(hidden_at, 0);
+  new_unit(&space_map, hidden_at, subether);
+  ASSERT_EQ(0, the_rules.can_see_hex(&space_map, hidden_at));
+  expect_identity("a hidden Subether Ship");
+  players[slot].rp += unit_types[recon].cost;
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] { purchase_unit(&unit_selection, slot, recon, bought_at, &space_map); }));
+  ASSERT_NE(nullptr, space_map.hexes[static_cast<size_t>(bought_at)].ground);
+  ASSERT_EQ(1, the_rules.can_see_hex(&space_map, hidden_at));
+  EXPECT_TRUE(space_map.view->cells[static_cast<size_t>(hidden_at)].units_visible);
+  expect_identity("a Recon bought near it");
+}
+
+// A game saved while a planet is shown (its ground battle running) loads
+// with the space view as it was: an enemy Subether Ship concealed from the
+// player stays hidden there.
+TEST_F(SaveGames, AGameSavedOnAPlanetKeepsAHiddenSubetherShipHidden) {
+  constexpr int kSubether = 15;
+  start_war();
+  play_until_turn(1, true);
+  const int slot = map_current_player(&space_map);
+  int subether = -1;
+  for (int s = 0; s < num_players && subether < 0; ++s)
+    if (s != slot && !players[s].out && !players[s].neutral)
+      subether = kvtest::first_space_design(players[s].race, kSubether);
+  ASSERT_GE(subether, 0);
+  int hidden_at = -1;
+  for (int h = 0; h <= space_map.last_hex && hidden_at < 0; ++h) hidden_at = kvtest::concealed_hex_near(slot, h, 1);
+  ASSERT_GE(hidden_at, 0);
+  new_unit(&space_map, hidden_at, subether);
+  ASSERT_EQ(0, the_rules.can_see_hex(&space_map, hidden_at));
+  int own = -1;
+  for (int i = 0; i < num_planet_maps && own < 0; ++i)
+    if (planet_maps[i].owner == players[slot].race) own = i;
+  ASSERT_GE(own, 0);
+  set_current_map(&space_map);
+  set_current_map(&planet_maps[own]);
+  ASSERT_EQ(planet_maps[own].view, shown_view());
+  expect_identity("saved on a planet");
+  EXPECT_FALSE(space_map.view->cells[static_cast<size_t>(hidden_at)].units_visible);
 }
 
 // A load reseeds the random numbers from the game's calendar clock: under the

@@ -17,7 +17,7 @@ TEST(GameState, DefaultsAfterSetGameDefaults) {
   EXPECT_EQ(2, game_state.ai_skill);
   EXPECT_EQ(100, game_state.sound_volume);
   EXPECT_EQ(100, game_state.music_volume);
-  EXPECT_EQ(-1, game_state.marked_hex);
+  EXPECT_EQ(-1, game_state.defensive_fire_hex);
   EXPECT_EQ(1, game_state.ai_trace);
   EXPECT_EQ(0, game_state.language);
   EXPECT_EQ(1, game_state.ground_tech_base);

@@ -15,7 +15,7 @@ TEST(GameText, EnglishVariant) {
   Variant v(0);
   EXPECT_EQ(0, game_text_variant());
   game_text_sizes s = game_text_size();
-  EXPECT_EQ(595, s.game_text);
+  EXPECT_EQ(593, s.game_text);
   EXPECT_EQ(17, s.terrain_names);
   EXPECT_EQ(48, s.space_class_names);
   EXPECT_EQ(51, s.ground_class_names);
@@ -49,7 +49,7 @@ TEST(GameText, GermanVariantSwitchesEveryTableTogether) {
   Variant v(1);
   EXPECT_EQ(1, game_text_variant());
   game_text_sizes s = game_text_size();
-  EXPECT_EQ(595, s.game_text);
+  EXPECT_EQ(592, s.game_text);
   EXPECT_EQ(39, s.space_class_names);
   EXPECT_EQ(572, s.space_unit_names);
   // Messages stay English except the listed entries.
@@ -59,8 +59,7 @@ TEST(GameText, GermanVariantSwitchesEveryTableTogether) {
   EXPECT_STREQ("Delos Test", game_text[294]);
   EXPECT_STREQ("%sReplacements ... Must be adjacent to LZ or controlled city", game_text[527]);
   EXPECT_STREQ("(No Hot Keys)", game_text[591]);
-  EXPECT_STREQ("Seite %d von %d", game_text[kPageOfText]);
-  EXPECT_STREQ("Transport", game_text[kCarriedText]);
+  EXPECT_STREQ("", game_text_entry(592));  // only the first variant has entry 592
   EXPECT_STREQ("Flotte", race_adjectives[2]);
   EXPECT_STREQ("Flotte", race_plurals[2]);
   EXPECT_STREQ("Raum", terrain_names[0]);
@@ -80,7 +79,7 @@ TEST(GameText, VariantsDifferOnlyWhereListed) {
   select_game_text(1);
   int differing = 0;
   for (int i = 0; i < kGameTextCount1; ++i) differing += std::string(english[i]) != game_text[i];
-  EXPECT_EQ(30, differing);  // 244, 250, 270-294, 452, 527, 593
+  EXPECT_EQ(29, differing);  // 244, 250, 270-294, 452, 527
   int unit_names = 0;
   for (int i = 0; i < 572; ++i) unit_names += std::string(english_units[i]) != space_unit_names[i];
   EXPECT_EQ(55, unit_names);
@@ -90,5 +89,5 @@ TEST(GameText, VariantsDifferOnlyWhereListed) {
 TEST(GameText, AnyOtherLanguageIsEnglish) {
   Variant v(7);
   EXPECT_EQ(0, game_text_variant());
-  EXPECT_EQ(595, game_text_size().game_text);
+  EXPECT_EQ(593, game_text_size().game_text);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/game_state.h"
+#include "tests/support/seams/random_seam.h"
 #include "tests/support/fatal.h"
 
 TEST(Random, SeedOneGivesTheLibrarySequence) {
@@ -88,15 +89,15 @@ TEST(Random, ScriptedSourceAndObserverSeeEveryDraw) {
   std::vector<random_draw_info> seen;
   int next = 0;
   const int script[] = {7, 32767, 16384};
-  random_set_source([&] { return script[next++]; });
-  random_set_observer([&](const random_draw_info& d) { seen.push_back(d); });
+  kvtest::set_random_source([&] { return script[next++]; });
+  kvtest::set_random_observer([&](const random_draw_info& d) { seen.push_back(d); });
   uint32_t state = random_state();
   EXPECT_EQ(4, random_range(2, 6));          // 2 + 7 % 5
   EXPECT_DOUBLE_EQ(1.0, random_unit());
   EXPECT_DOUBLE_EQ(1.0, random_chance(0.6));  // 16384 / 32767 < 0.6
   EXPECT_EQ(4, random_range(4, 4));          // no draw
-  random_set_source({});
-  random_set_observer({});
+  kvtest::set_random_source({});
+  kvtest::set_random_observer({});
   EXPECT_EQ(state, random_state());
   ASSERT_EQ(3u, seen.size());
   EXPECT_EQ(random_draw_info::RANGE, seen[0].kind);

@@ -184,6 +184,21 @@ class CdDisc : public ::testing::Test {
     game_state.music_volume = saved_volume_;
     cd_drive_letter = '-';
   }
+  // A CD-format track whose header says ten minutes, of which the first two
+  // seconds hold (1000, -1000) frames and the rest silence; the size of the
+  // header and those two seconds.
+  uint64_t write_ten_minute_track(const char* name) {
+    std::vector<std::pair<int16_t, int16_t>> two_seconds(2 * 44100, {1000, -1000});
+    std::string bytes = cd_track_bytes(frames_of(two_seconds));
+    const size_t header = bytes.size() - two_seconds.size() * 4;
+    const uint32_t frames = 10 * 60 * 44100;
+    std::string length;
+    put_le32(length, frames * 4);
+    bytes.replace(header - 4, 4, length);
+    dir_.write(name, bytes);
+    std::filesystem::resize_file(dir_.file(name), header + static_cast<uint64_t>(frames) * 4);
+    return bytes.size();
+  }
   std::string log() {
     log_stream->flush();
     return dir_.read("log/kvdos.out");
@@ -296,22 +311,14 @@ TEST_F(CdDisc, AHalfMinuteTrackPlaysWithoutAGap) {
 // Here everything after its first two seconds is gone by the time it
 // starts, and it still plays those two seconds.
 TEST_F(CdDisc, ATenMinuteTrackStartsWithoutReadingItWhole) {
-  std::vector<std::pair<int16_t, int16_t>> two_seconds(2 * 44100, {1000, -1000});
-  std::string bytes = cd_track_bytes(frames_of(two_seconds));
-  const size_t header = bytes.size() - two_seconds.size() * 4;
-  const uint32_t frames = 10 * 60 * 44100;
-  std::string length;
-  put_le32(length, frames * 4);
-  bytes.replace(header - 4, 4, length);
-  dir_.write("CD/track05.wav", bytes);
-  std::filesystem::resize_file(dir_.file("CD/track05.wav"), header + static_cast<uint64_t>(frames) * 4);
+  const uint64_t readable = write_ten_minute_track("CD/track05.wav");
   ASSERT_TRUE(platform::kit::install_driver(22050, 8, 2));
   cd_drive& cd = the_cd_drive();
   ASSERT_TRUE(cd.open());
   uint32_t start, end;
   cd.track_info(5, &start, &end);
   ASSERT_EQ(10u * 60u * 75u, end - start);
-  std::filesystem::resize_file(dir_.file("CD/track05.wav"), bytes.size());
+  std::filesystem::resize_file(dir_.file("CD/track05.wav"), readable);
   cd.play(start, end);
   ASSERT_EQ(REDBOOK_PLAYING, cd.status());
   const std::vector<int16_t> out = sink_.pull(22050);
@@ -320,6 +327,35 @@ TEST_F(CdDisc, ATenMinuteTrackStartsWithoutReadingItWhole) {
     ASSERT_EQ(-1000, out[2 * f + 1]) << f;
   }
   EXPECT_EQ(REDBOOK_PLAYING, cd.status());
+}
+
+// The poll that finds a track ended starts the next one, ten minutes long,
+// at once: its sound is in the mixer before the following poll, although
+// only its first seconds can be read by then.
+TEST_F(CdDisc, TheNextTrackOfTenMinutesStartsWithinOnePoll) {
+  const uint64_t readable = write_ten_minute_track("CD/track04.wav");
+  kvtest::ScriptedRandom random({0, 1});
+  ASSERT_TRUE(platform::kit::install_driver(22050, 8, 2));
+  cd_drive_letter = 'D';
+  uint32_t now = 1000;
+  platform::set_clock_source([&] { return now += 10; });
+  music_player player;
+  music_init(&player);
+  ASSERT_EQ(1, player.cd_usable);
+  std::filesystem::resize_file(dir_.file("CD/track04.wav"), readable);
+  music_select_list(&player, MUSIC_LOST_LIST);  // track 3, then the long track 4
+  sink_.pull(CD_FRAMES_PER_POSITION + 4);       // track 3 plays out
+  ASSERT_EQ(REDBOOK_STOPPED, the_cd_drive().status());
+  now += MUSIC_POLL_MS;
+  music_poll(&player);
+  EXPECT_EQ(1, player.list_pos[MUSIC_LOST_LIST]);
+  ASSERT_EQ(REDBOOK_PLAYING, the_cd_drive().status());
+  const std::vector<int16_t> out = sink_.pull(22050 / 2);
+  for (int f = 0; f < 22050 / 2; ++f) {
+    ASSERT_EQ(1000, out[2 * f]) << f;
+    ASSERT_EQ(-1000, out[2 * f + 1]) << f;
+  }
+  music_shutdown(&player);
 }
 
 }  // namespace

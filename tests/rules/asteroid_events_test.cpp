@@ -7,6 +7,7 @@
 
 #include "base/game_text.h"
 #include "tests/rules/combat_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 #include "world/space_event.h"
 
 namespace {

@@ -31,6 +31,7 @@
 #include "tests/support/drawn_cells.h"
 #include "tests/support/fatal.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/seams/screen_seams.h"
 #include "tests/support/timed_messages.h"
 #include "tests/world/world_fixture.h"
 #include "ui/tactical_map_draw.h"
@@ -66,7 +67,7 @@ class Combat : public worldtest::World {
     seat(2, 2);
     seat(3, 6);
     game_state.option_bits2 |= OPT2_FAST_MODE;
-    game_state.marked_hex = -1;
+    game_state.defensive_fire_hex = -1;
     game_state.viewing_slot = 0;
     unit_selection = unit_selection_record{};
     removing_player_units = 0;

@@ -9,6 +9,7 @@
 
 #include "rules/retreat.h"
 #include "tests/rules/combat_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/tactical_map_draw.h"
 
 namespace {
@@ -460,17 +461,25 @@ TEST_F(Preview, OnlyForALocalHumansPossibleAttack) {
   EXPECT_EQ(kAttackCursorSpace, combat_odds_preview(54));
 }
 
-// Three trial combats, each five draws: one on draws of 0 (attacker 2
-// steps, defender 4) and two on draws of 32767 (attacker 3, defender 5). The
-// expected loss is a third of the sum, rounded: (8 + 1) / 3 and (14 + 1) / 3.
+// Three trial combats, each five draws, on draws of 0 (attacker 2 steps,
+// defender 4) or of 32767 (attacker 3, defender 5). The expected loss is a
+// third of the sum, rounded: one trial on 0s gives (8 + 1) / 3 and
+// (14 + 1) / 3, two give (7 + 1) / 3 and (13 + 1) / 3.
 TEST_F(Preview, TheExpectedLossIsTheRoundedThirdOfThreeTrials) {
-  std::vector<int> draws(5, 0);
-  draws.push_back(32767);
-  ScriptedRandom script(draws);
-  EXPECT_EQ(kAttackCursorSpace, combat_odds_preview(54));
-  EXPECT_EQ(15u, script.used());
-  EXPECT_EQ(3, last_combat_forecast[0]);
-  EXPECT_EQ(5, last_combat_forecast[1]);
+  struct Case {
+    int trials_on_zero;
+    int attacker_loss, defender_loss;
+  } cases[] = {{1, 3, 5}, {2, 2, 4}};
+  for (const Case& c : cases) {
+    std::vector<int> draws(static_cast<size_t>(5 * c.trials_on_zero), 0);
+    draws.push_back(32767);
+    ScriptedRandom script(draws);
+    EXPECT_EQ(kAttackCursorSpace, combat_odds_preview(54)) << c.trials_on_zero;
+    EXPECT_EQ(15u, script.used()) << c.trials_on_zero;
+    EXPECT_EQ(c.attacker_loss, last_combat_forecast[0]) << c.trials_on_zero;
+    EXPECT_EQ(c.defender_loss, last_combat_forecast[1]) << c.trials_on_zero;
+    combat_odds_preview(kNoPreview);
+  }
 }
 
 }  // namespace

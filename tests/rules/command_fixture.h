@@ -23,6 +23,7 @@
 #include "rules/transport_display.h"
 #include "tests/support/empty_screen.h"
 #include "tests/support/ready_unit.h"
+#include "tests/support/seams/screen_seams.h"
 #include "world/sight.h"
 
 namespace commandtest {

@@ -10,6 +10,7 @@
 #include "base/bitset.h"
 #include "tests/rules/ground_fixture.h"
 #include "tests/support/drawn_cells.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/tactical_map_draw.h"
 
 namespace {

@@ -170,7 +170,7 @@ TEST_F(DefensiveFire, ASurvivingAttackerMayStillAttack) {
   ASSERT_TRUE(a->live());
   EXPECT_FALSE(a->has(UNIT_MOVED));
   EXPECT_EQ(1, a->lost_steps);  // trunc(1 x 0.65 x 0.85 x 0.96 x 0.6 + 0.7)
-  EXPECT_EQ(-1, game_state.marked_hex);
+  EXPECT_EQ(-1, game_state.defensive_fire_hex);
 }
 
 // Without fast mode both units show for 1.5 s first; fast mode skips it.

@@ -9,6 +9,7 @@
 #include "base/game_text.h"
 #include "tests/rules/move_fixture.h"
 #include "tests/support/built_data.h"
+#include "tests/support/seams/screen_seams.h"
 #include "tests/support/timed_messages.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"

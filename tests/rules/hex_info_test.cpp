@@ -5,6 +5,7 @@
 
 #include "rules/labels.h"
 #include "tests/rules/command_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 
 namespace {
 

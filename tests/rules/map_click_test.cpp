@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/rules/command_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 
 namespace {
 

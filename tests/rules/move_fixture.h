@@ -12,6 +12,7 @@
 #include "rules/move_map.h"
 #include "rules/movement.h"
 #include "tests/support/ready_unit.h"
+#include "tests/support/seams/screen_seams.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
 #include "world/sight.h"

@@ -167,7 +167,7 @@ TEST_F(Relations, MessageLogDropsTheOldestLine) {
   EXPECT_EQ(100, p.message_count);
   EXPECT_EQ("line 1", p.messages[0]);
   EXPECT_EQ("line 100", p.messages[99]);
-  EXPECT_EQ(93, p.reserved);  // first line shown
+  EXPECT_EQ(93, p.first_message_shown);  // first line shown
 }
 
 TEST_F(Relations, RecomputeLowersByAtMostTen) {

@@ -11,6 +11,7 @@
 
 #include "rules/unit_destruction.h"
 #include "tests/rules/command_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/event_pump.h"
 #include "world/views.h"
 
@@ -134,6 +135,42 @@ TEST_F(UnitCommands, AComputerPlayerBuysAShipOnAMarkedHex) {
   EXPECT_TRUE(cell(space_map, 87).units_visible);
 }
 
+// A ship bought next to an enemy Subether Ship in sight, or a Recon bought
+// within range of one, unmasks it: it is drawn and seen at once, as it is
+// when a move brings the ship there (and as a loaded game draws it).
+TEST_F(UnitCommands, ABoughtShipUnmasksTheSubetherShipsItReveals) {
+  struct Case {
+    const char* name;
+    int cls, spotting, hidden_at, buyer, hidden_race;
+    bool drawn;
+  };
+  // Slot 0, race 0, watches.
+  const Case cases[] = {
+      {"a Recon with the ship in its range", 13, 3, 47, 0, 1, true},
+      {"a Cruiser next to the ship", 3, 0, 46, 0, 1, true},
+      {"a Cruiser two hexes away", 3, 0, 47, 0, 1, false},
+      {"a Recon of a player not watching", 13, 3, 47, 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    computer(0);
+    computer(1);
+    planet_maps[0].owner = c.buyer;
+    planet_maps[0].space_docks = 1;  // planet 0 at hex 44; hex 45 is next to it
+    unit* hidden = ship_of(c.hidden_race, 15, c.hidden_at);
+    ASSERT_EQ(0, the_rules.can_see_hex(&space_map, c.hidden_at));
+    ASSERT_FALSE(cell(space_map, c.hidden_at).units_visible);
+    unit_type bought = ship(c.buyer, c.cls);
+    bought.spotting = c.spotting;
+    const int type = add_type(bought);
+    players[c.buyer].rp = 1000;
+    ASSERT_NE(0, purchase_unit(&unit_selection, c.buyer, type, 45, &space_map));
+    EXPECT_EQ(c.drawn, cell(space_map, c.hidden_at).units_visible);
+    EXPECT_EQ(c.drawn, hidden->seen_by[0] == SEEN_MARK);
+  }
+}
+
 TEST_F(UnitCommands, ThePurchaseChecks) {
   computer(0);
   planet_maps[0].space_docks = 1;
@@ -161,6 +198,21 @@ TEST_F(UnitCommands, ThePurchaseChecks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FATAL(c.check, purchase_unit(&unit_selection, c.slot, c.type, c.hex, c.map));
+  }
+}
+
+// Selecting another unit stops the blink of the unit selected before when
+// it has no moves left; one that may still move keeps blinking.
+TEST_F(UnitCommands, SelectingAnotherUnitStopsTheBlinkOfASpentOne) {
+  for (bool spent : {true, false}) {
+    fresh();
+    unit* a = place(space_map, 33, T_FIGHTER);
+    unit* b = place(space_map, 35, T_FIGHTER);
+    ASSERT_EQ(1, select_unit(&unit_selection, a));
+    if (spent) a->movement_used = a->type->movement;
+    tactical_hex_set_blink(space_map.view, 33, 1);
+    ASSERT_EQ(1, select_unit(&unit_selection, b));
+    EXPECT_EQ(!spent, cell(space_map, 33).blink) << spent;
   }
 }
 

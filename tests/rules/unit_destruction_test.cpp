@@ -108,7 +108,7 @@ TEST_F(Destruction, AMilitaryComplexLeavesAllThreeHexes) {
   kill_unit(&unit_selection, mc, 0);
   for (int h : footprint) {
     EXPECT_EQ(nullptr, hs(planet(), h).ground) << h;
-    EXPECT_EQ(-1, cell(planet(), h).overlay_frame) << h;
+    EXPECT_EQ(NO_FRAME, cell(planet(), h).overlay_frame) << h;
     EXPECT_FALSE(cell(planet(), h).phased) << h;
   }
   EXPECT_EQ(1, worldtest::census_units_lost());

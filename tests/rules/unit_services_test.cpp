@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/rules/command_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 
 namespace {
 

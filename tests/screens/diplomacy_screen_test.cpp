@@ -192,12 +192,12 @@ TEST_F(Diplomacy, TheMessageLogScrollsWithinItsLines) {
   player& p = players[viewer];
   p.message_count = 10;
   for (int i = 0; i < 10; ++i) p.messages[i] = "line " + std::to_string(i);
-  p.reserved = 3;
+  p.first_message_shown = 3;
   d->screen_show();
   for (int i = 0; i < 5; ++i) click(2);  // older
-  EXPECT_EQ(0, p.reserved);
+  EXPECT_EQ(0, p.first_message_shown);
   for (int i = 0; i < 5; ++i) click(3);  // newer
-  EXPECT_EQ(10 - MESSAGE_LINES_SHOWN, p.reserved);
+  EXPECT_EQ(10 - MESSAGE_LINES_SHOWN, p.first_message_shown);
 }
 
 // Each panel's two markers on the relation scale: frame 0 where the relation

@@ -20,6 +20,7 @@
 #include "tests/support/fatal.h"
 #include "tests/support/input_script.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/seams/screen_seams.h"
 #include "tests/support/xvfb.h"
 #include "ui/message_box.h"
 #include "ui/message_line.h"

@@ -65,9 +65,9 @@ class Inventories : public kvtest::BattleScreenTest {
     kvtest::BattleScreenTest::TearDown();
   }
   // A player's unit list of n records of the type, carried (no map): only the
-  // inventory reads them.
-  void only_units(int n, int type) {
-    players[0].units = nullptr;
+  // inventory reads them. With `more`, added to the records made before.
+  void only_units(int n, int type, bool more = false) {
+    if (!more) players[0].units = nullptr;
     for (int i = 0; i < n; ++i) {
       unit* u = new unit();
       u->magic = UNIT_MAGIC;
@@ -149,6 +149,41 @@ TEST_F(Inventories, AUnitWithoutAnUndamagedStepHasNoStrengthPicture) {
   unit_inventory_screen->screen_show();
   EXPECT_EQ(1, ui->form[int(UI::W_CELLS) + int(UI::C_STRENGTH)].no_shape);
   EXPECT_NE(nullptr, ui->cell_unit[0][0]);
+}
+
+// Installations are never listed, in either mode.
+TEST_F(Inventories, InstallationsAreNotListed) {
+  int ground_installation = -1, space_installation = -1;
+  for (int i = 0; i < num_unit_types && unit_types[i].race >= 0; ++i) {
+    const unit_type& t = unit_types[i];
+    if (t.race != players[0].race || !t.installation) continue;
+    if (t.ground && ground_installation < 0) ground_installation = i;
+    if (!t.ground && space_installation < 0) space_installation = i;
+  }
+  ASSERT_GE(ground_installation, 0);
+  ASSERT_GE(space_installation, 0);
+  ASSERT_GE(ground_type, 0);
+  ASSERT_GE(space_type, 0);
+  only_units(3, ground_installation);
+  only_units(2, ground_type, true);
+  only_units(4, space_installation, true);
+  only_units(1, space_type, true);
+  unit_inventory_screen->screen_show();
+  auto listed = [&] {
+    int n = 0;
+    for (auto& column : ui->cell_unit)
+      for (unit* u : column)
+        if (u != nullptr) {
+          ++n;
+          EXPECT_FALSE(u->type->installation);
+        }
+    return n;
+  };
+  EXPECT_EQ(0, ui->mode);
+  EXPECT_EQ(1, listed());
+  click_widget(ui, UI::W_SWITCH);  // ground units
+  EXPECT_EQ(2, listed());
+  EXPECT_STREQ("Page 1 of 1", ui->page_text);
 }
 
 // The values beside the cursor's space unit: its cost and technology, then
@@ -240,25 +275,10 @@ TEST_F(Inventories, PlanetListPagesSelectionAndGoTo) {
   set_current_map(&space_map);
 }
 
-// The page lines and the help texts come from the chosen text table: the
-// German one shows German page lines.
-TEST_F(Inventories, TheTextsComeFromTheChosenTextTable) {
-  select_game_text(1);
-  players[0].units = nullptr;
-  unit_inventory_screen->screen_show();
-  EXPECT_STREQ("Seite 1 von 1", ui->page_text);
-  planet_inventory_screen->screen_show();
-  char want[32];
-  std::snprintf(want, sizeof want, "Seite 1 von %d", pi->pages);
-  EXPECT_STREQ(want, pi->page_text);
-  const std::pair<int, int> helps[] = {{28, 434}, {32, 435}, {87, 436}, {81, 437}, {85, 438}, {82, 439}, {83, 440}};
-  for (auto [id, entry] : helps) EXPECT_EQ(game_text[entry], pi->screen_help_text(id)) << id;
-  select_game_text(0);
-}
-
 // The planet list: first the planets where the side is present and a battle
 // runs, then the others where it is present, then the planets it has explored
-// of the other players in slot order, each group in planet order.
+// of the other players in slot order, each group in planet order; another
+// player's planet it has not explored is left out.
 TEST_F(Inventories, ThePlanetListPutsBattlesFirstThenPresenceThenExploredPlanets) {
   const int race = players[0].race;
   std::vector<uint32_t> flags;
@@ -283,7 +303,43 @@ TEST_F(Inventories, ThePlanetListPutsBattlesFirstThenPresenceThenExploredPlanets
   ASSERT_GT(expected.size(), present.size());
   planet_inventory_screen->screen_show();
   EXPECT_EQ(expected, std::vector<int>(pi->list, pi->list + pi->count));
+  // The first of the other players' planets, unexplored, is no longer listed.
+  const int unexplored = expected[present.size()];
+  space_map.hexes[static_cast<size_t>(planet_maps[unexplored].planet_hex)].explored &=
+      static_cast<uint8_t>(~(1u << race));
+  expected.erase(expected.begin() + static_cast<long>(present.size()));
+  planet_inventory_screen->screen_show();
+  EXPECT_EQ(expected, std::vector<int>(pi->list, pi->list + pi->count));
   for (int i = 0; i < num_planet_maps; ++i) planet_maps[i].flags = flags[static_cast<size_t>(i)];
+}
+
+// The planet inventory's help texts are entries of the chosen text table:
+// with the entries marked, the screen shows the marks. The page lines are
+// fixed labels, the same with the German texts.
+TEST_F(Inventories, HelpTextsComeFromTheChosenTextTableAndPageLinesAreFixed) {
+  struct English {
+    ~English() { select_game_text(0); }
+  } english;
+  const char* const* chosen = game_text;
+  std::vector<const char*> marked(chosen, chosen + game_text_size().game_text);
+  std::vector<std::string> marks;
+  for (int entry = 434; entry <= 440; ++entry) marks.push_back("entry " + std::to_string(entry));
+  for (int entry = 434; entry <= 440; ++entry) marked[static_cast<size_t>(entry)] = marks[static_cast<size_t>(entry - 434)].c_str();
+  game_text = marked.data();
+  planet_inventory_screen->screen_show();
+  const std::pair<int, int> helps[] = {{28, 434}, {32, 435}, {87, 436}, {81, 437}, {85, 438}, {82, 439}, {83, 440}};
+  for (auto [id, entry] : helps) EXPECT_STREQ(marked[static_cast<size_t>(entry)], pi->screen_help_text(id)) << id;
+  set_current_map(&planet_maps[0]);
+  EXPECT_STREQ("entry 437", pi->screen_help_text(87));
+  set_current_map(&space_map);
+  select_game_text(1);
+  players[0].units = nullptr;
+  unit_inventory_screen->screen_show();
+  EXPECT_STREQ("Page 1 of 1", ui->page_text);
+  planet_inventory_screen->screen_show();
+  char want[32];
+  std::snprintf(want, sizeof want, "Page 1 of %d", pi->pages);
+  EXPECT_STREQ(want, pi->page_text);
 }
 
 TEST_F(Inventories, AnEmptyPlanetListShowsPageOneOfZero) {

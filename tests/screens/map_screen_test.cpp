@@ -24,6 +24,7 @@
 #include "rules/go_to_planner.h"
 #include "rules/map_click.h"
 #include "rules/relations.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/overview_map.h"
 #include "ui/tactical_map_draw.h"
 #include "ui/tactical_map_scroll.h"
@@ -408,6 +409,19 @@ TEST_F(MapScreen, NSelectsTheNextUnitInListOrderAndPThePreviousOne) {
   EXPECT_EQ(ships[1], game_state.selected_unit);
   type("pp");  // from the first back round to the last
   EXPECT_EQ(ships.back(), game_state.selected_unit);
+}
+
+// Selecting the next or the previous unit clears a message on the line.
+TEST_F(MapScreen, NAndPClearTheMessageLine) {
+  const std::vector<unit*> ships = own_ships(0);
+  ASSERT_GE(ships.size(), 2u);
+  click_hex(ships[0]->hex);
+  for (const char* key : {"n", "p"}) {
+    message_line_show("a message", 0);
+    ASSERT_TRUE(message_line_showing());
+    type(key);
+    EXPECT_FALSE(message_line_showing()) << key;
+  }
 }
 
 TEST_F(MapScreen, RightDoubleClickOnAUnitWhileAnInstallationIsSelectedOpensTheUnitsInformation) {

@@ -9,6 +9,7 @@
 #include "base/game_state.h"
 #include "app/main_loop.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/event_pump.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"

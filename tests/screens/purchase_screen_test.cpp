@@ -21,6 +21,7 @@
 #include "tests/screens/battle_fixture.h"
 #include "tests/support/e2e_steps.h"
 #include "tests/support/fatal.h"
+#include "tests/support/hidden_ship.h"
 #include "tests/support/input_storm.h"
 #include "tests/support/ready_unit.h"
 #include "tests/support/screen_fixture.h"
@@ -38,6 +39,7 @@
 #include "world/space_map_file.h"
 #include "world/map_screens.h"
 #include "world/rp_amount.h"
+#include "world/sight.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -257,6 +259,37 @@ TEST_F(PurchaseScreen, BuyingOnAMarkedHexWithRpEqualToTheCost) {
   EXPECT_LE(line.text_x + text_width(line.font, s->rp_text), line.w);
 }
 
+// A Recon bought on the space map within range of an enemy Subether Ship in
+// sight shows that ship at once.
+TEST_F(PurchaseScreen, ABoughtReconShowsTheSubetherShipInItsRange) {
+  constexpr int kRecon = 13, kSubether = 15;
+  planet_maps[0].owner = race;
+  planet_maps[0].space_docks = 1;
+  const int recon = first_level(space_type_table[race][kRecon]);
+  ASSERT_GE(recon, 0);
+  int subether = -1;
+  for (int s = 1; s < num_players && subether < 0; ++s)
+    subether = kvtest::first_space_design(players[s].race, kSubether);
+  ASSERT_GE(subether, 0);
+  race_spot_all(0);
+  choose(recon);
+  mark_deploy_hexes(0, &unit_types[recon], &space_map);
+  int bought_at = -1, hidden_at = -1;
+  for (int h = 0; h <= space_map.last_hex && hidden_at < 0; ++h)
+    if (is_deploy_hex(h) && space_map.hexes[static_cast<size_t>(h)].ground == nullptr) {
+      bought_at = h;
+      hidden_at = kvtest::concealed_hex_near(0, h, unit_types[recon].spotting);
+    }
+  ASSERT_GE(hidden_at, 0);
+  new_unit(&space_map, hidden_at, subether);
+  ASSERT_EQ(0, the_rules.can_see_hex(&space_map, hidden_at));
+  players[0].rp = unit_types[recon].cost;
+  hex_click_action(bought_at, 0);
+  ASSERT_NE(nullptr, space_map.hexes[static_cast<size_t>(bought_at)].ground);
+  EXPECT_EQ(1, the_rules.can_see_hex(&space_map, hidden_at));
+  EXPECT_TRUE(space_map.view->cells[static_cast<size_t>(hidden_at)].units_visible);
+}
+
 TEST_F(PurchaseScreen, ShowingInstallationsLeavesEveryUnitTypeAsTheFileHasIt) {
   std::vector<unit_type> before(unit_types, unit_types + num_unit_types);
   purchase_screen->screen_show();
@@ -346,12 +379,21 @@ TEST_F(PurchaseScreen, TheNeutroniumBombIsBoughtOnAnyHex) {
   reset_deploy_hexes();
   const int hex = p.last_hex / 2;
   ASSERT_FALSE(is_deploy_hex(hex));
+  // A unit of the other side on the hex goes up with it.
+  const int trooper = first_level(ground_type_table[players[1].race][5]);
+  ASSERT_GE(trooper, 0);
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  unit* victim = new_unit(&p, hex, trooper);
+  game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  const int32_t victim_id = victim->id;
   players[0].rp = unit_types[bomb].cost + 7;
   game_state.option_bits2 |= OPT2_FAST_MODE;  // the blast's pauses pass at once
   EXPECT_EQ(1, buy_unit(purchase_screen, hex));
   game_state.option_bits2 &= ~OPT2_FAST_MODE;
   EXPECT_EQ(7, players[0].rp);
   EXPECT_EQ(unit_types[bomb].cost, players[0].ground_rp_spent);
+  EXPECT_TRUE(!victim->live() || victim->id != victim_id);
+  EXPECT_EQ(nullptr, p.hexes[static_cast<size_t>(hex)].ground);
   set_current_map(&space_map);
 }
 

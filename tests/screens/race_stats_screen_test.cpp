@@ -13,6 +13,7 @@
 #include "tests/support/computer_war.h"
 #include "tests/support/fatal.h"
 #include "tests/support/ready_unit.h"
+#include "tests/support/seams/screen_seams.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
@@ -51,10 +52,21 @@ class RaceStats : public kvtest::ScreenTest {
     kvtest::click(w.x + w.w / 2, w.y + w.h / 2);
     kvtest::pump();
   }
+  // What a hover over the pane writes into its header (empty: nothing).
+  std::string hover(int pane, int x, int y) {
+    kvtest::DrawnTexts drawn;
+    s->pane_hover(pane, x, y);
+    return drawn.texts().empty() ? std::string() : drawn.texts().back().text;
+  }
+  // The total under a column of the last table drawn (0 left, 1 right).
+  static std::string total(const kvtest::DrawnTexts& drawn, int column) {
+    return drawn.at(&screen_viewport, column == 0 ? 285 : 350, 346);
+  }
   race_stats_screen_class* s = nullptr;
 };
 
 TEST_F(RaceStats, OpensOnTheViewersOwnExistingSpaceUnits) {
+  kvtest::DrawnTexts drawn;
   s->screen_show();
   EXPECT_EQ(race_stats_screen, current_screen);
   const int v = players[0].race;
@@ -64,7 +76,8 @@ TEST_F(RaceStats, OpensOnTheViewersOwnExistingSpaceUnits) {
   EXPECT_EQ(v, s->right_race[v]);
   EXPECT_EQ(STATS_SPACE, s->kind[v]);
   // Both columns count the same living units.
-  EXPECT_EQ(s->totals[0], s->totals[1]);
+  EXPECT_NE("", total(drawn, 0));
+  EXPECT_EQ(total(drawn, 0), total(drawn, 1));
 }
 
 // The units table's first row on the left: the count, then the average
@@ -131,13 +144,14 @@ TEST_F(RaceStats, ARaceWithoutTypesOfTheKindShowsAnEmptyTable) {
   s->screen_show();
   ASSERT_EQ(v, s->viewer);
   int empty_tables = 0;
+  kvtest::DrawnTexts drawn;
   for (int tab : {kLosses, kEconomy, kUnits})
     for (int kind : {32, kGround}) {
       click(tab);
       click(kind);
       if (census_type_ids(v, s->kind[v] == STATS_GROUND, tab == kEconomy, nullptr) == 0) {
         ++empty_tables;
-        EXPECT_EQ(0, s->totals[0]) << tab;
+        EXPECT_EQ("0", total(drawn, 0)) << tab;
       }
     }
   EXPECT_EQ(4, empty_tables);
@@ -168,25 +182,26 @@ TEST_F(RaceStats, WithNoRaceCountedEveryTableIsEmpty) {
       for (int economic = 0; economic < 2; ++economic) ASSERT_EQ(0, census_type_ids(race, kind, economic, nullptr));
   const int views[][3] = {{kUnits, 32, 6}, {kEconomy, kGround, 2}, {kLosses, kGround, 0}};
   for (const auto& view : views) {
+    kvtest::DrawnTexts drawn;
     EXPECT_EQ(0, kvtest::fatal_code_of([&] {
       click(view[0]);
       click(view[1]);
       click(kFirstLeft + view[2]);
       click(kFirstRight + (view[2] + 3) % 7);
     })) << view[0] << "," << view[1];
-    EXPECT_EQ(0, s->totals[0]) << view[0] << "," << view[1];
-    EXPECT_EQ(0, s->totals[1]) << view[0] << "," << view[1];
+    EXPECT_EQ("0", total(drawn, 0)) << view[0] << "," << view[1];
+    EXPECT_EQ("0", total(drawn, 1)) << view[0] << "," << view[1];
     // The picture columns have no row to name, top to bottom; the number
     // columns still explain themselves.
     for (int pane = 0; pane < 2; ++pane) {
       const int pictures_x = pane == 0 ? 30 : 430;
       const int numbers_x = pane == 0 ? 100 : 500;
       for (int y = 0; y < 480; y += 19) {
-        ASSERT_EQ(0, kvtest::fatal_code_of([&] { s->pane_hover(pane, pictures_x, y); })) << pane << "," << y;
-        EXPECT_EQ(nullptr, s->hover_text) << pane << "," << y;
+        std::string shown;
+        ASSERT_EQ(0, kvtest::fatal_code_of([&] { shown = hover(pane, pictures_x, y); })) << pane << "," << y;
+        EXPECT_EQ("", shown) << pane << "," << y;
       }
-      s->pane_hover(pane, numbers_x, 100);
-      EXPECT_NE(nullptr, s->hover_text) << pane;
+      EXPECT_NE("", hover(pane, numbers_x, 100)) << pane;
     }
     // And the real mouse over both columns of both panes, through the
     // screen's own hovers.
@@ -247,16 +262,14 @@ TEST_F(RaceStats, HoversOutsideTheRowsShowNothing) {
       {100, 100, true},                 // a number column
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(0, kvtest::fatal_code_of([&] { s->pane_hover(0, c.x, c.y); })) << c.x << "," << c.y;
-    EXPECT_EQ(c.shows, s->hover_text != nullptr) << c.x << "," << c.y;
+    std::string shown;
+    EXPECT_EQ(0, kvtest::fatal_code_of([&] { shown = hover(0, c.x, c.y); })) << c.x << "," << c.y;
+    EXPECT_EQ(c.shows, !shown.empty()) << c.x << "," << c.y;
   }
-  s->pane_hover(0, 100, 100);
-  EXPECT_EQ("Number of existing units", std::string(s->hover_text));
+  EXPECT_EQ("Number of existing units", hover(0, 100, 100));
   click(kLosses);
-  s->pane_hover(1, 600, 100);
-  EXPECT_EQ("Experience Gained", std::string(s->hover_text));
-  s->pane_hover(1, 500, 100);
-  EXPECT_EQ("Number of units lost", std::string(s->hover_text));
+  EXPECT_EQ("Experience Gained", hover(1, 600, 100));
+  EXPECT_EQ("Number of units lost", hover(1, 500, 100));
 }
 
 TEST_F(RaceStats, AStormOfMovesOverThePanesEndsNothing) {

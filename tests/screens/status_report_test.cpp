@@ -14,6 +14,7 @@
 
 #include "base/game_state.h"
 #include "base/game_text.h"
+#include "tests/support/seams/screen_seams.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"
@@ -123,35 +124,40 @@ TEST_F(StatusReport, TheSpaceColumnsSumTheirClasses) {
   const std::vector<std::vector<int>> groups = {{0, 1, 2},  {3, 4, 5, 24}, {6, 7},        {10, 11}, {13, 14}, {15},
                                                 {20},       {17, 18, 19},  {16, 25},      {12, 21, 22, 23, 26}};
   const int race = players[0].race;
-  // One of the side's ship types counts as a class 24 cruiser for now.
+  // One of the side's ship types counts as each class of the columns in turn.
   unit_type* retyped = nullptr;
   for (unit* u = players[0].units; u != nullptr && retyped == nullptr; u = u->next_of_owner)
     if (u->map == &space_map && !u->type->ground) retyped = const_cast<unit_type*>(u->type);
   ASSERT_NE(nullptr, retyped);
   const int saved_class = retyped->unit_class;
-  retyped->unit_class = 24;
-  s->screen_show();
-  int counts[29] = {};
-  the_rules.count_classes_on_map(&space_map, race, counts, 29);
-  retyped->unit_class = saved_class;
-  ASSERT_GT(counts[24], 0);
-  std::vector<int> expected = {the_rules.count_planets_owned(race)};
-  for (const auto& g : groups) {
-    int n = 0;
-    for (int c : g) n += counts[c];
-    expected.push_back(n);
+  for (const auto& group : groups) {
+    for (int cls : group) {
+      retyped->unit_class = cls;
+      s->screen_show();
+      int counts[29] = {};
+      the_rules.count_classes_on_map(&space_map, race, counts, 29);
+      retyped->unit_class = saved_class;
+      ASSERT_GT(counts[cls], 0) << cls;
+      std::vector<int> expected = {the_rules.count_planets_owned(race)};
+      for (const auto& g : groups) {
+        int n = 0;
+        for (int c : g) n += counts[c];
+        expected.push_back(n);
+      }
+      std::vector<std::string> lines;
+      std::string column = s->columns[2];
+      for (size_t at = 0; at != std::string::npos;) {
+        const size_t end = column.find('\n', at);
+        lines.push_back(column.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? end : end + 1;
+      }
+      ASSERT_GE(lines.size(), expected.size());
+      std::vector<int> shown;
+      for (size_t k = lines.size() - expected.size(); k < lines.size(); ++k)
+        shown.push_back(std::atoi(lines[k].c_str()));
+      EXPECT_EQ(expected, shown) << cls;
+    }
   }
-  std::vector<std::string> lines;
-  std::string column = s->columns[2];
-  for (size_t at = 0; at != std::string::npos;) {
-    const size_t end = column.find('\n', at);
-    lines.push_back(column.substr(at, end == std::string::npos ? end : end - at));
-    at = end == std::string::npos ? end : end + 1;
-  }
-  ASSERT_GE(lines.size(), expected.size());
-  std::vector<int> shown;
-  for (size_t k = lines.size() - expected.size(); k < lines.size(); ++k) shown.push_back(std::atoi(lines[k].c_str()));
-  EXPECT_EQ(expected, shown);
 }
 
 // The planet line of a battle says "Invasion" to the invader and "Defense" to

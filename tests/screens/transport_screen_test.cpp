@@ -294,10 +294,9 @@ TEST_F(TransportScreen, AStormWhileATransportLands) {
       const int hex = static_cast<int>(rng() % static_cast<unsigned>(p.hexes.size() + 20)) - 10;
       ASSERT_EQ(0, kvtest::fatal_code_of([hex] { hex_click_action(hex, 0); })) << i;
     }
-    const landing_state_record& L = landing_state;
-    ASSERT_GE(L.selected_cargo, -1);
-    ASSERT_LT(L.selected_cargo, std::max(L.cargo_count, 1));
-    ASSERT_GE(L.first_shown, 0);
+    ASSERT_GE(landing_state.selected_cargo, -1);
+    ASSERT_LT(landing_state.selected_cargo, std::max(landing_state.cargo_count, 1));
+    ASSERT_GE(landing_state.first_shown, 0);
     if (current_screen != transport_screen) break;  // closed by the exit button
   }
 }

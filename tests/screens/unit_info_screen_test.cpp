@@ -153,6 +153,36 @@ TEST_F(UnitInfoScreen, AnInstallationShowsItsPriceOnItsPlanet) {
   set_current_map(&space_map);
 }
 
+// The values column opens with the owner's race name ("Voziriv"), not its
+// plural ("Vozirivs"), for units and installations alike.
+TEST_F(UnitInfoScreen, TheOwnerIsNamedByItsRaceName) {
+  int factory = -1;
+  for (int i = 0; i < num_unit_types && factory < 0; ++i)
+    if (unit_types[i].race == race && unit_types[i].installation && unit_types[i].ground) factory = i;
+  ASSERT_GE(factory, 0);
+  const int saved = players[0].race;
+  auto owner_lines = [&](unit* x, const char* what) {
+    for (int r = 0; r < 7; ++r) {
+      players[0].race = r;
+      unit_info_show_unit(unit_info_screen, x, 0);
+      ASSERT_EQ(x, unit_info_state.shown);
+      const std::vector<std::string> values = kvtest::text_lines(u->upper_values);
+      ASSERT_FALSE(values.empty());
+      EXPECT_EQ(race_adjectives[r], values[0]) << what << " " << r;
+    }
+    players[0].race = saved;
+  };
+  open_on(own(space_map, transport_type));
+  owner_lines(unit_info_state.shown, "unit");
+  unit_info_screen->screen_close();
+  set_current_map(&planet_maps[0]);
+  unit* f = own(planet_maps[0], factory);
+  open_on(f);
+  owner_lines(f, "installation");
+  unit_info_screen->screen_close();
+  set_current_map(&space_map);
+}
+
 TEST_F(UnitInfoScreen, StepsSkipInstallationsAndASingleUnitShowsItselfAgain) {
   for (unit* x = players[0].units; x != nullptr; x = x->next_of_owner)
     if (x->map == &space_map) x->map = nullptr;  // out of the way of the steps (they walk this map only)

@@ -1,7 +1,8 @@
 // The course of computer-only games, one line per game turn: a hash of the
-// saved game, the generator's state and its draw count. A change that must
-// leave the game as it was (a rename, a faster search) is checked by
-// running this before and after it and comparing the two outputs.
+// saved game, the generator's state and its draw count, on a clock that
+// moves with the game. A change that must leave the game as it was (a
+// rename, a faster search) is checked by running this before and after it
+// and comparing the two outputs.
 //
 //   turn_hashes [TURNS] [WHAT] [FIRST BATTLE]
 //

@@ -143,12 +143,18 @@ std::vector<std::string> war_faults(int side) {
   check_map_lists(space_map, out);
   for (int i = 0; i < num_planet_maps; ++i) check_map_lists(planet_maps[i], out);
   for (int s = 0; s < num_players; ++s) check_player(s, out);
-  if (const unit* u = unit_selection.selected) {
+  // The unit a player acts on is the map screen's selected unit.
+  if (const unit* u = game_state.selected_unit) {
     if (!u->live() || u->has(UNIT_DEAD))
-      out.push_back("the selection is a freed unit");
+      out.push_back("the selected unit is a freed unit");
     else if (u->owner != side)
-      out.push_back("the selection, unit " + std::to_string(u->id) + ", is not of the side to move");
+      out.push_back("the selected unit, unit " + std::to_string(u->id) + ", is not of the side to move");
   }
+  // The command context keeps the unit last made current, whichever side
+  // moved it (a ground battle's defender, say), until another one is made
+  // current or it dies; nothing acts on it.
+  if (const unit* u = unit_selection.selected)
+    if (!u->live() || u->has(UNIT_DEAD)) out.push_back("the command context holds a freed unit");
   for (std::string& line : view_faults()) out.push_back(std::move(line));
   return out;
 }

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "platform/paths.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/event_pump.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"

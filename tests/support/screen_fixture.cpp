@@ -23,6 +23,7 @@
 #include "rules/turn_control.h"
 #include "tests/support/built_data.h"
 #include "tests/support/fatal.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/cursor.h"
 #include "ui/event_pump.h"
 #include "ui/screen.h"

@@ -7,19 +7,19 @@ namespace kvtest {
 ScriptedRandom::ScriptedRandom(std::vector<int> values, bool record_only)
     : values_(std::move(values)) {
   if (!record_only) {
-    random_set_source([this] {
+    set_random_source([this] {
       if (values_.empty()) return 0;
       int v = next_ < values_.size() ? values_[next_] : values_.back();
       ++next_;
       return v;
     });
   }
-  random_set_observer([this](const random_draw_info& d) { draws_.push_back(d); });
+  set_random_observer([this](const random_draw_info& d) { draws_.push_back(d); });
 }
 
 ScriptedRandom::~ScriptedRandom() {
-  random_set_source({});
-  random_set_observer({});
+  set_random_source({});
+  set_random_observer({});
 }
 
 int ScriptedRandom::unit_value(double u) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "tests/support/seams/random_seam.h"
 
 namespace kvtest {
 

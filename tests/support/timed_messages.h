@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "tests/support/seams/pump_seams.h"
 #include "ui/event_pump.h"
 #include "ui/message_box.h"
 

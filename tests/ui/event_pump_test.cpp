@@ -1,5 +1,6 @@
 // The event pump with synthetic window events: mouse routing, hover, the
 // keys, the function keys, the re-entry guard and the key repeat.
+#include "tests/support/seams/pump_seams.h"
 #include "ui/event_pump.h"
 
 #include <gtest/gtest.h>

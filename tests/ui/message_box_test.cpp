@@ -1,4 +1,5 @@
 // Message boxes and the interstitial screen.
+#include "tests/support/seams/pump_seams.h"
 #include "ui/message_box.h"
 
 #include <gtest/gtest.h>

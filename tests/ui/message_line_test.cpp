@@ -1,5 +1,6 @@
 // The map screen's message line: showing, replacing, clearing by its timer,
 // dropping messages of computer turns, and long texts cut at the box.
+#include "tests/support/seams/screen_seams.h"
 #include "ui/message_line.h"
 
 #include <gtest/gtest.h>

@@ -212,7 +212,7 @@ TEST_F(BuildScenario, CyclingOverlaysStayBelowFrame200) {
   game_state.scenario_index = 0;
   ASSERT_NO_FATAL(start_battle());
   tactical_hex& cell = space_map.view->cells[0];
-  cell.cycling = true;
+  cell.overlay_shown = true;
   cell.overlay_frame = 199;
   ASSERT_NO_FATAL(tactical_map_check_cycling(space_map.view));
   cell.overlay_frame = 200;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/seams/pump_seams.h"
 #include "tests/world/layer_check.h"
 #include "tests/world/world_fixture.h"
 

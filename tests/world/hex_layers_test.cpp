@@ -7,6 +7,7 @@
 #include "tests/world/layer_check.h"
 #include "tests/world/world_fixture.h"
 #include "ui/tactical_map_draw.h"
+#include "world/map_view_hooks.h"
 
 namespace {
 
@@ -179,15 +180,25 @@ TEST_F(HexLayers, FatalChecks) {
   EXPECT_NO_FATAL(redraw_hex_area(&planet(), 119, 1));
 }
 
+// The one-cell redraws asked of the map view: hex, refresh.
+std::vector<std::pair<int, int>> g_redrawn;
+const tactical_map* g_redrawn_view = nullptr;
+void (*g_real_redraw)(tactical_map*, int, int) = nullptr;
+
 TEST_F(HexLayers, RedrawingAnAreaCoversEveryHexWithinTwo) {
-  std::vector<std::pair<int, int>> redrawn;  // hex, refresh
-  set_hex_redraw_observer([&](tactical_map* view, int hex, int refresh) {
-    EXPECT_EQ(planet().view, view);
-    redrawn.emplace_back(hex, refresh);
-  });
+  const map_view_hooks saved = map_view_hook_slots();
+  g_redrawn.clear();
+  g_redrawn_view = planet().view;
+  g_real_redraw = saved.redraw_hex;
+  map_view_hook_slots().redraw_hex = [](tactical_map* view, int hex, int refresh) {
+    EXPECT_EQ(g_redrawn_view, view);
+    g_redrawn.emplace_back(hex, refresh);
+    if (g_real_redraw) g_real_redraw(view, hex, refresh);
+  };
   const int centre = 5 * 10 + 4;  // column 5, row 4: both rings inside the map
   redraw_hex_area(&planet(), centre, 1);
-  set_hex_redraw_observer({});
+  map_view_hook_slots() = saved;
+  const std::vector<std::pair<int, int>>& redrawn = g_redrawn;
   ASSERT_FALSE(redrawn.empty());
   EXPECT_EQ(std::make_pair(centre, 1), redrawn.back());  // the hex itself last, refreshed
   std::set<int> hexes;

@@ -53,7 +53,7 @@ TEST_F(Layouts, MapRecord) {
   m.invader = -1;
   m.rounds_held = 4;
   m.flags = MAP_INVASION_IN_PROGRESS;
-  m.ai_invasion_stage = 11;
+  m.ai_transports_at_planet = 11;
   m.ai_invasion_counter = 12;
   landing_zone lz{30, nullptr};
   m.landing_zones = &lz;

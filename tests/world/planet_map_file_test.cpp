@@ -108,7 +108,7 @@ TEST_F(PlanetMapFileTest, ReadsIdentityZonesAndCities) {
   EXPECT_EQ(TERRAIN_LANDING_ZONE, cell(5).terrain_class);
   EXPECT_EQ("shapes\\lzone.shp", cell(5).overlay_shapes);
   EXPECT_EQ(8, cell(5).overlay_frame - cell(5).phase);
-  EXPECT_TRUE(cell(5).cycling);
+  EXPECT_TRUE(cell(5).overlay_shown);
   EXPECT_TRUE(cell(5).phased);
   EXPECT_EQ(TERRAIN_FOREST, cell(6).terrain_class);
   EXPECT_EQ("shapes\\efor1.shp", cell(6).terrain_shapes);
@@ -146,7 +146,7 @@ TEST_F(PlanetMapFileTest, TerrainLayersByTerrainSet) {
       {4, kCrater, "shapes\\moncrat1.shp", 5, ""},
       {4, kMountain, "shapes\\moonmnt1.shp", 5, ""},
       {4, kRiver, "shapes\\moonhex.shp", 5, ""},
-      {7, kMountain, "", -1, ""},
+      {7, kMountain, "", NO_FRAME, ""},
   };
   for (const Case& c : cases) {
     std::vector<PlanetHex> hexes(9);
@@ -160,7 +160,7 @@ TEST_F(PlanetMapFileTest, TerrainLayersByTerrainSet) {
     EXPECT_EQ(c.overlay, cell(3).overlay_shapes) << c.terrain;
     if (*c.overlay) {
       EXPECT_EQ(5, cell(3).overlay_frame);
-      EXPECT_TRUE(cell(3).cycling);
+      EXPECT_TRUE(cell(3).overlay_shown);
     }
     EXPECT_EQ(*c.terrain ? planet_terrain_class(c.flags) : 0, cell(3).terrain_class);
     EXPECT_EQ((c.flags & kRiver) != 0, (planet_maps[0].hexes[3].flags & HEX_RIVER) != 0);

@@ -285,10 +285,10 @@ TEST_F(PlanetState, ObjectHexesCycleForTheRaceThatExploredThem) {
   object_hexes[1] = 31;
   hs(space_map, 30).explored = 1u << 1;
   mark_object_hexes_seen(1);
-  EXPECT_TRUE(cell(space_map, 30).cycling);
-  EXPECT_FALSE(cell(space_map, 31).cycling);
+  EXPECT_TRUE(cell(space_map, 30).overlay_shown);
+  EXPECT_FALSE(cell(space_map, 31).overlay_shown);
   mark_object_hexes_seen(0);
-  EXPECT_FALSE(cell(space_map, 30).cycling);
+  EXPECT_FALSE(cell(space_map, 30).overlay_shown);
 }
 
 TEST_F(PlanetState, HexAtMapEdge) {

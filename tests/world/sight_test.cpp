@@ -145,7 +145,7 @@ TEST_F(Sight, WhatAnExploringMarkShows) {
   EXPECT_TRUE(cell(space_map, 63).units_visible);
   for (int h : {63, 54, 44}) {
     EXPECT_NE(0, hs(space_map, h).explored & 1) << h;
-    EXPECT_TRUE(cell(space_map, h).cycling) << h;
+    EXPECT_TRUE(cell(space_map, h).overlay_shown) << h;
   }
   EXPECT_EQ(types_[T_DOCK].shape, cell(space_map, 54).overlay_frame - cell(space_map, 54).phase);
   EXPECT_TRUE(cell(space_map, 54).phased);

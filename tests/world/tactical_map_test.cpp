@@ -68,7 +68,7 @@ TEST_F(MapViewCells, ALockedViewIgnoresMarksAndTakesPictures) {
       {"blink", [](tactical_map* v) { tactical_hex_set_blink(v, hex, 1); },
        [](const tactical_hex& c) { return c.blink; }, false},
       {"overlay shown", [](tactical_map* v) { tactical_hex_set_cycling(v, hex, 1); },
-       [](const tactical_hex& c) { return c.cycling; }, false},
+       [](const tactical_hex& c) { return c.overlay_shown; }, false},
       {"units drawn", [](tactical_map* v) { tactical_hex_set_units_visible(v, hex, 1); },
        [](const tactical_hex& c) { return c.units_visible; }, false},
       {"overlay", [](tactical_map* v) { tactical_hex_set_overlay(v, hex, 3, "shapes\\str1.shp"); },
@@ -110,6 +110,21 @@ TEST_F(MapViewCells, ALockedViewIgnoresMarksAndTakesPictures) {
   }
 }
 
+// A locked view keeps no selection: selecting there marks nothing and
+// leaves none, while unselecting still clears the cell.
+TEST_F(MapViewCells, ALockedViewKeepsNoSelection) {
+  tactical_map_select_hex(ground(), 12, 1);
+  ASSERT_EQ(12, tactical_map_selected_hex(ground()));
+  tactical_map_lock(ground(), 1);
+  tactical_map_select_hex(ground(), 14, 1);
+  EXPECT_FALSE(at(ground(), 14).selected);
+  EXPECT_FALSE(at(ground(), 12).selected);  // the one before is let go
+  EXPECT_EQ(-1, tactical_map_selected_hex(ground()));
+  at(ground(), 16).selected = true;
+  tactical_map_select_hex(ground(), 16, 0);
+  EXPECT_FALSE(at(ground(), 16).selected);
+}
+
 TEST_F(MapViewCells, ALockedViewClearsPicturesAndRemovesOverlays) {
   const int hex = 30;
   tactical_hex_set_unit(space(), hex, 7, kUnits);
@@ -120,7 +135,7 @@ TEST_F(MapViewCells, ALockedViewClearsPicturesAndRemovesOverlays) {
   tactical_hex_clear_overlay(space(), hex);
   EXPECT_EQ(2, at(space(), hex).overlay_frame);  // ignored when locked
   tactical_hex_remove_overlay(space(), hex);
-  EXPECT_EQ(-1, at(space(), hex).overlay_frame);
+  EXPECT_EQ(NO_FRAME, at(space(), hex).overlay_frame);
   EXPECT_FALSE(at(space(), hex).animated);
   tactical_hex_clear_unit(space(), hex);
   tactical_hex_clear_unit2(space(), hex);
@@ -142,7 +157,7 @@ TEST_F(MapViewCells, ClearingAUnitKeepsBlinkTintAndUnitsDrawn) {
   tactical_hex_clear_unit(ground(), hex);
   const tactical_hex& c = at(ground(), hex);
   EXPECT_EQ(NO_FRAME, c.unit_frame);
-  EXPECT_EQ(-1, c.marker_frame);
+  EXPECT_EQ(NO_FRAME, c.marker_frame);
   EXPECT_EQ(0, c.icon1 + c.icon2);
   EXPECT_FALSE(c.selected);
   EXPECT_EQ(-1, tactical_map_selected_hex(ground()));
@@ -192,7 +207,7 @@ TEST_F(MapViewCells, AMoveTakesMarkerBlinkIconsSelectionAndTheSpaceLevel) {
     const tactical_hex& a = at(v, 13);
     const tactical_hex& b = at(v, 14);
     EXPECT_EQ(3, b.marker_frame);
-    EXPECT_EQ(-1, a.marker_frame);
+    EXPECT_EQ(NO_FRAME, a.marker_frame);
     EXPECT_TRUE(b.blink && !a.blink);
     EXPECT_TRUE(b.icon1 == 1 && a.icon1 == 0);
     EXPECT_TRUE(b.selected && !a.selected);
@@ -260,13 +275,13 @@ TEST_F(MapViewCells, MarkerFilesServeEveryCellOfTheView) {
   EXPECT_EQ("shapes\\tech1.shp", ground()->alt_marker_shapes.str());
   EXPECT_EQ(2, at(ground(), 10).marker_frame);
   tactical_hex_set_marker(ground(), 10, -1, kStrength, kStrengthAlt);
-  EXPECT_EQ(-1, at(ground(), 10).marker_frame);
+  EXPECT_EQ(NO_FRAME, at(ground(), 10).marker_frame);
   EXPECT_EQ(6, at(ground(), 11).marker_frame);
 }
 
 TEST_F(MapViewCells, TerrainAndOverlayFramesAndTheirFallbacks) {
   tactical_hex_set_terrain(ground(), 5, -1, -1, "shapes\\marshex.shp");
-  EXPECT_EQ(-1, at(ground(), 5).terrain_frame);  // no terrain picture
+  EXPECT_EQ(NO_FRAME, at(ground(), 5).terrain_frame);  // no terrain picture
   EXPECT_EQ(255, at(ground(), 5).terrain_class);
   EXPECT_EQ("shapes\\marshex.shp", at(ground(), 5).terrain_shapes.str());
   tactical_hex_set_terrain(ground(), 5, 3, 12, "shapes\\marshex.shp");
@@ -281,7 +296,7 @@ TEST_F(MapViewCells, TerrainAndOverlayFramesAndTheirFallbacks) {
   EXPECT_EQ(200, at(ground(), 5).overlay_frame);
   EXPECT_EQ(3, at(ground(), 6).terrain_class);
   EXPECT_EQ(0, at(ground(), 5).terrain_class);
-  EXPECT_EQ(-1, at(ground(), 6).overlay_frame);
+  EXPECT_EQ(NO_FRAME, at(ground(), 6).overlay_frame);
 }
 
 TEST_F(MapViewCells, EveryOperationChecksItsHexAndFrames) {
@@ -385,7 +400,7 @@ TEST_F(MapViewPictures, TerrainFramesFallBackWithinTheirFile) {
   struct Case {
     int frame;
     const char* file;
-    int shown;     // frame stored in the cell (-1 none)
+    int shown;     // frame stored in the cell (NO_FRAME none)
     int draw_high; // high bound of the one random draw, -1 no draw
   };
   const Case cases[] = {
@@ -395,8 +410,8 @@ TEST_F(MapViewPictures, TerrainFramesFallBackWithinTheirFile) {
       {8, "shapes\\marsmnt1.shp", 0, -1},
       {200, "shapes\\marsmnt1.shp", 0, -1},
       {7, "shapes\\marsmnt1.shp", 7, -1},
-      {-1, "shapes\\marshex.shp", -1, -1},
-      {255, "shapes\\marshex.shp", -1, -1},
+      {-1, "shapes\\marshex.shp", NO_FRAME, -1},
+      {255, "shapes\\marshex.shp", NO_FRAME, -1},
       {-2, "shapes\\stars.shp", 17, 59},
       {-100, "shapes\\marsmnt1.shp", 5, 7},
       // A file that is not there: its picture count is not known, so no
@@ -407,7 +422,7 @@ TEST_F(MapViewPictures, TerrainFramesFallBackWithinTheirFile) {
   };
   for (const Case& c : cases) {
     kvtest::ScriptedRandom random({kvtest::ScriptedRandom::range_value(0, c.draw_high < 0 ? 1 : c.draw_high,
-                                                                      c.shown < 0 ? 0 : c.shown)});
+                                                                      c.shown == NO_FRAME ? 0 : c.shown)});
     tactical_hex_set_terrain(ground(), 9, 4, c.frame, c.file);
     EXPECT_EQ(c.shown, at(ground(), 9).terrain_frame) << c.frame << " " << c.file;
     EXPECT_EQ(4, at(ground(), 9).terrain_class);

@@ -86,7 +86,7 @@ TEST_F(UnitLifecycle, MilitaryComplexTakesThreeHexes) {
   // Base frames of the three parts' four-frame cycles (each starts out of step).
   for (auto [hex, base] : {std::pair{44, 32}, std::pair{54, 36}, std::pair{55, 40}})
     EXPECT_EQ(base, cell(planet(), hex).overlay_frame - cell(planet(), hex).phase) << hex;
-  EXPECT_TRUE(cell(planet(), 55).cycling);
+  EXPECT_TRUE(cell(planet(), 55).overlay_shown);
   EXPECT_FALSE(mc->has(UNIT_SHOWN));
   EXPECT_EQ(1, planet().tallies[0][TALLY_INSTALLATIONS]);
   EXPECT_EQ(1, planet().tallies[0][TALLY_MILITARY_COMPLEXES]);

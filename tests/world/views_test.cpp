@@ -6,6 +6,7 @@
 
 #include "base/bitset.h"
 #include "base/memory.h"
+#include "tests/support/seams/screen_seams.h"
 #include "tests/world/world_fixture.h"
 
 namespace {

@@ -11,8 +11,10 @@
 
 #include "ai/ground/ai_ground.h"
 #include "ai/ground/ai_ground_work.h"
+#include "ai/space/ai_turns.h"
 #include "tests/ai/ground/ai_ground_fixture.h"
 #include "tests/support/fatal.h"
+#include "tests/support/seams/ai_seams.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "ai/ground/ai_ground_work.h"
 #include "tests/ai/ground/ai_ground_fixture.h"
 #include "tests/support/fatal.h"
+#include "tests/support/seams/ai_seams.h"
 
 namespace {
 
@@ -512,6 +513,57 @@ TEST_F(GroundTactics, ApproachLoopDrawsOnlyForHostileEntries) {
     drawn.resize(std::min(drawn.size(), c.first.size()));
     EXPECT_EQ(c.first, drawn) << c.what;
     (void)u;
+  }
+}
+
+// The last resort: a unit that cannot get nearer the nearest hostile unit
+// (an aircraft shown over it, which it cannot fire at) steps away from it, and
+// away from the map's outer rows and columns when the farthest hex lies
+// there. A corridor of land leads left from the unit.
+TEST_F(GroundTactics, TheLastResortStepsAwayFromTheEnemyAndTheMapsEdge) {
+  struct Case {
+    const char* what;
+    int corridor_end;  // the corridor's leftmost column
+    int ends_at_col;
+  } cases[] = {
+      {"the farthest hex in column 1: back to the hex farthest from it", 1, 4},
+      {"the farthest hex in column 2", 2, 2},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    unit* u = unit_of(0, 5, at(5, 5), 4);
+    enemy(25, at(5, 5))->fuel = 0;
+    hs(planet(), at(5, 5)).flags &= ~HEX_GROUND_SHOWN;  // the aircraft shown on top
+    for (int h = 0; h <= planet().last_hex; ++h) {
+      const int col = h / planet().rows, row = h % planet().rows;
+      if (!(row == 5 && col >= c.corridor_end && col <= 5)) hs(planet(), h).flags |= HEX_LAKE;
+    }
+    ScriptedRandom random({kNo});
+    turn(0);
+    EXPECT_EQ(at(c.ends_at_col, 5), u->hex) << c.what;
+    // The ring approach's chance, then the two refit chances.
+    EXPECT_EQ((chances_t{0.75, 0.65, 0.15}), tactics_chances(random)) << c.what;
+  }
+}
+
+// Firing from where it stands: when the attack on the target chosen does
+// not take place (here the unit carries the moved mark of a unit bought
+// this turn, and may not attack), the mark is cleared. An enemy aircraft
+// shown over the unit is the first unit it looks at, one it can neither
+// close on nor fire at; the enemy AFV two hexes off is the target.
+TEST_F(GroundTactics, AFireThatDoesNotTakePlaceClearsTheMovedMark) {
+  for (bool bought : {true, false}) {
+    fresh();
+    unit* u = unit_of(0, 0, at(5, 5), 4, 2);
+    u->set(UNIT_MOVED, bought);
+    enemy(25, at(5, 5))->fuel = 0;
+    hs(planet(), at(5, 5)).flags &= ~HEX_GROUND_SHOWN;  // the aircraft shown on top
+    idle(1, 0, at(5, 7));
+    ScriptedRandom random({kNo});
+    turn(0);
+    EXPECT_EQ(at(5, 5), u->hex) << bought;
+    EXPECT_TRUE(scanned_at(2)) << bought;  // it looked for a target two hexes off
+    EXPECT_EQ(!bought, u->has(UNIT_MOVED)) << bought;  // cleared, or set by the attack it made
   }
 }
 

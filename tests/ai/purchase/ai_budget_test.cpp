@@ -1,5 +1,6 @@
 // The purchase turn's gates and the budget split: the RP bank, its growth,
-// the bonus, the pay-out, the spendable amount and the shares.
+// the bonus, the pay-out, the spendable amount and the shares; the RP the
+// space purchases need.
 #include <gtest/gtest.h>
 
 #include "base/game_state.h"
@@ -126,6 +127,28 @@ TEST_F(Budget, ADominantRaceSpendsOnItsPlanets) {
   players[0].rp = 1283;
   ai_split_budget(0, &space, &planet);
   EXPECT_EQ(400, planet);
+}
+
+// The space purchases come last, and only while the planet purchases left
+// the player more than 10 RP: a call of theirs stores the race's space
+// rotation start (0 for a race without a Space Dock type).
+TEST_F(Budget, TheSpacePurchasesNeedMoreThanTenRpLeft) {
+  for (int left : {10, 11}) {
+    fresh();
+    for (int race : {0, 1, 2, 6}) computer(race);
+    own_planet(0, 0);
+    for (int h : {22, 55, 28}) city_at(h, 0);  // a planet to develop
+    players[0].rp = 3000;
+    ai_purchase_rotation[1][0] = 5;
+    set_class_purchase_spy([left](const class_purchase_call&) {
+      players[0].rp = left;  // the first planet purchase spends all but these
+      return true;
+    });
+    ScriptedRandom random({kNo});
+    ai_purchase_turn(0);
+    EXPECT_EQ(left, players[0].rp) << left;
+    EXPECT_EQ(left > 10 ? 0 : 5, ai_purchase_rotation[1][0]) << left;
+  }
 }
 
 TEST_F(Budget, TheTurnBuysNothingAtTenRp) {

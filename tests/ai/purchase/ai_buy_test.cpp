@@ -113,4 +113,28 @@ TEST_F(Buying, TechFacilitiesLeaveTheBudgetAlone) {
   EXPECT_EQ(100, players[0].ai_rp_bank);
 }
 
+// A ship a computer player buys on a hex in sight but off the screen brings
+// its hex into view; one bought on the screen leaves the view where it is.
+TEST_F(Buying, APurchaseOffTheScreenIsCentred) {
+  space(40, 30, 30 * 30 + 25, 38 * 30 + 28);  // columns of 30 rows
+  tactical_map_set_geometry(space_map.view, 59, 50, 29, 25, 30, 15);  // the game's cells and pane
+  tactical_map_set_pane(space_map.view, 24, 28, 510, 400);
+  docked_planet(0, 0, beside(space_map, planet().planet_hex, 0));
+  const int cruiser = sell_ship(0, 3);
+  players[0].rp = 1000;
+  mark_deploy_hexes(race_slot[0], &unit_types[cruiser], &space_map);
+  std::vector<uint16_t> listed(MAX_HEXES);
+  const int n = list_set_hexes(space_map.deploy_set, listed.data());
+  ASSERT_GE(n, 2);
+  const int first = listed[0], second = listed[1];
+  ASSERT_FALSE(tactical_hex_on_screen(space_map.view, first));
+  ASSERT_NE(0, purchase_unit(&unit_selection, race_slot[0], cruiser, first, &space_map));
+  EXPECT_TRUE(tactical_hex_on_screen(space_map.view, first));
+  const tactical_scroll before = space_map.view->scroll;
+  ASSERT_TRUE(tactical_hex_on_screen(space_map.view, second));
+  ASSERT_NE(0, purchase_unit(&unit_selection, race_slot[0], cruiser, second, &space_map));
+  EXPECT_EQ(before.first_col, space_map.view->scroll.first_col);
+  EXPECT_EQ(before.first_row, space_map.view->scroll.first_row);
+}
+
 }  // namespace

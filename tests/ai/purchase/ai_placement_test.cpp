@@ -111,6 +111,116 @@ TEST_F(Placement, BombOntoASurroundedEnemy) {
   }
 }
 
+// The room rule counts the race's own installations within 2 of the city,
+// and the building goes to the first candidate within 2 of the city chosen.
+// Cities at 64 (first in the list) and 44: the candidates around 44 reach to
+// within 2 of 64 and lie lowest.
+TEST_F(Placement, TheRoomRuleCountsWithinTwoAndTakesACandidateWithinTwo) {
+  for (bool first_full : {false, true}) {
+    fresh();
+    const int factory = sell_trooper(0, 19);
+    city_at(44);
+    city_at(64);
+    ASSERT_EQ(64, planet().cities->hex);
+    if (first_full) {
+      int placed = 0;
+      for (int h = 0; h <= planet().last_hex && placed < 2; ++h)
+        if (dist(planet(), h, 64) == 2 && dist(planet(), h, 44) >= 3) {
+          trooper_at(0, 18, h);
+          ++placed;
+        }
+      ASSERT_EQ(2, placed);
+    }
+    const std::vector<int> c = candidates(planet(), 0, factory);
+    auto first_within = [&](int city, int d) {
+      for (int h : c)
+        if (dist(planet(), h, city) <= d) return h;
+      return -1;
+    };
+    const int want = first_full ? first_within(44, 2) : first_within(64, 2);
+    ASSERT_GE(want, 0) << first_full;
+    // The bounds tell: the cities' candidates one further out differ.
+    ASSERT_NE(first_within(64, 2), first_within(44, 2)) << first_full;
+    if (!first_full) { ASSERT_NE(first_within(64, 3), want); }
+    EXPECT_EQ(std::make_pair(1, want), pick(planet(), 0, factory)) << first_full;
+  }
+}
+
+// Artillery goes beside a Military Complex whose nearest own Artillery
+// stands 3 or more away; when every complex has one nearer, within 2 of the
+// last such Artillery on a hex with no own AA on or next to it; without
+// Artillery, by the default rule. Complexes at 44 (looked at first) and 24.
+TEST_F(Placement, ArtilleryGoesWhereTheComplexesLackIt) {
+  struct Case {
+    const char* what;
+    int artillery_distance;  // own Artillery this far from the complex (-1: none)
+    bool aa;                 // an own AA next to the first hex the fallback would take
+  } cases[] = {
+      {"no Artillery: the first candidate", -1, false},
+      {"Artillery 3 away: beside the complex", 3, false},
+      {"Artillery 2 away: within 2 of it", 2, false},
+      {"Artillery 2 away, AA by the first hex: the next", 2, true},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    const int gun = sell_trooper(0, 3);
+    const int complex = 44;
+    trooper_at(0, 21, 24);  // a second complex, looked at after the one at 44
+    trooper_at(0, 21, complex);
+    const unit* first_complex = nullptr;
+    for (const unit* u = planet().units; u != nullptr && first_complex == nullptr; u = u->next_on_map)
+      if (u->type->unit_class == 21) first_complex = u;
+    ASSERT_EQ(complex, first_complex->hex);
+    int artillery = -1;
+    if (c.artillery_distance > 0) {
+      for (int h = planet().last_hex; h >= 0 && artillery < 0; --h)
+        if (dist(planet(), h, complex) == c.artillery_distance && (c.artillery_distance > 2 || dist(planet(), h, 24) <= 2))
+          artillery = h;  // nearer than 3 to both complexes, or 3 from the first
+      trooper_at(0, 3, artillery);
+    }
+    std::vector<int> list = candidates(planet(), 0, gun);
+    auto first = [&](auto ok) {
+      for (int h : list)
+        if (ok(h)) return h;
+      return -1;
+    };
+    auto beside_complex = [&](int h) { return dist(planet(), h, complex) <= 1; };
+    auto near_artillery = [&](int h) { return artillery >= 0 && dist(planet(), h, artillery) <= 2; };
+    if (c.aa) {
+      const int taken = first(near_artillery);
+      ASSERT_GE(taken, 0) << c.what;
+      int aa_hex = -1;
+      for (int k = 0; k < 6 && aa_hex < 0; ++k) {
+        const int n = beside(planet(), taken, k);
+        if (n >= 0 && planet().hexes[static_cast<size_t>(n)].ground == nullptr) aa_hex = n;
+      }
+      ASSERT_GE(aa_hex, 0) << c.what;
+      trooper_at(0, 9, aa_hex);
+      list = candidates(planet(), 0, gun);
+    }
+    auto clear_of_aa = [&](int h) {
+      for (int k = 0; k < 6; ++k) {
+        const int n = beside(planet(), h, k);
+        const unit* u = n >= 0 ? planet().hexes[static_cast<size_t>(n)].ground : nullptr;
+        if (u != nullptr && u->type->unit_class == 9) return false;
+      }
+      const unit* on = planet().hexes[static_cast<size_t>(h)].ground;
+      return on == nullptr || on->type->unit_class != 9;
+    };
+    int want = list.front();
+    if (c.artillery_distance == 3) {
+      want = first(beside_complex);
+      ASSERT_NE(first([&](int h) { return dist(planet(), h, complex) <= 2; }), want) << c.what;
+    } else if (c.artillery_distance == 2) {
+      want = first([&](int h) { return near_artillery(h) && clear_of_aa(h); });
+      ASSERT_NE(first(beside_complex), want) << c.what;
+      if (c.aa) { ASSERT_NE(first(near_artillery), want) << c.what; }
+    }
+    ASSERT_GE(want, 0) << c.what;
+    EXPECT_EQ(std::make_pair(1, want), pick(planet(), 0, gun)) << c.what;
+  }
+}
+
 // A building goes next to the first city (in list order) with at most one
 // of the race's installations within 2.
 TEST_F(Placement, InstallationsGoToTheFirstCityWithRoom) {
@@ -203,6 +313,53 @@ TEST_F(SpacePlacement, StationsForAThreatenedPlanet) {
       EXPECT_LE(dist(space_map, hex, 44), 1) << c.what;
       EXPECT_EQ(1, dist(space_map, hex, beside(space_map, 44, 0))) << c.what;
     }
+  }
+}
+
+// A warship goes to the docked planet with the highest threat score: the
+// units of every race within 4 of it (and one more) less the race's own
+// within 3, among the planets with a hostile unit within 4; a planet later
+// in the list must score strictly higher. Docked planets at (10, 10) (first
+// in the list) and (30, 20) of a 40x30 map.
+TEST_F(SpacePlacement, TheFleetGoesToTheMostThreatenedDockedPlanet) {
+  struct Ships {
+    int race, planet, distance, n;  // n ships of the race that far from the planet
+  };
+  struct Case {
+    const char* what;
+    std::vector<Ships> ships;
+    int chosen;  // 0: the first planet, 1: the second
+  } cases[] = {
+      {"a hostile ship by the second only", {{1, 1, 2, 1}}, 1},
+      {"one by each, equal scores: the first", {{1, 0, 2, 1}, {1, 1, 2, 1}}, 0},
+      {"one by each, own ships 4 from the second count for it", {{1, 0, 2, 1}, {1, 1, 2, 1}, {0, 1, 4, 3}}, 1},
+      {"a hostile ship 4 from the second only", {{1, 1, 4, 1}}, 1},
+      {"a hostile ship 5 from the second only: the fewest own units", {{1, 1, 5, 1}, {0, 0, 3, 1}}, 1},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    space(40, 30, 30 * 30 + 20, 10 * 30 + 10);  // columns of 30 rows
+    players[0].planets = nullptr;
+    docked_planet(0, 0, beside(space_map, planet_maps[0].planet_hex, 1));
+    docked_planet(1, 0, beside(space_map, planet_maps[1].planet_hex, 1));
+    const map_record* order[2] = {players[0].planets, players[0].planets->next_planet_of_owner};
+    ASSERT_EQ(&planet_maps[1], order[0]);
+    const int cruiser = sell_ship(0, 3);
+    for (const Ships& g : c.ships) {
+      const int from = order[g.planet]->planet_hex;
+      int placed = 0;
+      for (int h = 0; h <= space_map.last_hex && placed < g.n; ++h) {
+        const HexState& hs = space_map.hexes[static_cast<size_t>(h)];
+        if (dist(space_map, h, from) != g.distance || hs.ground != nullptr || (hs.flags & HEX_PLANET)) continue;
+        ship_at(g.race, 3, h);
+        ++placed;
+      }
+      ASSERT_EQ(g.n, placed) << c.what;
+    }
+    ScriptedRandom random({kNo});
+    const auto [r, hex] = pick(space_map, 0, cruiser);
+    EXPECT_EQ(1, r) << c.what;
+    EXPECT_EQ(2, dist(space_map, hex, order[c.chosen]->planet_hex)) << c.what;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "base/game_state.h"
 #include "app/main_loop.h"
 #include "base/random.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"

@@ -91,10 +91,16 @@ TEST_F(Upgrades, ChancesChooseTheLevels) {
 }
 
 // Every upgrade chance fails one level below the best: a race whose trait 5
-// is 5 (race 0; its trait 0 is 3) still takes the level, race 2 does not.
+// is 5 (race 0; its trait 0 is 3) or whose trait 0 is 5 (race 4; its trait 5
+// is 4) still takes the level, race 2 does not.
 TEST_F(Upgrades, TraitFiveAtFiveTakesTheLevel) {
-  for (int race : {0, 2}) {
+  for (int race : {0, 2, 4}) {
     fresh();
+    if (race_slot[race] < 0) {  // race 4 takes race 2's seat
+      race_slot[2] = -1;
+      race_has_player[2] = 0;
+      seat(2, race, 0);
+    }
     computer(race);
     for (int level = 1; level <= 4; ++level) sell(race, 3, 0, level, 60);
     players[race_slot[race]].rp = 5000;
@@ -103,8 +109,8 @@ TEST_F(Upgrades, TraitFiveAtFiveTakesTheLevel) {
     game_state.ai_skill = 2;
     ScriptedRandom random({kNo});
     EXPECT_EQ(1, ai_upgrade_and_repair(0, race)) << race;
-    EXPECT_EQ(race == 0 ? 2 : 1, u->type->tech_level) << race;
-    EXPECT_EQ(race == 0 ? 3u : 4u, random.draws().size()) << race;
+    EXPECT_EQ(race == 2 ? 1 : 2, u->type->tech_level) << race;
+    EXPECT_EQ(race == 2 ? 4u : 3u, random.draws().size()) << race;
   }
 }
 

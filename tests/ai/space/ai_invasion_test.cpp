@@ -1,5 +1,6 @@
 // A computer player's invasion transport: the planet it heads for (guards,
-// weak planets, the planet it passes over, the start of planned invasions),
+// weak and ordinary planets, neutral owners, the planet it passes over, the
+// reach scans and the start of planned invasions, the destination kept),
 // the wait before reinforcing a running invasion and the landing on a
 // neutral owner's planet.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ai/space/ai_transports.h"
+#include "ai/tactics/ai_hex_choice.h"
 #include "rules/relations.h"
 #include "tests/ai/space/ai_ship_fixture.h"
 #include "world/cargo.h"
@@ -60,6 +62,10 @@ class Invasions : public aitest::ShipWorld {
     return dist(space_map, h, planet_maps[0].planet_hex) < dist(space_map, h, planet_maps[1].planet_hex) ? 0 : 1;
   }
   player& ai() { return players[race_slot[1]]; }
+  // Own transports next to a planet (its transport tally), as many as asked.
+  void transports_beside(int planet_hex, int n) {
+    for (int k = 0; k < n; ++k) transport(beside(space_map, planet_hex, k));
+  }
 };
 
 TEST_F(Invasions, TheTargetOfTheMainScan) {
@@ -187,6 +193,203 @@ TEST_F(Invasions, AFarTargetIsApproached) {
   EXPECT_EQ(1, the_rules.cargo_count(t));
 }
 
+// The weak planets' own tests: one not explored is passed over with chance
+// 0.2, one whose garrison is above a second draw (10 + 2) is passed over,
+// and so is one with more than 3 own transports at it; then the planets
+// seen before the first weak one are the ordinary choice. The ordinary
+// choice passes over a planet not explored with chance 0.3, and one with
+// more than 4 own transports at it outside a planned invasion.
+TEST_F(Invasions, TheWeakAndTheOrdinaryPlanetsTests) {
+  struct Case {
+    const char* what;
+    int transport_col;
+    int terra_garrison, luna_garrison;
+    bool terra_explored, luna_explored;
+    int terra_transports, luna_transports;
+    int target;
+    std::vector<double> drawn;  // the chances 0.2 and 0.3 drawn
+    bool luna_first = false;    // in the owner's planet list
+  } cases[] = {
+      {"a weak Luna not explored: passed over by chance", 18, 20, 12, true, false, 0, 0, 0, {0.2}},
+      {"a weak Terra, Luna one above the second draw", 24, 12, 13, true, true, 0, 0, 0, {}},
+      {"a weak Terra, Luna at the second draw", 24, 12, 12, true, true, 0, 0, 1, {}},
+      {"a weak Luna with 3 transports at it", 18, 20, 12, true, true, 0, 3, 1, {}},
+      {"a weak Luna with 4 transports at it", 18, 20, 12, true, true, 0, 4, 0, {}},
+      {"Terra not explored: passed over by chance", 18, 20, 20, false, true, 0, 0, 1, {0.3}},
+      {"Terra with 4 transports at it", 18, 20, 20, true, true, 4, 0, 0, {}},
+      {"Terra with 5 transports at it", 18, 20, 20, true, true, 5, 0, 1, {}},
+      // The weak threshold (10 + 2) decides which chance a planet after the
+      // first weak one takes.
+      {"Luna first at the threshold: Terra takes the weak chance", 18, 20, 12, false, true, 0, 0, 1, {0.2}, true},
+      {"Luna first above it: Terra takes the ordinary chance", 18, 20, 13, false, true, 0, 0, 1, {0.3}, true},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    garrison(0, c.terra_garrison);
+    garrison(1, c.luna_garrison);
+    if (c.luna_first) {
+      players[race_slot[0]].planets = nullptr;
+      own_planet(0, 0);
+      own_planet(1, 0);
+    }
+    if (!c.terra_explored) space_map.hexes[static_cast<size_t>(planet_maps[0].planet_hex)].explored &= ~(1u << 1);
+    if (!c.luna_explored) space_map.hexes[static_cast<size_t>(planet_maps[1].planet_hex)].explored &= ~(1u << 1);
+    transports_beside(planet_maps[0].planet_hex, c.terra_transports);
+    transports_beside(planet_maps[1].planet_hex, c.luna_transports);
+    unit* t = transport(at(c.transport_col, 15));
+    ScriptedRandom random({ScriptedRandom::range_value(0, 6, 2)});
+    plan(t);
+    EXPECT_EQ(c.target, headed_for(t)) << c.what;
+    std::vector<double> drawn;
+    for (double p : chances(random))
+      if (p == 0.2 || p == 0.3) drawn.push_back(p);
+    EXPECT_EQ(c.drawn, drawn) << c.what;
+  }
+}
+
+// Planets of a neutral owner without an invader are the targets while any
+// is found, passing over one with more than one own transport at it; in a
+// planned invasion every third call (every second after space turn 15)
+// takes no neutral target, and the target is kept in the player's record.
+TEST_F(Invasions, NeutralOwnersPlanets) {
+  struct Case {
+    const char* what;
+    bool neutral;
+    int terra_transports;
+    int ready, counter_before, turn;
+    int target;
+  } cases[] = {
+      {"a neutral owner: the nearer planet", true, 1, 0, 0, 10, 0},
+      {"two transports at Terra pass it over", true, 2, 0, 0, 10, 1},
+      {"an owner that is not neutral", false, 2, 0, 0, 10, 0},
+      {"planned, the third call: no neutral target", true, 2, 1, 2, 10, 0},
+      {"planned, the fourth call", true, 2, 1, 3, 10, 1},
+      {"planned, the fourth call in turn 15", true, 2, 1, 3, 15, 1},
+      {"planned, the fourth call in turn 16: every second", true, 2, 1, 3, 16, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    space_map.round_counter = c.turn;
+    ai_invasion_turn = 20;
+    players[race_slot[0]].neutral = c.neutral ? 1 : 0;
+    ai().ai_invasion_flag = c.ready;
+    ai().ai_invasion_counter = c.counter_before;
+    transports_beside(planet_maps[0].planet_hex, c.terra_transports);
+    unit* t = transport(at(18, 15));
+    ScriptedRandom random({ScriptedRandom::range_value(0, 6, 2)});
+    plan(t);
+    EXPECT_EQ(c.target, headed_for(t)) << c.what;
+    EXPECT_EQ(c.ready ? planet_maps[c.target].planet_hex : -1, ai().ai_invasion_target_hex) << c.what;
+  }
+}
+
+// With every planet guarded against the main scan, the reach scans take the
+// first planet with an own transport within 6 of it and the transport
+// within three of its moves; the first scan also passes over a planet that
+// the race sees guarded, and the second, after the invasion turn, starts
+// the planned invasions. Failing both, the nearest explored planet.
+TEST_F(Invasions, TheReachScans) {
+  struct Case {
+    const char* what;
+    int helper_distance;  // an own transport this far from Luna (-1: none)
+    int movement;
+    bool luna_guarded_for_race_1;
+    int turn;
+    int target, ready;
+  } cases[] = {
+      {"a transport 6 from Luna, Luna within three moves", 6, 6, false, 10, 1, 0},
+      {"a transport 7 from Luna", 7, 6, false, 10, 0, 0},
+      {"Luna beyond three moves", 6, 5, false, 10, 0, 0},
+      {"no transport near Luna", -1, 6, false, 10, 0, 0},
+      {"Luna guarded for the race: the second scan, planned", 6, 6, true, 13, 1, 1},
+      {"Luna not guarded for it after the invasion turn", 6, 6, false, 13, 1, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    space_map.round_counter = c.turn;
+    ship_at(1, 6, at(6, 15));  // race 1's warships guard both planets
+    ship_at(1, 6, at(34, 15));
+    if (c.luna_guarded_for_race_1) ship_at(0, 6, at(35, 17));
+    if (c.helper_distance >= 0) transport(at(35, 15 - c.helper_distance));
+    unit_type tt = ship(1, 8);
+    tt.capacity = 10;
+    unit* t = stocked(tt, at(18, 15), {.max_fuel = 30, .max_ammo = 2, .movement = c.movement});
+    t->previous_hex = 1;
+    t->earlier_hex = 2;
+    ScriptedRandom random({ScriptedRandom::range_value(0, 6, 2)});
+    plan(t);
+    EXPECT_EQ(c.target, headed_for(t)) << c.what;
+    EXPECT_EQ(c.ready, ai().ai_invasion_flag) << c.what;
+  }
+}
+
+// The planet next to the transport is also passed over when its neutral
+// owner is being invaded by another race.
+TEST_F(Invasions, ANeutralOwnersInvadedPlanetNextToItIsPassedOver) {
+  for (bool neutral : {true, false}) {
+    fresh();
+    players[race_slot[0]].neutral = neutral ? 1 : 0;
+    planet_maps[0].invader = 2;
+    planet_maps[1].invader = 2;
+    const int start = beside(space_map, planet_maps[0].planet_hex, 3);
+    unit* t = transport(start);
+    ScriptedRandom random({ScriptedRandom::range_value(0, 6, 2)});
+    plan(t);
+    if (neutral) {  // on to Luna
+      ASSERT_GE(t->destination_stack[0], 0);
+      EXPECT_LT(dist(space_map, t->destination_stack[0], planet_maps[1].planet_hex),
+                dist(space_map, start, planet_maps[1].planet_hex));
+    } else {
+      EXPECT_EQ(-1, headed_for(t));  // at Terra already
+    }
+  }
+}
+
+// The destination a transport set out for is kept while it gets on (and,
+// for a neutral player, while nobody invades that planet); a transport that
+// did not get away since its last order chooses anew.
+TEST_F(Invasions, TheDestinationIsKeptWhileTheTransportGetsOn) {
+  struct Case {
+    const char* what;
+    bool stuck, neutral_player, luna_invaded;
+    int target;
+  } cases[] = {
+      {"getting on", false, false, false, 1},
+      {"stuck", true, false, false, 0},
+      {"a neutral player, Luna not invaded", false, true, false, 1},
+      {"a neutral player, Luna invaded", false, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    ai().neutral = c.neutral_player ? 1 : 0;
+    if (c.luna_invaded) planet_maps[1].invader = 2;
+    unit* t = transport(at(18, 15));
+    t->destination_stack[0] = planet_maps[1].planet_hex;
+    if (c.stuck) t->previous_hex = t->earlier_hex;
+    ScriptedRandom random({ScriptedRandom::range_value(0, 6, 2)});
+    plan(t);
+    EXPECT_EQ(c.target, headed_for(t)) << c.what;
+  }
+}
+
+// Without a hostile race's planet, a transport next to a planet moves off
+// it; elsewhere it stays.
+TEST_F(Invasions, WithoutATargetATransportLeavesThePlanetBesideIt) {
+  for (bool beside_terra : {true, false}) {
+    fresh();
+    computer(0);  // two computer players of a predefined battle are at peace
+    const int from = beside_terra ? beside(space_map, planet_maps[0].planet_hex, 3) : at(18, 15);
+    unit* t = transport(from);
+    ScriptedRandom random({ScriptedRandom::range_value(0, 6, 2)});
+    plan(t);
+    EXPECT_EQ(-1, t->destination_stack[0]) << beside_terra;
+    if (beside_terra)
+      EXPECT_GT(dist(space_map, t->hex, planet_maps[0].planet_hex), 1);
+    else
+      EXPECT_EQ(from, t->hex);
+  }
+}
+
 // Luna (race 0's, two landing zones) at (20, 10) next to race 1's transport
 // with carried troopers; Terra far off.
 class Landings : public Invasions {
@@ -212,9 +415,9 @@ class Landings : public Invasions {
     return t;
   }
   // Troopers of one strength on Luna.
-  void troops(int race, int n, int first_hex) {
+  void troops(int race, int n, int first_hex, int attack = 6) {
     unit_type t = trooper(race, 5);
-    t.soft_attack = t.hard_attack = 6;
+    t.soft_attack = t.hard_attack = attack;
     for (int k = 0; k < n; ++k) put(luna(), first_hex + k, t);
   }
 };
@@ -255,6 +458,42 @@ TEST_F(Landings, TheWaitBeforeReinforcing) {
   }
 }
 
+// The thresholds of the wait: with more than 8 invaders on the planet, more
+// than twice the defenders or more strength than theirs and a fifth; with
+// fewer, while the carried units around are fewer than the defenders and
+// half of them and weaker than the defenders and a tenth.
+TEST_F(Landings, TheThresholdsOfTheWait) {
+  struct Case {
+    const char* what;
+    int defenders, defender_attack, own, own_attack;
+    int carried, carried_attack;
+    bool waits;
+  } cases[] = {
+      {"9 against 4", 4, 30, 9, 6, 1, 6, true},
+      {"9 against 5", 5, 30, 9, 6, 1, 6, false},
+      {"9 of 22 against 8 of 20", 8, 10, 9, 11, 1, 6, true},  // 160 + 32 < 198
+      {"9 of 20 against 8 of 20", 8, 10, 9, 10, 1, 6, false},
+      {"2 carried against 2", 2, 6, 0, 6, 2, 1, true},  // 2 < 3, 4 < 26
+      {"3 carried against 2", 2, 6, 0, 6, 3, 1, false},
+      {"1 carried of 26 against 2 of 12", 2, 6, 0, 6, 1, 13, false},  // 26 < 24 + 2 fails
+      {"1 carried of 24 against 2 of 12", 2, 6, 0, 6, 1, 12, true},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    luna().invader = 1;
+    troops(0, c.defenders, 100, c.defender_attack);
+    troops(1, c.own, 2, c.own_attack);
+    unit* t = carrier(1, std::vector<bool>(static_cast<size_t>(c.carried), false));
+    for (unit* u = t->next_in_cargo; u != nullptr; u = u->next_in_cargo) {
+      unit_type& ct = const_cast<unit_type&>(*u->type);
+      ct.soft_attack = ct.hard_attack = c.carried_attack;
+    }
+    ScriptedRandom random({kYes});
+    plan(t);
+    EXPECT_EQ(c.waits ? c.carried : 0, the_rules.cargo_count(t)) << c.what;
+  }
+}
+
 // On a neutral owner's planet only units of the air layer land, up to the
 // first ground unit; a transport that lands from where it stands lets its
 // first unit go in any case.
@@ -286,6 +525,21 @@ TEST_F(Landings, ANeutralOwnersPlanet) {
     EXPECT_EQ(c.left, the_rules.cargo_count(t)) << c.what;
     EXPECT_LE(dist(space_map, t->hex, luna().planet_hex), 1) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A transport that kept Luna as its destination lands there, and the landing
+// empties its destination stack.
+TEST_F(Landings, ALandingEmptiesTheDestinationStack) {
+  unit* t = carrier(2, {false, false});
+  t->destination_stack[0] = luna().planet_hex;
+  ScriptedRandom random({kNo});
+  plan(t);
+  EXPECT_EQ(0, the_rules.cargo_count(t));
+  for (int32_t h : t->destination_stack) EXPECT_EQ(-1, h);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A computer race's space units: the resupply test with its draws, the
-// station that keeps its last ammunition, the saved enemies, the step of the
-// fuelled-unit chain each unit reaches, and the withdraw steps.
+// station that keeps its last ammunition, the Space Dock's defence, the
+// asteroids explored, the saved
+// enemies, the step of the fuelled-unit chain each unit reaches, and the
+// withdraw steps.
 #include "ai/space/ai_space_units.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@
 
 #include "ai/space/ai_space_chain.h"
 #include "ai/space/ai_withdraw.h"
+#include "tests/ai/purchase/ai_purchase_fixture.h"
 #include "tests/ai/space/ai_ship_fixture.h"
+#include "world/space_event.h"
 
 namespace {
 
@@ -55,6 +59,159 @@ TEST_F(SpaceUnits, AStationWithTwoShotsLeftDoesNothing) {
   ai_move_space_units(1);
   EXPECT_TRUE(random.draws().empty());
   EXPECT_EQ(2, station->ammo);
+}
+
+// Race 0, a computer player, holds Terra (44) with its Space Dock below it
+// (45); an Orbital Station and a Missile Boat are for sale.
+class DockDefence : public aitest::Purchases {
+ protected:
+  void SetUp() override {
+    Purchases::SetUp();
+    computer_to_move(0);
+    dock_hex = beside(space_map, 44, 1);
+    docked_planet(0, 0, dock_hex);
+    station = sell_ship(0, 22, 60);
+    boat = sell_ship(0, 10, 40);
+    players[0].rp = 1000;
+  }
+  // A hex at the distance from the dock, counted from the top of the map.
+  int at_distance(int d) const {
+    for (int h = 0; h <= space_map.last_hex; ++h)
+      if (dist(space_map, h, dock_hex) == d && space_map.hexes[static_cast<size_t>(h)].ground == nullptr &&
+          !(space_map.hexes[static_cast<size_t>(h)].flags & HEX_PLANET))
+        return h;
+    return -1;
+  }
+  // The first hex the rules list for the type within the reach of the dock.
+  int first_listed_within(int type, int reach) {
+    std::vector<uint16_t> list(MAX_HEXES + 1);
+    const int n = the_rules.list_placement_hexes(race_slot[0], &unit_types[type], &space_map, list.data());
+    for (int i = 0; i < n; ++i)
+      if (dist(space_map, list[static_cast<size_t>(i)], dock_hex) <= reach) return list[static_cast<size_t>(i)];
+    return -1;
+  }
+  // The ship the race bought this turn (the Space Dock and the station set
+  // up by the case not counted), or null.
+  const unit* bought(const unit* kept) const {
+    for (const unit* u = players[0].units; u != nullptr; u = u->next_of_owner)
+      if (u->map == &space_map && u != kept && u->type->unit_class != 26) return u;
+    return nullptr;
+  }
+  int dock_hex = -1, station = -1, boat = -1;
+};
+
+// An enemy within 3 of the dock: a Missile Boat next to it while the race's
+// nearest Orbital Station stands within 3 (or there is none), else a station
+// within 2 of it; a station the race cannot pay for ends the dock's turn.
+TEST_F(DockDefence, AnEnemyNearTheDockBuysAStationOrAMissileBoat) {
+  struct Case {
+    const char* what;
+    int enemy_distance, station_distance;  // -1: none
+    int station_cost;
+    int bought_class;                      // -1: nothing
+  } cases[] = {
+      {"no enemy", -1, -1, 60, -1},
+      {"an enemy 4 away", 4, -1, 60, -1},
+      {"an enemy 3 away, no station", 3, -1, 60, 10},
+      {"a station 3 away", 3, 3, 60, 10},
+      {"a station 4 away", 3, 4, 60, 22},
+      {"a station 4 away that costs more than the RP", 3, 4, 2000, -1},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    unit_types[station].cost = c.station_cost;
+    const unit* standing = nullptr;
+    if (c.station_distance >= 0) standing = unit_of(space_map, at_distance(c.station_distance), station);
+    if (c.enemy_distance >= 0) ship_at(1, 3, at_distance(c.enemy_distance));
+    const int boat_hex = first_listed_within(boat, 1);
+    const int station_hex = first_listed_within(station, 2);
+    // The bounds tell: the first listed hexes one further out lie elsewhere.
+    ASSERT_NE(first_listed_within(boat, 2), boat_hex) << c.what;
+    ASSERT_NE(first_listed_within(station, 3), station_hex) << c.what;
+    ScriptedRandom random({kNo});
+    ai_move_space_units(0);
+    const unit* u = bought(standing);
+    if (c.bought_class < 0) {
+      EXPECT_EQ(nullptr, u) << c.what;
+      EXPECT_EQ(1000, players[0].rp) << c.what;
+      continue;
+    }
+    ASSERT_NE(nullptr, u) << c.what;
+    EXPECT_EQ(c.bought_class, u->type->unit_class) << c.what;
+    EXPECT_EQ(c.bought_class == 10 ? boat_hex : station_hex, u->hex) << c.what;
+  }
+}
+
+// An asteroid with its event (100 RP at the first visit, 40 later) at the
+// hex, explored by every race; marked when the computer players have taken
+// it already.
+class Asteroids : public aitest::ShipWorld {
+ protected:
+  void TearDown() override {
+    drop_asteroid();
+    ShipWorld::TearDown();
+  }
+  void asteroid(int hex, bool marked) {
+    HexState& s = space_map.hexes[static_cast<size_t>(hex)];
+    space_event* e = new_space_event();
+    e->magic = SPACE_EVENT_MAGIC;
+    e->title = e->first_text = e->later_text = -1;
+    e->first_rp = 100;
+    e->later_rp = 40;
+    e->kind = 1;
+    s.object = e;
+    s.flags |= HEX_ASTEROID;
+    if (marked) s.flags |= HEX_AI_MARK;
+    asteroid_hex = hex;
+  }
+  void drop_asteroid() {
+    if (asteroid_hex < 0) return;
+    HexState& s = space_map.hexes[static_cast<size_t>(asteroid_hex)];
+    free_space_event(s.object);
+    s.object = nullptr;
+    s.flags &= ~(HEX_ASTEROID | HEX_AI_MARK);
+    asteroid_hex = -1;
+  }
+  int asteroid_hex = -1;
+};
+
+// A ship that may explore (a Recon ship, a Tender, any ship with a hold)
+// explores the asteroid next to it where it stands, once for all computer
+// players; its turn ends there. An asteroid farther off is never gone for:
+// the movement range stops short of an asteroid the race has explored.
+TEST_F(Asteroids, AShipNextToAnAsteroidExploresItOnce) {
+  struct Case {
+    const char* what;
+    int cls, cargo;
+    int asteroid_col;  // the ship stands at (20, 15)
+    bool marked;
+    int rp_gained;
+  } cases[] = {
+      {"a Recon ship", 13, 0, 21, false, 100},
+      {"a Tender", 16, 0, 21, false, 100},
+      {"a Transport with cargo", 8, 1, 21, false, 100},
+      {"a Cruiser", 3, 0, 21, false, 0},
+      {"an asteroid taken already", 13, 0, 21, true, 0},
+      {"an asteroid 3 away", 13, 0, 23, false, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    unit_type t = ship(1, c.cls);
+    t.capacity = (c.cls == 8) ? 4 : 0;
+    unit* u = stocked(t, at(20, 15), {.max_fuel = 30, .movement = 5});
+    if (c.cargo > 0) load_unit(trooper_at(1, 5, 20), u);
+    asteroid(at(c.asteroid_col, 15), c.marked);
+    players[race_slot[1]].rp = 500;
+    ScriptedRandom random({kNo});
+    ai_move_space_units(1);
+    EXPECT_EQ(500 + c.rp_gained, players[race_slot[1]].rp) << c.what;
+    if (c.rp_gained > 0) {
+      EXPECT_TRUE(space_map.hexes[static_cast<size_t>(asteroid_hex)].flags & HEX_AI_MARK) << c.what;
+      EXPECT_EQ(at(20, 15), u->hex) << c.what;
+      EXPECT_TRUE(random.draws().empty()) << c.what;  // nothing else of its turn
+    }
+    drop_asteroid();
+  }
 }
 
 TEST_F(SpaceUnits, SavedEnemies) {

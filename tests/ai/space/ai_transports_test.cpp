@@ -97,17 +97,63 @@ TEST_F(Transports, LoadingPasses) {
   }
 }
 
-TEST_F(Transports, ThreeUnitsInACustomWarBeforeAnyAttackMakeAnInvasionForce) {
-  for (int custom : {0, 1}) {
+// In a random war, before the player was ever attacked, a transport of room
+// 8 that loaded 3 units is an invasion force, and one that loaded 2 up to
+// the second space turn.
+TEST_F(Transports, AFewUnitsEarlyInARandomWarMakeAnInvasionForce) {
+  struct Case {
+    const char* what;
+    int custom_war, turn, attacked, troopers;
+    bool invasion;
+  } cases[] = {
+      {"three units in turn 10", 1, 10, 0, 3, true},
+      {"two units in turn 10", 1, 10, 0, 2, false},
+      {"two units in turn 2", 1, 2, 0, 2, true},
+      {"two units in turn 3", 1, 3, 0, 2, false},
+      {"three units after an attack", 1, 10, 1, 3, false},
+      {"three units in a predefined battle", 0, 10, 0, 3, false},
+  };
+  for (const Case& c : cases) {
     fresh();
-    game_state.custom_war = custom;
+    game_state.custom_war = c.custom_war;
     map_record& terra = garrison_terra();
-    for (int h : {34, 35, 36}) trooper_at(1, 5, h);
+    space_map.round_counter = c.turn;
+    players[race_slot[1]].attacked = c.attacked;
+    for (int k = 0; k < c.troopers; ++k) trooper_at(1, 5, 34 + k);
     unit* t = transport(beside(space_map, terra.planet_hex, 3), 8);
-    ScriptedRandom random({kNo});
+    ScriptedRandom random({ScriptedRandom::range_value(0, 4, 0), kNo});
     play(t);
-    EXPECT_EQ(3, the_rules.cargo_count(t));
-    EXPECT_EQ(custom == 1, t->has(UNIT_INVASION_LOAD)) << custom;
+    ASSERT_EQ(c.troopers, the_rules.cargo_count(t)) << c.what;  // an empty transport always loads
+    EXPECT_EQ(c.invasion, t->has(UNIT_INVASION_LOAD)) << c.what;
+  }
+}
+
+// A transport with units aboard loads at a zone only while the spare units
+// there cover its cargo, except early in a random war before the player was
+// ever attacked (up to space turn 8), when the first zone serves.
+TEST_F(Transports, EarlyInARandomWarTheFirstZoneServesAnyCargo) {
+  struct Case {
+    const char* what;
+    int custom_war, turn, attacked;
+    int cargo;
+  } cases[] = {
+      {"turn 8", 1, 8, 0, 3},
+      {"turn 9", 1, 9, 0, 2},
+      {"a predefined battle", 0, 8, 0, 2},
+      {"after an attack", 1, 8, 1, 2},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    game_state.custom_war = c.custom_war;
+    map_record& terra = garrison_terra();
+    space_map.round_counter = c.turn;
+    players[race_slot[1]].attacked = c.attacked;
+    trooper_at(1, 5, 34);  // one spare unit for two aboard
+    unit* t = transport(beside(space_map, terra.planet_hex, 3), 8);
+    for (int k = 0; k < 2; ++k) load_unit(trooper_at(1, 5, 90 + k), t);
+    ScriptedRandom random({ScriptedRandom::range_value(0, 4, 0), kNo});
+    play(t);
+    EXPECT_EQ(c.cargo, the_rules.cargo_count(t)) << c.what;
   }
 }
 
@@ -259,6 +305,52 @@ TEST_F(LandingZones, TheCityCountedIsOnTheLandingPlanet) {
   new_city(&planet(), 24, 1);
   zones({95, 22});
   EXPECT_EQ(22, chosen(1));
+}
+
+// The tiers of the zone choice: a zone with at most 2 own units within 2
+// and at most 2 of the owner's within 4 first; then one with at most 2 own
+// units within 2 or at least 3 of the owner's; then any; each time the zone
+// nearest an own city. Without an own city, the zone with fewer than 18
+// units of any race within 2, the least crowded.
+TEST_F(LandingZones, TheTiersOfTheChoice) {
+  struct Group {
+    int race, zone, distance, n;  // n units of the race at the distance from the zone's hex
+  };
+  struct Case {
+    const char* what;
+    int city;  // race 1's city (-1: none)
+    std::vector<Group> units;
+    int chosen;
+  } cases[] = {
+      {"nothing near: the zone by the city", 24, {}, 22},
+      {"2 own units by it", 24, {{1, 22, 1, 2}}, 22},
+      {"3 own units by it: the other zone", 24, {{1, 22, 1, 3}}, 95},
+      {"3 of the owner's 4 from it: the other zone", 24, {{0, 22, 4, 3}}, 95},
+      {"3 of the owner's 5 from it", 24, {{0, 22, 5, 3}}, 22},
+      // The city by zone 95: only zone 22 passes the second tier, by the
+      // owner's 3 units next to it.
+      {"the owner's 3 within 2 pass the second tier", 97, {{1, 22, 1, 3}, {0, 22, 2, 3}, {1, 95, 1, 3}}, 22},
+      {"the owner's 2 do not: the zone by the city", 97, {{1, 22, 1, 3}, {0, 22, 2, 2}, {1, 95, 1, 3}}, 95},
+      {"no city: 17 units around and 18", -1, {{0, 22, 1, 6}, {0, 22, 2, 11}, {0, 95, 1, 6}, {0, 95, 2, 12}}, 22},
+      {"no city: 18 around each", -1, {{0, 22, 1, 6}, {0, 22, 2, 12}, {0, 95, 1, 6}, {0, 95, 2, 12}}, -1},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    zones({22, 95});
+    if (c.city >= 0) new_city(&planet(), c.city, 1);
+    for (const Group& g : c.units) {
+      int placed = 0;
+      for (int h = 0; h <= planet().last_hex && placed < g.n; ++h) {
+        if (dist(planet(), h, g.zone) != g.distance || planet().hexes[static_cast<size_t>(h)].ground != nullptr ||
+            h == c.city)
+          continue;
+        trooper_at(g.race, 5, h);
+        ++placed;
+      }
+      ASSERT_EQ(g.n, placed) << c.what;
+    }
+    EXPECT_EQ(c.chosen, chosen(1)) << c.what;
+  }
 }
 
 }  // namespace

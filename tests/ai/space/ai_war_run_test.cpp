@@ -20,6 +20,8 @@
 #include "app/main_loop.h"
 #include "base/random.h"
 #include "platform/clock.h"
+#include "tests/support/seams/ai_seams.h"
+#include "tests/support/seams/pump_seams.h"
 #include "ui/map_screen_services.h"
 #include "ui/message_line.h"
 #include "ui/screen.h"

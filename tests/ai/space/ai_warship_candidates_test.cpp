@@ -139,6 +139,7 @@ TEST_F(WarshipCandidates, FallbackMoves) {
     int enemy_offset;  // an enemy that many columns off (0: none)
     int waypoint;      // the first AI waypoint
     int block;
+    int planet_owner = -1;  // Terra's owner (-1: nobody's)
   } cases[] = {
       {"with hexes to go to: wanders", 6, true, 0, -1, AI_WS_WANDER},
       {"none, an enemy one move away: holds", 6, false, 4, -1, AI_WS_ENEMY_NEAR},
@@ -146,9 +147,14 @@ TEST_F(WarshipCandidates, FallbackMoves) {
       {"a missile boat stops", 10, false, 0, -1, AI_WS_MISSILE_STOP},
       {"a waypoint to patrol toward", 6, false, 0, 30 * 30 + 15, AI_WS_PATROL},
       {"no waypoint, no home, no enemy", 6, false, 0, -1, AI_WS_NOTHING},
+      // Leaving home takes a hex away from the race's own planet, which a
+      // list without hexes does not give: the unit stays.
+      {"a home and an enemy one hex farther: stays", 6, false, 5, -1, AI_WS_NOTHING, 1},
+      {"another race's planet is no home: on", 6, false, 5, -1, AI_WS_TOWARD_ENEMY, 2},
   };
   for (const Case& c : cases) {
     again();
+    if (c.planet_owner >= 0) own_planet(0, c.planet_owner);
     unit* u = own(c.cls, at(20, 15));
     for (int32_t& h : u->ai_history) h = c.waypoint;
     if (c.enemy_offset != 0) enemy(6, right(at(20, 15), c.enemy_offset));

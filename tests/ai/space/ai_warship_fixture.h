@@ -8,6 +8,7 @@
 
 #include "ai/space/ai_warships.h"
 #include "tests/ai/space/ai_ship_fixture.h"
+#include "tests/support/seams/ai_seams.h"
 
 namespace aitest {
 
