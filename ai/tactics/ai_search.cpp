@@ -396,34 +396,15 @@ int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row) {
   return best >= 0 ? scan.places[static_cast<size_t>(best)].hex : -1;
 }
 
-}  // namespace
-
-int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
-  if (!scan.picked) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
-  KV_CHECK(hex_on_map(scan.map, hex), 1910);
-  const int rows = scan.map->rows;
-  const int col = hex / rows, row = hex % rows;
-  if (scan.units_still) {
-    const int32_t result = nearest_still_unit(scan, col, row);
-#ifdef KV_VERIFY_CACHES
-    ai_nearest_unit_scan walked = scan;
-    walked.units_still = false;
-    int32_t whole = -1;
-    ai_nearest_unit_from(walked, hex, &whole);
-    KV_VERIFY_CACHE(whole == result, "the nearest of the units picked");
-#else
-    idle_tick();
-#endif
-    *out = result;
-    return result >= 0 ? 1 : 0;
-  }
-  // The nearest walk over the picked units, the distances worked out from
-  // the places kept (map_hex_distance gives 2 for a hex off the map).
+// The nearest walk over the picked units, the distances worked out from
+// the places kept (map_hex_distance gives 2 for a hex off the map); units
+// that stand still are taken where they were picked.
+int32_t nearest_walked(const ai_nearest_unit_scan& scan, int hex, int col, int row, bool still) {
   int best = 9999;
   int32_t result = -1;
   for (size_t i = 0; i < scan.places.size(); ++i) {
     const ai_nearest_unit_scan::place& p = scan.places[i];
-    const int32_t h = scan.units[i]->hex;
+    const int32_t h = still ? p.hex : scan.units[i]->hex;
     int d;
     if (h == p.hex)
       d = col_row_distance(col, row, p.col, p.row);
@@ -433,6 +414,25 @@ int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out
     best = d;
     result = h;
     if (d <= 1) break;
+  }
+  return result;
+}
+
+}  // namespace
+
+int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
+  if (!scan.picked) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
+  KV_CHECK(hex_on_map(scan.map, hex), 1910);
+  const int rows = scan.map->rows;
+  const int col = hex / rows, row = hex % rows;
+  int32_t result = -1;
+  if (scan.units_still) {
+    result = nearest_still_unit(scan, col, row);
+#ifdef KV_VERIFY_CACHES
+    KV_VERIFY_CACHE(nearest_walked(scan, hex, col, row, true) == result, "the nearest of the units picked");
+#endif
+  } else {
+    result = nearest_walked(scan, hex, col, row, false);
   }
   *out = result;
   idle_tick();
