@@ -170,6 +170,33 @@ bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit
   return true;
 }
 
+bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
+  if (set == nullptr || map == nullptr) return false;
+  map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  out.clear();
+  // The hexes of the set, a word of it at a time; each unit is taken at the
+  // hex it stands on.
+  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
+  for (int w = 0; w * 32 <= last; ++w)
+    for (uint32_t bits = set[w]; bits != 0; bits &= bits - 1) {
+      const int h = w * 32 + __builtin_ctz(bits);
+      if (h > last) break;
+      const HexState& s = map->hexes[static_cast<size_t>(h)];
+      for (unit* u : {s.ground, s.air})
+        if (u != nullptr && u->hex == h && u->place_map == map && u->place_block >= 0) out.push_back(u);
+    }
+  std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
+#ifdef KV_VERIFY_CACHES
+  std::vector<unit*> walked;
+  int guard = 0;
+  for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+    if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) walked.push_back(u);
+  KV_VERIFY_CACHE(walked == out, "units on a set of hexes");
+#endif
+  return true;
+}
+
 bool unit_places_match_lists() {
   auto check = [](const map_record* map) {
     map_places* p = places_of(map);

@@ -5,6 +5,7 @@
 // that is replaced whole (a loaded game, a reset) is read again from its
 // lists. The units found come back in the order of their map's list.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 struct map_record;
@@ -23,6 +24,11 @@ void unit_places_rebuild();
 // in the list's order. False (out untouched) when the index cannot answer
 // for the map (a hex off the map, a map it does not keep).
 bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out);
+
+// The units of the map's list standing on hexes of the set (bit h + 1 for
+// hex h, as the sight sets are kept), in the list's order. False (out
+// untouched) when the index cannot answer for the map.
+bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out);
 
 // Compares the index of every map with a walk of the map's list: each listed
 // unit kept once at its hex and in its order, and nothing else. Tests.

@@ -7,6 +7,7 @@
 
 #include "rules/movement.h"
 #include "tests/world/world_fixture.h"
+#include "base/bitset.h"
 #include "world/cargo.h"
 #include "world/hexgeom.h"
 #include "world/relink.h"
@@ -129,6 +130,42 @@ TEST_F(UnitPlaces, ARelinkedWorldIsReadAgain) {
   rebuild_occupancy();
   expect_as_walked(space_map, "relinked space");
   expect_as_walked(planet(), "relinked planet");
+}
+
+// The units on a set of hexes (a sight set) as the walk of the list finds
+// them, as units are placed, move, die and the set changes.
+TEST_F(UnitPlaces, UnitsOnASetOfHexesComeBackInListOrder) {
+  std::vector<uint32_t> set(static_cast<size_t>((space_map.last_hex + 32) / 32), 0);
+  auto walk_set = [&] {
+    std::vector<unit*> out;
+    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map)
+      if (u->hex >= 0 && bitset_test(u->hex + 1, set.data())) out.push_back(u);
+    return out;
+  };
+  auto expect_as_walked_set = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<unit*> on;
+    EXPECT_TRUE(units_on_hex_set(&space_map, set.data(), on));
+    EXPECT_EQ(walk_set(), on);
+    return on.size();
+  };
+  std::vector<unit*> ships;
+  for (int i = 0; i < 70; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 3 ? T_FIGHTER : T_TRANSPORT_B));
+  // A band of columns in sight and the last hex of the map.
+  for (int h = 10 * kRows; h < 25 * kRows; ++h) bitset_set(h + 1, set.data());
+  bitset_set(space_map.last_hex + 1, set.data());
+  EXPECT_GT(expect_as_walked_set("placed"), 0u);
+  for (int i = 0; i < 70; i += 3) relocate_unit_layer(ships[static_cast<size_t>(i)], ships[static_cast<size_t>(i)]->hex, free_hex(space_map));
+  EXPECT_GT(expect_as_walked_set("moved"), 0u);
+  for (int i = 1; i < 70; i += 4) destroy(ships[static_cast<size_t>(i)]);
+  for (int i = 0; i < 8; ++i) new_unit(&space_map, free_hex(space_map), T_TRANSPORT);
+  EXPECT_GT(expect_as_walked_set("destroyed and bought"), 0u);
+  // Sight lost over half the band, gained elsewhere.
+  for (int h = 10 * kRows; h < 17 * kRows; ++h) bitset_reset(h + 1, set.data());
+  for (int h = 30 * kRows; h < 35 * kRows; ++h) bitset_set(h + 1, set.data());
+  EXPECT_GT(expect_as_walked_set("sight changed"), 0u);
+  std::fill(set.begin(), set.end(), 0u);
+  EXPECT_EQ(0u, expect_as_walked_set("nothing in sight"));
 }
 
 TEST_F(UnitPlaces, AHexOffTheMapOrAnotherMapIsNotAnswered) {
