@@ -356,10 +356,13 @@ namespace {
 // first unit within 1 of the hex, else the first at the least distance. The
 // blocks are read in rings around the hex's block, no further than the best
 // found: a hex lies at least as many hexes away as it lies columns away, and
-// as many as rows away but one, so a block k + 1 blocks away holds nothing
-// nearer than 8 k.
+// as many as rows away (a step changes each by one at most), so a block
+// k + 1 blocks away holds nothing nearer than 8 k and the hex's way out of
+// its own block.
 int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row) {
   const int qc = col / kScanBlock, qr = row / kScanBlock;
+  const int in_c = col - qc * kScanBlock, in_r = row - qr * kScanBlock;
+  const int way_out = 1 + std::min(std::min(in_c, kScanBlock - 1 - in_c), std::min(in_r, kScanBlock - 1 - in_r));
   const int last_c = scan.block_columns - 1, last_r = scan.block_rows - 1;
   int best_d = 1 << 30;
   int32_t best = -1;
@@ -390,7 +393,7 @@ int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row) {
         read_block(qc + k, br);
       }
     }
-    if (kScanBlock * k > best_d) break;  // the next ring holds nothing as near
+    if (way_out + kScanBlock * k > best_d) break;  // the next ring holds nothing as near
     if (qc - k <= 0 && qr - k <= 0 && qc + k >= last_c && qr + k >= last_r) break;  // the whole map read
   }
   return best >= 0 ? scan.places[static_cast<size_t>(best)].hex : -1;
