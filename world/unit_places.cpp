@@ -197,6 +197,48 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
   return true;
 }
 
+bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accept)(const unit*, const void*),
+                         const void* context, int32_t* found) {
+  if (!indexable(map, hex) || accept == nullptr || found == nullptr) return false;
+  map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  const int rows = map->rows;
+  const int col = hex / rows, row = hex % rows;
+  const int last_c = static_cast<int>(p->blocks.size()) / p->block_rows - 1, last_r = p->block_rows - 1;
+  int best_d = limit;
+  const unit* best = nullptr;
+  auto read_block = [&](int bc, int br) {
+    for (const unit* u : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
+      const int d = col_row_distance(col, row, u->hex / rows, u->hex % rows);
+      if (d >= limit) continue;
+      const int e = std::max(d, 1);
+      if (best != nullptr && (e > best_d || (e == best_d && u->list_stamp < best->list_stamp))) continue;
+      if (!accept(u, context)) continue;
+      best_d = e;
+      best = u;
+    }
+  };
+  read_block_rings(col, row, kBlock, last_c, last_r, read_block,
+                   [&](int least) { return least >= limit || (best != nullptr && least > best_d); });
+  *found = best != nullptr ? best->hex : -1;
+#ifdef KV_VERIFY_CACHES
+  const hex_ruler from(map, hex);
+  int walked_best = limit;
+  int32_t walked = -1;
+  int guard = 0;
+  for (const unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
+    if (!indexable(map, u->hex) || !accept(u, context)) continue;
+    const int d = from.to(u->hex);
+    if (d >= walked_best) continue;
+    walked_best = d;
+    walked = u->hex;
+    if (d <= 1) break;
+  }
+  KV_VERIFY_CACHE(walked == *found, "the nearest unit of a list");
+#endif
+  return true;
+}
+
 bool unit_places_match_lists() {
   auto check = [](const map_record* map) {
     map_places* p = places_of(map);

@@ -88,6 +88,45 @@ bool race_passes(int race, int filter, int unit_race) {
 
 bool on_space(const map_record* map) { return map == &space_map; }
 
+// The race test asks no hostility that may draw: every race's is settled.
+bool race_test_settled(int race, int filter) {
+  if (filter != -1) return true;
+  for (int r = 0; r < NUM_RACES; ++r)
+    if (r != race && the_rules.settled_hostility(race, r) < 0) return false;
+  return true;
+}
+
+// What the enemy and class searches take, as tests of one unit.
+struct enemy_test {
+  const map_record* map;
+  int race, race_filter;
+  bool space, skip_air;
+  static bool accept(const unit* u, const void* context) {
+    const enemy_test& t = *static_cast<const enemy_test*>(context);
+    if (!race_passes(t.race, t.race_filter, u->type->race)) return false;
+    if (t.space && !explored_by(t.map, u->hex, t.race)) return false;
+    return !(t.skip_air && u->has(UNIT_AIR));
+  }
+};
+
+struct class_test {
+  const map_record* map;
+  int race, race_filter, unit_class, rank, wanted_rank;
+  bool space;
+  static bool accept(const unit* u, const void* context) {
+    const class_test& t = *static_cast<const class_test*>(context);
+    if (!race_passes(t.race, t.race_filter, u->type->race)) return false;
+    const int cls = u->type->unit_class;
+    if (t.space) {
+      if (!explored_by(t.map, u->hex, t.race)) return false;
+      if (cls != t.unit_class && !(t.rank && class_priority_a(cls) >= t.wanted_rank)) return false;
+    } else if (cls != t.unit_class) {
+      return false;
+    }
+    return !is_installation(u);
+  }
+};
+
 // The race to move on the space map, or -1.
 int race_to_move() {
   const int slot = map_current_player(&space_map);
@@ -226,6 +265,16 @@ int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, i
     const HexState& s = map->hexes[static_cast<size_t>(hex)];
     skip_air = s.ground != nullptr && s.ground->type->unit_class != kAA && (s.flags & HEX_GROUND_SHOWN);
   }
+  // Where no answer can draw, the units near the hex first.
+  if (race_test_settled(race, race_filter)) {
+    const enemy_test test{map, race, race_filter, space, skip_air};
+    int32_t found = -1;
+    if (nearest_listed_unit(map, hex, 9999, &enemy_test::accept, &test, &found)) {
+      *out = found;
+      idle_tick();
+      return found >= 0 ? 1 : 0;
+    }
+  }
   nearest_walk walk{map, hex, 9999};
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (u->hex < 0) continue;  // carried; hex 0 is a hex like any other
@@ -355,19 +404,11 @@ namespace {
 // ai_nearest_unit_from among units that stand where they were picked: the
 // first unit within 1 of the hex, else the first at the least distance. The
 // blocks are read in rings around the hex's block, no further than the best
-// found: a hex lies at least as many hexes away as it lies columns away, and
-// as many as rows away (a step changes each by one at most), so a block
-// k + 1 blocks away holds nothing nearer than 8 k and the hex's way out of
-// its own block.
+// found.
 int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row) {
-  const int qc = col / kScanBlock, qr = row / kScanBlock;
-  const int in_c = col - qc * kScanBlock, in_r = row - qr * kScanBlock;
-  const int way_out = 1 + std::min(std::min(in_c, kScanBlock - 1 - in_c), std::min(in_r, kScanBlock - 1 - in_r));
-  const int last_c = scan.block_columns - 1, last_r = scan.block_rows - 1;
   int best_d = 1 << 30;
   int32_t best = -1;
   auto read_block = [&](int bc, int br) {
-    if (bc < 0 || bc > last_c || br < 0 || br > last_r) return;
     const size_t b = static_cast<size_t>(bc * scan.block_rows + br);
     for (int32_t k = scan.block_start[b]; k < scan.block_start[b + 1]; ++k) {
       const int32_t i = scan.block_units[static_cast<size_t>(k)];
@@ -380,22 +421,8 @@ int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row) {
       }
     }
   };
-  for (int k = 0;; ++k) {
-    if (k == 0) {
-      read_block(qc, qr);
-    } else {
-      for (int bc = qc - k; bc <= qc + k; ++bc) {
-        read_block(bc, qr - k);
-        read_block(bc, qr + k);
-      }
-      for (int br = qr - k + 1; br <= qr + k - 1; ++br) {
-        read_block(qc - k, br);
-        read_block(qc + k, br);
-      }
-    }
-    if (way_out + kScanBlock * k > best_d) break;  // the next ring holds nothing as near
-    if (qc - k <= 0 && qr - k <= 0 && qc + k >= last_c && qr + k >= last_r) break;  // the whole map read
-  }
+  read_block_rings(col, row, kScanBlock, scan.block_columns - 1, scan.block_rows - 1, read_block,
+                   [&](int least) { return least > best_d; });  // the next ring holds nothing as near
   return best >= 0 ? scan.places[static_cast<size_t>(best)].hex : -1;
 }
 
@@ -467,6 +494,17 @@ int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int uni
   KV_CHECK(map != nullptr, 3967);
   const bool space = on_space(map);
   const int wanted_rank = class_priority_a(unit_class);
+  // Where no answer can draw, the units near the hex first.
+  if (race_test_settled(race, race_filter)) {
+    const class_test test{map, race, race_filter, unit_class, rank, wanted_rank, space};
+    int32_t found = -1;
+    if (nearest_listed_unit(map, hex, 999, &class_test::accept, &test, &found)) {
+      *out = found;
+      // The walk stops without a pause at a unit within 1.
+      if (found < 0 || the_rules.map_hex_distance(map, hex, found) > 1) idle_tick();
+      return found >= 0 ? 1 : 0;
+    }
+  }
   nearest_walk walk{map, hex, 999};
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (!race_passes(race, race_filter, u->type->race) || u->hex == -1) continue;

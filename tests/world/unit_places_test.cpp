@@ -168,6 +168,50 @@ TEST_F(UnitPlaces, UnitsOnASetOfHexesComeBackInListOrder) {
   EXPECT_EQ(0u, expect_as_walked_set("nothing in sight"));
 }
 
+// The nearest unit a test takes, as the walk of the list finds it: the first
+// within 1, else the first at the least distance, below a limit.
+TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
+  auto transports = [](const unit* u, const void*) { return u->type->capacity > 0; };
+  auto walk_nearest = [&](int hex, int limit) {
+    int best = limit;
+    int32_t result = -1;
+    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) {
+      if (u->hex < 0 || u->type->capacity <= 0) continue;
+      const int d = the_rules.map_hex_distance(&space_map, hex, u->hex);
+      if (d >= best) continue;
+      best = d;
+      result = u->hex;
+      if (d <= 1) break;
+    }
+    return result;
+  };
+  auto expect_as_walked_nearest = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int found_some = 0;
+    for (int h = 0; h <= space_map.last_hex; h += 23)
+      for (int limit : {3, 9, 999}) {
+        int32_t found = -5;
+        ASSERT_TRUE(nearest_listed_unit(&space_map, h, limit, transports, nullptr, &found));
+        EXPECT_EQ(walk_nearest(h, limit), found) << "hex " << h << " limit " << limit;
+        if (found >= 0) ++found_some;
+      }
+    EXPECT_GT(found_some, 0);
+  };
+  std::vector<unit*> ships;
+  for (int i = 0; i < 90; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 4 ? T_FIGHTER : T_TRANSPORT_B));
+  // Two transports side by side: the later placed stands first in the list.
+  const int twin = 20 * kRows + 16;
+  int n[6];
+  the_rules.hex_neighbours(twin, n, &space_map);
+  for (int h : {twin, n[SLOT_ABOVE]})
+    if (space_map.hexes[static_cast<size_t>(h)].ground == nullptr) new_unit(&space_map, h, T_TRANSPORT);
+  expect_as_walked_nearest("placed");
+  for (int i = 0; i < 90; i += 3) relocate_unit_layer(ships[static_cast<size_t>(i)], ships[static_cast<size_t>(i)]->hex, free_hex(space_map));
+  expect_as_walked_nearest("moved");
+  for (int i = 0; i < 90; i += 5) destroy(ships[static_cast<size_t>(i)]);
+  expect_as_walked_nearest("destroyed");
+}
+
 TEST_F(UnitPlaces, AHexOffTheMapOrAnotherMapIsNotAnswered) {
   new_unit(&space_map, 50, T_FIGHTER);
   std::vector<unit*> near{nullptr};
