@@ -174,10 +174,24 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
   if (set == nullptr || map == nullptr) return false;
   map_places* p = places_of(map);
   if (p == nullptr) return false;
+  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
+  auto walk = [&](std::vector<unit*>& into) {
+    into.clear();
+    int guard = 0;
+    for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+      if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) into.push_back(u);
+  };
+  // The list is walked where it holds fewer units than the set holds hexes.
+  size_t listed = 0, in_set = 0;
+  for (const std::vector<unit*>& block : p->blocks) listed += block.size();
+  for (int w = 0; w * 32 <= last; ++w) in_set += static_cast<size_t>(__builtin_popcount(set[w]));
+  if (listed < in_set) {
+    walk(out);
+    return true;
+  }
   out.clear();
   // The hexes of the set, a word of it at a time; each unit is taken at the
   // hex it stands on.
-  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
   for (int w = 0; w * 32 <= last; ++w)
     for (uint32_t bits = set[w]; bits != 0; bits &= bits - 1) {
       const int h = w * 32 + __builtin_ctz(bits);
@@ -189,9 +203,7 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
   std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;
-  int guard = 0;
-  for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
-    if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) walked.push_back(u);
+  walk(walked);
   KV_VERIFY_CACHE(walked == out, "units on a set of hexes");
 #endif
   return true;

@@ -164,6 +164,18 @@ TEST_F(UnitPlaces, UnitsOnASetOfHexesComeBackInListOrder) {
   for (int h = 10 * kRows; h < 17 * kRows; ++h) bitset_reset(h + 1, set.data());
   for (int h = 30 * kRows; h < 35 * kRows; ++h) bitset_set(h + 1, set.data());
   EXPECT_GT(expect_as_walked_set("sight changed"), 0u);
+  // Fewer hexes in sight than ships on the map: a few ships' hexes and
+  // their neighbours.
+  std::fill(set.begin(), set.end(), 0u);
+  int n[6];
+  int listed = 0;
+  for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) {
+    if (++listed % 4 != 0) continue;
+    bitset_set(u->hex + 1, set.data());
+    the_rules.hex_neighbours(u->hex, n, &space_map);
+    if (n[SLOT_BELOW] >= 0) bitset_set(n[SLOT_BELOW] + 1, set.data());
+  }
+  EXPECT_GT(expect_as_walked_set("few hexes in sight"), 0u);
   std::fill(set.begin(), set.end(), 0u);
   EXPECT_EQ(0u, expect_as_walked_set("nothing in sight"));
 }
