@@ -18,11 +18,6 @@ int weighted_strength(const unit* u) {
   return attack_rating(u) * effective_strength(u) / u->strength;
 }
 
-bool explored_by(const map_record* map, int hex, int race) {
-  if (!hex_on_map(map, hex) || !valid_race(race)) return false;
-  return (map->hexes[static_cast<size_t>(hex)].explored & (1u << race)) != 0;
-}
-
 int squeeze_hex_list(int32_t* hexes, int count) {
   int kept = 0;
   for (int i = 0; i < count; ++i)

@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-struct map_record;
+#include "world/map.h"
+
 struct player;
 struct unit;
 
@@ -20,7 +21,10 @@ int attack_rating(const unit* u);
 // without strength steps weighs 0.
 int weighted_strength(const unit* u);
 // The race has explored the hex of the map (its bit in the explored-by byte).
-bool explored_by(const map_record* map, int hex, int race);
+inline bool explored_by(const map_record* map, int hex, int race) {
+  if (map == nullptr || hex < 0 || hex > map->last_hex || race < 0 || race >= NUM_RACES) return false;
+  return (map->hexes[static_cast<size_t>(hex)].explored & (1u << race)) != 0;
+}
 // Drops the entries marked AI_REMOVED_HEX, keeping the order of the rest;
 // returns the number kept.
 int squeeze_hex_list(int32_t* hexes, int count);

@@ -3,24 +3,6 @@
 #include "base/exception.h"
 #include "base/memory.h"
 
-namespace {
-
-struct masks {
-  uint32_t set[32];
-  uint32_t clear[32];
-  uint32_t test[32];
-  constexpr masks() : set(), clear(), test() {
-    for (int k = 0; k < 32; ++k) {
-      set[k] = uint32_t{1} << k;
-      clear[k] = ~(uint32_t{1} << k);
-      test[k] = uint32_t{1} << k;
-    }
-  }
-};
-constexpr masks kMasks;
-
-}  // namespace
-
 int bitset_words(int bits) { return bits <= 0 ? 0 : (bits + 31) / 32; }
 
 bitset_word* bitset_alloc(int bits) {
@@ -31,24 +13,6 @@ bitset_word* bitset_alloc(int bits) {
 void bitset_clear(bitset_word* set, int bits) {
   int words = bitset_words(bits);
   for (int i = 0; i < words; ++i) set[i] = 0;
-}
-
-void bitset_set(int n, bitset_word* set) {
-  KV_CHECK(n > 0, 3185);
-  KV_CHECK(set != nullptr, 3084);
-  set[(n - 1) / 32] |= kMasks.set[(n - 1) % 32];
-}
-
-void bitset_reset(int n, bitset_word* set) {
-  KV_CHECK(n > 0, 3184);
-  KV_CHECK(set != nullptr, 3085);
-  set[(n - 1) / 32] &= kMasks.clear[(n - 1) % 32];
-}
-
-int bitset_test(int n, const bitset_word* set) {
-  KV_CHECK(n > 0, 3183);
-  KV_CHECK(set != nullptr, 3086);
-  return (set[(n - 1) / 32] & kMasks.test[(n - 1) % 32]) ? -1 : 0;
 }
 
 int bitset_list(uint16_t* out, const bitset_word* set, int bits) {

@@ -138,8 +138,12 @@ shape_table* load_shape_table(const char* path) {
     g_cache_count = 0;
     g_cache_ready = true;
   }
-  for (int i = 0; i < g_cache_count; ++i)
-    if (g_cache[i].used && g_cache[i].path == path) return g_cache[i].table;
+  // The length first: the map views ask for their few files all the time.
+  const size_t length = std::strlen(path);
+  for (int i = 0; i < g_cache_count; ++i) {
+    const cache_entry& e = g_cache[i];
+    if (e.used && e.path.size() == length && std::memcmp(e.path.data(), path, length) == 0) return e.table;
+  }
   int slot = -1;
   for (int i = 0; i < g_cache_count; ++i)
     if (!g_cache[i].used) {

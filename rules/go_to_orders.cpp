@@ -20,6 +20,7 @@
 #include "world/sight.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "rules/hex_info.h"
 #include "rules/selection.h"
@@ -141,6 +142,7 @@ void carry_out(unit* u) {
   }
   const int start = u->hex;
   move_map[start].search_marks |= MS_START;
+  note_move_map_write(start);
 
   int sum_points = 0, sum_fuel = 0;
   bool out_of_fuel = false;
@@ -163,7 +165,9 @@ void carry_out(unit* u) {
     move_unit_picture(u, from, h);
     bring_hex_into_view(view, h);
     u->hex = h;
+    unit_places_follow(u);
     move_map[h].predecessor = static_cast<int16_t>(from);
+    note_move_map_write(h);
     unit_spot(u, 1, 1, 1, 1);
     redraw_shown_map();
     if (the_rules.other_race_adjacent(u, h)) break;

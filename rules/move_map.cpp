@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/bitset.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -21,6 +23,7 @@
 #include "rules/attack_display.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "world/unit_places.h"
 
 move_map_entry move_map[MAX_HEXES];
 
@@ -33,6 +36,9 @@ constexpr int kBlackHoleFactor = 10;
 constexpr int kComputerRangeMs = 700;
 constexpr int kComputerRangePause = 1400;
 constexpr int kRangeTable = 2;
+// A budget below this keeps every cost sum of the range search under 256
+// (its dearest step is the 99999 of the information window: 159 in a byte).
+constexpr int kNearBudget = 96;
 
 int32_t highlight_list[MAX_HEXES];
 int highlight_count = 0;
@@ -41,9 +47,10 @@ unit* the_range_unit = nullptr;
 int32_t reachable_list[MAX_HEXES];
 const int32_t empty_list[2] = {0, 0};
 int32_t stack[kStackSize];
-// The move map is zero from this hex on: a clear need not go further than
-// the larger of it and the map's size.
-int move_map_span = MAX_HEXES;
+// The move map is zero outside these hexes [first, end): a clear goes no
+// further.
+int written_first = 0;
+int written_end = MAX_HEXES;
 
 int remaining_points(const unit* u) { return std::max(u->type->movement - u->movement_used, 1); }
 
@@ -161,67 +168,121 @@ inline int step_cost(const unit* u, int hex, int* fuel, int force) {
 
 int move_cost(const unit* u, int hex, int* fuel, int force) { return step_cost(u, hex, fuel, force); }
 
+namespace {
+
+// Clears the move map and marks the mover's start. What follows writes
+// only within `radius` of the start (-1: anywhere on the map): the columns
+// that far to either side.
+void clear_for(const unit* mover, const map_record* map, int radius) {
+  if (written_end > written_first)
+    std::memset(move_map + written_first, 0, sizeof move_map[0] * static_cast<size_t>(written_end - written_first));
+  written_first = 0;
+  written_end = std::min(map->last_hex + 1, MAX_HEXES);
+  if (radius >= 0 && map->rows > 0) {
+    const int col = mover->hex / map->rows;
+    written_first = std::max(col - radius, 0) * map->rows;
+    written_end = std::min((col + radius + 1) * map->rows, written_end);
+  }
+  move_map[mover->hex].search_marks = MS_START;
+}
+
+// The marks one unit of the map leaves in and around its hex, seen from the
+// mover's owner. Only the blocking mark of the unit's own hex is read, so
+// the marks of a hex depend on the units within two hexes of it, taken in
+// the map's list order.
+inline void mark_unit(const unit* u, const unit* mover, const map_record* map, const int32_t* table) {
+  KV_CHECK(u->live(), 952);
+  KV_CHECK(u->hex >= 0 && u->hex < MAX_HEXES, 91);
+  KV_CHECK(u->hex <= map->last_hex, 617);
+  const int hex = u->hex;
+  const bool ground = is_ground_unit(u);
+  const bool air = in_air_layer(u);
+  int extra[2] = {NO_HEX, NO_HEX};
+  if (is_military_complex(u)) complex_extra(u, map, extra);
+  auto mark_footprint = [&](uint8_t bits) {
+    for (int h : extra)
+      if (h >= 0) move_map[h].unit_marks |= bits;
+  };
+  move_map_entry& here = move_map[hex];
+  here.unit_marks |= air ? MM_AIR_UNIT : MM_SURFACE_UNIT;
+  if (ground) {
+    if (is_installation(u)) here.unit_marks |= MM_BUILDING;
+    mark_footprint(MM_SURFACE_UNIT | MM_BUILDING);
+  }
+  if (u->owner == mover->owner) {
+    here.unit_marks |= MM_BLOCKING;
+    mark_footprint(MM_BLOCKING);
+    return;
+  }
+  here.unit_marks |= air ? MM_FOREIGN_AIR : MM_FOREIGN_SURFACE;
+  if (ground) {
+    here.unit_marks |= MM_BLOCKING;
+    mark_footprint(MM_BLOCKING);
+  } else if (map->is_space() && map->in_sight != nullptr && bitset_test(hex + 1, map->in_sight) &&
+             !hex_newly_seen(hex) && the_rules.subether_ship_revealed(hex, 0)) {
+    here.unit_marks |= MM_BLOCKING;
+  }
+  if (is_installation(u)) return;
+  const bool blocking = (here.unit_marks & MM_BLOCKING) != 0;
+  int n[6];
+  if (table != nullptr)
+    for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(hex) * 6 + static_cast<size_t>(k)];
+  else
+    the_rules.hex_neighbours(hex, n, map);
+  for (int h : n) {
+    if (h < 0) continue;
+    move_map_entry& e = move_map[h];
+    e.unit_marks |= MM_NEXT_TO_FOREIGN;
+    if (!air) e.unit_marks |= MM_NEXT_TO_FOREIGN_SURFACE;
+    if (air) e.search_marks |= MS_NEXT_TO_FOREIGN_AIR;
+    e.search_marks |= blocking ? MS_NEXT_TO_BLOCKING : MS_NEXT_TO_HIDDEN;
+  }
+}
+
+std::vector<unit*> near_units;
+
+// mark_zones_of_control as far as reach from the mover's hex: there every
+// mark is the whole walk's, made from the units within reach + 2 in list
+// order; farther out marks may be missing. False (nothing done) when the
+// place index cannot answer for the map.
+bool mark_zones_near(const unit* mover, int reach) {
+  map_record* map = current_map;
+  KV_CHECK(mover->map == map && map != nullptr, 4032);
+  KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
+  if (!units_near_hex(map, mover->hex, reach + 2, near_units)) return false;
+  // The units' marks reach a hex past them; the search stays within reach.
+  clear_for(mover, map, reach + 3);
+  const recon_list_hold hold;
+  const int32_t* table = play_area_neighbours(map);
+  for (const unit* u : near_units) mark_unit(u, mover, map, table);
+#ifdef KV_VERIFY_CACHES
+  static move_map_entry near[MAX_HEXES];
+  std::memcpy(near, move_map, sizeof move_map);
+  const int first = written_first, end = written_end;
+  mark_zones_of_control(mover);
+  const hex_ruler from(map, mover->hex);
+  for (int h = 0; h <= map->last_hex; ++h)
+    if (from.to(h) <= reach)
+      KV_VERIFY_CACHE(std::memcmp(&near[h], &move_map[h], sizeof near[h]) == 0, "zones of control near a unit");
+  std::memcpy(move_map, near, sizeof move_map);
+  written_first = first;
+  written_end = end;
+#endif
+  return true;
+}
+
+}  // namespace
+
 void mark_zones_of_control(const unit* mover) {
   map_record* map = current_map;
   KV_CHECK(mover->map == map && map != nullptr, 4032);
   KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
-  // Only the hexes any map marked since the last clear can hold marks.
-  const int span = std::max(move_map_span, map->last_hex + 1);
-  std::memset(move_map, 0, sizeof move_map[0] * static_cast<size_t>(std::min(span, MAX_HEXES)));
-  move_map_span = std::min(map->last_hex + 1, MAX_HEXES);
-  move_map[mover->hex].search_marks = MS_START;
+  clear_for(mover, map, -1);
   // Nothing moves during the pass: the viewer's Recon ships are picked once.
   const recon_list_hold hold;
   const int32_t* table = play_area_neighbours(map);
   int guard = 0;
-  for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) {
-    KV_CHECK(u->live(), 952);
-    KV_CHECK(u->hex >= 0 && u->hex < MAX_HEXES, 91);
-    KV_CHECK(u->hex <= map->last_hex, 617);
-    const int hex = u->hex;
-    const bool ground = is_ground_unit(u);
-    const bool air = in_air_layer(u);
-    int extra[2] = {NO_HEX, NO_HEX};
-    if (is_military_complex(u)) complex_extra(u, map, extra);
-    auto mark_footprint = [&](uint8_t bits) {
-      for (int h : extra)
-        if (h >= 0) move_map[h].unit_marks |= bits;
-    };
-    move_map_entry& here = move_map[hex];
-    here.unit_marks |= air ? MM_AIR_UNIT : MM_SURFACE_UNIT;
-    if (ground) {
-      if (is_installation(u)) here.unit_marks |= MM_BUILDING;
-      mark_footprint(MM_SURFACE_UNIT | MM_BUILDING);
-    }
-    if (u->owner == mover->owner) {
-      here.unit_marks |= MM_BLOCKING;
-      mark_footprint(MM_BLOCKING);
-      continue;
-    }
-    here.unit_marks |= air ? MM_FOREIGN_AIR : MM_FOREIGN_SURFACE;
-    if (ground) {
-      here.unit_marks |= MM_BLOCKING;
-      mark_footprint(MM_BLOCKING);
-    } else if (map->is_space() && map->in_sight != nullptr && bitset_test(hex + 1, map->in_sight) &&
-               !hex_newly_seen(hex) && the_rules.subether_ship_revealed(hex, 0)) {
-      here.unit_marks |= MM_BLOCKING;
-    }
-    if (is_installation(u)) continue;
-    const bool blocking = (here.unit_marks & MM_BLOCKING) != 0;
-    int n[6];
-    if (table != nullptr)
-      for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(hex) * 6 + static_cast<size_t>(k)];
-    else
-      the_rules.hex_neighbours(hex, n, map);
-    for (int h : n) {
-      if (h < 0) continue;
-      move_map_entry& e = move_map[h];
-      e.unit_marks |= MM_NEXT_TO_FOREIGN;
-      if (!air) e.unit_marks |= MM_NEXT_TO_FOREIGN_SURFACE;
-      if (air) e.search_marks |= MS_NEXT_TO_FOREIGN_AIR;
-      e.search_marks |= blocking ? MS_NEXT_TO_BLOCKING : MS_NEXT_TO_HIDDEN;
-    }
-  }
+  for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) mark_unit(u, mover, map, table);
 }
 
 int compute_move_range(unit* u, int refresh_sight) {
@@ -238,7 +299,6 @@ int compute_move_range(unit* u, int refresh_sight) {
   KV_CHECK(highlight_count == 0, 3570);
   KV_CHECK(u->view != nullptr, 3717);
   highlight_view = u->view;
-  mark_zones_of_control(u);
   const map_record* map = u->map;
   const bool air = in_air_layer(u);
   const bool space = map->is_space();
@@ -246,6 +306,15 @@ int compute_move_range(unit* u, int refresh_sight) {
   const int allowance = u->type->movement;
   const uint8_t points_budget =
       static_cast<uint8_t>(allowance > 0 ? std::max(allowance - u->movement_used, 0) : allowance);
+  // With a movement allowance every step costs at least a point and no sum
+  // of the search passes 255 while the budget stays under kNearBudget: the
+  // search then reads no hex farther than the budget and one from the start,
+  // and the marks are needed only that far.
+  const bool near = allowance > 0 && points_budget < kNearBudget && mark_zones_near(u, points_budget + 1);
+  if (!near) mark_zones_of_control(u);
+#ifdef KV_VERIFY_CACHES
+  const hex_ruler from_start(map, u->hex);
+#endif
   const uint8_t fuel_budget = static_cast<uint8_t>(u->fuel);
   const bool info_open = (game_state.option_bits2 & OPT2_UNIT_INFO_OPEN) != 0;
   const bool ai_turn = (game_state.option_bits & OPT_AI_TURN) != 0;
@@ -293,6 +362,9 @@ int compute_move_range(unit* u, int refresh_sight) {
     for (int k = 0; k < 6; ++k) {
       const int nh = n[k];
       if (nh < 0 || nh == start) continue;
+#ifdef KV_VERIFY_CACHES
+      KV_VERIFY_CACHE(!near || from_start.to(nh) <= points_budget + 1, "the range search stays near its unit");
+#endif
       move_map_entry& e = move_map[nh];
       if (blocked_for(air, e)) continue;
       const HexState& s = map->hexes[static_cast<size_t>(nh)];
@@ -407,8 +479,14 @@ int list_reachable_hexes(const unit* u, const int32_t** out) {
 void mark_hex_blocking(int hex) {
   if (hex >= 0 && hex < MAX_HEXES) {
     move_map[hex].unit_marks |= MM_BLOCKING;
-    move_map_span = std::max(move_map_span, hex + 1);
+    note_move_map_write(hex);
   }
+}
+
+void note_move_map_write(int hex) {
+  if (hex < 0 || hex >= MAX_HEXES) return;
+  written_first = std::min(written_first, hex);
+  written_end = std::max(written_end, hex + 1);
 }
 
 unit* range_unit() { return the_range_unit; }

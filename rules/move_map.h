@@ -75,6 +75,9 @@ int hex_free_for_unit(const unit* u, int hex);
 int list_reachable_hexes(const unit* u, const int32_t** out);
 // Sets the blocking mark of one hex (a hex newly seen during a move).
 void mark_hex_blocking(int hex);
+// Tells the move map that an entry was written outside the range search
+// (a go-to order's steps), so that the next clear takes it back.
+void note_move_map_write(int hex);
 
 // The unit whose range the move map holds, or null.
 unit* range_unit();

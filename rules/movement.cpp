@@ -21,6 +21,7 @@
 #include "world/sight.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "rules/hex_info.h"
 #include "rules/selection.h"
@@ -140,6 +141,7 @@ void relocate_unit_layer(unit* u, int from, int to) {
     exception(283, 1);
   }
   u->hex = to;
+  unit_places_follow(u);
 }
 
 namespace {
@@ -241,6 +243,7 @@ bool walk_step(path_walk& w, int h) {
   }
   if (w.frozen && w.viewer_race >= 0) show_step_to_viewer(w, h, hex_visible);
   u->hex = h;
+  unit_places_follow(u);
   w.at = h;
   w.at_visible = hex_visible;
   unit_spot(u, 1, 1, 0, 0);
@@ -270,6 +273,7 @@ void walk_path(path_walk& w, int steps) {
   if (w.at != w.final_hex) {
     move_unit_picture(w.u, w.at, w.final_hex);
     w.u->hex = w.final_hex;
+    unit_places_follow(w.u);
   }
   tactical_hex_stash_unit(w.view, -1, -1);
 }

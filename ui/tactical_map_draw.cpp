@@ -33,6 +33,9 @@ constexpr int32_t kUnitScale = 65536;
 // The cells of the last full draw that animate.
 std::vector<int> g_cycle_list, g_blink_list, g_phase_list;
 const tactical_map* g_listed_view = nullptr;  // the view the lists were built for
+// The cells the last full draw of g_listed_view marked in view: the next
+// draw of that view clears them alone.
+std::vector<int> g_in_view_list;
 int g_blink_phase = 0;
 uint32_t g_cycle_ms = 0, g_phase_ms = 0, g_blink_ms = 0;
 
@@ -40,11 +43,17 @@ uint32_t g_cycle_ms = 0, g_phase_ms = 0, g_blink_ms = 0;
 struct shape_memo {
   std::array<std::pair<const std::string*, shape_table*>, 8> slots{};
   size_t next = 0;
+  size_t last = 0;  // the slot that answered last: neighbouring cells share files
   shape_table* get(const std::string& path) {
     if (path.empty()) return nullptr;
-    for (auto& s : slots)
-      if (s.first != nullptr && *s.first == path) return s.second;
+    if (slots[last].first != nullptr && *slots[last].first == path) return slots[last].second;
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (slots[i].first != nullptr && *slots[i].first == path) {
+        last = i;
+        return slots[i].second;
+      }
     shape_table* t = load_shape_table(path.c_str());
+    last = next;
     slots[next] = {&path, t};
     next = (next + 1) % slots.size();
     return t;
@@ -231,6 +240,7 @@ void add_listed(std::vector<int>& list, int hex, int check) {
 void ui_tactical_map_forget_drawing(const tactical_map* view) {
   if (view != g_listed_view) return;
   g_listed_view = nullptr;
+  g_in_view_list.clear();
   g_cycle_list.clear();
   g_blink_list.clear();
   g_phase_list.clear();
@@ -242,8 +252,13 @@ int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
   if (current_view != nullptr && (current_map == nullptr || current_view != current_map->view))
     current_view->tint_mode = 1;
   draw_context d(view);
-  std::fill(view->in_view.begin(), view->in_view.end(), 0);
-  view->in_view.resize(view->cells.size(), 0);
+  if (view == g_listed_view && view->in_view.size() == view->cells.size()) {
+    for (const int hex : g_in_view_list) view->in_view[static_cast<size_t>(hex)] = 0;
+  } else {
+    std::fill(view->in_view.begin(), view->in_view.end(), 0);
+    view->in_view.resize(view->cells.size(), 0);
+  }
+  g_in_view_list.clear();
   g_cycle_list.clear();
   g_blink_list.clear();
   g_phase_list.clear();
@@ -274,6 +289,7 @@ int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
       if (hex >= static_cast<int>(view->cells.size())) break;
       tactical_hex& c = view->cells[static_cast<size_t>(hex)];
       view->in_view[static_cast<size_t>(hex)] = 'Y';
+      g_in_view_list.push_back(hex);
       c.screen_x = static_cast<int16_t>(x);
       c.screen_y = static_cast<int16_t>(y);
       const bool dark = unexplored(d, hex);

@@ -16,6 +16,7 @@
 #include "world/record_ids.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_selection.h"
 #include "world/unit_types.h"
 #include "world/views.h"
@@ -147,6 +148,7 @@ void unload_unit(map_record* map, int hex, unit* u, unit* transport) {
   if (shown) draw_unit_badge(u, -1);
   u->next_on_map = map->units;
   map->units = u;
+  unit_places_enter(u);
   HexState& hs = map->hexes[static_cast<size_t>(hex)];
   if (u->has(UNIT_AIR))
     hs.air = u;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRecon1 = 13, kRecon2 = 14, kSubether = 15;
+constexpr int kRecon1 = 13, kRecon2 = 14, kSubether = kSpaceClassSubether;
 
 bool no_human_game() { return (game_state.option_bits2 & OPT2_NO_HUMAN) != 0; }
 
@@ -245,6 +245,14 @@ int game_rules::spotted_by_recon(const unit* ship) {
 }
 
 int game_rules::subether_ship_revealed(int space_hex, int flag) {
+  // Any ship but a Subether Ship is revealed, whatever is shown: asked of
+  // every ship in sight, this comes first.
+  if (hex_on_map(&space_map, space_hex)) {
+    const unit* ship = space_map.hexes[static_cast<size_t>(space_hex)].ground;
+    if (ship != nullptr && ship->live() && ship->type != nullptr &&
+        (is_ground_type(ship->type) || ship->type->unit_class != kSubether))
+      return 1;
+  }
   if (!space_shown()) return 1;
   KV_CHECK(hex_on_map(&space_map, space_hex), 943);
   const unit* ship = space_map.hexes[static_cast<size_t>(space_hex)].ground;

@@ -11,8 +11,6 @@
 
 game_rules the_rules;
 
-bool hex_on_map(const map_record* map, int hex) { return map != nullptr && hex >= 0 && hex <= map->last_hex; }
-
 bool hex_in_play_area(const map_record* map, int hex) {
   if (!hex_on_map(map, hex) || map->rows <= 0) return false;
   int c = hex / map->rows, r = hex % map->rows;

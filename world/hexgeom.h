@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-struct map_record;
+#include "world/map.h"
+
 struct unit;
 
 // Neighbour slots, always in this order.
@@ -58,7 +59,7 @@ const int32_t* play_area_neighbours(const map_record* map);
 void forget_neighbour_tables();
 
 // True when hex lies in 0..the map's last hex.
-bool hex_on_map(const map_record* map, int hex);
+inline bool hex_on_map(const map_record* map, int hex) { return map != nullptr && hex >= 0 && hex <= map->last_hex; }
 // map_hex_distance of two hexes of the space map.
 int space_distance(int hex_a, int hex_b);
 // The play area: columns 1..C-2, rows 1..R-2 (odd columns) or 1..R-3 (even).

@@ -14,6 +14,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/views.h"
 #include "world/tactical_map.h"
 
@@ -505,4 +506,6 @@ void make_random_war() {
     if (valid_race(r) && race_slot[r] >= 0 && race_slot[r] < MAX_PLAYERS) ++owned[race_slot[r]];
   }
   for (int s = 0; s < num_players; ++s) KV_CHECK(owned[s] > 0, 3683);
+  // Planets went with their units and the planet table closed up.
+  unit_places_rebuild();
 }

@@ -14,6 +14,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -285,6 +286,7 @@ void rebuild_occupancy() {
   relink_unit_lists(pass, keep_units(pass), guard);
   rebuild_map_occupancy(&space_map);
   for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
+  unit_places_rebuild();
   relink_cities();
   settle_planet_sides();
   relink_planet_lists();

@@ -28,6 +28,7 @@
 #include "world/savegame_format.h"
 #include "world/space_event.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "world/world_reset.h"
 #include "world/diplomacy_matrix.h"
@@ -526,6 +527,7 @@ void release_unlisted_records(staged_game& g) {
   if (!dropped) return;
   rebuild_map_occupancy(&space_map);
   for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
+  unit_places_rebuild();
 }
 
 // The live map of a staged map id: the space map (-1), a planet, or null.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/bitset.h"
 #include "base/exception.h"
@@ -14,6 +15,7 @@
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -206,7 +208,18 @@ void reveal_around_bought_ship(const unit* u) {
 
 void hide_unrevealed_units() {
   if (!space_view_shown() || current_map != &space_map) return;
+  if (space_map.in_sight == nullptr) return;
   const recon_list_hold hold;  // hiding moves nothing
+  // Only the ships on hexes in sight can be hidden there.
+  static std::vector<unit*> seen;
+  if (units_on_hex_set(&space_map, space_map.in_sight, seen)) {
+    for (unit* u : seen) {
+      KV_CHECK(!is_ground_unit(u), 3328);
+      if (!is_installation(u) && !the_rules.subether_ship_revealed(u->hex, 0))
+        tactical_hex_set_units_visible(space_map.view, u->hex, 0);
+    }
+    return;
+  }
   int guard = 0;
   for (unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
     KV_CHECK(!is_ground_unit(u), 3328);

@@ -1,4 +1,5 @@
 #include "world/unit.h"
+#include "world/unit_places.h"
 
 #include <cstdarg>
 
@@ -160,6 +161,7 @@ void link_new_unit(unit* u, map_record* map, int hex, int slot, int shown, const
   players[slot].units = u;
   u->next_on_map = map->units;
   map->units = u;
+  unit_places_enter(u);
   HexState& hs = map->hexes[static_cast<size_t>(hex)];
   if (u->has(UNIT_AIR)) {
     hs.air = u;
@@ -285,6 +287,7 @@ void unlink_unit_from_map(unit* u) {
   if (is_ground_type(u->type)) adjust_tallies(map, u->type, u->owner, -1);
   if (u->hex < 0) return;
   KV_CHECK(u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size(), 854);
+  unit_places_leave(u);
   unlink_from(map->units, u, &unit::next_on_map);
   HexState& hs = map->hexes[static_cast<size_t>(u->hex)];
   if (u->has(UNIT_AIR)) {
@@ -385,6 +388,7 @@ unit* take_unit_record() {
 }
 
 void release_unit_record(unit* u) {
+  unit_places_leave(u);
   *u = unit{};
   u->hex = FREED_UNIT_HEX;
   u->flags = UNIT_DEAD;

@@ -77,6 +77,10 @@ struct alignas(64) unit {
   int32_t path_length = 0;
   uint8_t seen_by[7] = {};     // 'X' when race r has seen the unit
   uint32_t range_stamp = 0;    // now_ms when its range was last computed
+  // Where the place index keeps the unit (world/unit_places.h); not saved.
+  uint64_t list_stamp = 0;     // later stamps stand nearer the head of its map's list
+  const map_record* place_map = nullptr;
+  int32_t place_block = -1;    // -1: not kept
 
   bool live() const { return magic == UNIT_MAGIC; }
   bool has(uint32_t flag) const { return (flags & flag) != 0; }

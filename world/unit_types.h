@@ -14,6 +14,7 @@ constexpr int kUnitTypeSize = 136;  // bytes per record in the file
 constexpr int kMaxUnitFileRecords = 2999;
 
 constexpr int kSpaceClassMannedTorpedo = 12;
+constexpr int kSpaceClassSubether = 15;      // the one ship that may stay unseen in sight
 constexpr int kSpaceClassSpaceDock = 26;
 constexpr int kSpaceClassMerchant = 27;
 constexpr int kSpaceClassSpaceDragon = 28;

@@ -10,6 +10,7 @@
 #include "world/map.h"
 #include "world/space_map_file.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/rules_hooks.h"
 
 namespace {
@@ -68,6 +69,7 @@ void reset_world() {
   for (auto& row : game_state.races_met) std::fill(std::begin(row), std::end(row), 0);
   std::fill(std::begin(race_has_player), std::end(race_has_player), 0);
   std::fill(std::begin(race_slot), std::end(race_slot), 0);
+  unit_places_rebuild();
   game_state.option_bits |= OPT_WORLD_EMPTY;
 }
 

@@ -30,6 +30,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -179,7 +180,15 @@ ai_space_work& ai_space_state() { return g_work; }
 
 int ai_visible_space_units(int race, std::vector<unit*>& out) {
   out.clear();
+  if (space_map.in_sight == nullptr) return 0;
   const recon_list_hold hold;  // the listing moves nothing
+  // The ships on the hexes in sight, in the order of the map's list.
+  static std::vector<unit*> seen;
+  if (units_on_hex_set(&space_map, space_map.in_sight, seen)) {
+    for (unit* e : seen)
+      if (e->type->race != race && the_rules.subether_ship_revealed(e->hex, 0)) out.push_back(e);
+    return static_cast<int>(out.size());
+  }
   for (unit* e = space_map.units; e != nullptr; e = e->next_on_map) {
     if (e->type->race == race || !hex_on_map(&space_map, e->hex) || !hex_in_sight(e->hex)) continue;
     if (!the_rules.subether_ship_revealed(e->hex, 0)) continue;

@@ -5,6 +5,7 @@
 
 #include "ai/ai_census.h"
 #include "ai/ai_util.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -15,10 +16,15 @@
 #include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "world/unit_places.h"
 
 namespace {
 
 constexpr int kAA = 9;
+// The rings of the nearest-unit scan's picking, in hexes, and its blocks.
+constexpr int kFirstRing = 8;
+constexpr int kLastRing = 32;
+constexpr int kScanBlock = 8;
 
 ai_sort_reference g_reference;
 unit* g_other_units[kOtherUnitsListSize];
@@ -81,6 +87,45 @@ bool race_passes(int race, int filter, int unit_race) {
 }
 
 bool on_space(const map_record* map) { return map == &space_map; }
+
+// The race test asks no hostility that may draw: every race's is settled.
+bool race_test_settled(int race, int filter) {
+  if (filter != -1) return true;
+  for (int r = 0; r < NUM_RACES; ++r)
+    if (r != race && the_rules.settled_hostility(race, r) < 0) return false;
+  return true;
+}
+
+// What the enemy and class searches take, as tests of one unit.
+struct enemy_test {
+  const map_record* map;
+  int race, race_filter;
+  bool space, skip_air;
+  static bool accept(const unit* u, const void* context) {
+    const enemy_test& t = *static_cast<const enemy_test*>(context);
+    if (!race_passes(t.race, t.race_filter, u->type->race)) return false;
+    if (t.space && !explored_by(t.map, u->hex, t.race)) return false;
+    return !(t.skip_air && u->has(UNIT_AIR));
+  }
+};
+
+struct class_test {
+  const map_record* map;
+  int race, race_filter, unit_class, rank, wanted_rank;
+  bool space;
+  static bool accept(const unit* u, const void* context) {
+    const class_test& t = *static_cast<const class_test*>(context);
+    if (!race_passes(t.race, t.race_filter, u->type->race)) return false;
+    const int cls = u->type->unit_class;
+    if (t.space) {
+      if (!explored_by(t.map, u->hex, t.race)) return false;
+      if (cls != t.unit_class && !(t.rank && class_priority_a(cls) >= t.wanted_rank)) return false;
+    } else if (cls != t.unit_class) {
+      return false;
+    }
+    return !is_installation(u);
+  }
+};
 
 // The race to move on the space map, or -1.
 int race_to_move() {
@@ -220,6 +265,16 @@ int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, i
     const HexState& s = map->hexes[static_cast<size_t>(hex)];
     skip_air = s.ground != nullptr && s.ground->type->unit_class != kAA && (s.flags & HEX_GROUND_SHOWN);
   }
+  // Where no answer can draw, the units near the hex first.
+  if (race_test_settled(race, race_filter)) {
+    const enemy_test test{map, race, race_filter, space, skip_air};
+    int32_t found = -1;
+    if (nearest_listed_unit(map, hex, 9999, &enemy_test::accept, &test, &found)) {
+      *out = found;
+      idle_tick();
+      return found >= 0 ? 1 : 0;
+    }
+  }
   nearest_walk walk{map, hex, 9999};
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (u->hex < 0) continue;  // carried; hex 0 is a hex like any other
@@ -259,18 +314,63 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
   static std::vector<int> distances;
   distances.clear();
   int nearest = 9999;
-  for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
-    if (u->hex < 0) continue;
+  auto take = [&](const unit* u) {
+    if (u->hex < 0) return;
     const int r = u->type->race;
-    if (r < 0 || r >= NUM_RACES || !passes[r] || !explored_by(map, u->hex, race)) continue;
+    if (r < 0 || r >= NUM_RACES || !passes[r] || !explored_by(map, u->hex, race)) return;
     scan.units.push_back(u);
     distances.push_back(the_rules.map_hex_distance(map, centre, u->hex));
     nearest = std::min(nearest, distances.back());
-  }
+  };
   // From a hex h within reach of the centre the nearest unit lies within
   // nearest + reach of h, so within nearest + 2 reach of the centre; one more
   // keeps every unit within 1 of h, where the scan stops at the first.
-  const int keep = nearest + 2 * reach + 1;
+  auto keep_of = [reach](int least) { return least + 2 * reach + 1; };
+  // The units near the centre first, in rings that grow until one passes:
+  // a ring holds every unit within it, so the least distance in it is the
+  // map's, and the units to keep are those of a ring that wide.
+  static std::vector<unit*> ring;
+  bool walked = false;
+  for (int r = kFirstRing; r <= kLastRing && !walked; r *= 2) {
+    if (!units_near_hex(map, centre, r, ring)) break;
+    scan.units.clear();
+    distances.clear();
+    nearest = 9999;
+    for (const unit* u : ring) take(u);
+    if (scan.units.empty()) continue;
+    if (keep_of(nearest) > r) {
+      if (!units_near_hex(map, centre, keep_of(nearest), ring)) break;
+      scan.units.clear();
+      distances.clear();
+      for (const unit* u : ring) take(u);
+    }
+    walked = true;
+  }
+#ifdef KV_VERIFY_CACHES
+  const std::vector<const unit*> rung = scan.units;
+  const std::vector<int> rung_distances = distances;
+  const int rung_nearest = nearest;
+  if (walked) {
+    scan.units.clear();
+    distances.clear();
+    nearest = 9999;
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map) take(u);
+    std::vector<const unit*> whole;
+    for (size_t i = 0; i < scan.units.size(); ++i)
+      if (distances[i] <= keep_of(nearest)) whole.push_back(scan.units[i]);
+    std::vector<const unit*> near;
+    for (size_t i = 0; i < rung.size(); ++i)
+      if (rung_distances[i] <= keep_of(rung_nearest)) near.push_back(rung[i]);
+    KV_VERIFY_CACHE(whole == near && nearest == rung_nearest, "the units a nearest scan picks");
+  }
+#endif
+  if (!walked) {
+    scan.units.clear();
+    distances.clear();
+    nearest = 9999;
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map) take(u);
+  }
+  const int keep = keep_of(nearest);
   size_t kept = 0;
   const int rows = map->rows;
   scan.places.clear();
@@ -281,21 +381,60 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
       scan.places.push_back({h, h / rows, h % rows});
     }
   scan.units.resize(kept);
+  // The blocks of the places.
+  scan.block_rows = (rows + kScanBlock - 1) / kScanBlock;
+  scan.block_columns = (map->columns + kScanBlock - 1) / kScanBlock;
+  const size_t blocks = static_cast<size_t>(scan.block_rows) * static_cast<size_t>(scan.block_columns);
+  scan.block_start.assign(blocks + 1, 0);
+  auto block_of = [&scan](const ai_nearest_unit_scan::place& p) {
+    return static_cast<size_t>((p.col / kScanBlock) * scan.block_rows + p.row / kScanBlock);
+  };
+  for (const ai_nearest_unit_scan::place& p : scan.places) ++scan.block_start[block_of(p) + 1];
+  for (size_t b = 1; b <= blocks; ++b) scan.block_start[b] += scan.block_start[b - 1];
+  scan.block_units.resize(scan.places.size());
+  static std::vector<int32_t> fill;
+  fill.assign(scan.block_start.begin(), scan.block_start.end() - 1);
+  for (size_t i = 0; i < scan.places.size(); ++i)
+    scan.block_units[static_cast<size_t>(fill[block_of(scan.places[i])]++)] = static_cast<int32_t>(i);
   scan.picked = true;
 }
 
-int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
-  if (!scan.picked) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
-  KV_CHECK(hex_on_map(scan.map, hex), 1910);
-  // The nearest walk over the picked units, the distances worked out from
-  // the places kept (map_hex_distance gives 2 for a hex off the map).
-  const int rows = scan.map->rows;
-  const int col = hex / rows, row = hex % rows;
+namespace {
+
+// ai_nearest_unit_from among units that stand where they were picked: the
+// first unit within 1 of the hex, else the first at the least distance. The
+// blocks are read in rings around the hex's block, no further than the best
+// found.
+int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row) {
+  int best_d = 1 << 30;
+  int32_t best = -1;
+  auto read_block = [&](int bc, int br) {
+    const size_t b = static_cast<size_t>(bc * scan.block_rows + br);
+    for (int32_t k = scan.block_start[b]; k < scan.block_start[b + 1]; ++k) {
+      const int32_t i = scan.block_units[static_cast<size_t>(k)];
+      const ai_nearest_unit_scan::place& p = scan.places[static_cast<size_t>(i)];
+      // Within 1 the first of the list ends the walk: 0 and 1 count alike.
+      const int d = std::max(col_row_distance(col, row, p.col, p.row), 1);
+      if (d < best_d || (d == best_d && i < best)) {
+        best_d = d;
+        best = i;
+      }
+    }
+  };
+  read_block_rings(col, row, kScanBlock, scan.block_columns - 1, scan.block_rows - 1, read_block,
+                   [&](int least) { return least > best_d; });  // the next ring holds nothing as near
+  return best >= 0 ? scan.places[static_cast<size_t>(best)].hex : -1;
+}
+
+// The nearest walk over the picked units, the distances worked out from
+// the places kept (map_hex_distance gives 2 for a hex off the map); units
+// that stand still are taken where they were picked.
+int32_t nearest_walked(const ai_nearest_unit_scan& scan, int hex, int col, int row, bool still) {
   int best = 9999;
   int32_t result = -1;
   for (size_t i = 0; i < scan.places.size(); ++i) {
     const ai_nearest_unit_scan::place& p = scan.places[i];
-    const int32_t h = scan.units_still ? p.hex : scan.units[i]->hex;
+    const int32_t h = still ? p.hex : scan.units[i]->hex;
     int d;
     if (h == p.hex)
       d = col_row_distance(col, row, p.col, p.row);
@@ -305,6 +444,25 @@ int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out
     best = d;
     result = h;
     if (d <= 1) break;
+  }
+  return result;
+}
+
+}  // namespace
+
+int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
+  if (!scan.picked) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
+  KV_CHECK(hex_on_map(scan.map, hex), 1910);
+  const int rows = scan.map->rows;
+  const int col = hex / rows, row = hex % rows;
+  int32_t result = -1;
+  if (scan.units_still) {
+    result = nearest_still_unit(scan, col, row);
+#ifdef KV_VERIFY_CACHES
+    KV_VERIFY_CACHE(nearest_walked(scan, hex, col, row, true) == result, "the nearest of the units picked");
+#endif
+  } else {
+    result = nearest_walked(scan, hex, col, row, false);
   }
   *out = result;
   idle_tick();
@@ -336,6 +494,17 @@ int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int uni
   KV_CHECK(map != nullptr, 3967);
   const bool space = on_space(map);
   const int wanted_rank = class_priority_a(unit_class);
+  // Where no answer can draw, the units near the hex first.
+  if (race_test_settled(race, race_filter)) {
+    const class_test test{map, race, race_filter, unit_class, rank, wanted_rank, space};
+    int32_t found = -1;
+    if (nearest_listed_unit(map, hex, 999, &class_test::accept, &test, &found)) {
+      *out = found;
+      // The walk stops without a pause at a unit within 1.
+      if (found < 0 || the_rules.map_hex_distance(map, hex, found) > 1) idle_tick();
+      return found >= 0 ? 1 : 0;
+    }
+  }
   nearest_walk walk{map, hex, 999};
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (!race_passes(race, race_filter, u->type->race) || u->hex == -1) continue;

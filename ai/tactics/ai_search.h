@@ -60,6 +60,13 @@ struct ai_nearest_unit_scan {
     int32_t hex, col, row;
   };
   std::vector<place> places;
+  // The places by square blocks of the map: block b holds the indexes
+  // block_units[block_start[b] .. block_start[b + 1]), in list order. A
+  // search among units that stand still reads only the blocks near its hex.
+  int32_t block_rows = 0;
+  int32_t block_columns = 0;
+  std::vector<int32_t> block_start;
+  std::vector<int32_t> block_units;
 };
 void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
                                   int centre, int reach);

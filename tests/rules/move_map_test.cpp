@@ -204,6 +204,109 @@ TEST_F(MoveMap, ZonesOfControlOfSeenAndHiddenShips) {
   }
 }
 
+// The range search reads the zones of control only near its unit, and they
+// are made there from the units near it alone: within the budget and one
+// hex they are the marks of the walk over every unit of the map, after
+// placements, moves, deaths and changes of sight.
+class WideMoveMap : public MoveMap {
+ protected:
+  void SetUp() override {
+    MoveMap::SetUp();
+    uint32_t* sight = space_map.in_sight;
+    tactical_map_free(space_map.view);
+    make_map(space_map, -1, 40, 30);
+    space_map.in_sight = sight;
+    current_map = &space_map;
+    current_hexes = space_map.hexes.data();
+    current_view = space_map.view;
+    set_shown_view(space_map.view);
+    explore_all(0);
+  }
+
+  // The hex `steps` hexes from the hex, always through the same slot.
+  int away(map_record& m, int hex, int slot, int steps) {
+    for (int i = 0; i < steps; ++i) hex = neighbour(m, hex, slot);
+    return hex;
+  }
+
+  // Selects the unit and compares the marks it was given with the walk's;
+  // returns how many hexes within reach are next to another side's unit.
+  int expect_marks_of_whole_walk(map_record& m, unit* u) {
+    select(u);
+    const std::vector<move_map_entry> near(move_map, move_map + MAX_HEXES);
+    mark_zones_of_control(u);
+    const int reach = u->type->movement - u->movement_used + 1;
+    constexpr uint8_t zone = MS_NEXT_TO_BLOCKING | MS_NEXT_TO_FOREIGN_AIR | MS_NEXT_TO_HIDDEN | MS_START;
+    int next_to_foreign = 0;
+    for (int h = 0; h <= m.last_hex; ++h) {
+      if (the_rules.map_hex_distance(&m, u->hex, h) > reach) continue;
+      const move_map_entry& e = near[static_cast<size_t>(h)];
+      EXPECT_EQ(mm(h).unit_marks, e.unit_marks) << "hex " << h;
+      EXPECT_EQ(mm(h).search_marks & zone, e.search_marks & zone) << "hex " << h;
+      if (e.unit_marks & MM_NEXT_TO_FOREIGN) ++next_to_foreign;
+    }
+    select(u);
+    return next_to_foreign;
+  }
+};
+
+TEST_F(WideMoveMap, ShipsNearAndFarMarkAsInTheWholeWalk) {
+  const int centre = 20 * 30 + 15;
+  unit* u = ship(centre);
+  // Other sides' ships on the edge of the reach (4 points: reach 5) and
+  // beyond it, seen and hidden, and own ships.
+  std::vector<unit*> others;
+  for (int slot = 0; slot < 6; ++slot)
+    for (int steps : {2, 5, 6, 7, 9}) {
+      const int h = away(space_map, centre, slot, steps);
+      if (space_map.hexes[static_cast<size_t>(h)].ground != nullptr) continue;
+      const bool own = (slot + steps) % 4 == 0;
+      others.push_back(ship(h, own ? T_FIGHTER : T_TRANSPORT_B));
+      if ((slot + steps) % 3 != 0) put_in_sight(h);
+    }
+  EXPECT_GT(expect_marks_of_whole_walk(space_map, u), 0);
+
+  // A hidden ship comes into sight, a seen one drops out of it.
+  put_in_sight(away(space_map, centre, 0, 6));
+  bitset_reset(away(space_map, centre, 3, 5) + 1, space_map.in_sight);
+  EXPECT_GT(expect_marks_of_whole_walk(space_map, u), 0);
+
+  // Far ships come near, near ones go far, some are destroyed.
+  for (size_t i = 0; i < others.size(); i += 3) {
+    unit* o = others[i];
+    const int to = the_rules.map_hex_distance(&space_map, centre, o->hex) > 5 ? away(space_map, o->hex, 1, 3)
+                                                                              : away(space_map, o->hex, 0, 8);
+    if (space_map.hexes[static_cast<size_t>(to)].ground == nullptr) relocate_unit_layer(o, o->hex, to);
+  }
+  for (size_t i = 1; i < others.size(); i += 4) {
+    unlink_unit_from_map(others[i]);
+    unlink_unit_from_player(others[i]);
+    release_unit_record(others[i]);
+  }
+  EXPECT_GT(expect_marks_of_whole_walk(space_map, u), 0);
+
+  // The mover goes on; its points spent shrink the reach.
+  const std::vector<int> to = reachable_hexes(u);
+  ASSERT_FALSE(to.empty());
+  move_selected_unit(to.back(), 0, 0);
+  expect_marks_of_whole_walk(space_map, u);
+  u->movement_used = 0;
+  expect_marks_of_whole_walk(space_map, u);
+}
+
+TEST_F(WideMoveMap, GroundAndAirUnitsAndAComplexMarkAsInTheWholeWalk) {
+  enter(planet());
+  unit* u = ready(planet(), 5 * 10 + 5, T_INFANTRY);
+  ready(planet(), away(planet(), u->hex, 2, 4), T_COMPLEX_B);  // its two extra hexes nearer
+  ready(planet(), away(planet(), u->hex, 0, 3), T_AIR_B);
+  ready(planet(), away(planet(), u->hex, 1, 2), T_INFANTRY_B);
+  ready(planet(), away(planet(), u->hex, 2, 2), T_AIR);
+  ready(planet(), away(planet(), u->hex, 3, 1), T_MINE_B);
+  EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
+  u->movement_used = 3;
+  EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
+}
+
 TEST_F(MoveMap, UnitInformationScreenOpenOnlyTheOwnHex) {
   unit* u = ship(53);
   game_state.option_bits2 |= OPT2_UNIT_INFO_OPEN;

@@ -1,0 +1,239 @@
+// The place index answers every question near a hex as a walk of the map's
+// whole list does: the same units, in the list's order, after placements,
+// moves, deaths, loading and unloading, and a relinked world.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "rules/movement.h"
+#include "tests/world/world_fixture.h"
+#include "base/bitset.h"
+#include "world/cargo.h"
+#include "world/hexgeom.h"
+#include "world/relink.h"
+#include "world/unit_places.h"
+
+namespace {
+
+using namespace worldtest;
+
+class UnitPlaces : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    game_state.option_bits |= OPT_BUILDING_SCENARIO;
+    // A space map of several blocks each way.
+    tactical_map_free(space_map.view);
+    make_map(space_map, -1, kColumns, kRows);
+    current_map = &space_map;
+    current_hexes = space_map.hexes.data();
+    current_view = space_map.view;
+  }
+
+  static constexpr int kColumns = 41, kRows = 33;
+
+  // What the index stands for: the map's list read whole.
+  static std::vector<unit*> walk(const map_record& m, int hex, int radius) {
+    std::vector<unit*> out;
+    for (unit* u = m.units; u != nullptr; u = u->next_on_map)
+      if (u->hex >= 0 && the_rules.map_hex_distance(&m, hex, u->hex) <= radius) out.push_back(u);
+    return out;
+  }
+
+  // Every centre of a grid over the map and radii from none to the whole map.
+  void expect_as_walked(map_record& m, const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(unit_places_match_lists());
+    for (int h = 0; h <= m.last_hex; h += 37)
+      for (int radius : {0, 1, 2, 5, 9, 16, 60}) {
+        std::vector<unit*> near;
+        ASSERT_TRUE(units_near_hex(&m, h, radius, near));
+        EXPECT_EQ(walk(m, h, radius), near) << "hex " << h << " radius " << radius;
+      }
+  }
+
+  // A hex of the map with nothing in it, picked along a fixed sequence.
+  int free_hex(map_record& m) {
+    for (;;) {
+      seed_ = seed_ * 1103515245u + 12345u;
+      const int h = static_cast<int>((seed_ >> 8) % static_cast<uint32_t>(m.last_hex + 1));
+      if (m.hexes[static_cast<size_t>(h)].ground == nullptr && !(m.hexes[static_cast<size_t>(h)].flags & HEX_PLANET))
+        return h;
+    }
+  }
+
+  void destroy(unit* u) {
+    unlink_unit_from_map(u);
+    unlink_unit_from_player(u);
+    release_unit_record(u);
+  }
+
+  uint32_t seed_ = 7;
+};
+
+TEST_F(UnitPlaces, PlacedUnitsComeBackInListOrder) {
+  std::vector<unit*> ships;
+  for (int i = 0; i < 80; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 3 ? T_FIGHTER : T_TRANSPORT_B));
+  // Units around the corner of four blocks, the last placed nearest the
+  // head of the list.
+  const int corner = 8 * kRows + 8;
+  int n[6];
+  the_rules.hex_neighbours(corner, n, &space_map);
+  std::vector<unit*> cluster;
+  for (int h : {corner, n[SLOT_ABOVE], n[SLOT_LEFT_UPPER], n[SLOT_LEFT_LOWER]})
+    if (space_map.hexes[static_cast<size_t>(h)].ground == nullptr) cluster.push_back(new_unit(&space_map, h, T_FIGHTER));
+  ASSERT_GE(cluster.size(), 3u);
+  expect_as_walked(space_map, "placed");
+  std::vector<unit*> near;
+  ASSERT_TRUE(units_near_hex(&space_map, corner, 1, near));
+  EXPECT_GE(near.size(), cluster.size());
+  EXPECT_EQ(cluster.back(), near.front());
+  EXPECT_EQ(space_map.units, near.front());
+}
+
+TEST_F(UnitPlaces, MovesDeathsAndReusedRecordsKeepTheAnswers) {
+  std::vector<unit*> ships;
+  for (int i = 0; i < 60; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), T_FIGHTER));
+  // Moves within a block, into the next block and across the map.
+  for (int i = 0; i < 60; i += 3) {
+    unit* u = ships[static_cast<size_t>(i)];
+    relocate_unit_layer(u, u->hex, free_hex(space_map));
+  }
+  expect_as_walked(space_map, "moved");
+  for (int i = 1; i < 60; i += 4) destroy(ships[static_cast<size_t>(i)]);
+  expect_as_walked(space_map, "destroyed");
+  // The freed records come back for new units, at the head of the list.
+  for (int i = 0; i < 10; ++i) new_unit(&space_map, free_hex(space_map), T_TRANSPORT);
+  expect_as_walked(space_map, "records reused");
+}
+
+TEST_F(UnitPlaces, LoadedAndUnloadedUnitsLeaveAndEnterTheirPlanet) {
+  unit* transport = new_unit(&space_map, 45, T_TRANSPORT);
+  std::vector<unit*> troops;
+  for (int h : {13, 14, 15, 40, 71, 72}) troops.push_back(new_unit(&planet(), h, T_INFANTRY));
+  new_unit(&planet(), 90, T_INFANTRY_B);
+  expect_as_walked(planet(), "placed on the planet");
+  load_unit(troops[1], transport);
+  load_unit(troops[4], transport);
+  expect_as_walked(planet(), "loaded");
+  std::vector<unit*> near;
+  ASSERT_TRUE(units_near_hex(&planet(), 14, 0, near));
+  EXPECT_TRUE(near.empty());
+  unload_unit(&planet(), 100, troops[4], transport);
+  expect_as_walked(planet(), "unloaded");
+  EXPECT_EQ(troops[4], planet().units);
+}
+
+TEST_F(UnitPlaces, ARelinkedWorldIsReadAgain) {
+  for (int i = 0; i < 40; ++i) new_unit(&space_map, free_hex(space_map), i % 2 ? T_FIGHTER : T_TRANSPORT_B);
+  for (int h : {20, 33, 47}) new_unit(&planet(), h, T_INFANTRY);
+  rebuild_occupancy();
+  expect_as_walked(space_map, "relinked space");
+  expect_as_walked(planet(), "relinked planet");
+}
+
+// The units on a set of hexes (a sight set) as the walk of the list finds
+// them, as units are placed, move, die and the set changes.
+TEST_F(UnitPlaces, UnitsOnASetOfHexesComeBackInListOrder) {
+  std::vector<uint32_t> set(static_cast<size_t>((space_map.last_hex + 32) / 32), 0);
+  auto walk_set = [&] {
+    std::vector<unit*> out;
+    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map)
+      if (u->hex >= 0 && bitset_test(u->hex + 1, set.data())) out.push_back(u);
+    return out;
+  };
+  auto expect_as_walked_set = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<unit*> on;
+    EXPECT_TRUE(units_on_hex_set(&space_map, set.data(), on));
+    EXPECT_EQ(walk_set(), on);
+    return on.size();
+  };
+  std::vector<unit*> ships;
+  for (int i = 0; i < 70; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 3 ? T_FIGHTER : T_TRANSPORT_B));
+  // A band of columns in sight and the last hex of the map.
+  for (int h = 10 * kRows; h < 25 * kRows; ++h) bitset_set(h + 1, set.data());
+  bitset_set(space_map.last_hex + 1, set.data());
+  EXPECT_GT(expect_as_walked_set("placed"), 0u);
+  for (int i = 0; i < 70; i += 3) relocate_unit_layer(ships[static_cast<size_t>(i)], ships[static_cast<size_t>(i)]->hex, free_hex(space_map));
+  EXPECT_GT(expect_as_walked_set("moved"), 0u);
+  for (int i = 1; i < 70; i += 4) destroy(ships[static_cast<size_t>(i)]);
+  for (int i = 0; i < 8; ++i) new_unit(&space_map, free_hex(space_map), T_TRANSPORT);
+  EXPECT_GT(expect_as_walked_set("destroyed and bought"), 0u);
+  // Sight lost over half the band, gained elsewhere.
+  for (int h = 10 * kRows; h < 17 * kRows; ++h) bitset_reset(h + 1, set.data());
+  for (int h = 30 * kRows; h < 35 * kRows; ++h) bitset_set(h + 1, set.data());
+  EXPECT_GT(expect_as_walked_set("sight changed"), 0u);
+  // Fewer hexes in sight than ships on the map: a few ships' hexes and
+  // their neighbours.
+  std::fill(set.begin(), set.end(), 0u);
+  int n[6];
+  int listed = 0;
+  for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) {
+    if (++listed % 4 != 0) continue;
+    bitset_set(u->hex + 1, set.data());
+    the_rules.hex_neighbours(u->hex, n, &space_map);
+    if (n[SLOT_BELOW] >= 0) bitset_set(n[SLOT_BELOW] + 1, set.data());
+  }
+  EXPECT_GT(expect_as_walked_set("few hexes in sight"), 0u);
+  std::fill(set.begin(), set.end(), 0u);
+  EXPECT_EQ(0u, expect_as_walked_set("nothing in sight"));
+}
+
+// The nearest unit a test takes, as the walk of the list finds it: the first
+// within 1, else the first at the least distance, below a limit.
+TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
+  auto transports = [](const unit* u, const void*) { return u->type->capacity > 0; };
+  auto walk_nearest = [&](int hex, int limit) {
+    int best = limit;
+    int32_t result = -1;
+    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) {
+      if (u->hex < 0 || u->type->capacity <= 0) continue;
+      const int d = the_rules.map_hex_distance(&space_map, hex, u->hex);
+      if (d >= best) continue;
+      best = d;
+      result = u->hex;
+      if (d <= 1) break;
+    }
+    return result;
+  };
+  auto expect_as_walked_nearest = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int found_some = 0;
+    for (int h = 0; h <= space_map.last_hex; h += 23)
+      for (int limit : {3, 9, 999}) {
+        int32_t found = -5;
+        ASSERT_TRUE(nearest_listed_unit(&space_map, h, limit, transports, nullptr, &found));
+        EXPECT_EQ(walk_nearest(h, limit), found) << "hex " << h << " limit " << limit;
+        if (found >= 0) ++found_some;
+      }
+    EXPECT_GT(found_some, 0);
+  };
+  std::vector<unit*> ships;
+  for (int i = 0; i < 90; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 4 ? T_FIGHTER : T_TRANSPORT_B));
+  // Two transports side by side: the later placed stands first in the list.
+  const int twin = 20 * kRows + 16;
+  int n[6];
+  the_rules.hex_neighbours(twin, n, &space_map);
+  for (int h : {twin, n[SLOT_ABOVE]})
+    if (space_map.hexes[static_cast<size_t>(h)].ground == nullptr) new_unit(&space_map, h, T_TRANSPORT);
+  expect_as_walked_nearest("placed");
+  for (int i = 0; i < 90; i += 3) relocate_unit_layer(ships[static_cast<size_t>(i)], ships[static_cast<size_t>(i)]->hex, free_hex(space_map));
+  expect_as_walked_nearest("moved");
+  for (int i = 0; i < 90; i += 5) destroy(ships[static_cast<size_t>(i)]);
+  expect_as_walked_nearest("destroyed");
+}
+
+TEST_F(UnitPlaces, AHexOffTheMapOrAnotherMapIsNotAnswered) {
+  new_unit(&space_map, 50, T_FIGHTER);
+  std::vector<unit*> near{nullptr};
+  EXPECT_FALSE(units_near_hex(&space_map, -1, 3, near));
+  EXPECT_FALSE(units_near_hex(&space_map, space_map.last_hex + 1, 3, near));
+  map_record elsewhere;
+  make_map(elsewhere, 5, 10, 10);
+  EXPECT_FALSE(units_near_hex(&elsewhere, 5, 3, near));
+  EXPECT_EQ(1u, near.size());  // untouched
+  tactical_map_free(elsewhere.view);
+}
+
+}  // namespace

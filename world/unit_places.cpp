@@ -1,0 +1,278 @@
+#include "world/unit_places.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/cache_check.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/unit.h"
+
+namespace {
+
+// Blocks of kBlock x kBlock hexes (columns by rows).
+constexpr int kBlock = 8;
+constexpr int kSlots = MAX_PLANETS + 1;  // the space map, then the planets
+
+struct map_places {
+  // What the blocks were made for: a map of other hexes is read again.
+  const HexState* hexes = nullptr;
+  int columns = 0;
+  int rows = 0;
+  int block_rows = 0;
+  std::vector<std::vector<unit*>> blocks;
+};
+
+map_places g_places[kSlots];
+// Units enter a list at its head: a later stamp stands nearer the head.
+uint64_t g_stamp = 0;
+
+int slot_of(const map_record* map) {
+  if (map == &space_map) return 0;
+  if (map >= planet_maps && map < planet_maps + MAX_PLANETS) return 1 + static_cast<int>(map - planet_maps);
+  return -1;
+}
+
+int block_of(const map_places& p, int hex) {
+  const int col = hex / p.rows, row = hex % p.rows;
+  return (col / kBlock) * p.block_rows + row / kBlock;
+}
+
+bool indexable(const map_record* map, int hex) {
+  return map != nullptr && map->rows > 0 && hex >= 0 && hex <= map->last_hex &&
+         static_cast<size_t>(hex) < map->hexes.size();
+}
+
+void drop(std::vector<unit*>& block, const unit* u) {
+  const auto it = std::find(block.begin(), block.end(), u);
+  if (it == block.end()) return;
+  *it = block.back();
+  block.pop_back();
+}
+
+void put(map_places& p, const map_record* map, unit* u) {
+  u->place_block = block_of(p, u->hex);
+  u->place_map = map;
+  p.blocks[static_cast<size_t>(u->place_block)].push_back(u);
+}
+
+// Reads the map's list into its blocks, the head with the latest stamp.
+void read_map(const map_record* map, map_places& p) {
+  p = map_places{};
+  p.hexes = map->hexes.data();
+  p.columns = map->columns;
+  p.rows = map->rows;
+  if (map->rows <= 0 || map->columns <= 0) return;
+  p.block_rows = (map->rows + kBlock - 1) / kBlock;
+  const int block_columns = (map->columns + kBlock - 1) / kBlock;
+  p.blocks.resize(static_cast<size_t>(block_columns * p.block_rows));
+  std::vector<unit*> listed;
+  int guard = 0;
+  for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) listed.push_back(u);
+  g_stamp += listed.size() + 1;
+  uint64_t stamp = g_stamp;
+  for (unit* u : listed) {
+    u->list_stamp = --stamp;
+    u->place_block = -1;
+    if (!indexable(map, u->hex)) continue;
+    put(p, map, u);
+  }
+}
+
+// The places of the map, read again when the map is not the one they were
+// made for.
+map_places* places_of(const map_record* map) {
+  const int slot = slot_of(map);
+  if (slot < 0) return nullptr;
+  map_places& p = g_places[slot];
+  if (p.hexes != map->hexes.data() || p.columns != map->columns || p.rows != map->rows) read_map(map, p);
+  return p.blocks.empty() ? nullptr : &p;
+}
+
+#ifdef KV_VERIFY_CACHES
+// The whole walk the index stands for.
+void walk_near(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
+  out.clear();
+  const hex_ruler from(map, hex);
+  int guard = 0;
+  for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+    if (indexable(map, u->hex) && from.to(u->hex) <= radius) out.push_back(u);
+}
+#endif
+
+}  // namespace
+
+void unit_places_enter(unit* u) {
+  if (u == nullptr) return;
+  unit_places_leave(u);
+  // Places read again from the list now read the unit with it.
+  map_places* p = places_of(u->map);
+  if (u->place_block >= 0) return;
+  u->list_stamp = ++g_stamp;
+  if (p == nullptr || !indexable(u->map, u->hex)) return;
+  put(*p, u->map, u);
+}
+
+void unit_places_leave(unit* u) {
+  if (u == nullptr || u->place_block < 0) return;
+  const int slot = slot_of(u->place_map);
+  if (slot >= 0) {
+    map_places& p = g_places[slot];
+    if (static_cast<size_t>(u->place_block) < p.blocks.size()) drop(p.blocks[static_cast<size_t>(u->place_block)], u);
+  }
+  u->place_block = -1;
+  u->place_map = nullptr;
+}
+
+void unit_places_follow(unit* u) {
+  if (u == nullptr || u->place_block < 0) return;
+  const map_record* map = u->place_map;
+  map_places* p = map == u->map ? places_of(map) : nullptr;
+  if (p == nullptr || !indexable(map, u->hex)) {
+    const uint64_t stamp = u->list_stamp;
+    unit_places_leave(u);
+    u->list_stamp = stamp;
+    return;
+  }
+  if (u->place_block < 0) return;  // read again from the list, where it stands
+  const int block = block_of(*p, u->hex);
+  if (block == u->place_block) return;
+  drop(p->blocks[static_cast<size_t>(u->place_block)], u);
+  put(*p, map, u);
+}
+
+void unit_places_rebuild() {
+  for (map_places& p : g_places) p = map_places{};
+  places_of(&space_map);
+  for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i) places_of(&planet_maps[i]);
+}
+
+bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
+  if (!indexable(map, hex) || radius < 0) return false;
+  map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  out.clear();
+  const int rows = map->rows;
+  const int col = hex / rows, row = hex % rows;
+  // A hex within the radius lies within radius columns and radius + 1 rows.
+  const int c0 = std::max(col - radius, 0) / kBlock, c1 = std::min(col + radius, map->columns - 1) / kBlock;
+  const int r0 = std::max(row - radius - 1, 0) / kBlock, r1 = std::min(row + radius + 1, rows - 1) / kBlock;
+  for (int bc = c0; bc <= c1; ++bc)
+    for (int br = r0; br <= r1; ++br)
+      for (unit* u : p->blocks[static_cast<size_t>(bc * p->block_rows + br)])
+        if (col_row_distance(col, row, u->hex / rows, u->hex % rows) <= radius) out.push_back(u);
+  std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
+#ifdef KV_VERIFY_CACHES
+  std::vector<unit*> walked;
+  walk_near(map, hex, radius, walked);
+  KV_VERIFY_CACHE(walked == out, "units near a hex");
+#endif
+  return true;
+}
+
+bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
+  if (set == nullptr || map == nullptr) return false;
+  map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
+  auto walk = [&](std::vector<unit*>& into) {
+    into.clear();
+    int guard = 0;
+    for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+      if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) into.push_back(u);
+  };
+  // The list is walked where it holds fewer units than the set holds hexes.
+  size_t listed = 0, in_set = 0;
+  for (const std::vector<unit*>& block : p->blocks) listed += block.size();
+  for (int w = 0; w * 32 <= last; ++w) in_set += static_cast<size_t>(__builtin_popcount(set[w]));
+  if (listed < in_set) {
+    walk(out);
+    return true;
+  }
+  out.clear();
+  // The hexes of the set, a word of it at a time; each unit is taken at the
+  // hex it stands on.
+  for (int w = 0; w * 32 <= last; ++w)
+    for (uint32_t bits = set[w]; bits != 0; bits &= bits - 1) {
+      const int h = w * 32 + __builtin_ctz(bits);
+      if (h > last) break;
+      const HexState& s = map->hexes[static_cast<size_t>(h)];
+      for (unit* u : {s.ground, s.air})
+        if (u != nullptr && u->hex == h && u->place_map == map && u->place_block >= 0) out.push_back(u);
+    }
+  std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
+#ifdef KV_VERIFY_CACHES
+  std::vector<unit*> walked;
+  walk(walked);
+  KV_VERIFY_CACHE(walked == out, "units on a set of hexes");
+#endif
+  return true;
+}
+
+bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accept)(const unit*, const void*),
+                         const void* context, int32_t* found) {
+  if (!indexable(map, hex) || accept == nullptr || found == nullptr) return false;
+  map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  const int rows = map->rows;
+  const int col = hex / rows, row = hex % rows;
+  const int last_c = static_cast<int>(p->blocks.size()) / p->block_rows - 1, last_r = p->block_rows - 1;
+  int best_d = limit;
+  const unit* best = nullptr;
+  auto read_block = [&](int bc, int br) {
+    for (const unit* u : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
+      const int d = col_row_distance(col, row, u->hex / rows, u->hex % rows);
+      if (d >= limit) continue;
+      const int e = std::max(d, 1);
+      if (best != nullptr && (e > best_d || (e == best_d && u->list_stamp < best->list_stamp))) continue;
+      if (!accept(u, context)) continue;
+      best_d = e;
+      best = u;
+    }
+  };
+  read_block_rings(col, row, kBlock, last_c, last_r, read_block,
+                   [&](int least) { return least >= limit || (best != nullptr && least > best_d); });
+  *found = best != nullptr ? best->hex : -1;
+#ifdef KV_VERIFY_CACHES
+  const hex_ruler from(map, hex);
+  int walked_best = limit;
+  int32_t walked = -1;
+  int guard = 0;
+  for (const unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
+    if (!indexable(map, u->hex) || !accept(u, context)) continue;
+    const int d = from.to(u->hex);
+    if (d >= walked_best) continue;
+    walked_best = d;
+    walked = u->hex;
+    if (d <= 1) break;
+  }
+  KV_VERIFY_CACHE(walked == *found, "the nearest unit of a list");
+#endif
+  return true;
+}
+
+bool unit_places_match_lists() {
+  auto check = [](const map_record* map) {
+    map_places* p = places_of(map);
+    std::vector<const unit*> listed;
+    int guard = 0;
+    for (const unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+      if (indexable(map, u->hex)) listed.push_back(u);
+    size_t kept = 0;
+    if (p != nullptr)
+      for (const std::vector<unit*>& block : p->blocks) kept += block.size();
+    if (kept != listed.size()) return false;
+    for (size_t i = 0; i < listed.size(); ++i) {
+      const unit* u = listed[i];
+      if (p == nullptr || u->place_map != map || u->place_block != block_of(*p, u->hex)) return false;
+      const std::vector<unit*>& block = p->blocks[static_cast<size_t>(u->place_block)];
+      if (std::count(block.begin(), block.end(), u) != 1) return false;
+      if (i > 0 && listed[i - 1]->list_stamp <= u->list_stamp) return false;
+    }
+    return true;
+  };
+  if (!check(&space_map)) return false;
+  for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i)
+    if (!check(&planet_maps[i])) return false;
+  return true;
+}

@@ -1,0 +1,76 @@
+// Where the units of each map stand: every map's unit list read by place, in
+// square blocks of hexes, so that a search around a hex reads the few units
+// near it instead of walking the whole list. The few places that put a unit
+// on a map's list, take it off or change its hex tell the index; a world
+// that is replaced whole (a loaded game, a reset) is read again from its
+// lists. The units found come back in the order of their map's list.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+struct map_record;
+struct unit;
+
+// The unit became the head of its map's list, at its hex.
+void unit_places_enter(unit* u);
+// The unit leaves its map's list (or its record is about to be freed).
+void unit_places_leave(unit* u);
+// The unit's hex changed on its map.
+void unit_places_follow(unit* u);
+// Forgets every map and reads them all again from their lists.
+void unit_places_rebuild();
+
+// The units of the map's list standing within distance radius of the hex,
+// in the list's order. False (out untouched) when the index cannot answer
+// for the map (a hex off the map, a map it does not keep).
+bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out);
+
+// The units of the map's list standing on hexes of the set (bit h + 1 for
+// hex h, as the sight sets are kept), in the list's order. False (out
+// untouched) when the index cannot answer for the map.
+bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out);
+
+// The blocks of a grid of square blocks (`side` hexes a side) read in rings
+// around the block of a hex: read(bc, br) for each block of the grid in
+// ring 0 (the hex's block), then ring 1, and so on. After each ring,
+// stop(least) says whether to go on, `least` being the least distance from
+// the hex of any hex in the next ring (a step changes the column and the row
+// by one at most); the walk ends anyway once the whole grid is read.
+template <typename Read, typename Stop>
+void read_block_rings(int col, int row, int side, int last_c, int last_r, Read read, Stop stop) {
+  const int qc = col / side, qr = row / side;
+  const int in_c = col - qc * side, in_r = row - qr * side;
+  int least = 1 + std::min(std::min(in_c, side - 1 - in_c), std::min(in_r, side - 1 - in_r));
+  auto block = [&](int bc, int br) {
+    if (bc >= 0 && bc <= last_c && br >= 0 && br <= last_r) read(bc, br);
+  };
+  for (int k = 0;; ++k, least += side) {
+    if (k == 0) {
+      block(qc, qr);
+    } else {
+      for (int bc = qc - k; bc <= qc + k; ++bc) {
+        block(bc, qr - k);
+        block(bc, qr + k);
+      }
+      for (int br = qr - k + 1; br <= qr + k - 1; ++br) {
+        block(qc - k, br);
+        block(qc + k, br);
+      }
+    }
+    if (stop(least)) return;
+    if (qc - k <= 0 && qr - k <= 0 && qc + k >= last_c && qr + k >= last_r) return;
+  }
+}
+
+// The nearest walk of the searches over the index: among the units of the
+// map's list that `accept` takes (it must change nothing and draw nothing),
+// the first in list order at the least distance below `limit` from the hex,
+// distances 0 and 1 counting alike. *found is its hex, or -1 for none.
+// False (found untouched) when the index cannot answer for the map.
+bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accept)(const unit*, const void*),
+                         const void* context, int32_t* found);
+
+// Compares the index of every map with a walk of the map's list: each listed
+// unit kept once at its hex and in its order, and nothing else. Tests.
+bool unit_places_match_lists();
