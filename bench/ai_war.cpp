@@ -1,10 +1,10 @@
 // A whole seven-race random war of computer players on the huge map at its
 // densest, from one seed, stepped through the main loop's play state in fast
-// mode: milliseconds per game turn (median and worst; a game turn is every
-// computer player's space turn with its ground turns), the whole war's time
-// and the peak memory of the process. The war runs to its end or to the turn
-// limit the benchmark sets (KV_BENCH_WAR_TURNS, default 60); the counters
-// also tell how it ended.
+// mode: milliseconds of processor time per game turn (median and worst; a
+// game turn is every computer player's space turn with its ground turns), the
+// whole war's time and the peak memory of the process. The war runs to its
+// end or to the turn limit the benchmark sets (KV_BENCH_WAR_TURNS, default
+// 60); the counters also tell how it ended.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "bench/bench_world.h"
@@ -30,16 +31,17 @@ void BM_WholeSevenRaceHugeWar(benchmark::State& state) {
     kvbench::start_seven_race_war("warhuge1", 2024);
     kvbench::start_timed_play();
     game_state.turn_limit = limit;
+    // Game turns in processor time, the whole war in wall time as well.
     std::vector<double> turn_ms;
     using clock = std::chrono::steady_clock;
     const auto war_start = clock::now();
-    auto turn_start = war_start;
+    std::clock_t turn_start = std::clock();
     int turn = space_map.round_counter;
     while (next_state == MS_PLAY) {
       main_loop_step(&next_state);
       if (space_map.round_counter != turn) {
-        const auto now = clock::now();
-        turn_ms.push_back(std::chrono::duration<double, std::milli>(now - turn_start).count());
+        const std::clock_t now = std::clock();
+        turn_ms.push_back(1000.0 * static_cast<double>(now - turn_start) / CLOCKS_PER_SEC);
         turn_start = now;
         turn = space_map.round_counter;
       }

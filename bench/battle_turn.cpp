@@ -1,7 +1,7 @@
-// Milliseconds per game turn of a predefined battle of two computer players
-// (the battle with a 30-turn limit), ground rounds on their planets included,
-// stepped through the main loop's play state in fast mode. The data set comes
-// from the builder.
+// Milliseconds per game turn over the first 30 game turns (its limit) of a
+// predefined battle of two computer players, ground rounds on their planets
+// included, stepped through the main loop's play state in fast mode. The
+// data set comes from the builder.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
@@ -24,7 +24,7 @@ void BM_GameTurnComputerBattle(benchmark::State& state) {
   kvbench::time_game_turns(state, folder, start_computer_battle);
 }
 
-BENCHMARK(BM_GameTurnComputerBattle)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameTurnComputerBattle)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

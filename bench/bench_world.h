@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,6 +36,7 @@
 #include "world/unit.h"
 #include "world/scenarios.h"
 #include "world/unit_types.h"
+#include "world/world_reset.h"
 
 namespace kvbench {
 
@@ -41,7 +44,6 @@ namespace kvbench {
 struct GameFolder {
   std::filesystem::path dir;
   bool ok = false;
-  bool started = false;  // a game was set up in it (time_game_turns)
   explicit GameFolder(const char* name)
       : dir(std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir);
@@ -57,8 +59,10 @@ struct GameFolder {
 };
 
 // The definitions, fonts, shapes and screens start-up makes and the
-// computer players' drivers; the chance generator from the seed.
+// computer players' drivers; the chance generator from the seed. A game set
+// up before goes first, as it goes when a game ends.
 inline void load_start_up_definitions(uint32_t seed) {
+  reset_world();
   set_game_defaults();
   war_setup_defaults(game_state.war_setup);
   select_game_text(0);
@@ -93,23 +97,29 @@ inline void start_timed_play() {
   next_state = MS_PLAY;
 }
 
-// Times whole game turns of the play state, stepped through the main loop.
-// The game is set up once, by start, in the builder's data set.
+// Times the first game turns of a game, stepped through the main loop's play
+// state: each repetition sets the game up afresh with start (outside the
+// timing) and plays it from its first game turn, one game turn an iteration,
+// so every repetition times the same turns. The counters give the median and
+// the worst of those turns in milliseconds of processor time.
 inline void time_game_turns(benchmark::State& state, GameFolder& folder, void (*start)()) {
-  if (!folder.started && folder.ok) {
-    start();
-    start_timed_play();
-    folder.started = true;
-  }
-  if (!folder.started) {
+  if (!folder.ok) {
     state.SkipWithError("the data builder failed");
     return;
   }
+  start();
+  start_timed_play();
+  std::vector<double> turn_ms;
   for (auto _ : state) {
+    const std::clock_t turn_start = std::clock();
     const int turn = space_map.round_counter;
     while (space_map.round_counter == turn && next_state == MS_PLAY) main_loop_step(&next_state);
+    turn_ms.push_back(1000.0 * static_cast<double>(std::clock() - turn_start) / CLOCKS_PER_SEC);
   }
   if (next_state != MS_PLAY) state.SkipWithError("the game ended");
+  std::sort(turn_ms.begin(), turn_ms.end());
+  state.counters["median_turn_ms"] = turn_ms.empty() ? 0.0 : turn_ms[turn_ms.size() / 2];
+  state.counters["worst_turn_ms"] = turn_ms.empty() ? 0.0 : turn_ms.back();
   state.counters["players"] = num_players;
   state.counters["planets"] = num_planet_maps;
 }

@@ -1,6 +1,7 @@
-// Milliseconds per game turn of a seven-race random war of computer players
-// on the huge map (125 x 125 hexes), stepped through the main loop's play
-// state in fast mode. The data set comes from the builder.
+// Milliseconds per game turn over the first 20 game turns of a seven-race
+// random war of computer players on the huge map (125 x 125 hexes), stepped
+// through the main loop's play state in fast mode. The data set comes from
+// the builder.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
@@ -12,7 +13,7 @@ void BM_GameTurnSevenRaceHugeWar(benchmark::State& state) {
   kvbench::time_game_turns(state, folder, [] { kvbench::start_seven_race_war("warhuge1", 2024); });
 }
 
-BENCHMARK(BM_GameTurnSevenRaceHugeWar)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameTurnSevenRaceHugeWar)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
