@@ -183,6 +183,8 @@ int supply_unit(unit_selection_record* selection, unit* u, int allow_enemy, int 
   } else {
     pace_computer_action(u);
     result = apply_supply(selection, u, allow_enemy, text);
+    // The unit keeps its moves: with ammunition again it may still fire.
+    if (result) show_status_icons(u);
   }
   refresh_screen();
   if (!automatic) log_unit_action("supply unit %d, allow_enemy = %d, amount=%d\n", u->id, allow_enemy, result);

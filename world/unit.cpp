@@ -94,6 +94,16 @@ void set_damage_icons(const unit* u) {
   tactical_hex_set_icons(u->view, u->hex, 0, u->damaged_steps > 0 ? 1 : 0);
 }
 
+}  // namespace
+
+void show_status_icons(const unit* u) {
+  if (u == nullptr || is_installation_type(u->type) || u->hex < 0) return;
+  if (is_ground_unit(u) && !u->has(UNIT_SHOWN)) return;  // the other layer's unit is drawn
+  tactical_hex_set_icons(u->view, u->hex, !u->has(UNIT_MOVED) && u->ammo > 0 ? 1 : 0, u->damaged_steps > 0 ? 1 : 0);
+}
+
+namespace {
+
 // Draws a new unit of the type in its view and places a ground unit in its
 // hexes; returns whether the unit is shown. A Military Complex also takes the
 // slot 4 and slot 5 neighbours of its hex, written into extra.

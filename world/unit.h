@@ -104,6 +104,11 @@ void unlink_unit_from_player(unit* u);
 void remove_from_player_list(unit* u, int slot);
 // Spends the rest of the unit's movement this turn.
 void end_unit_moves(unit* u, int redraw);
+// The two status icons of the unit's cell: the first while it has not moved
+// this turn and has ammunition left, the second while it has damaged steps.
+// Nothing for an installation, a unit off the map, or a ground unit whose
+// hex shows the other layer's unit.
+void show_status_icons(const unit* u);
 // Debug lines about a type or a unit.
 void dump_unit_type(stream* s, const unit_type* t);
 void dump_unit(const unit* u, stream* s);

@@ -417,6 +417,56 @@ TEST_F(UnitServices, AHumansResupply) {
   EXPECT_TRUE(the_rules.unit_unmoved(w));
 }
 
+// A computer's resupply keeps the unit's moves, so its cell shows at once
+// that an unmoved unit has ammunition again; the second icon follows its
+// damage. A ground unit beneath the drawn one leaves the cell's icons alone.
+TEST_F(UnitServices, AComputersResupplyShowsTheUnitMayStillFire) {
+  computer(0);
+  struct Case {
+    const char* what;
+    bool moved;
+    int damaged;
+    int icon1, icon2;
+  } cases[] = {
+      {"unmoved, undamaged", false, 0, 1, 0},
+      {"unmoved, damaged", false, 2, 1, 1},
+      {"moved already", true, 1, 0, 1},
+  };
+  int hex = 55;
+  for (const Case& c : cases) {
+    unit* u = thirsty(0, hex);
+    u->ammo = 0;
+    u->damaged_steps = c.damaged;
+    u->set(UNIT_MOVED, c.moved);
+    tactical_hex_set_icons(space_map.view, hex, 0, 0);
+    EXPECT_EQ(1, supply_unit(&unit_selection, u, 0, 0)) << c.what;
+    EXPECT_EQ(!c.moved, the_rules.unit_unmoved(u) != 0) << c.what;
+    EXPECT_EQ(c.icon1, cell(space_map, hex).icon1) << c.what;
+    EXPECT_EQ(c.icon2, cell(space_map, hex).icon2) << c.what;
+    EXPECT_EQ("", last_message_line) << c.what;
+    hex += 4;
+  }
+
+  unit_type flyer = trooper(0, 25), walker = trooper(0, 5);
+  flyer.max_ammo = walker.max_ammo = 6;
+  unit* air = make(planet(), 45, flyer);
+  unit* ground = make(planet(), 45, walker);
+  ASSERT_TRUE(in_air_layer(air));
+  ASSERT_NE(air->has(UNIT_SHOWN), ground->has(UNIT_SHOWN));
+  unit* drawn = air->has(UNIT_SHOWN) ? air : ground;
+  unit* beneath = drawn == air ? ground : air;
+  new_city(&planet(), 46, 0);
+  hs(planet(), 46).flags |= HEX_CITY;
+  air->ammo = ground->ammo = 0;
+  tactical_hex_set_icons(planet().view, 45, 0, 1);
+  EXPECT_EQ(1, supply_unit(&unit_selection, beneath, 0, 0));
+  EXPECT_EQ(0, cell(planet(), 45).icon1);
+  EXPECT_EQ(1, cell(planet(), 45).icon2);
+  EXPECT_EQ(1, supply_unit(&unit_selection, drawn, 0, 0));
+  EXPECT_EQ(1, cell(planet(), 45).icon1);
+  EXPECT_EQ(0, cell(planet(), 45).icon2);
+}
+
 // A ground unit in the air layer needs a landing zone or an own city next
 // to it for supply, repair and replacements.
 TEST_F(UnitServices, AirUnitsNeedALandingZoneOrAnOwnCity) {

@@ -326,6 +326,39 @@ TEST_F(WarSaves, SavingDuringAGroundBattleLoadingAndSavingAgainGivesTheSameBytes
   EXPECT_EQ(3, checks) << "the war has too few planet battles";
 }
 
+// A computer's ship that starts its space turn without ammunition is
+// resupplied and keeps its moves: from then on its cell shows the first
+// status icon (ammunition left, not yet moved), as a loaded game draws it.
+TEST_F(WarSaves, AComputersResuppliedShipShowsItsAmmunitionIconAndLoadsAsItWasSaved) {
+  start(12, 8);
+  auto turn_about_to_begin = [] {
+    return game_state.space_state == TC_SPACE_PLAYERS && game_state.player_state == TC_SPACE_PLAYER_INIT &&
+           space_map.round_counter == 2;
+  };
+  ASSERT_TRUE(play_until(turn_about_to_begin));
+  const int mover = map_current_player(&space_map);
+  std::vector<ai_unit_handle> emptied;
+  for (unit* u = players[mover].units; u != nullptr; u = u->next_of_owner)
+    if (u->map == &space_map && !is_installation(u) && u->type->max_ammo > 0) {
+      u->ammo = 0;
+      emptied.push_back(ai_unit_handle::of(u));
+    }
+  ASSERT_GE(emptied.size(), 2u);
+  ASSERT_TRUE(play_until(space_saving_point));
+  ASSERT_EQ(mover, map_current_player(&space_map));
+  int ready = 0;
+  for (const ai_unit_handle& h : emptied) {
+    if (!h.alive() || h.u->map != &space_map) continue;
+    const bool armed = !h.u->has(UNIT_MOVED) && h.u->ammo > 0;
+    ready += armed;
+    EXPECT_EQ(armed ? 1 : 0, space_map.view->cells[static_cast<size_t>(h.u->hex)].icon1)
+        << "unit " << h.u->id << " at hex " << h.u->hex << ", ammunition " << h.u->ammo << ", moved "
+        << h.u->has(UNIT_MOVED);
+  }
+  EXPECT_GE(ready, 1) << "no emptied ship was resupplied and left unmoved";
+  expect_identity("a computer's ships resupplied in its space turn");
+}
+
 // Every race's special ships beside its first planet: race 0's raider (its
 // Destroyer design at tech level 4), the Manned Torpedoes of races 4 and 6,
 // race 6's Hive, and a Tender and a Merchant of every race. Returns them.
