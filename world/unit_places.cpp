@@ -26,6 +26,22 @@ struct map_places {
 map_places g_places[kSlots];
 // Units enter a list at its head: a later stamp stands nearer the head.
 uint64_t g_stamp = 0;
+// Counts every change of the index (a unit placed, moved or taken off, a map
+// read again): an answer kept at one count holds while the count stays.
+uint64_t g_changes = 0;
+
+// The last answer of units_on_hex_set for each set it was asked of: the map,
+// the count of changes, the set's words and the units found.
+struct set_answer {
+  const map_record* map = nullptr;
+  const uint32_t* set = nullptr;
+  uint64_t changes = 0;
+  std::vector<uint32_t> words;
+  std::vector<unit*> units;
+};
+constexpr int kSetAnswers = 2;
+set_answer g_set_answers[kSetAnswers];
+int g_next_set_answer = 0;
 
 int slot_of(const map_record* map) {
   if (map == &space_map) return 0;
@@ -51,6 +67,7 @@ void drop(std::vector<unit*>& block, const unit* u) {
 }
 
 void put(map_places& p, const map_record* map, unit* u) {
+  ++g_changes;
   u->place_block = block_of(p, u->hex);
   u->place_map = map;
   p.blocks[static_cast<size_t>(u->place_block)].push_back(u);
@@ -58,6 +75,7 @@ void put(map_places& p, const map_record* map, unit* u) {
 
 // Reads the map's list into its blocks, the head with the latest stamp.
 void read_map(const map_record* map, map_places& p) {
+  ++g_changes;
   p = map_places{};
   p.hexes = map->hexes.data();
   p.columns = map->columns;
@@ -104,6 +122,7 @@ void walk_near(const map_record* map, int hex, int radius, std::vector<unit*>& o
 
 void unit_places_enter(unit* u) {
   if (u == nullptr) return;
+  ++g_changes;
   unit_places_leave(u);
   // Places read again from the list now read the unit with it.
   map_places* p = places_of(u->map);
@@ -115,6 +134,7 @@ void unit_places_enter(unit* u) {
 
 void unit_places_leave(unit* u) {
   if (u == nullptr || u->place_block < 0) return;
+  ++g_changes;
   const int slot = slot_of(u->place_map);
   if (slot >= 0) {
     map_places& p = g_places[slot];
@@ -126,6 +146,7 @@ void unit_places_leave(unit* u) {
 
 void unit_places_follow(unit* u) {
   if (u == nullptr || u->place_block < 0) return;
+  ++g_changes;  // a move within a block changes the answers too
   const map_record* map = u->place_map;
   map_places* p = map == u->map ? places_of(map) : nullptr;
   if (p == nullptr || !indexable(map, u->hex)) {
@@ -142,6 +163,7 @@ void unit_places_follow(unit* u) {
 }
 
 void unit_places_rebuild() {
+  ++g_changes;
   for (map_places& p : g_places) p = map_places{};
   places_of(&space_map);
   for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i) places_of(&planet_maps[i]);
@@ -170,24 +192,26 @@ bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit
   return true;
 }
 
-bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
-  if (set == nullptr || map == nullptr) return false;
-  map_places* p = places_of(map);
-  if (p == nullptr) return false;
-  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
-  auto walk = [&](std::vector<unit*>& into) {
-    into.clear();
-    int guard = 0;
-    for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
-      if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) into.push_back(u);
-  };
+namespace {
+
+// The units of the map's list on hexes of the set, by a walk of the list.
+void walk_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& into) {
+  into.clear();
+  int guard = 0;
+  for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+    if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) into.push_back(u);
+}
+
+// units_on_hex_set worked out from the index (or the list).
+void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t* set, int last,
+                     std::vector<unit*>& out) {
   // The list is walked where it holds fewer units than the set holds hexes.
   size_t listed = 0, in_set = 0;
-  for (const std::vector<unit*>& block : p->blocks) listed += block.size();
+  for (const std::vector<unit*>& block : p.blocks) listed += block.size();
   for (int w = 0; w * 32 <= last; ++w) in_set += static_cast<size_t>(__builtin_popcount(set[w]));
   if (listed < in_set) {
-    walk(out);
-    return true;
+    walk_hex_set(map, set, out);
+    return;
   }
   out.clear();
   // The hexes of the set, a word of it at a time; each unit is taken at the
@@ -201,9 +225,45 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
         if (u != nullptr && u->hex == h && u->place_map == map && u->place_block >= 0) out.push_back(u);
     }
   std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
+}
+
+}  // namespace
+
+bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
+  if (set == nullptr || map == nullptr) return false;
+  map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
+  const size_t words = last >= 0 ? static_cast<size_t>(last / 32 + 1) : 0;
+  // Asked again of the same set with nothing moved since: the last answer.
+  set_answer* kept = nullptr;
+  for (set_answer& a : g_set_answers)
+    if (a.map == map && a.set == set && a.changes == g_changes && a.words.size() == words &&
+        std::equal(a.words.begin(), a.words.end(), set)) {
+      kept = &a;
+      break;
+    }
+  if (kept != nullptr) {
+    out = kept->units;
+  } else {
+    find_on_hex_set(map, *p, set, last, out);
+    // Kept in the entry of the same set, else in the next one round.
+    set_answer* a = nullptr;
+    for (set_answer& e : g_set_answers)
+      if (e.map == map && e.set == set) a = &e;
+    if (a == nullptr) {
+      a = &g_set_answers[g_next_set_answer];
+      g_next_set_answer = (g_next_set_answer + 1) % kSetAnswers;
+    }
+    a->map = map;
+    a->set = set;
+    a->changes = g_changes;
+    a->words.assign(set, set + words);
+    a->units = out;
+  }
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;
-  walk(walked);
+  walk_hex_set(map, set, walked);
   KV_VERIFY_CACHE(walked == out, "units on a set of hexes");
 #endif
   return true;
