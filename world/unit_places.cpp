@@ -21,6 +21,9 @@ struct map_places {
   int rows = 0;
   int block_rows = 0;
   std::vector<std::vector<unit*>> blocks;
+  // The listed units off the map (no hex, or one past its end), in no
+  // order: their place_map is the map, their place_block -1.
+  std::vector<unit*> unplaced;
 };
 
 map_places g_places[kSlots];
@@ -73,6 +76,11 @@ void put(map_places& p, const map_record* map, unit* u) {
   p.blocks[static_cast<size_t>(u->place_block)].push_back(u);
 }
 
+void keep_unplaced(map_places& p, const map_record* map, unit* u) {
+  u->place_map = map;
+  p.unplaced.push_back(u);
+}
+
 // Reads the map's list into its blocks, the head with the latest stamp.
 void read_map(const map_record* map, map_places& p) {
   ++g_changes;
@@ -92,7 +100,11 @@ void read_map(const map_record* map, map_places& p) {
   for (unit* u : listed) {
     u->list_stamp = --stamp;
     u->place_block = -1;
-    if (!indexable(map, u->hex)) continue;
+    u->place_map = nullptr;
+    if (!indexable(map, u->hex)) {
+      keep_unplaced(p, map, u);
+      continue;
+    }
     put(p, map, u);
   }
 }
@@ -126,14 +138,23 @@ void unit_places_enter(unit* u) {
   unit_places_leave(u);
   // Places read again from the list now read the unit with it.
   map_places* p = places_of(u->map);
-  if (u->place_block >= 0) return;
+  if (u->place_block >= 0 || u->place_map != nullptr) return;
   u->list_stamp = ++g_stamp;
-  if (p == nullptr || !indexable(u->map, u->hex)) return;
+  if (p == nullptr) return;
+  if (!indexable(u->map, u->hex)) return keep_unplaced(*p, u->map, u);
   put(*p, u->map, u);
 }
 
 void unit_places_leave(unit* u) {
-  if (u == nullptr || u->place_block < 0) return;
+  if (u == nullptr) return;
+  if (u->place_block < 0) {
+    if (u->place_map == nullptr) return;
+    ++g_changes;
+    const int slot = slot_of(u->place_map);
+    if (slot >= 0) drop(g_places[slot].unplaced, u);
+    u->place_map = nullptr;
+    return;
+  }
   ++g_changes;
   const int slot = slot_of(u->place_map);
   if (slot >= 0) {
@@ -145,14 +166,23 @@ void unit_places_leave(unit* u) {
 }
 
 void unit_places_follow(unit* u) {
-  if (u == nullptr || u->place_block < 0) return;
+  if (u == nullptr || u->place_map == nullptr) return;
   ++g_changes;  // a move within a block changes the answers too
   const map_record* map = u->place_map;
   map_places* p = map == u->map ? places_of(map) : nullptr;
+  if (u->place_block < 0) {
+    // A listed unit off the map that came onto it.
+    if (p == nullptr || u->place_map == nullptr || u->place_block >= 0 || !indexable(map, u->hex)) return;
+    drop(p->unplaced, u);
+    put(*p, map, u);
+    return;
+  }
   if (p == nullptr || !indexable(map, u->hex)) {
     const uint64_t stamp = u->list_stamp;
     unit_places_leave(u);
     u->list_stamp = stamp;
+    // Still listed on its map, off it.
+    if (p != nullptr && u->place_block < 0 && u->place_map == nullptr) keep_unplaced(*p, map, u);
     return;
   }
   if (u->place_block < 0) return;  // read again from the list, where it stands
@@ -169,10 +199,15 @@ void unit_places_rebuild() {
   for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i) places_of(&planet_maps[i]);
 }
 
-bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
-  if (!indexable(map, hex) || radius < 0) return false;
-  map_places* p = places_of(map);
-  if (p == nullptr) return false;
+namespace {
+
+// The places that can answer for units near the hex, or null.
+const map_places* places_near(const map_record* map, int hex, int radius) {
+  return indexable(map, hex) && radius >= 0 ? places_of(map) : nullptr;
+}
+
+// The kept units within the radius of the hex, in no order.
+void gather_near(const map_places& p, const map_record* map, int hex, int radius, std::vector<unit*>& out) {
   out.clear();
   const int rows = map->rows;
   const int col = hex / rows, row = hex % rows;
@@ -181,8 +216,16 @@ bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit
   const int r0 = std::max(row - radius - 1, 0) / kBlock, r1 = std::min(row + radius + 1, rows - 1) / kBlock;
   for (int bc = c0; bc <= c1; ++bc)
     for (int br = r0; br <= r1; ++br)
-      for (unit* u : p->blocks[static_cast<size_t>(bc * p->block_rows + br)])
+      for (unit* u : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
         if (col_row_distance(col, row, u->hex / rows, u->hex % rows) <= radius) out.push_back(u);
+}
+
+}  // namespace
+
+bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
+  const map_places* p = places_near(map, hex, radius);
+  if (p == nullptr) return false;
+  gather_near(*p, map, hex, radius, out);
   std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;
@@ -228,6 +271,14 @@ void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t*
 }
 
 }  // namespace
+
+bool unit_candidates_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
+  const map_places* p = places_near(map, hex, radius);
+  if (p == nullptr) return false;
+  gather_near(*p, map, hex, radius, out);
+  out.insert(out.end(), p->unplaced.begin(), p->unplaced.end());
+  return true;
+}
 
 bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
   if (set == nullptr || map == nullptr) return false;
@@ -322,6 +373,16 @@ bool unit_places_match_lists() {
     if (p != nullptr)
       for (const std::vector<unit*>& block : p->blocks) kept += block.size();
     if (kept != listed.size()) return false;
+    // The listed units off the map, each kept once as such.
+    size_t off = 0;
+    int listed_off = 0;
+    for (const unit* u = map->units; p != nullptr && u != nullptr && ++listed_off < kListGuard; u = u->next_on_map) {
+      if (indexable(map, u->hex)) continue;
+      ++off;
+      if (u->place_map != map || u->place_block >= 0 || std::count(p->unplaced.begin(), p->unplaced.end(), u) != 1)
+        return false;
+    }
+    if (p != nullptr && p->unplaced.size() != off) return false;
     for (size_t i = 0; i < listed.size(); ++i) {
       const unit* u = listed[i];
       if (p == nullptr || u->place_map != map || u->place_block != block_of(*p, u->hex)) return false;

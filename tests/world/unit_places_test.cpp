@@ -285,6 +285,50 @@ TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
   expect_as_walked_nearest("destroyed");
 }
 
+// The candidates near a hex hold every unit of the walk within the radius,
+// and the listed units without a hex; a unit that comes back onto the map
+// is kept at its hex again.
+TEST_F(UnitPlaces, CandidatesNearAHexHoldTheWalksUnitsAndTheListedOnesWithoutAHex) {
+  std::vector<unit*> ships;
+  for (int i = 0; i < 60; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), T_FIGHTER));
+  auto expect_candidates = [&](const char* when, const unit* off) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(unit_places_match_lists());
+    for (int h = 0; h <= space_map.last_hex; h += 29)
+      for (int radius : {0, 1, 4, 12, 60}) {
+        std::vector<unit*> near;
+        ASSERT_TRUE(unit_candidates_near_hex(&space_map, h, radius, near));
+        for (unit* u : walk(space_map, h, radius))
+          EXPECT_EQ(1, std::count(near.begin(), near.end(), u)) << "hex " << h << " radius " << radius;
+        for (unit* u : near)
+          if (u != off) {
+            EXPECT_LE(the_rules.map_hex_distance(&space_map, h, u->hex), radius);
+          }
+        if (off != nullptr) {
+          EXPECT_EQ(1, std::count(near.begin(), near.end(), off));
+        }
+      }
+  };
+  expect_candidates("placed", nullptr);
+  unit* lost = ships[7];
+  space_map.hexes[static_cast<size_t>(lost->hex)].ground = nullptr;
+  lost->hex = -1;
+  unit_places_follow(lost);
+  expect_candidates("a listed unit without a hex", lost);
+  std::vector<unit*> near;
+  ASSERT_TRUE(units_near_hex(&space_map, 0, 60, near));
+  EXPECT_EQ(0, std::count(near.begin(), near.end(), lost));
+  lost->hex = free_hex(space_map);
+  space_map.hexes[static_cast<size_t>(lost->hex)].ground = lost;
+  unit_places_follow(lost);
+  expect_candidates("back on the map", nullptr);
+  expect_as_walked(space_map, "back on the map");
+  destroy(ships[3]);
+  expect_candidates("destroyed", nullptr);
+  rebuild_occupancy();
+  expect_candidates("relinked", nullptr);
+}
+
 TEST_F(UnitPlaces, AHexOffTheMapOrAnotherMapIsNotAnswered) {
   new_unit(&space_map, 50, T_FIGHTER);
   std::vector<unit*> near{nullptr};
