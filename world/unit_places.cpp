@@ -21,11 +21,30 @@ struct map_places {
   int rows = 0;
   int block_rows = 0;
   std::vector<std::vector<unit*>> blocks;
+  // The listed units off the map (no hex, or one past its end), in no
+  // order: their place_map is the map, their place_block -1.
+  std::vector<unit*> unplaced;
 };
 
 map_places g_places[kSlots];
 // Units enter a list at its head: a later stamp stands nearer the head.
 uint64_t g_stamp = 0;
+// Counts every change of the index (a unit placed, moved or taken off, a map
+// read again): an answer kept at one count holds while the count stays.
+uint64_t g_changes = 0;
+
+// The last answer of units_on_hex_set for each set it was asked of: the map,
+// the count of changes, the set's words and the units found.
+struct set_answer {
+  const map_record* map = nullptr;
+  const uint32_t* set = nullptr;
+  uint64_t changes = 0;
+  std::vector<uint32_t> words;
+  std::vector<unit*> units;
+};
+constexpr int kSetAnswers = 2;
+set_answer g_set_answers[kSetAnswers];
+int g_next_set_answer = 0;
 
 int slot_of(const map_record* map) {
   if (map == &space_map) return 0;
@@ -51,13 +70,20 @@ void drop(std::vector<unit*>& block, const unit* u) {
 }
 
 void put(map_places& p, const map_record* map, unit* u) {
+  ++g_changes;
   u->place_block = block_of(p, u->hex);
   u->place_map = map;
   p.blocks[static_cast<size_t>(u->place_block)].push_back(u);
 }
 
+void keep_unplaced(map_places& p, const map_record* map, unit* u) {
+  u->place_map = map;
+  p.unplaced.push_back(u);
+}
+
 // Reads the map's list into its blocks, the head with the latest stamp.
 void read_map(const map_record* map, map_places& p) {
+  ++g_changes;
   p = map_places{};
   p.hexes = map->hexes.data();
   p.columns = map->columns;
@@ -74,7 +100,11 @@ void read_map(const map_record* map, map_places& p) {
   for (unit* u : listed) {
     u->list_stamp = --stamp;
     u->place_block = -1;
-    if (!indexable(map, u->hex)) continue;
+    u->place_map = nullptr;
+    if (!indexable(map, u->hex)) {
+      keep_unplaced(p, map, u);
+      continue;
+    }
     put(p, map, u);
   }
 }
@@ -104,17 +134,28 @@ void walk_near(const map_record* map, int hex, int radius, std::vector<unit*>& o
 
 void unit_places_enter(unit* u) {
   if (u == nullptr) return;
+  ++g_changes;
   unit_places_leave(u);
   // Places read again from the list now read the unit with it.
   map_places* p = places_of(u->map);
-  if (u->place_block >= 0) return;
+  if (u->place_block >= 0 || u->place_map != nullptr) return;
   u->list_stamp = ++g_stamp;
-  if (p == nullptr || !indexable(u->map, u->hex)) return;
+  if (p == nullptr) return;
+  if (!indexable(u->map, u->hex)) return keep_unplaced(*p, u->map, u);
   put(*p, u->map, u);
 }
 
 void unit_places_leave(unit* u) {
-  if (u == nullptr || u->place_block < 0) return;
+  if (u == nullptr) return;
+  if (u->place_block < 0) {
+    if (u->place_map == nullptr) return;
+    ++g_changes;
+    const int slot = slot_of(u->place_map);
+    if (slot >= 0) drop(g_places[slot].unplaced, u);
+    u->place_map = nullptr;
+    return;
+  }
+  ++g_changes;
   const int slot = slot_of(u->place_map);
   if (slot >= 0) {
     map_places& p = g_places[slot];
@@ -125,13 +166,23 @@ void unit_places_leave(unit* u) {
 }
 
 void unit_places_follow(unit* u) {
-  if (u == nullptr || u->place_block < 0) return;
+  if (u == nullptr || u->place_map == nullptr) return;
+  ++g_changes;  // a move within a block changes the answers too
   const map_record* map = u->place_map;
   map_places* p = map == u->map ? places_of(map) : nullptr;
+  if (u->place_block < 0) {
+    // A listed unit off the map that came onto it.
+    if (p == nullptr || u->place_map == nullptr || u->place_block >= 0 || !indexable(map, u->hex)) return;
+    drop(p->unplaced, u);
+    put(*p, map, u);
+    return;
+  }
   if (p == nullptr || !indexable(map, u->hex)) {
     const uint64_t stamp = u->list_stamp;
     unit_places_leave(u);
     u->list_stamp = stamp;
+    // Still listed on its map, off it.
+    if (p != nullptr && u->place_block < 0 && u->place_map == nullptr) keep_unplaced(*p, map, u);
     return;
   }
   if (u->place_block < 0) return;  // read again from the list, where it stands
@@ -142,15 +193,21 @@ void unit_places_follow(unit* u) {
 }
 
 void unit_places_rebuild() {
+  ++g_changes;
   for (map_places& p : g_places) p = map_places{};
   places_of(&space_map);
   for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i) places_of(&planet_maps[i]);
 }
 
-bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
-  if (!indexable(map, hex) || radius < 0) return false;
-  map_places* p = places_of(map);
-  if (p == nullptr) return false;
+namespace {
+
+// The places that can answer for units near the hex, or null.
+const map_places* places_near(const map_record* map, int hex, int radius) {
+  return indexable(map, hex) && radius >= 0 ? places_of(map) : nullptr;
+}
+
+// The kept units within the radius of the hex, in no order.
+void gather_near(const map_places& p, const map_record* map, int hex, int radius, std::vector<unit*>& out) {
   out.clear();
   const int rows = map->rows;
   const int col = hex / rows, row = hex % rows;
@@ -159,8 +216,16 @@ bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit
   const int r0 = std::max(row - radius - 1, 0) / kBlock, r1 = std::min(row + radius + 1, rows - 1) / kBlock;
   for (int bc = c0; bc <= c1; ++bc)
     for (int br = r0; br <= r1; ++br)
-      for (unit* u : p->blocks[static_cast<size_t>(bc * p->block_rows + br)])
+      for (unit* u : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
         if (col_row_distance(col, row, u->hex / rows, u->hex % rows) <= radius) out.push_back(u);
+}
+
+}  // namespace
+
+bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
+  const map_places* p = places_near(map, hex, radius);
+  if (p == nullptr) return false;
+  gather_near(*p, map, hex, radius, out);
   std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;
@@ -170,24 +235,26 @@ bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit
   return true;
 }
 
-bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
-  if (set == nullptr || map == nullptr) return false;
-  map_places* p = places_of(map);
-  if (p == nullptr) return false;
-  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
-  auto walk = [&](std::vector<unit*>& into) {
-    into.clear();
-    int guard = 0;
-    for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
-      if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) into.push_back(u);
-  };
+namespace {
+
+// The units of the map's list on hexes of the set, by a walk of the list.
+void walk_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& into) {
+  into.clear();
+  int guard = 0;
+  for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+    if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) into.push_back(u);
+}
+
+// units_on_hex_set worked out from the index (or the list).
+void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t* set, int last,
+                     std::vector<unit*>& out) {
   // The list is walked where it holds fewer units than the set holds hexes.
   size_t listed = 0, in_set = 0;
-  for (const std::vector<unit*>& block : p->blocks) listed += block.size();
+  for (const std::vector<unit*>& block : p.blocks) listed += block.size();
   for (int w = 0; w * 32 <= last; ++w) in_set += static_cast<size_t>(__builtin_popcount(set[w]));
   if (listed < in_set) {
-    walk(out);
-    return true;
+    walk_hex_set(map, set, out);
+    return;
   }
   out.clear();
   // The hexes of the set, a word of it at a time; each unit is taken at the
@@ -201,9 +268,53 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
         if (u != nullptr && u->hex == h && u->place_map == map && u->place_block >= 0) out.push_back(u);
     }
   std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
+}
+
+}  // namespace
+
+bool unit_candidates_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
+  const map_places* p = places_near(map, hex, radius);
+  if (p == nullptr) return false;
+  gather_near(*p, map, hex, radius, out);
+  out.insert(out.end(), p->unplaced.begin(), p->unplaced.end());
+  return true;
+}
+
+bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
+  if (set == nullptr || map == nullptr) return false;
+  map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
+  const size_t words = last >= 0 ? static_cast<size_t>(last / 32 + 1) : 0;
+  // Asked again of the same set with nothing moved since: the last answer.
+  set_answer* kept = nullptr;
+  for (set_answer& a : g_set_answers)
+    if (a.map == map && a.set == set && a.changes == g_changes && a.words.size() == words &&
+        std::equal(a.words.begin(), a.words.end(), set)) {
+      kept = &a;
+      break;
+    }
+  if (kept != nullptr) {
+    out = kept->units;
+  } else {
+    find_on_hex_set(map, *p, set, last, out);
+    // Kept in the entry of the same set, else in the next one round.
+    set_answer* a = nullptr;
+    for (set_answer& e : g_set_answers)
+      if (e.map == map && e.set == set) a = &e;
+    if (a == nullptr) {
+      a = &g_set_answers[g_next_set_answer];
+      g_next_set_answer = (g_next_set_answer + 1) % kSetAnswers;
+    }
+    a->map = map;
+    a->set = set;
+    a->changes = g_changes;
+    a->words.assign(set, set + words);
+    a->units = out;
+  }
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;
-  walk(walked);
+  walk_hex_set(map, set, walked);
   KV_VERIFY_CACHE(walked == out, "units on a set of hexes");
 #endif
   return true;
@@ -262,6 +373,16 @@ bool unit_places_match_lists() {
     if (p != nullptr)
       for (const std::vector<unit*>& block : p->blocks) kept += block.size();
     if (kept != listed.size()) return false;
+    // The listed units off the map, each kept once as such.
+    size_t off = 0;
+    int listed_off = 0;
+    for (const unit* u = map->units; p != nullptr && u != nullptr && ++listed_off < kListGuard; u = u->next_on_map) {
+      if (indexable(map, u->hex)) continue;
+      ++off;
+      if (u->place_map != map || u->place_block >= 0 || std::count(p->unplaced.begin(), p->unplaced.end(), u) != 1)
+        return false;
+    }
+    if (p != nullptr && p->unplaced.size() != off) return false;
     for (size_t i = 0; i < listed.size(); ++i) {
       const unit* u = listed[i];
       if (p == nullptr || u->place_map != map || u->place_block != block_of(*p, u->hex)) return false;

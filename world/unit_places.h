@@ -26,6 +26,12 @@ void unit_places_rebuild();
 // for the map (a hex off the map, a map it does not keep).
 bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out);
 
+// Every unit of the map's list standing within distance radius of the hex,
+// and perhaps others (every listed unit off the map among them), in no
+// order: for questions whose answer does not hang on the order, which test
+// each unit themselves. False (out untouched) as units_near_hex.
+bool unit_candidates_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out);
+
 // The units of the map's list standing on hexes of the set (bit h + 1 for
 // hex h, as the sight sets are kept), in the list's order. False (out
 // untouched) when the index cannot answer for the map.

@@ -26,10 +26,12 @@ namespace {
 constexpr int kTransportClasses[2] = {kTransport, kTransport2};
 
 // The nearest transport of the class of a race hostile to the unit's, on an
-// explored hex; -1 when none.
+// explored hex; -1 when none. The hunt takes only a transport nearer than
+// the unit's range or its movement, so the search looks no farther.
 int nearest_enemy_transport(const unit* u, int cls) {
+  const int limit = std::max({u->type->range, u->type->movement, 2});
   int found = -1;
-  if (!ai_nearest_unit_of_class(&space_map, work().race, -1, cls, u->hex, &found, 0)) return -1;
+  if (!ai_nearest_unit_of_class_within(&space_map, work().race, -1, cls, u->hex, &found, 0, limit)) return -1;
   return found;
 }
 

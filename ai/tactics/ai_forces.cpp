@@ -1,14 +1,17 @@
 #include "ai/tactics/ai_forces.h"
 
 #include <utility>
+#include <vector>
 
 #include "ai/ai_util.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -58,17 +61,41 @@ void check_forces_near(const map_record* map, int race, int unit_class, int hex,
   KV_CHECK(distance >= 0, 3639);
 }
 
+// Calls count(u) for every unit of the map's list that may stand within the
+// distance of the hex (the counts add up alike in any order): the units the
+// place index finds near it, else the whole list.
+template <typename Count>
+void count_near(map_record* map, int hex, int distance, Count count) {
+  static std::vector<unit*> near;
+  // A neighbour lies at distance 1; one more ring makes sure of it.
+  if (unit_candidates_near_hex(map, hex, distance == 1 ? 2 : distance, near)) {
+    for (const unit* u : near) count(u);
+    return;
+  }
+  for (const unit* u = map->units; u != nullptr; u = u->next_on_map) count(u);
+}
+
 }  // namespace
 
 int count_forces_near(map_record* map, int race, int unit_class, int hex, int distance, int32_t* strength) {
   check_forces_near(map, race, unit_class, hex, distance);
-  int count = 0, sum = 0;
   const hex_ruler ruler(map, hex);
-  for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
-    if (!matches(u, race, unit_class) || !near_hex(map, ruler, u, hex, distance)) continue;
-    ++count;
-    sum += weighted_strength(u);
-  }
+  auto tally = [&](auto each_unit) {
+    int count = 0, sum = 0;
+    each_unit([&](const unit* u) {
+      if (!matches(u, race, unit_class) || !near_hex(map, ruler, u, hex, distance)) return;
+      ++count;
+      sum += weighted_strength(u);
+    });
+    return std::make_pair(count, sum);
+  };
+  const auto [count, sum] = tally([&](auto count_one) { count_near(map, hex, distance, count_one); });
+#ifdef KV_VERIFY_CACHES
+  const auto walked = tally([&](auto count_one) {
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map) count_one(u);
+  });
+  KV_VERIFY_CACHE(walked.first == count && walked.second == sum, "the forces near a hex");
+#endif
   *strength = sum;
   return count;
 }
@@ -77,15 +104,25 @@ int count_forces_near_classes(map_record* map, int race, const int* classes, int
                               int distance) {
   for (int i = 0; i < class_count; ++i) check_forces_near(map, race, classes[i], hex, distance);
   if (class_count <= 0) return 0;
-  int count = 0;
   const hex_ruler ruler(map, hex);
-  for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
-    if (race != -1 && u->type->race != race) continue;
-    const int cls = u->type->unit_class;
-    bool listed = false;
-    for (int i = 0; i < class_count && !listed; ++i) listed = classes[i] == -1 || classes[i] == cls;
-    if (listed && near_hex(map, ruler, u, hex, distance)) ++count;
-  }
+  auto tally = [&](auto each_unit) {
+    int count = 0;
+    each_unit([&](const unit* u) {
+      if (race != -1 && u->type->race != race) return;
+      const int cls = u->type->unit_class;
+      bool listed = false;
+      for (int i = 0; i < class_count && !listed; ++i) listed = classes[i] == -1 || classes[i] == cls;
+      if (listed && near_hex(map, ruler, u, hex, distance)) ++count;
+    });
+    return count;
+  };
+  const int count = tally([&](auto count_one) { count_near(map, hex, distance, count_one); });
+#ifdef KV_VERIFY_CACHES
+  const int walked = tally([&](auto count_one) {
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map) count_one(u);
+  });
+  KV_VERIFY_CACHE(walked == count, "the forces of some classes near a hex");
+#endif
   return count;
 }
 

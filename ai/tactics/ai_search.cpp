@@ -26,6 +26,8 @@ constexpr int kFirstRing = 8;
 constexpr int kLastRing = 32;
 constexpr int kScanBlock = 8;
 
+static_assert(sizeof(ai_nearest_unit_scan::passes) == NUM_RACES, "a race test per race");
+
 ai_sort_reference g_reference;
 unit* g_other_units[kOtherUnitsListSize];
 
@@ -288,36 +290,76 @@ int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, i
   return walk.result >= 0 ? 1 : 0;
 }
 
-void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
-                                  int centre, int reach) {
+namespace {
+
+// Starts a scan: what it searches for and the race test per race, where no
+// answer can draw. False when the scan cannot pick (it then stays unpicked).
+bool start_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter, int centre) {
   scan.map = map;
   scan.race = race;
   scan.race_filter = race_filter;
   scan.picked = false;
   scan.units_still = false;
+  scan.limit = 0;
+  scan.any = false;
   scan.units.clear();
   if (map == nullptr || !on_space(map) || race < 0 || race >= NUM_RACES || race_filter < -1 ||
       race_filter >= NUM_RACES || !hex_on_map(map, centre) || map->rows <= 0)
-    return;
-  // The race test per race, where no answer can draw.
-  bool passes[NUM_RACES] = {};
+    return false;
   for (int r = 0; r < NUM_RACES; ++r) {
+    scan.passes[r] = false;
     if (r == race && race_filter != race) continue;
     if (race_filter != -1) {
-      passes[r] = r == race_filter;
+      scan.passes[r] = r == race_filter;
       continue;
     }
     const int hostile = the_rules.settled_hostility(race, r);
-    if (hostile < 0) return;
-    passes[r] = hostile != 0;
+    if (hostile < 0) return false;
+    scan.passes[r] = hostile != 0;
   }
+  return true;
+}
+
+// A unit the scan's searches would take, wherever it stands.
+bool scan_takes(const ai_nearest_unit_scan& scan, const unit* u) {
+  if (u->hex < 0) return false;
+  const int r = u->type->race;
+  return r >= 0 && r < NUM_RACES && scan.passes[r] && explored_by(scan.map, u->hex, scan.race);
+}
+
+// The places of the picked units and their blocks; the scan is picked.
+void place_picked_units(ai_nearest_unit_scan& scan) {
+  const map_record* map = scan.map;
+  const int rows = map->rows;
+  scan.places.clear();
+  for (const unit* u : scan.units) scan.places.push_back({u->hex, u->hex / rows, u->hex % rows});
+  scan.block_rows = (rows + kScanBlock - 1) / kScanBlock;
+  scan.block_columns = (map->columns + kScanBlock - 1) / kScanBlock;
+  const size_t blocks = static_cast<size_t>(scan.block_rows) * static_cast<size_t>(scan.block_columns);
+  scan.block_start.assign(blocks + 1, 0);
+  auto block_of = [&scan](const ai_nearest_unit_scan::place& p) {
+    return static_cast<size_t>((p.col / kScanBlock) * scan.block_rows + p.row / kScanBlock);
+  };
+  for (const ai_nearest_unit_scan::place& p : scan.places) ++scan.block_start[block_of(p) + 1];
+  for (size_t b = 1; b <= blocks; ++b) scan.block_start[b] += scan.block_start[b - 1];
+  scan.block_units.resize(scan.places.size());
+  static std::vector<int32_t> fill;
+  fill.assign(scan.block_start.begin(), scan.block_start.end() - 1);
+  for (size_t i = 0; i < scan.places.size(); ++i)
+    scan.block_units[static_cast<size_t>(fill[block_of(scan.places[i])]++)] = static_cast<int32_t>(i);
+  scan.picked = true;
+}
+
+}  // namespace
+
+void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                  int centre, int reach) {
+  if (!start_scan(scan, map, race, race_filter, centre)) return;
   static std::vector<int> distances;
   distances.clear();
   int nearest = 9999;
   auto take = [&](const unit* u) {
-    if (u->hex < 0) return;
-    const int r = u->type->race;
-    if (r < 0 || r >= NUM_RACES || !passes[r] || !explored_by(map, u->hex, race)) return;
+    if (!scan_takes(scan, u)) return;
     scan.units.push_back(u);
     distances.push_back(the_rules.map_hex_distance(map, centre, u->hex));
     nearest = std::min(nearest, distances.back());
@@ -372,31 +414,38 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
   }
   const int keep = keep_of(nearest);
   size_t kept = 0;
-  const int rows = map->rows;
-  scan.places.clear();
   for (size_t i = 0; i < scan.units.size(); ++i)
-    if (distances[i] <= keep) {
-      const int32_t h = scan.units[i]->hex;
-      scan.units[kept++] = scan.units[i];
-      scan.places.push_back({h, h / rows, h % rows});
-    }
+    if (distances[i] <= keep) scan.units[kept++] = scan.units[i];
   scan.units.resize(kept);
-  // The blocks of the places.
-  scan.block_rows = (rows + kScanBlock - 1) / kScanBlock;
-  scan.block_columns = (map->columns + kScanBlock - 1) / kScanBlock;
-  const size_t blocks = static_cast<size_t>(scan.block_rows) * static_cast<size_t>(scan.block_columns);
-  scan.block_start.assign(blocks + 1, 0);
-  auto block_of = [&scan](const ai_nearest_unit_scan::place& p) {
-    return static_cast<size_t>((p.col / kScanBlock) * scan.block_rows + p.row / kScanBlock);
-  };
-  for (const ai_nearest_unit_scan::place& p : scan.places) ++scan.block_start[block_of(p) + 1];
-  for (size_t b = 1; b <= blocks; ++b) scan.block_start[b] += scan.block_start[b - 1];
-  scan.block_units.resize(scan.places.size());
-  static std::vector<int32_t> fill;
-  fill.assign(scan.block_start.begin(), scan.block_start.end() - 1);
-  for (size_t i = 0; i < scan.places.size(); ++i)
-    scan.block_units[static_cast<size_t>(fill[block_of(scan.places[i])]++)] = static_cast<int32_t>(i);
-  scan.picked = true;
+  scan.any = kept > 0;
+  place_picked_units(scan);
+}
+
+void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                         int centre, int reach, int limit) {
+  if (limit < 2) return ai_prepare_nearest_unit_scan(scan, map, race, race_filter, centre, reach);
+  if (!start_scan(scan, map, race, race_filter, centre)) return;
+  // A unit nearer than the limit to a hex within reach of the centre lies
+  // within reach + limit - 1 of the centre.
+  const int radius = reach + limit - 1;
+  static std::vector<unit*> ring;
+  if (units_near_hex(map, centre, radius, ring)) {
+    for (const unit* u : ring)
+      if (scan_takes(scan, u)) scan.units.push_back(u);
+  } else {
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
+      if (scan_takes(scan, u) && the_rules.map_hex_distance(map, centre, u->hex) <= radius) scan.units.push_back(u);
+  }
+  scan.any = !scan.units.empty();
+  for (const unit* u = map->units; u != nullptr && !scan.any; u = u->next_on_map) scan.any = scan_takes(scan, u);
+#ifdef KV_VERIFY_CACHES
+  std::vector<const unit*> whole;
+  for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
+    if (scan_takes(scan, u) && the_rules.map_hex_distance(map, centre, u->hex) <= radius) whole.push_back(u);
+  KV_VERIFY_CACHE(whole == scan.units, "the units a nearest scan within a limit picks");
+#endif
+  scan.limit = limit;
+  place_picked_units(scan);
 }
 
 namespace {
@@ -405,7 +454,7 @@ namespace {
 // first unit within 1 of the hex, else the first at the least distance. The
 // blocks are read in rings around the hex's block, no further than the best
 // found.
-int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row) {
+int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row, int limit = 1 << 30) {
   int best_d = 1 << 30;
   int32_t best = -1;
   auto read_block = [&](int bc, int br) {
@@ -421,9 +470,10 @@ int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row) {
       }
     }
   };
+  // The next ring holds nothing as near, or nothing nearer than the limit.
   read_block_rings(col, row, kScanBlock, scan.block_columns - 1, scan.block_rows - 1, read_block,
-                   [&](int least) { return least > best_d; });  // the next ring holds nothing as near
-  return best >= 0 ? scan.places[static_cast<size_t>(best)].hex : -1;
+                   [&](int least) { return least > best_d || least >= limit; });
+  return best >= 0 && best_d < limit ? scan.places[static_cast<size_t>(best)].hex : -1;
 }
 
 // The nearest walk over the picked units, the distances worked out from
@@ -451,7 +501,7 @@ int32_t nearest_walked(const ai_nearest_unit_scan& scan, int hex, int col, int r
 }  // namespace
 
 int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
-  if (!scan.picked) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
+  if (!scan.picked || scan.limit > 0) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
   KV_CHECK(hex_on_map(scan.map, hex), 1910);
   const int rows = scan.map->rows;
   const int col = hex / rows, row = hex % rows;
@@ -467,6 +517,32 @@ int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out
   *out = result;
   idle_tick();
   return result >= 0 ? 1 : 0;
+}
+
+int ai_nearest_unit_distance(const ai_nearest_unit_scan& scan, int hex, int limit) {
+  // A scan picked within a limit answers only within it, for units that
+  // stand still; otherwise the search it stands for is made.
+  const bool kept = scan.picked && scan.units_still && limit >= 2 && (scan.limit == 0 || limit <= scan.limit);
+  if (!kept) {
+    int32_t found = -1;
+    const int got = scan.limit > 0 ? ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, &found)
+                                   : ai_nearest_unit_from(scan, hex, &found);
+    if (!got) return -1;
+    return std::min(the_rules.map_hex_distance(scan.map, hex, found), limit);
+  }
+  KV_CHECK(hex_on_map(scan.map, hex), 1910);
+  const int rows = scan.map->rows;
+  const int32_t found = nearest_still_unit(scan, hex / rows, hex % rows, limit);
+  const int d = !scan.any ? -1 : found < 0 ? limit : the_rules.map_hex_distance(scan.map, hex, found);
+#ifdef KV_VERIFY_CACHES
+  nearest_walk walk{scan.map, hex, 9999};
+  for (const unit* u = scan.map->units; u != nullptr; u = u->next_on_map)
+    if (scan_takes(scan, u) && walk.stops_at(u->hex)) break;
+  const int walked = walk.result < 0 ? -1 : std::min(walk.best, limit);
+  KV_VERIFY_CACHE(walked == d, "the distance of the nearest unit of a scan");
+#endif
+  idle_tick();
+  return d;
 }
 
 int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out) {
@@ -489,6 +565,11 @@ int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out) {
 }
 
 int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int unit_class, int hex, int* out, int rank) {
+  return ai_nearest_unit_of_class_within(map, race, race_filter, unit_class, hex, out, rank, 999);
+}
+
+int ai_nearest_unit_of_class_within(map_record* map, int race, int race_filter, int unit_class, int hex, int* out,
+                                    int rank, int limit) {
   KV_CHECK(race_filter >= -1 && race_filter < NUM_RACES, 1799);
   KV_CHECK(race >= 0 && race < NUM_RACES, 1798);
   KV_CHECK(map != nullptr, 3967);
@@ -498,14 +579,14 @@ int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int uni
   if (race_test_settled(race, race_filter)) {
     const class_test test{map, race, race_filter, unit_class, rank, wanted_rank, space};
     int32_t found = -1;
-    if (nearest_listed_unit(map, hex, 999, &class_test::accept, &test, &found)) {
+    if (nearest_listed_unit(map, hex, limit, &class_test::accept, &test, &found)) {
       *out = found;
       // The walk stops without a pause at a unit within 1.
       if (found < 0 || the_rules.map_hex_distance(map, hex, found) > 1) idle_tick();
       return found >= 0 ? 1 : 0;
     }
   }
-  nearest_walk walk{map, hex, 999};
+  nearest_walk walk{map, hex, limit};
   for (const unit* u = map->units; u != nullptr; u = u->next_on_map) {
     if (!race_passes(race, race_filter, u->type->race) || u->hex == -1) continue;
     const int cls = u->type->unit_class;

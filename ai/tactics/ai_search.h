@@ -50,6 +50,13 @@ struct ai_nearest_unit_scan {
   int race = 0;
   int race_filter = -1;
   bool picked = false;
+  // The race test per race of a picked scan.
+  bool passes[7] = {};
+  // Above 0: picked for answers nearer than this only (see
+  // ai_prepare_nearest_unit_scan_within).
+  int limit = 0;
+  // Some unit of the map passes the tests (of a picked scan).
+  bool any = false;
   std::vector<const unit*> units;
   // Set by a caller that moves no unit between the picking and its
   // searches: the units' records are then not read again.
@@ -70,13 +77,29 @@ struct ai_nearest_unit_scan {
 };
 void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
                                   int centre, int reach);
+// The same, for ai_nearest_unit_distance asked with limits up to `limit`
+// only (2 or more): the units picked are those that can lie nearer than it
+// to a hex within reach of the centre. ai_nearest_unit_from on such a scan
+// makes the whole search.
+void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                         int centre, int reach, int limit);
 int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out);
+// The distance from the hex of the unit ai_nearest_unit_from finds, or
+// `limit` when that lies `limit` or more away, or -1 when it finds none; the
+// same draws and pauses. Units that stand still are looked for no farther
+// than the limit.
+int ai_nearest_unit_distance(const ai_nearest_unit_scan& scan, int hex, int limit);
 // The nearest marked unit of the unit's race.
 int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out);
 // The nearest unit of a class (with rank set on the space map: of at least
 // the class's rank in table A) that is no installation.
 int ai_nearest_unit_of_class(map_record* map, int race, int race_filter, int unit_class, int hex, int* out,
                              int rank);
+// The same search among the units nearer than `limit` (at most 999): the
+// unit ai_nearest_unit_of_class finds when it lies nearer, else none; the
+// same draws and pauses either way.
+int ai_nearest_unit_of_class_within(map_record* map, int race, int race_filter, int unit_class, int hex, int* out,
+                                    int rank, int limit);
 // The unit's nearest own Tender or Space Dock (the Space Dock on a tie).
 int ai_nearest_repair_base(map_record* map, const unit* u, int32_t* out);
 // On the ground-phase planet: the race's nearest city there, the nearest

@@ -18,6 +18,9 @@ namespace {
 
 enum class verdict { keep, remove, undecided };
 
+// Own units farther than 5 from a hex count alike.
+constexpr int kOwnLimit = 6;
+
 bool is_battleship_class(int c) { return c >= 0 && c <= 2; }
 bool is_transport_class(int c) { return c == 8 || c == 9; }
 bool is_recon_class(int c) { return c == 13 || c == 14; }
@@ -51,12 +54,13 @@ struct classify_context {
 
 // Rules 4 and 5: a hex without an enemy in reach and far from the unit's own
 // side may go, by chance.
+// Only whether the nearest enemy lies within reach, and the nearest own unit
+// within 3, 4 or 5, are asked.
 verdict keep_together(const classify_context& x, int hex, int reach) {
-  int32_t enemy = -1;
-  if (ai_nearest_unit_from(*x.enemies, hex, &enemy) && x.distance(hex, enemy) <= reach) return verdict::keep;
-  int32_t own = -1;
-  if (!ai_nearest_unit_from(*x.own, hex, &own)) return verdict::undecided;
-  const int d = x.distance(hex, own);
+  const int enemy = ai_nearest_unit_distance(*x.enemies, hex, std::max(reach + 1, 2));
+  if (enemy >= 0 && enemy <= reach) return verdict::keep;
+  const int d = ai_nearest_unit_distance(*x.own, hex, kOwnLimit);
+  if (d < 0) return verdict::undecided;
   if (d > 5 && random_chance(0.9) != 0.0) return verdict::remove;
   if (d > 4 && random_chance(0.75) != 0.0) return verdict::remove;
   if (d > 3 && random_chance(0.35) != 0.0) return verdict::remove;
@@ -150,8 +154,10 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
       if (from_unit.to(planet_maps[i].planet_hex) <= reach + x.radius) near_planets.push_back(&planet_maps[i]);
   }
   if (x.keeps_race6_together() || x.keeps_destroyers_together()) {
-    ai_prepare_nearest_unit_scan(enemies, x.map, x.race, -1, x.u->hex, reach);
-    ai_prepare_nearest_unit_scan(own, x.map, x.race, x.unit_race, x.u->hex, reach);
+    // keep_together asks for an enemy within the unit's range at most, and
+    // for an own unit within 5.
+    ai_prepare_nearest_unit_scan_within(enemies, x.map, x.race, -1, x.u->hex, reach, x.u->type->range + 1);
+    ai_prepare_nearest_unit_scan_within(own, x.map, x.race, x.unit_race, x.u->hex, reach, kOwnLimit);
     enemies.units_still = own.units_still = true;  // judging moves nothing
   }
   x.candidates = &near_candidates;

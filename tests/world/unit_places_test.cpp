@@ -3,6 +3,7 @@
 // moves, deaths, loading and unloading, and a relinked world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "rules/movement.h"
@@ -37,6 +38,14 @@ class UnitPlaces : public World {
     std::vector<unit*> out;
     for (unit* u = m.units; u != nullptr; u = u->next_on_map)
       if (u->hex >= 0 && the_rules.map_hex_distance(&m, hex, u->hex) <= radius) out.push_back(u);
+    return out;
+  }
+
+  // The units of the map's list on hexes of a set (bit h + 1 for hex h).
+  static std::vector<unit*> walk_set_of(const map_record& m, const std::vector<uint32_t>& set) {
+    std::vector<unit*> out;
+    for (unit* u = m.units; u != nullptr; u = u->next_on_map)
+      if (u->hex >= 0 && bitset_test(u->hex + 1, set.data())) out.push_back(u);
     return out;
   }
 
@@ -136,12 +145,7 @@ TEST_F(UnitPlaces, ARelinkedWorldIsReadAgain) {
 // them, as units are placed, move, die and the set changes.
 TEST_F(UnitPlaces, UnitsOnASetOfHexesComeBackInListOrder) {
   std::vector<uint32_t> set(static_cast<size_t>((space_map.last_hex + 32) / 32), 0);
-  auto walk_set = [&] {
-    std::vector<unit*> out;
-    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map)
-      if (u->hex >= 0 && bitset_test(u->hex + 1, set.data())) out.push_back(u);
-    return out;
-  };
+  auto walk_set = [&] { return walk_set_of(space_map, set); };
   auto expect_as_walked_set = [&](const char* when) {
     SCOPED_TRACE(when);
     std::vector<unit*> on;
@@ -178,6 +182,63 @@ TEST_F(UnitPlaces, UnitsOnASetOfHexesComeBackInListOrder) {
   EXPECT_GT(expect_as_walked_set("few hexes in sight"), 0u);
   std::fill(set.begin(), set.end(), 0u);
   EXPECT_EQ(0u, expect_as_walked_set("nothing in sight"));
+}
+
+// A set asked of again gets the answer the walk gives at that moment: the
+// kept answer of an earlier call is not given once a unit has stepped to the
+// next hex (within its block), left, come, or the set has changed.
+TEST_F(UnitPlaces, ASetAskedAgainIsAnsweredAsWalkedAfterEveryChange) {
+  std::vector<uint32_t> set(static_cast<size_t>((space_map.last_hex + 32) / 32), 0);
+  auto walk_set = [&](const std::vector<uint32_t>& s) { return walk_set_of(space_map, s); };
+  auto expect_as_walked_twice = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int ask = 0; ask < 2; ++ask) {
+      std::vector<unit*> on;
+      EXPECT_TRUE(units_on_hex_set(&space_map, set.data(), on));
+      EXPECT_EQ(walk_set(set), on) << "asked " << ask + 1 << " times";
+    }
+  };
+  unit* mover = new_unit(&space_map, 12 * kRows + 2, T_TRANSPORT_B);
+  std::vector<unit*> ships;
+  for (int i = 0; i < 50; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), T_FIGHTER));
+  for (int h : {12 * kRows + 3, 14 * kRows + 3, 13 * kRows + 5})
+    ASSERT_EQ(nullptr, space_map.hexes[static_cast<size_t>(h)].ground) << "hex " << h;
+  // A few columns in sight, so that the set holds fewer hexes than the map
+  // holds ships; then the whole map.
+  for (int h = 12 * kRows; h < 14 * kRows; ++h) bitset_set(h + 1, set.data());
+  expect_as_walked_twice("placed");
+  // One step down the column: the same block, still in sight.
+  relocate_unit_layer(mover, mover->hex, mover->hex + 1);
+  std::vector<unit*> on;
+  ASSERT_TRUE(units_on_hex_set(&space_map, set.data(), on));
+  EXPECT_NE(on.end(), std::find(on.begin(), on.end(), mover));
+  expect_as_walked_twice("stepped within its block");
+  // One step out of sight.
+  relocate_unit_layer(mover, mover->hex, mover->hex + 2 * kRows);
+  ASSERT_TRUE(units_on_hex_set(&space_map, set.data(), on));
+  EXPECT_EQ(on.end(), std::find(on.begin(), on.end(), mover));
+  expect_as_walked_twice("stepped out of sight");
+  // A ship bought in sight comes first; one destroyed there goes.
+  new_unit(&space_map, 13 * kRows + 5, T_FIGHTER);
+  expect_as_walked_twice("bought");
+  for (unit* u : walk_set(set)) {
+    destroy(u);
+    break;
+  }
+  expect_as_walked_twice("destroyed");
+  // The same buffer with one hex more in sight, then the whole map; a copy of
+  // the set in another buffer is answered alike.
+  bitset_set(mover->hex + 1, set.data());
+  expect_as_walked_twice("the mover's hex seen");
+  std::fill(set.begin(), set.end(), ~0u);
+  expect_as_walked_twice("the whole map in sight");
+  const std::vector<uint32_t> copy = set;
+  ASSERT_TRUE(units_on_hex_set(&space_map, copy.data(), on));
+  EXPECT_EQ(walk_set(copy), on);
+  EXPECT_EQ(ships.size() + 1u, on.size());
+  // A relinked world is read again.
+  rebuild_occupancy();
+  expect_as_walked_twice("relinked");
 }
 
 // The nearest unit a test takes, as the walk of the list finds it: the first
@@ -222,6 +283,50 @@ TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
   expect_as_walked_nearest("moved");
   for (int i = 0; i < 90; i += 5) destroy(ships[static_cast<size_t>(i)]);
   expect_as_walked_nearest("destroyed");
+}
+
+// The candidates near a hex hold every unit of the walk within the radius,
+// and the listed units without a hex; a unit that comes back onto the map
+// is kept at its hex again.
+TEST_F(UnitPlaces, CandidatesNearAHexHoldTheWalksUnitsAndTheListedOnesWithoutAHex) {
+  std::vector<unit*> ships;
+  for (int i = 0; i < 60; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), T_FIGHTER));
+  auto expect_candidates = [&](const char* when, const unit* off) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(unit_places_match_lists());
+    for (int h = 0; h <= space_map.last_hex; h += 29)
+      for (int radius : {0, 1, 4, 12, 60}) {
+        std::vector<unit*> near;
+        ASSERT_TRUE(unit_candidates_near_hex(&space_map, h, radius, near));
+        for (unit* u : walk(space_map, h, radius))
+          EXPECT_EQ(1, std::count(near.begin(), near.end(), u)) << "hex " << h << " radius " << radius;
+        for (unit* u : near)
+          if (u != off) {
+            EXPECT_LE(the_rules.map_hex_distance(&space_map, h, u->hex), radius);
+          }
+        if (off != nullptr) {
+          EXPECT_EQ(1, std::count(near.begin(), near.end(), off));
+        }
+      }
+  };
+  expect_candidates("placed", nullptr);
+  unit* lost = ships[7];
+  space_map.hexes[static_cast<size_t>(lost->hex)].ground = nullptr;
+  lost->hex = -1;
+  unit_places_follow(lost);
+  expect_candidates("a listed unit without a hex", lost);
+  std::vector<unit*> near;
+  ASSERT_TRUE(units_near_hex(&space_map, 0, 60, near));
+  EXPECT_EQ(0, std::count(near.begin(), near.end(), lost));
+  lost->hex = free_hex(space_map);
+  space_map.hexes[static_cast<size_t>(lost->hex)].ground = lost;
+  unit_places_follow(lost);
+  expect_candidates("back on the map", nullptr);
+  expect_as_walked(space_map, "back on the map");
+  destroy(ships[3]);
+  expect_candidates("destroyed", nullptr);
+  rebuild_occupancy();
+  expect_candidates("relinked", nullptr);
 }
 
 TEST_F(UnitPlaces, AHexOffTheMapOrAnotherMapIsNotAnswered) {

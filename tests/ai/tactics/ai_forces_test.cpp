@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "ai/ai_util.h"
+#include "rules/movement.h"
+#include "world/unit.h"
+#include "world/unit_places.h"
 #include "tests/ai/ai_fixture.h"
 
 namespace {
@@ -110,6 +113,78 @@ TEST_F(Forces, CountsOfSeveralClassesSumTheSingleCounts) {
     const int bad[] = {8, -2};
     count_forces_near_classes(&space_map, -1, bad, 2, centre, 1);
   }));
+}
+
+// The counts near a hex are those of the walk over the map's whole list, as
+// ships are placed, move, die and come, a ship listed without a hex
+// included (it counts from distance 2 on).
+TEST_F(Forces, CountsAreTheWalksAfterPlacementsMovesAndDeaths) {
+  auto walked = [&](int race, int cls, int hex, int distance) {
+    int count = 0, sum = 0;
+    for (const unit* u = space_map.units; u != nullptr; u = u->next_on_map) {
+      if ((race != -1 && u->type->race != race) || (cls != -1 && u->type->unit_class != cls)) continue;
+      const bool near = distance == 1 ? the_rules.hex_same_or_adjacent(&space_map, u->hex, hex) != 0
+                                      : the_rules.map_hex_distance(&space_map, hex, u->hex) <= distance;
+      if (!near) continue;
+      ++count;
+      sum += weighted_strength(u);
+    }
+    return std::make_pair(count, sum);
+  };
+  auto expect_as_walked = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int found = 0;
+    const int classes[] = {3, 8};
+    for (int hex = 0; hex <= space_map.last_hex; hex += 17)
+      for (const int distance : {0, 1, 2, 3, 6, 11, 40})
+        for (const int race : {-1, 0, 1})
+          for (const int cls : {-1, 3}) {
+            int32_t strength = -5;
+            const auto [count, sum] = walked(race, cls, hex, distance);
+            EXPECT_EQ(count, count_forces_near(&space_map, race, cls, hex, distance, &strength))
+                << hex << " " << distance << " " << race << " " << cls;
+            EXPECT_EQ(sum, strength) << hex << " " << distance << " " << race << " " << cls;
+            EXPECT_EQ(walked(race, 3, hex, distance).first + walked(race, 8, hex, distance).first,
+                      count_forces_near_classes(&space_map, race, classes, 2, hex, distance));
+            found += count;
+          }
+    EXPECT_GT(found, 0);
+  };
+  std::vector<unit*> ships;
+  for (int i = 0; i < 120; ++i) {
+    const int hex = (i * 7919) % (space_map.last_hex + 1);
+    const HexState& h = space_map.hexes[static_cast<size_t>(hex)];
+    if (h.ground != nullptr || (h.flags & HEX_PLANET)) continue;
+    ships.push_back(armed(i % 3, i % 4 ? 3 : 8, hex, 1 + i % 5, i % 2));
+  }
+  expect_as_walked("placed");
+  for (size_t i = 0; i < ships.size(); i += 3) {
+    unit* u = ships[i];
+    int to = u->hex;
+    while (space_map.hexes[static_cast<size_t>(to)].ground != nullptr) to = (to + 31) % (space_map.last_hex + 1);
+    relocate_unit_layer(u, u->hex, to);
+  }
+  expect_as_walked("moved");
+  for (size_t i = 1; i < ships.size(); i += 4) {
+    unlink_unit_from_map(ships[i]);
+    unlink_unit_from_player(ships[i]);
+    release_unit_record(ships[i]);
+  }
+  armed(2, 3, at(20, 20), 9, 0);
+  expect_as_walked("destroyed and bought");
+  // A listed ship without a hex, then back on the map.
+  unit* lost = ships[2];
+  space_map.hexes[static_cast<size_t>(lost->hex)].ground = nullptr;
+  lost->hex = -1;
+  unit_places_follow(lost);
+  ASSERT_TRUE(unit_places_match_lists());
+  expect_as_walked("a ship without a hex");
+  lost->hex = at(30, 5);
+  while (space_map.hexes[static_cast<size_t>(lost->hex)].ground != nullptr) ++lost->hex;
+  space_map.hexes[static_cast<size_t>(lost->hex)].ground = lost;
+  unit_places_follow(lost);
+  ASSERT_TRUE(unit_places_match_lists());
+  expect_as_walked("back on the map");
 }
 
 TEST_F(Forces, DistanceOneNearTheBorderFollowsTheNeighbourList) {

@@ -18,6 +18,12 @@ class Search : public aitest::BigSpace {
   void unexplore(int hex, int race) {
     space_map.hexes[static_cast<size_t>(hex)].explored &= static_cast<uint8_t>(~(1u << race));
   }
+  // The unit moves on the space map, the place index not told.
+  static void shift(unit* u, int hex) {
+    space_map.hexes[static_cast<size_t>(u->hex)].ground = nullptr;
+    u->hex = hex;
+    space_map.hexes[static_cast<size_t>(hex)].ground = u;
+  }
 };
 
 TEST_F(Search, SortsByDistanceKeepTiesInOrder) {
@@ -187,9 +193,7 @@ TEST_F(Search, PreparedNearestSearchesFollowAUnitThatMoved) {
   ai_nearest_unit_scan scan;
   ai_prepare_nearest_unit_scan(scan, &space_map, 0, -1, centre, 2);
   ASSERT_TRUE(scan.picked);
-  space_map.hexes[static_cast<size_t>(mover->hex)].ground = nullptr;
-  mover->hex = at(21, 15);  // the unit moves
-  space_map.hexes[static_cast<size_t>(mover->hex)].ground = mover;
+  shift(mover, at(21, 15));
   for (int h = 0; h <= space_map.last_hex; ++h) {
     if (dist(space_map, centre, h) > 2) continue;
     int32_t whole = -5, prepared = -5;
@@ -217,6 +221,94 @@ TEST_F(Search, PreparedNearestSearchesDrawLikeTheWholeScan) {
   EXPECT_EQ(2u, random.draws().size());
   ai_prepare_nearest_unit_scan(scan, &space_map, 0, 7, at(10, 10), 2);
   EXPECT_EQ(0, ai_nearest_unit_from(scan, at(10, 11), &out));
+  // Picked within a limit: the same.
+  ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, -1, at(10, 10), 2, 4);
+  EXPECT_FALSE(scan.picked);
+  scan.units_still = true;
+  EXPECT_EQ(-1, ai_nearest_unit_distance(scan, at(10, 11), 4));
+  EXPECT_EQ(4u, random.draws().size());
+}
+
+// A scan picked for answers within a limit gives, from every hex near its
+// centre, the distance of the unit the whole scan finds, or the limit when
+// that lies as far or farther, or -1 when there is none; after a unit moved
+// (for a caller that moves units) it is the whole scan again.
+TEST_F(Search, PreparedSearchesWithinALimitGiveTheWholeScansDistance) {
+  const int races[] = {1, 2, 6, 0};
+  int n = 0;
+  for (int col = 1; col < 39; col += 3)
+    for (int row = (col * 7) % 5; row < 30; row += 4) ship_at(races[n++ % 4], 3, at(col, row));
+  ship_at(1, 3, at(20, 16));
+  unexplore(at(22, 15), 0);
+  unit* hidden = ship_at(2, 3, at(22, 15));
+  const int centre = at(20, 15);
+  auto expect_as_whole = [&](ai_nearest_unit_scan& scan, int filter, int reach, int limit, const char* when) {
+    int far = 0, near = 0;
+    for (int h = 0; h <= space_map.last_hex; ++h) {
+      if (dist(space_map, centre, h) > reach) continue;
+      int32_t whole = -5;
+      const int expected = ai_nearest_enemy_unit(&space_map, 0, filter, h, &whole) == 0
+                               ? -1
+                               : std::min(dist(space_map, h, whole), limit);
+      EXPECT_EQ(expected, ai_nearest_unit_distance(scan, h, limit))
+          << when << " filter " << filter << " reach " << reach << " limit " << limit << " hex " << h;
+      (expected == limit ? far : near) += 1;
+    }
+    return std::make_pair(near, far);
+  };
+  int found_near = 0, found_far = 0;
+  for (const int reach : {0, 2, 5})
+    for (const int filter : {-1, 0, 1, 5})
+      for (const int limit : {2, 3, 6}) {
+        ai_nearest_unit_scan scan;
+        ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, filter, centre, reach, limit);
+        ASSERT_TRUE(scan.picked);
+        scan.units_still = true;
+        const auto [near, far] = expect_as_whole(scan, filter, reach, limit, "still");
+        found_near += near;
+        found_far += far;
+        // Asked with a smaller limit, the same.
+        expect_as_whole(scan, filter, reach, 2, "a smaller limit");
+      }
+  EXPECT_GT(found_near, 0);
+  EXPECT_GT(found_far, 0);
+  // A unit moves next to the centre after the picking.
+  ai_nearest_unit_scan scan;
+  ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, 2, centre, 2, 3);
+  shift(hidden, at(21, 15));
+  expect_as_whole(scan, 2, 2, 3, "moved");
+  int32_t out = -5;
+  EXPECT_EQ(1, ai_nearest_unit_from(scan, centre, &out));
+  EXPECT_EQ(at(21, 15), out);
+}
+
+// The class search within a limit finds what the whole search finds when it
+// lies nearer than the limit, else nothing, with the same draws.
+TEST_F(Search, NearestUnitOfClassWithinALimit) {
+  ship_at(1, 8, at(10, 15));  // 5 from the searcher's hex
+  ship_at(1, 8, at(30, 10));
+  ship_at(2, 9, at(10, 12));
+  const int from = at(10, 10);
+  for (const int limit : {2, 5, 6, 30, 999}) {
+    int32_t whole = -5, within = -5;
+    const int found = ai_nearest_unit_of_class(&space_map, 0, -1, 8, from, &whole, 0);
+    ASSERT_EQ(1, found);
+    const bool nearer = dist(space_map, from, whole) < limit;
+    EXPECT_EQ(nearer ? 1 : 0, ai_nearest_unit_of_class_within(&space_map, 0, -1, 8, from, &within, 0, limit)) << limit;
+    EXPECT_EQ(nearer ? whole : -1, within) << limit;
+  }
+  int32_t out = -5;
+  EXPECT_EQ(1, ai_nearest_unit_of_class_within(&space_map, 0, 2, 9, from, &out, 0, 3));
+  EXPECT_EQ(at(10, 12), out);
+  // Where hostility draws, the walk asks it of the same units.
+  drawing_relations();
+  kvtest::ScriptedRandom whole_walk({90});
+  ai_nearest_unit_of_class(&space_map, 0, -1, 8, from, &out, 0);
+  const size_t draws = whole_walk.draws().size();
+  EXPECT_GT(draws, 0u);
+  kvtest::ScriptedRandom limited_walk({90});
+  ai_nearest_unit_of_class_within(&space_map, 0, -1, 8, from, &out, 0, 4);
+  EXPECT_EQ(draws, limited_walk.draws().size());
 }
 
 // Long lists sort like a stable sort by distance, hexes far off the map too.
