@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/bitset.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/random.h"
@@ -259,11 +260,22 @@ int game_rules::spotted_by_recon(const unit* ship) {
     }
     const bool on_map = rows > 0 && hex_on_map(&space_map, ship->hex);
     const int col = on_map ? ship->hex / rows : 0, row = on_map ? ship->hex % rows : 0;
+    int spotted = 0;
     for (const held_recon& r : g_recons.units) {
       if (on_map && r.radius >= 0 && beyond_box(r, col, row)) continue;
-      if (in_spotting_range(r.u, ship->hex)) return 1;
+      if (in_spotting_range(r.u, ship->hex)) {
+        spotted = 1;
+        break;
+      }
     }
-    return 0;
+#ifdef KV_VERIFY_CACHES
+    int walked = 0;
+    int guard = 0;
+    for (const unit* u = players[s].units; u && guard < 1000000 && !walked; u = u->next_of_owner, ++guard)
+      if (spotting_recon(u) && in_spotting_range(u, ship->hex)) walked = 1;
+    KV_VERIFY_CACHE(walked == spotted, "a ship spotted by the held Recon list");
+#endif
+    return spotted;
   }
   int guard = 0;
   for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard)
