@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/bitset.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/random.h"
@@ -201,13 +202,29 @@ bool spotting_recon(const unit* u) {
   return u->map == &space_map && hex_on_map(&space_map, u->hex);
 }
 
+// A held Recon ship with its column, row and radius: nothing moves while
+// the list is held.
+struct held_recon {
+  const unit* u;
+  int col, row, radius;
+};
+
 // The Recon ships of a player slot, picked while the list is held.
 struct held_recons {
   int held = 0;  // nesting depth
   int slot = -1;  // -1: not picked yet
-  std::vector<const unit*> units;
+  std::vector<held_recon> units;
 };
 held_recons g_recons;
+
+// A hex within distance r of another lies within r columns and r rows of
+// it (a step changes the column and the row by one at most, and every
+// second step across columns keeps the row), and the radius walk stays
+// within the same limits: a Recon farther off by either spots nothing
+// there.
+bool beyond_box(const held_recon& r, int col, int row) {
+  return r.col - col > r.radius || col - r.col > r.radius || r.row - row > r.radius || row - r.row > r.radius;
+}
 
 }  // namespace
 
@@ -227,16 +244,38 @@ int game_rules::spotted_by_recon(const unit* ship) {
   const int s = game_state.viewing_slot;
   if (!valid_slot(s)) return 0;
   if (g_recons.held > 0) {
+    const int rows = space_map.rows;
     if (g_recons.slot != s) {
       g_recons.units.clear();
       int guard = 0;
-      for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard)
-        if (spotting_recon(u)) g_recons.units.push_back(u);
+      for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard) {
+        if (!spotting_recon(u)) continue;
+        // A radius out of the walk's range is left to the full test, which
+        // refuses it.
+        const int radius = u->type->spotting;
+        const bool boxed = rows > 0 && radius >= 0 && radius <= 24;
+        g_recons.units.push_back({u, boxed ? u->hex / rows : 0, boxed ? u->hex % rows : 0, boxed ? radius : -1});
+      }
       g_recons.slot = s;
     }
-    for (const unit* u : g_recons.units)
-      if (in_spotting_range(u, ship->hex)) return 1;
-    return 0;
+    const bool on_map = rows > 0 && hex_on_map(&space_map, ship->hex);
+    const int col = on_map ? ship->hex / rows : 0, row = on_map ? ship->hex % rows : 0;
+    int spotted = 0;
+    for (const held_recon& r : g_recons.units) {
+      if (on_map && r.radius >= 0 && beyond_box(r, col, row)) continue;
+      if (in_spotting_range(r.u, ship->hex)) {
+        spotted = 1;
+        break;
+      }
+    }
+#ifdef KV_VERIFY_CACHES
+    int walked = 0;
+    int guard = 0;
+    for (const unit* u = players[s].units; u && guard < 1000000 && !walked; u = u->next_of_owner, ++guard)
+      if (spotting_recon(u) && in_spotting_range(u, ship->hex)) walked = 1;
+    KV_VERIFY_CACHE(walked == spotted, "a ship spotted by the held Recon list");
+#endif
+    return spotted;
   }
   int guard = 0;
   for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard)

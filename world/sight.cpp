@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/bitset.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "world/rules_hooks.h"
@@ -210,24 +211,43 @@ void hide_unrevealed_units() {
   if (!space_view_shown() || current_map != &space_map) return;
   if (space_map.in_sight == nullptr) return;
   const recon_list_hold hold;  // hiding moves nothing
-  // Only the ships on hexes in sight can be hidden there.
-  static std::vector<unit*> seen;
-  if (units_on_hex_set(&space_map, space_map.in_sight, seen)) {
-    for (unit* u : seen) {
+  // Only a Subether Ship can stay unseen in sight: the ships on the hexes in
+  // sight are read from the map, a word of the set at a time, and only such
+  // ships are asked about. Hiding a hex twice hides it once, so the order
+  // does not matter.
+  const int last = std::min(space_map.last_hex, static_cast<int>(space_map.hexes.size()) - 1);
+  const HexState* hexes = space_map.hexes.data();
+#ifdef KV_VERIFY_CACHES
+  std::vector<int> hidden;
+#endif
+  for (int w = 0; w * 32 <= last; ++w)
+    for (uint32_t bits = space_map.in_sight[w]; bits != 0; bits &= bits - 1) {
+      const int hex = w * 32 + __builtin_ctz(bits);  // bit hex + 1 is bit b of word w
+      if (hex > last) break;
+      const unit* u = hexes[hex].ground;
+      if (u == nullptr || u->hex != hex || u->map != &space_map || u->type == nullptr) continue;
       KV_CHECK(!is_ground_unit(u), 3328);
-      if (!is_installation(u) && !the_rules.subether_ship_revealed(u->hex, 0))
-        tactical_hex_set_units_visible(space_map.view, u->hex, 0);
+      if (u->type->unit_class != kSpaceClassSubether || is_installation(u)) continue;
+      if (the_rules.subether_ship_revealed(hex, 0)) continue;
+      tactical_hex_set_units_visible(space_map.view, hex, 0);
+#ifdef KV_VERIFY_CACHES
+      hidden.push_back(hex);
+#endif
     }
-    return;
-  }
+#ifdef KV_VERIFY_CACHES
+  // The whole walk: every listed ship in sight that is not revealed.
+  std::vector<int> walked;
   int guard = 0;
   for (unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
     KV_CHECK(!is_ground_unit(u), 3328);
     KV_CHECK(u->map == &space_map, 3329);
     if (is_installation(u) || !hex_on_map(&space_map, u->hex)) continue;
-    if (in_sight(u->hex) && !the_rules.subether_ship_revealed(u->hex, 0))
-      tactical_hex_set_units_visible(space_map.view, u->hex, 0);
+    if (in_sight(u->hex) && !the_rules.subether_ship_revealed(u->hex, 0)) walked.push_back(u->hex);
   }
+  std::sort(walked.begin(), walked.end());
+  walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
+  KV_VERIFY_CACHE(walked == hidden, "the ships hidden in sight");
+#endif
 }
 
 void update_side_sight() {

@@ -7,6 +7,7 @@
 #include "base/game_text.h"
 #include "base/memory.h"
 #include "base/random.h"
+#include "rules/movement.h"
 #include "rules/relations.h"
 #include "tests/world/world_fixture.h"
 
@@ -37,6 +38,13 @@ class RulesRelations : public World {
   }
   void explore(int hex, int race) { space_map.hexes[static_cast<size_t>(hex)].explored |= 1u << race; }
   void in_sight(int hex) { bitset_set(hex + 1, space_map.in_sight); }
+  // Fighters become race 1's Subether Ships, both Transports Recon ships.
+  void recon_types() {
+    types_[T_FIGHTER].race = 1;
+    types_[T_FIGHTER].unit_class = 15;
+    types_[T_TRANSPORT].unit_class = 13;
+    types_[T_TRANSPORT_B].unit_class = 14;
+  }
 };
 
 TEST_F(RulesRelations, AlliedAndHostileTable) {
@@ -254,11 +262,8 @@ TEST_F(RulesRelations, SpottingRangeIsTheRadiusWalk) {
 // whole list judges it: held twice, after a change of viewer, and picked
 // anew once released and held again.
 TEST_F(RulesRelations, AHeldReconListSpotsAsTheWalkDoes) {
-  types_[T_FIGHTER].race = 1;
-  types_[T_FIGHTER].unit_class = 15;
-  types_[T_TRANSPORT].unit_class = 13;
+  recon_types();
   types_[T_TRANSPORT].spotting = 2;
-  types_[T_TRANSPORT_B].unit_class = 14;
   types_[T_TRANSPORT_B].spotting = 3;
   std::vector<unit*> ships;
   for (int hex : {23, 44, 66, 88, 97, 35}) ships.push_back(new_unit(&space_map, hex, T_FIGHTER));
@@ -291,6 +296,56 @@ TEST_F(RulesRelations, AHeldReconListSpotsAsTheWalkDoes) {
   EXPECT_NE(by_slot[0], now);
   const recon_list_hold again;
   EXPECT_EQ(now, walk(0));
+}
+
+// A held list answers as the walk of the viewer's whole list for every hex
+// of the map, at the radii of the shared list and beyond it, with Recon
+// ships at the edges and in the middle of the map.
+TEST_F(RulesRelations, AHeldReconListSpotsEveryHexAsTheWalkDoes) {
+  recon_types();
+  types_[T_TRANSPORT_B].race = 0;
+  game_state.viewing_slot = 0;
+  unit* sub = new_unit(&space_map, 0, T_FIGHTER);
+  const std::vector<unit*> recons = {new_unit(&space_map, 11, T_TRANSPORT), new_unit(&space_map, 54, T_TRANSPORT),
+                                     new_unit(&space_map, 109, T_TRANSPORT_B)};
+  // The answer for the ship at every free hex of the map.
+  auto every_hex = [&] {
+    std::vector<int> seen;
+    for (int hex = 0; hex <= space_map.last_hex; ++hex) {
+      const unit* there = space_map.hexes[static_cast<size_t>(hex)].ground;
+      if (there != nullptr && there != sub) continue;
+      relocate_unit_layer(sub, sub->hex, hex);
+      seen.push_back(the_rules.spotted_by_recon(sub));
+    }
+    return seen;
+  };
+  for (int radius : {0, 1, 2, 3, 5, 6, 9, 24}) {
+    for (int other : {0, 2, 7}) {
+      types_[T_TRANSPORT].spotting = radius;
+      types_[T_TRANSPORT_B].spotting = other;
+      const std::vector<int> walked = every_hex();
+      const recon_list_hold hold;
+      const std::vector<int> held = every_hex();
+      EXPECT_EQ(walked, held) << "radius " << radius << " and " << other;
+      if (radius >= 1) {
+        EXPECT_NE(0, std::count(held.begin(), held.end(), 1)) << radius;
+      }
+      if (radius <= 6) {
+        EXPECT_NE(0, std::count(held.begin(), held.end(), 0)) << radius;
+      }
+    }
+  }
+  // A Recon ship moved between two holds is read at its new hex.
+  types_[T_TRANSPORT].spotting = 1;
+  types_[T_TRANSPORT_B].spotting = 0;
+  relocate_unit_layer(sub, sub->hex, 66);
+  {
+    const recon_list_hold hold;
+    EXPECT_EQ(0, the_rules.spotted_by_recon(sub));
+  }
+  relocate_unit_layer(recons[1], recons[1]->hex, 65);
+  const recon_list_hold hold;
+  EXPECT_EQ(1, the_rules.spotted_by_recon(sub));
 }
 
 TEST_F(RulesRelations, HexOwnerOnPlanets) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bitset.h"
+#include "rules/movement.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
 
@@ -202,6 +203,60 @@ TEST_F(Sight, VisibleEnemies) {
   current_map = &planet();
   EXPECT_FATAL(541, list_visible_enemies(&table, 0, -1, 0, 1));
   current_map = &space_map;
+}
+
+// Hiding reads only the hexes in sight, yet hides exactly the hexes of the
+// listed ships in sight that are not revealed, as a walk of the whole list
+// does: after placements, moves, a death and a change of sight.
+TEST_F(Sight, HiddenShipsAreThoseOfTheWholeListAfterMovesDeathsAndSightChanges) {
+  types_[T_TRANSPORT_B].unit_class = 15;  // the enemy's Subether Ships
+  types_[T_TRANSPORT].unit_class = 13;    // the viewer's Recon ship
+  types_[T_TRANSPORT].spotting = 2;
+  types_[T_MERCHANT].race = 1;            // an enemy ship that is never hidden
+  current_map = &space_map;
+  std::vector<unit*> subs;
+  for (int hex : {22, 24, 47, 66, 78, 93, 105, 118}) subs.push_back(ship(hex, T_TRANSPORT_B));
+  unit* own = ship(57);                 // beside the Subether Ships at 47 and 66
+  unit* recon = ship(86, T_TRANSPORT);  // within 2 of 66, 78 and 105
+  ship(36, T_MERCHANT);
+  auto see = [](int first, int last) {
+    sight_sets_reset();
+    for (int h = first; h <= last; ++h) mark_hex_seen(h, 0, 0, 0, 0, 0);
+  };
+  auto hidden_now = [] {
+    for (int h = 0; h <= space_map.last_hex; ++h) tactical_hex_set_units_visible(space_map.view, h, 1);
+    hide_unrevealed_units();
+    std::set<int> hidden;
+    for (int h = 0; h <= space_map.last_hex; ++h)
+      if (!tactical_hex_units_visible(space_map.view, h)) hidden.insert(h);
+    return hidden;
+  };
+  auto walked = [] {
+    std::set<int> hidden;
+    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map)
+      if (!is_installation(u) && bitset_test(u->hex + 1, space_map.in_sight) &&
+          !the_rules.subether_ship_revealed(u->hex, 0))
+        hidden.insert(u->hex);
+    return hidden;
+  };
+  see(0, space_map.last_hex);
+  EXPECT_EQ((std::set<int>{22, 24, 93, 118}), hidden_now());
+  EXPECT_EQ(walked(), hidden_now());
+  see(30, 99);  // the ships at 22, 24, 105 and 118 are out of sight
+  EXPECT_EQ(std::set<int>{93}, hidden_now());
+  relocate_unit_layer(own, 57, 25);     // now beside 24, which is out of sight
+  relocate_unit_layer(recon, 86, 104);  // away from 66 and 78, within 2 of 93
+  EXPECT_EQ((std::set<int>{47, 66, 78}), hidden_now());
+  EXPECT_EQ(walked(), hidden_now());
+  relocate_unit_layer(subs[3], 66, 70);
+  unlink_unit_from_map(subs[4]);  // the one at 78 is gone
+  unlink_unit_from_player(subs[4]);
+  release_unit_record(subs[4]);
+  EXPECT_EQ((std::set<int>{47, 70}), hidden_now());
+  EXPECT_EQ(walked(), hidden_now());
+  see(0, space_map.last_hex);
+  EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
+  EXPECT_EQ(walked(), hidden_now());
 }
 
 TEST_F(Sight, UndoingSightNeedsASpaceUnit) {
