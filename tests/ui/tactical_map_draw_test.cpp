@@ -10,6 +10,7 @@
 #include "base/game_state.h"
 #include "media/bitmap.h"
 #include "media/display.h"
+#include "media/media_files.h"
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
@@ -95,6 +96,19 @@ TEST_F(SpaceViewDraw, TheDarkHexesAreTheViewingPlayersOwn) {
   EXPECT_EQ(light, drawn_cell(hex));
   game_state.viewing_slot = 0;
   EXPECT_EQ(dark, drawn_cell(hex));
+}
+
+// The files a draw found are looked up again after the shape cache is
+// emptied: the next draw loads them anew and shows the same picture.
+TEST_F(SpaceViewDraw, AfterTheShapeCacheIsEmptiedTheMapIsDrawnFromItsFilesAgain) {
+  const int hex = empty_hex_in_pane();
+  ASSERT_GE(hex, 0);
+  const std::string before = drawn_cell(hex);
+  ASSERT_GT(shape_cache_count(), 0);
+  reset_shape_cache();
+  ASSERT_EQ(0, shape_cache_count());
+  EXPECT_EQ(before, drawn_cell(hex));
+  EXPECT_GT(shape_cache_count(), 0);
 }
 
 }  // namespace
