@@ -110,6 +110,7 @@ struct saved_name {
 cache_entry g_cache[kShapeCacheSize];
 int g_cache_count = 0;
 bool g_cache_ready = false;
+uint32_t g_cache_generation = 0;
 std::vector<saved_name> g_saved_names;
 // Shape files found missing by picture count queries, for the game folder
 // they were looked for in, so that a map of missing pictures does not search
@@ -126,9 +127,12 @@ void reset_shape_cache() {
   }
   g_cache_count = 0;
   g_cache_ready = false;
+  ++g_cache_generation;
   g_saved_names.clear();
   g_missing.clear();
 }
+
+uint32_t shape_cache_generation() { return g_cache_generation; }
 
 int shape_cache_count() { return g_cache_count; }
 

@@ -37,6 +37,9 @@ shape_table* remap_shape_table(uint32_t old_id);
 int shape_cache_count();
 // Frees the cache and the saved names (tests; a new run).
 void reset_shape_cache();
+// Counts the resets: a table looked up since the last one stays loaded
+// under its name until the next.
+uint32_t shape_cache_generation();
 
 // 256 entries {blue, green, red, 0} as last read from "PALETTE.BMP".
 uint8_t* palette_bmp_buffer();

@@ -95,12 +95,22 @@ int draw_impl(const viewport* vp, const shape_table* t, int32_t n, int32_t x, in
     uint8_t* line = visible ? b->data + static_cast<size_t>(row) * pitch : nullptr;
     p = walk_row(p, [&](int64_t pos, int count, const uint8_t* src, bool string) {
       if (!visible) return;
-      int64_t from = sx0 + pos, to = from + count - 1;
+      const int64_t from = sx0 + pos, to = from + count - 1;
       const int64_t lo = std::max<int64_t>(from, c.x0), hi = std::min<int64_t>(to, c.x1);
-      for (int64_t px = lo; px <= hi; ++px) {
-        uint8_t colour = string ? src[px - from] : src[0];
-        if constexpr (kRemap) colour = shape_remap_table[colour];
-        line[px] = colour;
+      if (lo > hi) return;
+      // The shape's bytes, the remap table and the bitmap lie apart: a span
+      // is copied or filled whole.
+      uint8_t* out = line + lo;
+      const auto n = static_cast<size_t>(hi - lo + 1);
+      if (!string) {
+        std::memset(out, kRemap ? shape_remap_table[src[0]] : src[0], n);
+        return;
+      }
+      const uint8_t* in = src + (lo - from);
+      if constexpr (kRemap) {
+        for (size_t i = 0; i < n; ++i) out[i] = shape_remap_table[in[i]];
+      } else {
+        std::memcpy(out, in, n);
       }
     });
   }

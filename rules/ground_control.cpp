@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -304,7 +305,10 @@ void ground_turn_start() {
     screen_hook::set_command_panel(1);
     screen_hook::return_to_map_screen(0);
   }
-  set_viewing_slot(the_rules.viewing_player());
+  // The panels and the screen moved no unit and changed no cargo: for the
+  // same viewer the badges drawn above stand.
+  if (the_rules.viewing_player() != g.viewing_slot) set_viewing_slot(the_rules.viewing_player());
+  KV_VERIFY_CACHE(cargo_badges_shown(), "the cargo badges");
   const int side = map_current_player(planet);
   if (side >= 0) {
     players[side].ground_rp_gained = 0;

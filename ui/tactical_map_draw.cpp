@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "media/bitmap.h"
@@ -15,6 +16,7 @@
 #include "media/input.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 
 
@@ -39,26 +41,40 @@ std::vector<int> g_in_view_list;
 int g_blink_phase = 0;
 uint32_t g_cycle_ms = 0, g_phase_ms = 0, g_blink_ms = 0;
 
-// The shape files named by the cells, looked up once per drawing call.
+// The shape files named by the cells, looked up once while the shape cache
+// keeps them (a table found stays loaded until the cache is reset). Names
+// are interned, one string for each, so a name's address tells its file.
 struct shape_memo {
   std::array<std::pair<const std::string*, shape_table*>, 8> slots{};
   size_t next = 0;
   size_t last = 0;  // the slot that answered last: neighbouring cells share files
-  shape_table* get(const std::string& path) {
-    if (path.empty()) return nullptr;
-    if (slots[last].first != nullptr && *slots[last].first == path) return slots[last].second;
+  uint32_t generation = 0;
+  shape_table* get(const shape_name& name) {
+    if (name.empty()) return nullptr;
+    const std::string* key = &name.str();
+    if (slots[last].first == key) return slots[last].second;
     for (size_t i = 0; i < slots.size(); ++i)
-      if (slots[i].first != nullptr && *slots[i].first == path) {
+      if (slots[i].first == key) {
         last = i;
         return slots[i].second;
       }
-    shape_table* t = load_shape_table(path.c_str());
+    shape_table* t = load_shape_table(name.c_str());
     last = next;
-    slots[next] = {&path, t};
+    slots[next] = {key, t};
     next = (next + 1) % slots.size();
     return t;
   }
 };
+
+// The memo of every drawing call, emptied when the shape cache is reset.
+shape_memo& drawing_memo() {
+  static shape_memo memo;
+  if (memo.generation != shape_cache_generation()) {
+    memo = shape_memo{};
+    memo.generation = shape_cache_generation();
+  }
+  return memo;
+}
 
 // What one drawing call works with.
 struct draw_context {
@@ -68,14 +84,20 @@ struct draw_context {
   bool pixels;  // the back buffer has pixels to draw into
   shape_table* grid = nullptr;
   shape_table* misc = nullptr;
-  shape_memo memo;
+  shape_memo& memo = drawing_memo();
+  // The race whose exploration the space view shows while it is the view
+  // shown, else -1 (no cell is dark); it holds for the whole call.
+  int dark_race = -1;
 
   explicit draw_context(tactical_map* v)
       : view(v), vp(tactical_map_viewport(v)), space(v == space_map.view), pixels(back_buffer.data != nullptr) {
     if (pixels) {
-      grid = tactical_map_grid_table(v);
-      misc = load_shape_table("shapes\\misc.shp");
+      static const shape_name misc_shapes("shapes\\misc.shp");
+      grid = memo.get(v->grid_shapes);
+      misc = memo.get(misc_shapes);
     }
+    const int slot = game_state.viewing_slot;
+    if (space && shown_view() == space_map.view && valid_slot(slot)) dark_race = players[slot].race;
   }
   bool range_mode() const { return view->tint_mode == 2; }
   bool tinted(const tactical_hex& c) const { return range_mode() ? c.range_tint : c.tint; }
@@ -108,7 +130,13 @@ bool cell_in_view(const tactical_map* v, int hex) {
          v->in_view[static_cast<size_t>(hex)] == 'Y';
 }
 
-bool unexplored(const draw_context& d, int hex) { return d.space && the_rules.hex_unexplored(hex) != 0; }
+// The rules' unexplored test with the viewer read once per drawing call.
+bool unexplored(const draw_context& d, int hex) {
+  const bool dark = d.dark_race >= 0 && hex_on_map(&space_map, hex) &&
+                    !(space_map.hexes[static_cast<size_t>(hex)].explored & (1u << d.dark_race));
+  KV_VERIFY_CACHE(dark == (d.space && the_rules.hex_unexplored(hex) != 0), "the drawn cell's exploration");
+  return dark;
+}
 
 void draw_terrain_normal(draw_context& d, const tactical_hex& c, int x, int y) {
   if (!frame_set(c.terrain_frame)) return;
@@ -145,8 +173,8 @@ void draw_overlay_picture(draw_context& d, const tactical_hex& c, int x, int y) 
 
 void draw_marker_and_icons(draw_context& d, const tactical_hex& c, int x, int y) {
   if (d.view->markers_shown && frame_set(c.marker_frame)) {
-    const std::string& normal = d.view->marker_shapes.empty() ? c.marker_shapes : d.view->marker_shapes;
-    const std::string& alt = d.view->alt_marker_shapes.empty() ? c.marker_alt_shapes : d.view->alt_marker_shapes;
+    const shape_name& normal = d.view->marker_shapes.empty() ? c.marker_shapes : d.view->marker_shapes;
+    const shape_name& alt = d.view->alt_marker_shapes.empty() ? c.marker_alt_shapes : d.view->alt_marker_shapes;
     d.shape(d.memo.get(c.blink && g_blink_phase == 1 ? alt : normal), c.marker_frame, x, y);
   }
   if (c.icon2) d.shape(d.misc, 1, x + 38, y + 39);
@@ -154,7 +182,7 @@ void draw_marker_and_icons(draw_context& d, const tactical_hex& c, int x, int y)
   if (d.space && c.level != 0) d.shape(d.misc, 9 + c.level, x + 15, y + 3);
 }
 
-void draw_layer(draw_context& d, const std::string& path, int frame, bool mirror, int x, int y) {
+void draw_layer(draw_context& d, const shape_name& path, int frame, bool mirror, int x, int y) {
   shape_table* t = d.memo.get(path);
   if (mirror)
     d.mirrored(t, frame, x, y);

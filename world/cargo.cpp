@@ -1,6 +1,8 @@
 #include "world/cargo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "base/exception.h"
 #include "base/game_state.h"
@@ -77,6 +79,29 @@ void show_cargo_badge(unit* u) {
 void show_cargo_badges() {
   int guard = 0;
   for (unit* u = space_map.units; u != nullptr && ++guard <= MAX_HEXES * 2; u = u->next_on_map) show_cargo_badge(u);
+}
+
+bool cargo_badges_shown() {
+  const tactical_map* view = space_map.view;
+  if (view == nullptr) return true;
+  // The levels the walk of show_cargo_badges would leave, hex by hex.
+  std::vector<int> left(view->cells.size(), -1);
+  auto level_of = [&](int hex) -> int& {
+    int& level = left[static_cast<size_t>(hex)];
+    if (level < 0) level = view->cells[static_cast<size_t>(hex)].level;
+    return level;
+  };
+  int guard = 0;
+  for (unit* u = space_map.units; u != nullptr && ++guard <= MAX_HEXES * 2; u = u->next_on_map) {
+    if (!hex_on_map(&space_map, u->hex) || static_cast<size_t>(u->hex) >= view->cells.size()) continue;
+    int& level = level_of(u->hex);
+    level = std::clamp(level - 7, 0, 7);
+    if (is_transport(u) && u->owner == game_state.viewing_slot)
+      level = std::clamp(level + the_rules.cargo_count(u), 0, 7);
+  }
+  for (size_t hex = 0; hex < left.size(); ++hex)
+    if (left[hex] >= 0 && view->cells[hex].level != left[hex]) return false;
+  return true;
 }
 
 void set_viewing_slot(int slot) {

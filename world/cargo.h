@@ -47,6 +47,9 @@ int can_buy_unit(map_record* map, int slot, int type_index);
 void show_cargo_badge(unit* u);
 // The badges of every unit of the space map.
 void show_cargo_badges();
+// Whether every badge of the space map is as show_cargo_badges would leave
+// it (checks of the callers that keep the badges drawn).
+bool cargo_badges_shown();
 // Makes the slot the viewing player: the cargo badges follow.
 void set_viewing_slot(int slot);
 // The city of a planet at a hex, or null.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,75 @@ TEST(Shapes, ClippedDrawWritesExactlyTheInsidePart) {
         EXPECT_EQ(in ? whole.at(x, y) : 0, part.at(x, y)) << x << "," << y;
       }
   }
+}
+
+// Shapes of random rows drawn whole and clipped, plain and remapped, land
+// pixel for pixel where the rows' own reading puts them.
+TEST(Shapes, RandomRowsDrawPixelForPixelAsTheirTokensSay) {
+  std::mt19937 rng(4711);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  uint8_t kept[256], remap[256];
+  std::memcpy(kept, shape_remap_table, sizeof kept);
+  for (int i = 0; i < 256; ++i) remap[i] = static_cast<uint8_t>(pick(0, 255));
+  for (int round = 0; round < 300; ++round) {
+    const int w = pick(1, 300), h = pick(1, 12), x_min = pick(-10, 5), y_min = pick(-5, 5);
+    // The picture the rows describe: -1 where nothing is drawn.
+    std::vector<int> picture(static_cast<size_t>(w * h), -1);
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < h; ++y) {
+      for (int pos = 0; pos < w;) {
+        const int left = w - pos, kind = pick(0, 2);
+        if (kind == 0) {
+          const int n = pick(1, std::min(left, 255));
+          rows.insert(rows.end(), {1, static_cast<uint8_t>(n)});
+          pos += n;
+        } else if (kind == 1) {
+          const int n = pick(1, std::min(left, 127));
+          const auto colour = static_cast<uint8_t>(pick(0, 255));
+          rows.insert(rows.end(), {static_cast<uint8_t>(2 * n), colour});
+          for (int i = 0; i < n; ++i) picture[static_cast<size_t>(y * w + pos + i)] = colour;
+          pos += n;
+        } else {
+          const int n = pick(1, std::min(left, 127));
+          rows.push_back(static_cast<uint8_t>(2 * n + 1));
+          for (int i = 0; i < n; ++i) {
+            const auto colour = static_cast<uint8_t>(pick(0, 255));
+            rows.push_back(colour);
+            picture[static_cast<size_t>(y * w + pos + i)] = colour;
+          }
+          pos += n;
+        }
+      }
+      rows.push_back(0);
+    }
+    auto t = make_table(build_shape_file({raw_shape(x_min, y_min, x_min + w - 1, y_min + h - 1, rows)}));
+    Canvas canvas(320, 24, 7);
+    const int x0 = pick(0, 319), x1 = pick(x0, 319), y0 = pick(0, 23), y1 = pick(y0, 23);
+    const viewport vp = canvas.view(x0, y0, x1, y1);
+    const int x = pick(-40, 340) - x0, y = pick(-10, 30) - y0;
+    const bool remapped = round % 2 == 1;
+    if (remapped) {
+      set_shape_remap(remap);
+      draw_shape_remapped(&vp, t.get(), 0, x, y);
+    } else {
+      draw_shape(&vp, t.get(), 0, x, y);
+    }
+    for (int cy = 0; cy < canvas.h(); ++cy)
+      for (int cx = 0; cx < canvas.w(); ++cx) {
+        const int px = cx - (x + x0) - x_min, py = cy - (y + y0) - y_min;
+        int want = 7;
+        if (cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1 && px >= 0 && px < w && py >= 0 && py < h) {
+          const int colour = picture[static_cast<size_t>(py * w + px)];
+          if (colour >= 0) want = remapped ? remap[colour] : colour;
+        }
+        EXPECT_EQ(want, canvas.at(cx, cy)) << "round " << round << " at " << cx << "," << cy;
+        if (want != canvas.at(cx, cy)) {
+          set_shape_remap(kept);
+          return;
+        }
+      }
+  }
+  set_shape_remap(kept);
 }
 
 TEST(Shapes, ReturnCodes) {

@@ -107,6 +107,39 @@ TEST_F(Cargo, CargoBadgesFollowTheViewingPlayer) {
   EXPECT_EQ(2, cell(space_map, 45).level);
 }
 
+// The check of the kept badges says whether each unit's hex shows what a
+// fresh walk of the space map's units would leave there.
+TEST_F(Cargo, TheBadgeCheckSeesEveryStaleBadge) {
+  game_state.viewing_slot = 1;
+  unit* a = carried(T_INFANTRY_B);
+  carried(T_INFANTRY_B);
+  EXPECT_TRUE(cargo_badges_shown());
+  // A cargo taken off without its badge, then the badges drawn again.
+  remove_from_cargo(a, transport_);
+  EXPECT_FALSE(cargo_badges_shown());
+  show_cargo_badges();
+  EXPECT_EQ(1, cell(space_map, 45).level);
+  EXPECT_TRUE(cargo_badges_shown());
+  // Another viewer sees none of that cargo.
+  game_state.viewing_slot = 0;
+  EXPECT_FALSE(cargo_badges_shown());
+  set_viewing_slot(0);
+  EXPECT_TRUE(cargo_badges_shown());
+  // A level on a hex without units is no badge; on a unit's hex it is.
+  tactical_hex_set_level(space_map.view, 30, 4);
+  EXPECT_TRUE(cargo_badges_shown());
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  unit* ship = new_unit(&space_map, 30, T_TRANSPORT_B);
+  game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  tactical_hex_set_level(space_map.view, 30, 4);
+  EXPECT_FALSE(cargo_badges_shown());
+  show_cargo_badge(ship);
+  EXPECT_TRUE(cargo_badges_shown());
+  a->carrier = nullptr;
+  a->hex = 50;
+  a->map = &planet_maps[1];
+}
+
 TEST_F(Cargo, TransportLookups) {
   EXPECT_EQ(transport_, find_transport_next_to_planet(&planet(), 1));
   EXPECT_EQ(nullptr, find_transport_next_to_planet(&planet(), 0));
