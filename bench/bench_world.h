@@ -44,6 +44,7 @@ namespace kvbench {
 struct GameFolder {
   std::filesystem::path dir;
   bool ok = false;
+  bool started = false;  // a game was set up in it once, for benchmarks that share one
   explicit GameFolder(const char* name)
       : dir(std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir);
