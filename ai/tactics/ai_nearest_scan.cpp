@@ -1,0 +1,284 @@
+// The prepared nearest-unit scan: the units one search would take, picked
+// once in rings around a centre and kept by their places and blocks, so
+// that many nearest-unit questions from hexes near it read only the blocks
+// around each hex.
+#include "ai/tactics/ai_search.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ai/ai_util.h"
+#include "ai/tactics/ai_nearest_walk.h"
+#include "base/cache_check.h"
+#include "base/exception.h"
+#include "base/idle.h"
+#include "world/game_rules.h"
+#include "world/hexgeom.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_types.h"
+#include "world/unit_places.h"
+
+namespace {
+
+// The rings of the nearest-unit scan's picking, in hexes, and its blocks.
+constexpr int kFirstRing = 8;
+constexpr int kLastRing = 32;
+constexpr int kScanBlock = 8;
+
+}  // namespace
+
+namespace {
+
+// Starts a scan: what it searches for and the race test per race, where no
+// answer can draw. False when the scan cannot pick (it then stays unpicked).
+bool start_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter, int centre) {
+  scan.map = map;
+  scan.race = race;
+  scan.race_filter = race_filter;
+  scan.picked = false;
+  scan.units_still = false;
+  scan.limit = 0;
+  scan.any = false;
+  scan.units.clear();
+  if (map != &space_map || race < 0 || race >= NUM_RACES || race_filter < -1 ||
+      race_filter >= NUM_RACES || !hex_on_map(map, centre) || map->rows <= 0)
+    return false;
+  for (int r = 0; r < NUM_RACES; ++r) {
+    scan.passes[r] = false;
+    if (r == race && race_filter != race) continue;
+    if (race_filter != -1) {
+      scan.passes[r] = r == race_filter;
+      continue;
+    }
+    const int hostile = the_rules.settled_hostility(race, r);
+    if (hostile < 0) return false;
+    scan.passes[r] = hostile != 0;
+  }
+  return true;
+}
+
+// A unit the scan's searches would take, wherever it stands.
+bool scan_takes(const ai_nearest_unit_scan& scan, const unit* u) {
+  if (u->hex < 0) return false;
+  const int r = u->type->race;
+  return r >= 0 && r < NUM_RACES && scan.passes[r] && explored_by(scan.map, u->hex, scan.race);
+}
+
+// The places of the picked units and their blocks; the scan is picked.
+void place_picked_units(ai_nearest_unit_scan& scan) {
+  const map_record* map = scan.map;
+  const int rows = map->rows;
+  scan.places.clear();
+  for (const unit* u : scan.units) scan.places.push_back({u->hex, u->hex / rows, u->hex % rows});
+  scan.block_rows = (rows + kScanBlock - 1) / kScanBlock;
+  scan.block_columns = (map->columns + kScanBlock - 1) / kScanBlock;
+  const size_t blocks = static_cast<size_t>(scan.block_rows) * static_cast<size_t>(scan.block_columns);
+  scan.block_start.assign(blocks + 1, 0);
+  auto block_of = [&scan](const ai_nearest_unit_scan::place& p) {
+    return static_cast<size_t>((p.col / kScanBlock) * scan.block_rows + p.row / kScanBlock);
+  };
+  for (const ai_nearest_unit_scan::place& p : scan.places) ++scan.block_start[block_of(p) + 1];
+  for (size_t b = 1; b <= blocks; ++b) scan.block_start[b] += scan.block_start[b - 1];
+  scan.block_units.resize(scan.places.size());
+  static std::vector<int32_t> fill;
+  fill.assign(scan.block_start.begin(), scan.block_start.end() - 1);
+  for (size_t i = 0; i < scan.places.size(); ++i)
+    scan.block_units[static_cast<size_t>(fill[block_of(scan.places[i])]++)] = static_cast<int32_t>(i);
+  scan.picked = true;
+}
+
+}  // namespace
+
+void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                  int centre, int reach) {
+  if (!start_scan(scan, map, race, race_filter, centre)) return;
+  static std::vector<int> distances;
+  distances.clear();
+  int nearest = 9999;
+  auto take = [&](const unit* u) {
+    if (!scan_takes(scan, u)) return;
+    scan.units.push_back(u);
+    distances.push_back(the_rules.map_hex_distance(map, centre, u->hex));
+    nearest = std::min(nearest, distances.back());
+  };
+  // From a hex h within reach of the centre the nearest unit lies within
+  // nearest + reach of h, so within nearest + 2 reach of the centre; one more
+  // keeps every unit within 1 of h, where the scan stops at the first.
+  auto keep_of = [reach](int least) { return least + 2 * reach + 1; };
+  // The units near the centre first, in rings that grow until one passes:
+  // a ring holds every unit within it, so the least distance in it is the
+  // map's, and the units to keep are those of a ring that wide.
+  static std::vector<unit*> ring;
+  bool walked = false;
+  for (int r = kFirstRing; r <= kLastRing && !walked; r *= 2) {
+    if (!units_near_hex(map, centre, r, ring)) break;
+    scan.units.clear();
+    distances.clear();
+    nearest = 9999;
+    for (const unit* u : ring) take(u);
+    if (scan.units.empty()) continue;
+    if (keep_of(nearest) > r) {
+      if (!units_near_hex(map, centre, keep_of(nearest), ring)) break;
+      scan.units.clear();
+      distances.clear();
+      for (const unit* u : ring) take(u);
+    }
+    walked = true;
+  }
+#ifdef KV_VERIFY_CACHES
+  const std::vector<const unit*> rung = scan.units;
+  const std::vector<int> rung_distances = distances;
+  const int rung_nearest = nearest;
+  if (walked) {
+    scan.units.clear();
+    distances.clear();
+    nearest = 9999;
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map) take(u);
+    std::vector<const unit*> whole;
+    for (size_t i = 0; i < scan.units.size(); ++i)
+      if (distances[i] <= keep_of(nearest)) whole.push_back(scan.units[i]);
+    std::vector<const unit*> near;
+    for (size_t i = 0; i < rung.size(); ++i)
+      if (rung_distances[i] <= keep_of(rung_nearest)) near.push_back(rung[i]);
+    KV_VERIFY_CACHE(whole == near && nearest == rung_nearest, "the units a nearest scan picks");
+  }
+#endif
+  if (!walked) {
+    scan.units.clear();
+    distances.clear();
+    nearest = 9999;
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map) take(u);
+  }
+  const int keep = keep_of(nearest);
+  size_t kept = 0;
+  for (size_t i = 0; i < scan.units.size(); ++i)
+    if (distances[i] <= keep) scan.units[kept++] = scan.units[i];
+  scan.units.resize(kept);
+  scan.any = kept > 0;
+  place_picked_units(scan);
+}
+
+void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                         int centre, int reach, int limit) {
+  if (limit < 2) return ai_prepare_nearest_unit_scan(scan, map, race, race_filter, centre, reach);
+  if (!start_scan(scan, map, race, race_filter, centre)) return;
+  // A unit nearer than the limit to a hex within reach of the centre lies
+  // within reach + limit - 1 of the centre.
+  const int radius = reach + limit - 1;
+  static std::vector<unit*> ring;
+  if (units_near_hex(map, centre, radius, ring)) {
+    for (const unit* u : ring)
+      if (scan_takes(scan, u)) scan.units.push_back(u);
+  } else {
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
+      if (scan_takes(scan, u) && the_rules.map_hex_distance(map, centre, u->hex) <= radius) scan.units.push_back(u);
+  }
+  scan.any = !scan.units.empty();
+  for (const unit* u = map->units; u != nullptr && !scan.any; u = u->next_on_map) scan.any = scan_takes(scan, u);
+#ifdef KV_VERIFY_CACHES
+  std::vector<const unit*> whole;
+  for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
+    if (scan_takes(scan, u) && the_rules.map_hex_distance(map, centre, u->hex) <= radius) whole.push_back(u);
+  KV_VERIFY_CACHE(whole == scan.units, "the units a nearest scan within a limit picks");
+#endif
+  scan.limit = limit;
+  place_picked_units(scan);
+}
+
+namespace {
+
+// ai_nearest_unit_from among units that stand where they were picked: the
+// first unit within 1 of the hex, else the first at the least distance. The
+// blocks are read in rings around the hex's block, no further than the best
+// found.
+int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row, int limit = 1 << 30) {
+  int best_d = 1 << 30;
+  int32_t best = -1;
+  auto read_block = [&](int bc, int br) {
+    const size_t b = static_cast<size_t>(bc * scan.block_rows + br);
+    for (int32_t k = scan.block_start[b]; k < scan.block_start[b + 1]; ++k) {
+      const int32_t i = scan.block_units[static_cast<size_t>(k)];
+      const ai_nearest_unit_scan::place& p = scan.places[static_cast<size_t>(i)];
+      // Within 1 the first of the list ends the walk: 0 and 1 count alike.
+      const int d = std::max(col_row_distance(col, row, p.col, p.row), 1);
+      if (d < best_d || (d == best_d && i < best)) {
+        best_d = d;
+        best = i;
+      }
+    }
+  };
+  // The next ring holds nothing as near, or nothing nearer than the limit.
+  read_block_rings(col, row, kScanBlock, scan.block_columns - 1, scan.block_rows - 1, read_block,
+                   [&](int least) { return least > best_d || least >= limit; });
+  return best >= 0 && best_d < limit ? scan.places[static_cast<size_t>(best)].hex : -1;
+}
+
+// The nearest walk over the picked units, the distances worked out from
+// the places kept (map_hex_distance gives 2 for a hex off the map); units
+// that stand still are taken where they were picked.
+int32_t nearest_walked(const ai_nearest_unit_scan& scan, int hex, int col, int row, bool still) {
+  int best = 9999;
+  int32_t result = -1;
+  for (size_t i = 0; i < scan.places.size(); ++i) {
+    const ai_nearest_unit_scan::place& p = scan.places[i];
+    const int32_t h = still ? p.hex : scan.units[i]->hex;
+    int d;
+    if (h == p.hex)
+      d = col_row_distance(col, row, p.col, p.row);
+    else
+      d = the_rules.map_hex_distance(scan.map, hex, h);
+    if (d >= best) continue;
+    best = d;
+    result = h;
+    if (d <= 1) break;
+  }
+  return result;
+}
+
+}  // namespace
+
+int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out) {
+  if (!scan.picked || scan.limit > 0) return ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, out);
+  KV_CHECK(hex_on_map(scan.map, hex), 1910);
+  const int rows = scan.map->rows;
+  const int col = hex / rows, row = hex % rows;
+  int32_t result = -1;
+  if (scan.units_still) {
+    result = nearest_still_unit(scan, col, row);
+#ifdef KV_VERIFY_CACHES
+    KV_VERIFY_CACHE(nearest_walked(scan, hex, col, row, true) == result, "the nearest of the units picked");
+#endif
+  } else {
+    result = nearest_walked(scan, hex, col, row, false);
+  }
+  *out = result;
+  idle_tick();
+  return result >= 0 ? 1 : 0;
+}
+
+int ai_nearest_unit_distance(const ai_nearest_unit_scan& scan, int hex, int limit) {
+  // A scan picked within a limit answers only within it, for units that
+  // stand still; otherwise the search it stands for is made.
+  const bool kept = scan.picked && scan.units_still && limit >= 2 && (scan.limit == 0 || limit <= scan.limit);
+  if (!kept) {
+    int32_t found = -1;
+    const int got = scan.limit > 0 ? ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, &found)
+                                   : ai_nearest_unit_from(scan, hex, &found);
+    if (!got) return -1;
+    return std::min(the_rules.map_hex_distance(scan.map, hex, found), limit);
+  }
+  KV_CHECK(hex_on_map(scan.map, hex), 1910);
+  const int rows = scan.map->rows;
+  const int32_t found = nearest_still_unit(scan, hex / rows, hex % rows, limit);
+  const int d = !scan.any ? -1 : found < 0 ? limit : the_rules.map_hex_distance(scan.map, hex, found);
+#ifdef KV_VERIFY_CACHES
+  nearest_walk walk{scan.map, hex, 9999};
+  for (const unit* u = scan.map->units; u != nullptr; u = u->next_on_map)
+    if (scan_takes(scan, u) && walk.stops_at(u->hex)) break;
+  const int walked = walk.result < 0 ? -1 : std::min(walk.best, limit);
+  KV_VERIFY_CACHE(walked == d, "the distance of the nearest unit of a scan");
+#endif
+  idle_tick();
+  return d;
+}
