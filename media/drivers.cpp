@@ -223,14 +223,32 @@ void scale_viewport_to_screen(const viewport* vp, uint8_t* screen, int32_t scree
   if (src_w <= 0 || src_h <= 0 || dst_w <= 0 || dst_h <= 0) return;
   const int32_t ty0 = std::max(y0, 0), ty1 = std::min(y1, screen_h - 1);
   const int32_t tx0 = std::max(x0, 0), tx1 = std::min(x1, screen_w - 1);
+  if (tx0 > tx1 || ty0 > ty1) return;
+  const int64_t stride = int64_t{b.x_max} + 1;
+  // Screen column tx shows picture column vp->x0 + (tx - x0) * src_w / dst_w,
+  // the same on every row: the columns are worked out once. The column
+  // rises with tx, so the screen columns that show a column of the picture
+  // form one run.
+  const auto column = [&](int32_t tx) { return vp->x0 + (tx - x0) * src_w / dst_w; };
+  int32_t first = tx0, last = tx1;
+  while (first <= last && column(first) < 0) ++first;
+  while (last >= first && column(last) > b.x_max) --last;
+  if (first > last) return;
+  const bool same_width = src_w == dst_w;
+  std::vector<int64_t> columns;
+  if (!same_width) {
+    columns.resize(static_cast<size_t>(last - first + 1));
+    for (int32_t tx = first; tx <= last; ++tx) columns[static_cast<size_t>(tx - first)] = column(tx);
+  }
   for (int32_t ty = ty0; ty <= ty1; ++ty) {
     const int64_t sy = vp->y0 + (ty - y0) * src_h / dst_h;
     if (sy < 0 || sy > b.y_max) continue;
-    const uint8_t* src = b.data + sy * (int64_t{b.x_max} + 1);
+    const uint8_t* src = b.data + sy * stride;
     uint8_t* dst = screen + static_cast<size_t>(ty) * screen_w;
-    for (int32_t tx = tx0; tx <= tx1; ++tx) {
-      const int64_t sx = vp->x0 + (tx - x0) * src_w / dst_w;
-      if (sx >= 0 && sx <= b.x_max) dst[tx] = src[sx];
+    if (same_width) {
+      std::memcpy(dst + first, src + column(first), static_cast<size_t>(last - first + 1));
+    } else {
+      for (int32_t tx = first; tx <= last; ++tx) dst[tx] = src[columns[static_cast<size_t>(tx - first)]];
     }
   }
 }

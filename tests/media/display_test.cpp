@@ -398,6 +398,42 @@ TEST_F(Display, WindowDriverScalesNearestNeighbour) {
   EXPECT_EQ(108, small[9 * 10 + 9]);
 }
 
+TEST_F(Display, WindowDriverColumnsShowTheirPictureColumns) {
+  // A picture 64 columns wide whose every pixel holds its column.
+  bitmap b;
+  std::vector<uint8_t> px(64 * 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 64; ++x) px[y * 64 + x] = static_cast<uint8_t>(x);
+  b.data = px.data();
+  b.x_max = 63;
+  b.y_max = 7;
+  struct shown_column {
+    int screen_x, picture_x;  // picture_x -1: the screen column is left as it was
+  };
+  struct refresh_case {
+    const char* what;
+    int vx0, vx1, sx0, sx1;
+    std::vector<shown_column> want;
+  };
+  const refresh_case cases[] = {
+      {"same width, moved", 10, 29, 5, 24, {{4, -1}, {5, 10}, {6, 11}, {24, 29}, {25, -1}}},
+      {"same width, past the screen", 40, 63, 30, 53, {{29, -1}, {30, 40}, {39, 49}}},
+      {"same width, past the picture", 50, 69, 0, 19, {{0, 50}, {13, 63}, {14, -1}, {19, -1}}},
+      {"same width, before the picture", -4, 5, 0, 9, {{0, -1}, {3, -1}, {4, 0}, {9, 5}}},
+      {"doubled", 0, 9, 0, 19, {{0, 0}, {1, 0}, {2, 1}, {18, 9}, {19, 9}, {20, -1}}},
+      {"halved", 0, 39, 0, 19, {{0, 0}, {1, 2}, {19, 38}, {20, -1}}},
+  };
+  for (const refresh_case& c : cases) {
+    std::vector<uint8_t> screen(40 * 4, 0xEE);
+    const viewport vp{&b, c.vx0, 0, c.vx1, 3};
+    scale_viewport_to_screen(&vp, screen.data(), 40, 4, c.sx0, 0, c.sx1, 3);
+    for (const shown_column& w : c.want)
+      for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(w.picture_x < 0 ? 0xEE : w.picture_x, screen[y * 40 + w.screen_x])
+            << c.what << ", screen column " << w.screen_x << ", row " << y;
+  }
+}
+
 TEST_F(Display, ScratchBufferIsLentOnce) {
   uint8_t* s = nullptr;
   EXPECT_NO_FATAL(s = lock_scratch());
