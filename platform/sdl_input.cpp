@@ -204,7 +204,7 @@ bool handle(const SDL_Event& e) {
 
 void input_pump() {
   if (!g.codes.empty() || !SDL_WasInit(SDL_INIT_EVENTS)) return;
-  video_flush();
+  video_show_due();
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (handle(e)) break;

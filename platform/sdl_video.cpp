@@ -21,6 +21,9 @@ struct video_state {
   std::vector<uint32_t> shown;  // the screen through the palette, 0xRRGGBB
   uint32_t palette[256] = {};
   bool palette_pending = false;  // a palette change not shown yet
+  // The part of the screen changed since it was last shown (inclusive).
+  bool dirty = false;
+  int dirty_x0 = 0, dirty_y0 = 0, dirty_x1 = 0, dirty_y1 = 0;
   bool open = false;
   uint32_t last_present = 0;
 };
@@ -49,6 +52,19 @@ void present() {
   const SDL_Rect dst{p.x, p.y, p.w, p.h};
   SDL_RenderCopy(g.renderer, g.texture, nullptr, &dst);
   SDL_RenderPresent(g.renderer);
+}
+
+// Converts and shows what changed since the picture was last shown: the
+// whole screen after a palette change, else the changed part.
+void show_pending() {
+  if (g.palette_pending) {
+    g.palette_pending = false;
+    convert(0, 0, g.width - 1, g.height - 1);
+  } else if (g.dirty) {
+    convert(g.dirty_x0, g.dirty_y0, g.dirty_x1, g.dirty_y1);
+  }
+  g.dirty = false;
+  present();
 }
 
 void destroy_window() {
@@ -93,6 +109,7 @@ bool video_open(int width, int height, const char* title) {
   g.shown.assign(g.pixels.size(), g.palette[0]);
   g.open = true;
   g.palette_pending = false;
+  g.dirty = false;
   if (!create_window(title)) {
     destroy_window();
     return false;
@@ -113,7 +130,13 @@ bool video_window_open() { return g.window != nullptr; }
 uint8_t* video_pixels() { return g.open ? g.pixels.data() : nullptr; }
 int video_width() { return g.width; }
 int video_height() { return g.height; }
-const uint32_t* video_shown_rgb() { return g.open ? g.shown.data() : nullptr; }
+const uint32_t* video_shown_rgb() {
+  if (!g.open) return nullptr;
+  // Changed pixels are shown now; a palette change alone still waits for its
+  // frame.
+  if (g.dirty) show_pending();
+  return g.shown.data();
+}
 
 void video_set_palette(int index, uint8_t r, uint8_t gr, uint8_t b) {
   if (index < 0 || index > 255) return;
@@ -133,13 +156,18 @@ void video_update(int x0, int y0, int x1, int y1) {
   y0 = std::max(y0, 0);
   x1 = std::min(x1, g.width - 1);
   y1 = std::min(y1, g.height - 1);
-  if (g.palette_pending) {
-    g.palette_pending = false;
-    convert(0, 0, g.width - 1, g.height - 1);
-  } else if (x0 <= x1 && y0 <= y1) {
-    convert(x0, y0, x1, y1);
+  if (x0 <= x1 && y0 <= y1) {
+    if (!g.dirty) {
+      g.dirty = true;
+      g.dirty_x0 = x0, g.dirty_y0 = y0, g.dirty_x1 = x1, g.dirty_y1 = y1;
+    } else {
+      g.dirty_x0 = std::min(g.dirty_x0, x0), g.dirty_y0 = std::min(g.dirty_y0, y0);
+      g.dirty_x1 = std::max(g.dirty_x1, x1), g.dirty_y1 = std::max(g.dirty_y1, y1);
+    }
   }
-  present();
+  // A display shows a frame at a time: changes made within a frame of the
+  // last one shown are shown together, at the next frame or flush.
+  if (now_ms() - g.last_present >= kFrameMs) show_pending();
 }
 
 void video_palette_changed() {
@@ -149,12 +177,18 @@ void video_palette_changed() {
 }
 
 void video_flush() {
-  if (!g.open || !g.palette_pending) return;
-  video_update(0, 0, -1, -1);
+  if (!g.open || (!g.palette_pending && !g.dirty)) return;
+  show_pending();
+}
+
+void video_show_due() {
+  if (now_ms() - g.last_present >= kFrameMs) video_flush();
 }
 
 void video_redraw() {
-  if (g.open) present();
+  if (!g.open) return;
+  if (g.dirty) show_pending();
+  else present();
 }
 
 void video_wait_frame() {

@@ -22,13 +22,18 @@ int video_height();
 void video_set_palette(int index, uint8_t r, uint8_t g, uint8_t b);
 void video_get_palette(int index, uint8_t rgb[3]);
 
-// The screen rectangle (inclusive) changed: shows it now.
+// The screen rectangle (inclusive) changed: shows it now, or together with
+// the frame's other changes at the next frame when one was shown less than a
+// frame ago (or at the next flush, input poll or wait for a frame).
 void video_update(int x0, int y0, int x1, int y1);
 // Shows a palette change now, or at the next flush when one was shown
 // less than a frame ago (a fade writes hundreds of entries in a row).
 void video_palette_changed();
 // Shows whatever is still waiting to be shown.
 void video_flush();
+// The same once a frame has passed since the last picture was shown (the
+// input poll: a busy loop polls far more often than frames are shown).
+void video_show_due();
 // Waits for the start of the next display frame (1/70 s), showing what waits.
 void video_wait_frame();
 
@@ -43,7 +48,8 @@ void video_window_to_screen(int wx, int wy, int window_w, int window_h, int scre
 // The same for the open window (its current size).
 void video_map_mouse(int wx, int wy, int* sx, int* sy);
 
-// The last picture shown, as 0xRRGGBB per screen pixel (tests, screenshots).
+// The picture shown, as 0xRRGGBB per screen pixel (tests, screenshots):
+// changed pixels still waiting for their frame are shown first.
 const uint32_t* video_shown_rgb();
 
 }  // namespace platform

@@ -49,6 +49,40 @@ TEST(VideoPlacement, WindowPositionsMapBackToScreenPixels) {
   }
 }
 
+TEST(VideoWindow, ChangesWithinAFrameAreShownTogether) {
+  uint32_t now = 1000;
+  platform::set_clock_source([&] { return now; });
+  platform::video_open(64, 40);
+  platform::video_set_palette(1, 0x11, 0x11, 0x11);
+  platform::video_set_palette(2, 0x22, 0x22, 0x22);
+  platform::video_flush();
+  // Two rectangles changed within one frame, then the palette: each
+  // rectangle shows its pixel, and after the flush the whole screen the new
+  // palette.
+  platform::video_pixels()[3 * 64 + 2] = 1;
+  platform::video_update(2, 3, 2, 3);
+  platform::video_pixels()[30 * 64 + 60] = 2;
+  platform::video_update(60, 30, 63, 39);
+  platform::video_pixels()[0] = 2;  // changed but not reported: not shown
+  const uint32_t* shown = platform::video_shown_rgb();
+  ASSERT_NE(nullptr, shown);
+  EXPECT_EQ(0x111111u, shown[3 * 64 + 2]);
+  EXPECT_EQ(0x222222u, shown[30 * 64 + 60]);
+  EXPECT_EQ(0u, shown[0]);
+  now += 5;
+  platform::video_set_palette(1, 0x33, 0x33, 0x33);
+  platform::video_palette_changed();
+  platform::video_pixels()[10 * 64 + 10] = 1;
+  platform::video_update(10, 10, 10, 10);
+  platform::video_flush();
+  shown = platform::video_shown_rgb();
+  EXPECT_EQ(0x333333u, shown[3 * 64 + 2]);
+  EXPECT_EQ(0x333333u, shown[10 * 64 + 10]);
+  EXPECT_EQ(0x222222u, shown[0]);
+  platform::video_close();
+  platform::set_clock_source(nullptr);
+}
+
 TEST(VideoWindow, ShowsTheScreenThroughThePalette) {
   uint32_t now = 1000;
   platform::set_clock_source([&] { return now; });
