@@ -307,6 +307,44 @@ TEST_F(WideMoveMap, GroundAndAirUnitsAndAComplexMarkAsInTheWholeWalk) {
   EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
 }
 
+// On open explored space every step costs a point: a ship reaches the hexes
+// its points can step to through the play area's neighbours, wherever it
+// stands, in odd and even columns, at the edges and in the corners.
+TEST_F(WideMoveMap, AShipReachesWhatItsPointsStepToAnywhereOnTheMap) {
+  const int rows = space_map.rows;
+  const int spots[][2] = {{20, 15}, {21, 15}, {2, 2},   {3, 2},  {1, 1},  {0, 0},
+                          {39, 29}, {38, 26}, {37, 27}, {2, 27}, {37, 3}, {20, 1}};
+  for (const auto& spot : spots) {
+    const int at = spot[0] * rows + spot[1];
+    SCOPED_TRACE(at);
+    unit* u = ship(at);
+    select(u);
+    const int steps = std::min(u->type->movement - u->movement_used, u->fuel);
+    ASSERT_GT(steps, 1);
+    // The hexes within the steps, found ring by ring.
+    std::vector<int> expected, ring = {at};
+    std::vector<bool> seen(static_cast<size_t>(space_map.last_hex + 1));
+    seen[static_cast<size_t>(at)] = true;
+    for (int s = 0; s < steps; ++s) {
+      std::vector<int> next;
+      for (int h : ring)
+        for (int k = 0; k < 6; ++k) {
+          const int n = neighbour(space_map, h, k);
+          if (n < 0 || seen[static_cast<size_t>(n)]) continue;
+          seen[static_cast<size_t>(n)] = true;
+          next.push_back(n);
+        }
+      expected.insert(expected.end(), next.begin(), next.end());
+      ring = next;
+    }
+    std::vector<int> got = reachable_hexes(u);
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, got);
+    take_off({u});
+  }
+}
+
 TEST_F(MoveMap, UnitInformationScreenOpenOnlyTheOwnHex) {
   unit* u = ship(53);
   game_state.option_bits2 |= OPT2_UNIT_INFO_OPEN;
