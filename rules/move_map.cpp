@@ -421,6 +421,10 @@ int compute_move_range(unit* u, int refresh_sight) {
       KV_VERIFY_CACHE(!near || from_start.to(nh) <= points_budget + 1, "the range search stays near its unit");
 #endif
       move_map_entry& e = move_map[nh];
+      // Near its unit a step costs a point or more and no sum wraps: a hex
+      // already reached at no more than this hex's cost and a point cannot
+      // be reached cheaper from here.
+      if (near && e.cost != 0 && here_cost + 1 >= e.cost) continue;
       if (blocked_for(air, e)) continue;
       const HexState& s = rules.hexes[static_cast<size_t>(nh)];
       if (!space) {
