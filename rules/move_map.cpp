@@ -39,6 +39,9 @@ constexpr int kRangeTable = 2;
 // A budget below this keeps every cost sum of the range search under 256
 // (its dearest step is the 99999 of the information window: 159 in a byte).
 constexpr int kNearBudget = 96;
+// The column step of each neighbour slot: up and down, then the column to
+// the left, then the one to the right.
+constexpr int kSlotColumn[6] = {0, 0, -1, -1, 1, 1};
 
 int32_t highlight_list[MAX_HEXES];
 int highlight_count = 0;
@@ -47,6 +50,7 @@ unit* the_range_unit = nullptr;
 int32_t reachable_list[MAX_HEXES];
 const int32_t empty_list[2] = {0, 0};
 int32_t stack[kStackSize];
+int16_t stack_column[kStackSize];  // the column of each stack entry's hex
 // The move map is zero outside these hexes [first, end): a clear goes no
 // further.
 int written_first = 0;
@@ -88,40 +92,64 @@ void complex_extra(const unit* u, const map_record* map, int out[2]) {
 
 bool explored_by(const HexState& s, int race) { return race >= 0 && race < 8 && (s.explored & (1u << race)) != 0; }
 
-int space_move_cost(const unit* u, const HexState& s, int hex, int* fuel, bool force) {
-  const int race = u->type->race;
-  const bool explored = explored_by(s, race);
+// What the price of a step depends on besides the hex; nothing of it
+// changes while a range is searched.
+struct step_rules {
+  const map_record* map = nullptr;
+  const HexState* hexes = nullptr;
+  int race = 0;
+  int allowance = 0;   // the unit type's movement
+  int remaining = 1;   // remaining_points
+  bool space = false;
+  bool air = false;    // in the air layer
+  bool forced = false;  // unexplored hexes priced as they are
+};
+
+step_rules step_rules_for(const unit* u, int force) {
+  step_rules r;
+  r.map = u->map;
+  r.hexes = u->map->hexes.data();
+  r.race = u->type->race;
+  r.allowance = u->type->movement;
+  r.remaining = remaining_points(u);
+  r.space = u->map->is_space();
+  r.air = in_air_layer(u);
+  r.forced = force != 0 || (game_state.option_bits & OPT_AI_TURN) != 0;
+  return r;
+}
+
+inline int space_move_cost(const step_rules& r, const HexState& s, int hex, int* fuel) {
+  const bool explored = explored_by(s, r.race);
   int m = 1;
   bool black_hole_known = false;
   if (s.flags & HEX_NEXT_TO_BLACK_HOLE) {
     if (explored) {
       int n[6];
-      the_rules.hex_neighbours(hex, n, u->map);
+      the_rules.hex_neighbours(hex, n, r.map);
       for (int k = 0; k < 6; ++k) {
         if (n[k] < 0) continue;
-        const HexState& b = u->map->hexes[static_cast<size_t>(n[k])];
+        const HexState& b = r.hexes[static_cast<size_t>(n[k])];
         if (!(b.flags & HEX_BLACK_HOLE)) continue;
-        if (explored_by(b, race)) {
+        if (explored_by(b, r.race)) {
           m = kBlackHoleFactor;
           black_hole_known = true;
         }
         break;
       }
     }
-    if (force) m = kBlackHoleFactor;
+    if (r.forced) m = kBlackHoleFactor;
   }
-  if (!force && !explored) {
+  if (!r.forced && !explored) {
     *fuel = m;
     return 1;
   }
-  const int allowance = u->type->movement;
-  if ((s.flags & HEX_RIFT) || ((s.flags & HEX_NEXT_TO_BLACK_HOLE) && (black_hole_known || force))) {
+  if ((s.flags & HEX_RIFT) || ((s.flags & HEX_NEXT_TO_BLACK_HOLE) && (black_hole_known || r.forced))) {
     *fuel = std::min(3 * m, 10);
-    return remaining_points(u);
+    return r.remaining;
   }
   if (s.flags & (HEX_NEBULA | HEX_CLOUD)) {
     *fuel = std::min(2 * m, 10);
-    return std::min(allowance, 2);
+    return std::min(r.allowance, 2);
   }
   if (s.flags & (HEX_BLACK_HOLE | HEX_PLANET | HEX_ASTEROID)) {
     *fuel = kImpassableFuel;
@@ -131,42 +159,42 @@ int space_move_cost(const unit* u, const HexState& s, int hex, int* fuel, bool f
   return 1;
 }
 
-int planet_move_cost(const unit* u, const HexState& s, int* fuel) {
-  const int allowance = u->type->movement;
-  if (in_air_layer(u)) {
+inline int planet_move_cost(const step_rules& r, const HexState& s, int* fuel) {
+  if (r.air) {
     *fuel = 1;
     return 1;
   }
   if (s.flags & HEX_FOREST) {
     *fuel = 2;
-    return std::min(allowance, 2);
+    return std::min(r.allowance, 2);
   }
   if (s.flags & (HEX_MOUNTAIN | HEX_RIVER)) {
     *fuel = 3;
-    return remaining_points(u);
+    return r.remaining;
   }
   if (s.flags & HEX_CRATER) {
     *fuel = 3;
-    return std::min(allowance, 3);
+    return std::min(r.allowance, 3);
   }
   *fuel = 1;
   return 1;
 }
 
-// The price of one step (move_cost); inline for the range search.
-inline int step_cost(const unit* u, int hex, int* fuel, int force) {
-  const map_record* map = u->map;
-  const HexState& s = map->hexes[static_cast<size_t>(hex)];
-  const bool forced = force != 0 || (game_state.option_bits & OPT_AI_TURN) != 0;
-  int f = 0;
-  const int points = map->is_space() ? space_move_cost(u, s, hex, &f, forced) : planet_move_cost(u, s, &f);
-  if (fuel != nullptr) *fuel = f;
-  return points;
+// The price of one step (move_cost) into the hex, whose state is s; inline
+// for the range search.
+inline int step_cost(const step_rules& r, int hex, const HexState& s, int* fuel) {
+  return r.space ? space_move_cost(r, s, hex, fuel) : planet_move_cost(r, s, fuel);
 }
 
 }  // namespace
 
-int move_cost(const unit* u, int hex, int* fuel, int force) { return step_cost(u, hex, fuel, force); }
+int move_cost(const unit* u, int hex, int* fuel, int force) {
+  const step_rules r = step_rules_for(u, force);
+  int f = 0;
+  const int points = step_cost(r, hex, r.hexes[static_cast<size_t>(hex)], &f);
+  if (fuel != nullptr) *fuel = f;
+  return points;
+}
 
 namespace {
 
@@ -300,10 +328,11 @@ int compute_move_range(unit* u, int refresh_sight) {
   KV_CHECK(u->view != nullptr, 3717);
   highlight_view = u->view;
   const map_record* map = u->map;
-  const bool air = in_air_layer(u);
-  const bool space = map->is_space();
-  const int race = u->type->race;
-  const int allowance = u->type->movement;
+  const step_rules rules = step_rules_for(u, 0);
+  const bool air = rules.air;
+  const bool space = rules.space;
+  const int race = rules.race;
+  const int allowance = rules.allowance;
   const uint8_t points_budget =
       static_cast<uint8_t>(allowance > 0 ? std::max(allowance - u->movement_used, 0) : allowance);
   // With a movement allowance every step costs at least a point and no sum
@@ -335,7 +364,10 @@ int compute_move_range(unit* u, int refresh_sight) {
   // entry whose cost is no longer the hex's was already spread from at the
   // hex's present cost, and spreading again would change nothing.
   const int32_t* table = play_area_neighbours(map);
+  const int rows = map->rows, columns = map->columns;
+  KV_CHECK(rows > 0, 3965);
   int depth = 0;
+  stack_column[depth] = static_cast<int16_t>(start / rows);
   stack[depth++] = start;
   while (depth > 0) {
     if (ai_turn) idle_tick();
@@ -354,11 +386,34 @@ int compute_move_range(unit* u, int refresh_sight) {
           continue;
       }
     }
-    int n[6];
-    if (table != nullptr)
-      for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(h) * 6 + static_cast<size_t>(k)];
-    else
-      the_rules.hex_neighbours(h, n, map);
+    const int col = stack_column[depth];
+    const int row = h - col * rows;
+#ifdef KV_VERIFY_CACHES
+    KV_VERIFY_CACHE(col == h / rows, "the column of a range search entry");
+#endif
+    int inner[6];
+    const int32_t* n = nullptr;
+    if (row >= 2 && row <= rows - 4 && col >= 2 && col <= columns - 3 && h + rows + 1 <= map->last_hex) {
+      // Well inside the play area every slot holds its neighbour.
+      const int odd = col & 1;
+      inner[0] = h - 1;
+      inner[1] = h + 1;
+      inner[2] = h - rows - odd;
+      inner[3] = h - rows + 1 - odd;
+      inner[4] = h + rows - odd;
+      inner[5] = h + rows + 1 - odd;
+      n = inner;
+#ifdef KV_VERIFY_CACHES
+      KV_VERIFY_CACHE(table == nullptr || std::equal(inner, inner + 6, table + static_cast<size_t>(h) * 6),
+                      "the neighbours of an inner hex");
+#endif
+    } else if (table != nullptr) {
+      n = table + static_cast<size_t>(h) * 6;
+    } else {
+      the_rules.hex_neighbours(h, inner, map);
+      n = inner;
+    }
+    const uint8_t here_cost = here.cost, here_fuel = here.fuel;
     for (int k = 0; k < 6; ++k) {
       const int nh = n[k];
       if (nh < 0 || nh == start) continue;
@@ -366,8 +421,12 @@ int compute_move_range(unit* u, int refresh_sight) {
       KV_VERIFY_CACHE(!near || from_start.to(nh) <= points_budget + 1, "the range search stays near its unit");
 #endif
       move_map_entry& e = move_map[nh];
+      // Near its unit a step costs a point or more and no sum wraps: a hex
+      // already reached at no more than this hex's cost and a point cannot
+      // be reached cheaper from here.
+      if (near && e.cost != 0 && here_cost + 1 >= e.cost) continue;
       if (blocked_for(air, e)) continue;
-      const HexState& s = map->hexes[static_cast<size_t>(nh)];
+      const HexState& s = rules.hexes[static_cast<size_t>(nh)];
       if (!space) {
         if (!air && ((s.flags & HEX_LAKE) || (e.unit_marks & MM_BUILDING))) continue;
         if (s.flags & HEX_LANDING_ZONE) continue;
@@ -376,11 +435,11 @@ int compute_move_range(unit* u, int refresh_sight) {
       }
       if (e.cost == 0) e.cost = 255;
       int fuel = 0;
-      int points = step_cost(u, nh, &fuel, 0);
+      int points = step_cost(rules, nh, s, &fuel);
       if (info_open) points = kImpassableFuel;
       // 8-bit sums: an amount above 255 adds its low byte.
-      const uint8_t cost = static_cast<uint8_t>(move_map[h].cost + points);
-      const uint8_t fuel_sum = static_cast<uint8_t>(move_map[h].fuel + fuel);
+      const uint8_t cost = static_cast<uint8_t>(here_cost + points);
+      const uint8_t fuel_sum = static_cast<uint8_t>(here_fuel + fuel);
       if (cost >= e.cost) continue;
       e.cost = cost;
       e.fuel = fuel_sum;
@@ -389,6 +448,7 @@ int compute_move_range(unit* u, int refresh_sight) {
       e.search_marks |= MS_REACHABLE;
       if (!(e.search_marks & MS_TINTED) && !taken_for(air, e)) tint(nh);
       KV_CHECK(depth < kStackSize - 1, 104);
+      stack_column[depth] = static_cast<int16_t>(col + kSlotColumn[k]);
       stack[depth++] = nh | (cost << 16);
     }
   }

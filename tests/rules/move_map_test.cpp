@@ -307,6 +307,90 @@ TEST_F(WideMoveMap, GroundAndAirUnitsAndAComplexMarkAsInTheWholeWalk) {
   EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
 }
 
+// On open explored space every step costs a point: a ship reaches the hexes
+// its points can step to through the play area's neighbours, wherever it
+// stands, in odd and even columns, at the edges and in the corners.
+TEST_F(WideMoveMap, AShipReachesWhatItsPointsStepToAnywhereOnTheMap) {
+  const int rows = space_map.rows;
+  const int spots[][2] = {{20, 15}, {21, 15}, {2, 2},   {3, 2},  {1, 1},  {0, 0},
+                          {39, 29}, {38, 26}, {37, 27}, {2, 27}, {37, 3}, {20, 1}};
+  for (const auto& spot : spots) {
+    const int at = spot[0] * rows + spot[1];
+    SCOPED_TRACE(at);
+    unit* u = ship(at);
+    select(u);
+    const int steps = std::min(u->type->movement - u->movement_used, u->fuel);
+    ASSERT_GT(steps, 1);
+    // The hexes within the steps, found ring by ring.
+    std::vector<int> expected, ring = {at};
+    std::vector<bool> seen(static_cast<size_t>(space_map.last_hex + 1));
+    seen[static_cast<size_t>(at)] = true;
+    for (int s = 0; s < steps; ++s) {
+      std::vector<int> next;
+      for (int h : ring)
+        for (int k = 0; k < 6; ++k) {
+          const int n = neighbour(space_map, h, k);
+          if (n < 0 || seen[static_cast<size_t>(n)]) continue;
+          seen[static_cast<size_t>(n)] = true;
+          next.push_back(n);
+        }
+      expected.insert(expected.end(), next.begin(), next.end());
+      ring = next;
+    }
+    std::vector<int> got = reachable_hexes(u);
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, got);
+    take_off({u});
+  }
+}
+
+// Through Nebulas (2 points) and Rifts (all points left) the hexes offered
+// are those whose cheapest way in costs no more than the points left, and
+// each is priced at that cheapest way.
+TEST_F(WideMoveMap, OnMixedSpaceTheOfferedHexesAreThoseTheCheapestWayReaches) {
+  const int centre = 20 * 30 + 15;
+  for (int h = 0; h <= space_map.last_hex; ++h) {
+    if (h == centre) continue;
+    if (h % 7 == 0) hs(space_map, h).flags |= HEX_RIFT;
+    else if (h % 3 == 0) hs(space_map, h).flags |= HEX_NEBULA;
+  }
+  unit* u = ship(centre);
+  for (int used : {0, 1, 2}) {
+    SCOPED_TRACE(used);
+    u->movement_used = used;
+    select(u);
+    const int points = u->type->movement - used;
+    // The cheapest price of every hex, settled in order of price.
+    std::vector<int> price(static_cast<size_t>(space_map.last_hex + 1), 1000);
+    price[static_cast<size_t>(centre)] = 0;
+    std::vector<bool> settled(price.size());
+    for (;;) {
+      int best = -1;
+      for (int h = 0; h <= space_map.last_hex; ++h)
+        if (!settled[static_cast<size_t>(h)] && price[static_cast<size_t>(h)] <= points &&
+            (best < 0 || price[static_cast<size_t>(h)] < price[static_cast<size_t>(best)]))
+          best = h;
+      if (best < 0) break;
+      settled[static_cast<size_t>(best)] = true;
+      for (int k = 0; k < 6; ++k) {
+        const int n = neighbour(space_map, best, k);
+        if (n < 0) continue;
+        int fuel = 0;
+        const int through = price[static_cast<size_t>(best)] + move_cost(u, n, &fuel, 0);
+        price[static_cast<size_t>(n)] = std::min(price[static_cast<size_t>(n)], through);
+      }
+    }
+    std::vector<int> expected;
+    for (int h = 0; h <= space_map.last_hex; ++h)
+      if (h != centre && price[static_cast<size_t>(h)] <= points) expected.push_back(h);
+    std::vector<int> got = reachable_hexes(u);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(expected, got);
+    for (int h : got) EXPECT_EQ(price[static_cast<size_t>(h)], mm(h).cost) << "hex " << h;
+  }
+}
+
 TEST_F(MoveMap, UnitInformationScreenOpenOnlyTheOwnHex) {
   unit* u = ship(53);
   game_state.option_bits2 |= OPT2_UNIT_INFO_OPEN;
