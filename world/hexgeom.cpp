@@ -48,6 +48,10 @@ int game_rules::map_hex_distance(const map_record* map, int hex_a, int hex_b) co
 
 int space_distance(int hex_a, int hex_b) { return the_rules.map_hex_distance(&space_map, hex_a, hex_b); }
 
+int checked_map_distance(const map_record* map, int hex_a, int hex_b) {
+  return the_rules.map_hex_distance(map, hex_a, hex_b);
+}
+
 namespace {
 
 // Fills the six slots; full selects every neighbour inside the map, else

@@ -60,6 +60,15 @@ void forget_neighbour_tables();
 
 // True when hex lies in 0..the map's last hex.
 inline bool hex_on_map(const map_record* map, int hex) { return map != nullptr && hex >= 0 && hex <= map->last_hex; }
+// The rules' map_hex_distance, for loops that ask it often: two hexes of a
+// map with rows are measured here, anything else by the rules.
+int checked_map_distance(const map_record* map, int hex_a, int hex_b);
+inline int map_distance(const map_record* map, int hex_a, int hex_b) {
+  if (map == nullptr || map->rows <= 0 || !hex_on_map(map, hex_a) || !hex_on_map(map, hex_b))
+    return checked_map_distance(map, hex_a, hex_b);
+  const int rows = map->rows;
+  return col_row_distance(hex_a / rows, hex_a % rows, hex_b / rows, hex_b % rows);
+}
 // map_hex_distance of two hexes of the space map.
 int space_distance(int hex_a, int hex_b);
 // The play area: columns 1..C-2, rows 1..R-2 (odd columns) or 1..R-3 (even).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "base/cache_check.h"
 #include "world/hexgeom.h"
@@ -34,17 +35,48 @@ uint64_t g_stamp = 0;
 uint64_t g_changes = 0;
 
 // The last answer of units_on_hex_set for each set it was asked of: the map,
-// the count of changes, the set's words and the units found.
+// the count of changes, the set's words and the units found with their
+// list stamps.
 struct set_answer {
   const map_record* map = nullptr;
   const uint32_t* set = nullptr;
   uint64_t changes = 0;
   std::vector<uint32_t> words;
   std::vector<unit*> units;
+  std::vector<uint64_t> stamps;
 };
 constexpr int kSetAnswers = 2;
 set_answer g_set_answers[kSetAnswers];
 int g_next_set_answer = 0;
+
+// The units whose places changed, each with the count of changes it made:
+// an answer kept at an earlier count is brought up to date from those
+// after it. Answers kept before g_touched_from (a map read again, or a log
+// grown too long and dropped) are worked out afresh.
+struct touched_unit {
+  uint64_t changes;
+  unit* u;
+};
+std::vector<touched_unit> g_touched;
+uint64_t g_touched_from = 0;
+constexpr size_t kTouchedKept = 4096;
+
+// One change of the index, made by the unit.
+void count_change(unit* u) {
+  ++g_changes;
+  if (g_touched.size() >= kTouchedKept) {
+    g_touched.clear();
+    g_touched_from = g_changes;
+  }
+  g_touched.push_back({g_changes, u});
+}
+
+// A change of the index no single unit made: every kept answer is stale.
+void count_change_of_all() {
+  ++g_changes;
+  g_touched.clear();
+  g_touched_from = g_changes;
+}
 
 int slot_of(const map_record* map) {
   if (map == &space_map) return 0;
@@ -70,7 +102,7 @@ void drop(std::vector<unit*>& block, const unit* u) {
 }
 
 void put(map_places& p, const map_record* map, unit* u) {
-  ++g_changes;
+  count_change(u);
   u->place_block = block_of(p, u->hex);
   u->place_map = map;
   p.blocks[static_cast<size_t>(u->place_block)].push_back(u);
@@ -83,7 +115,6 @@ void keep_unplaced(map_places& p, const map_record* map, unit* u) {
 
 // Reads the map's list into its blocks, the head with the latest stamp.
 void read_map(const map_record* map, map_places& p) {
-  ++g_changes;
   p = map_places{};
   p.hexes = map->hexes.data();
   p.columns = map->columns;
@@ -107,6 +138,7 @@ void read_map(const map_record* map, map_places& p) {
     }
     put(p, map, u);
   }
+  count_change_of_all();
 }
 
 // The places of the map, read again when the map is not the one they were
@@ -134,7 +166,7 @@ void walk_near(const map_record* map, int hex, int radius, std::vector<unit*>& o
 
 void unit_places_enter(unit* u) {
   if (u == nullptr) return;
-  ++g_changes;
+  count_change(u);
   unit_places_leave(u);
   // Places read again from the list now read the unit with it.
   map_places* p = places_of(u->map);
@@ -149,13 +181,13 @@ void unit_places_leave(unit* u) {
   if (u == nullptr) return;
   if (u->place_block < 0) {
     if (u->place_map == nullptr) return;
-    ++g_changes;
+    count_change(u);
     const int slot = slot_of(u->place_map);
     if (slot >= 0) drop(g_places[slot].unplaced, u);
     u->place_map = nullptr;
     return;
   }
-  ++g_changes;
+  count_change(u);
   const int slot = slot_of(u->place_map);
   if (slot >= 0) {
     map_places& p = g_places[slot];
@@ -167,7 +199,7 @@ void unit_places_leave(unit* u) {
 
 void unit_places_follow(unit* u) {
   if (u == nullptr || u->place_map == nullptr) return;
-  ++g_changes;  // a move within a block changes the answers too
+  count_change(u);  // a move within a block changes the answers too
   const map_record* map = u->place_map;
   map_places* p = map == u->map ? places_of(map) : nullptr;
   if (u->place_block < 0) {
@@ -193,7 +225,7 @@ void unit_places_follow(unit* u) {
 }
 
 void unit_places_rebuild() {
-  ++g_changes;
+  count_change_of_all();
   for (map_places& p : g_places) p = map_places{};
   places_of(&space_map);
   for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i) places_of(&planet_maps[i]);
@@ -220,13 +252,24 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
         if (col_row_distance(col, row, u->hex / rows, u->hex % rows) <= radius) out.push_back(u);
 }
 
+// Puts the units in the order of their map's list, each unit's stamp read
+// once (the stamps of a list differ).
+void sort_by_list(std::vector<unit*>& units) {
+  static std::vector<std::pair<uint64_t, unit*>> stamped;
+  stamped.clear();
+  for (unit* u : units) stamped.push_back({u->list_stamp, u});
+  std::sort(stamped.begin(), stamped.end(),
+            [](const std::pair<uint64_t, unit*>& a, const std::pair<uint64_t, unit*>& b) { return a.first > b.first; });
+  for (size_t i = 0; i < units.size(); ++i) units[i] = stamped[i].second;
+}
+
 }  // namespace
 
 bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
   const map_places* p = places_near(map, hex, radius);
   if (p == nullptr) return false;
   gather_near(*p, map, hex, radius, out);
-  std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
+  sort_by_list(out);
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;
   walk_near(map, hex, radius, walked);
@@ -267,7 +310,68 @@ void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t*
       for (unit* u : {s.ground, s.air})
         if (u != nullptr && u->hex == h && u->place_map == map && u->place_block >= 0) out.push_back(u);
     }
-  std::sort(out.begin(), out.end(), [](const unit* a, const unit* b) { return a->list_stamp > b->list_stamp; });
+  sort_by_list(out);
+}
+
+}  // namespace
+
+namespace {
+
+// More hexes than these turned in or out of the set, or more units moved,
+// and the answer is worked out afresh.
+constexpr size_t kPatchedMost = 256;
+
+bool on_set(const map_record* map, const unit* u, const uint32_t* set) {
+  return u->place_map == map && u->place_block >= 0 && indexable(map, u->hex) &&
+         (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0;
+}
+
+// Brings a kept answer up to date: the units that changed places since it
+// was kept and those on hexes that turned in or out of the set are taken
+// out and, where they now stand on the set, put back at their place in the
+// list's order; every other unit stands where it stood, in the same order.
+// False when too much changed.
+bool patch_answer(const map_record* map, const map_places& p, const uint32_t* set, int last, const set_answer& a,
+                  std::vector<unit*>& out, std::vector<uint64_t>& stamps) {
+  if (a.changes < g_touched_from) return false;
+  static std::vector<unit*> dirty;
+  dirty.clear();
+  const auto first = std::upper_bound(g_touched.begin(), g_touched.end(), a.changes,
+                                      [](uint64_t c, const touched_unit& t) { return c < t.changes; });
+  if (static_cast<size_t>(g_touched.end() - first) > kPatchedMost) return false;
+  for (auto it = first; it != g_touched.end(); ++it) dirty.push_back(it->u);
+  size_t turned = 0;
+  for (size_t w = 0; w < a.words.size(); ++w)
+    for (uint32_t bits = a.words[w] ^ set[w]; bits != 0; bits &= bits - 1) {
+      const int h = static_cast<int>(w * 32) + __builtin_ctz(bits);
+      if (h > last) break;
+      if (++turned > kPatchedMost) return false;
+      for (unit* u : p.blocks[static_cast<size_t>(block_of(p, h))])
+        if (u->hex == h) dirty.push_back(u);
+    }
+  std::sort(dirty.begin(), dirty.end());
+  dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+  static std::vector<unit*> back;
+  back.clear();
+  for (unit* u : dirty)
+    if (on_set(map, u, set)) back.push_back(u);
+  sort_by_list(back);
+  out.clear();
+  stamps.clear();
+  auto take = [&](unit* u, uint64_t stamp) {
+    out.push_back(u);
+    stamps.push_back(stamp);
+  };
+  size_t next_back = 0;
+  for (size_t i = 0; i < a.units.size(); ++i) {
+    unit* u = a.units[i];
+    if (std::binary_search(dirty.begin(), dirty.end(), u)) continue;
+    for (; next_back < back.size() && back[next_back]->list_stamp > a.stamps[i]; ++next_back)
+      take(back[next_back], back[next_back]->list_stamp);
+    take(u, a.stamps[i]);
+  }
+  for (; next_back < back.size(); ++next_back) take(back[next_back], back[next_back]->list_stamp);
+  return true;
 }
 
 }  // namespace
@@ -297,11 +401,16 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
   if (kept != nullptr) {
     out = kept->units;
   } else {
-    find_on_hex_set(map, *p, set, last, out);
     // Kept in the entry of the same set, else in the next one round.
     set_answer* a = nullptr;
     for (set_answer& e : g_set_answers)
       if (e.map == map && e.set == set) a = &e;
+    static std::vector<uint64_t> stamps;
+    if (a == nullptr || a->words.size() != words || !patch_answer(map, *p, set, last, *a, out, stamps)) {
+      find_on_hex_set(map, *p, set, last, out);
+      stamps.clear();
+      for (const unit* u : out) stamps.push_back(u->list_stamp);
+    }
     if (a == nullptr) {
       a = &g_set_answers[g_next_set_answer];
       g_next_set_answer = (g_next_set_answer + 1) % kSetAnswers;
@@ -311,6 +420,7 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
     a->changes = g_changes;
     a->words.assign(set, set + words);
     a->units = out;
+    a->stamps.swap(stamps);
   }
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;

@@ -41,6 +41,10 @@ bool start_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_
   scan.limit = 0;
   scan.any = false;
   scan.units.clear();
+  scan.centre = -1;
+  scan.reach = 0;
+  scan.field_made = false;
+  scan.field_columns = scan.field_rows = scan.field_asked = 0;
   if (map != &space_map || race < 0 || race >= NUM_RACES || race_filter < -1 ||
       race_filter >= NUM_RACES || !hex_on_map(map, centre) || map->rows <= 0)
     return false;
@@ -163,6 +167,8 @@ void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record*
                                          int centre, int reach, int limit) {
   if (limit < 2) return ai_prepare_nearest_unit_scan(scan, map, race, race_filter, centre, reach);
   if (!start_scan(scan, map, race, race_filter, centre)) return;
+  scan.centre = centre;
+  scan.reach = reach;
   // A unit nearer than the limit to a hex within reach of the centre lies
   // within reach + limit - 1 of the centre.
   const int radius = reach + limit - 1;
@@ -257,7 +263,88 @@ int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out
   return result >= 0 ? 1 : 0;
 }
 
-int ai_nearest_unit_distance(const ai_nearest_unit_scan& scan, int hex, int limit) {
+namespace {
+
+// The field's limit: distances are kept in bytes.
+constexpr int kFieldLimit = 100;
+// A field is made once the hexes asked reach one in this many of its hexes.
+constexpr int kAskedShare = 24;
+
+// The box of hexes a field covers: a hex within `reach` of the centre and a
+// unit within reach + limit - 1 of it lie within that many columns and one
+// row more of it, and so does every hex of a shortest way between them (a
+// shortest way needs no step back in column or row).
+void place_field(ai_nearest_unit_scan& scan) {
+  const int rows = scan.map->rows, columns = scan.map->columns;
+  const int radius = scan.reach + scan.limit - 1;
+  const int cc = scan.centre / rows, cr = scan.centre % rows;
+  scan.field_col = std::max(cc - radius, 0);
+  scan.field_row = std::max(cr - radius - 1, 0);
+  scan.field_columns = std::min(cc + radius, columns - 1) - scan.field_col + 1;
+  scan.field_rows = std::min(cr + radius + 1, rows - 1) - scan.field_row + 1;
+}
+
+// The hexes at distance 1, by column and row: from an even column the
+// neighbouring columns' hexes level with it and one row down, from an odd
+// column those level with it and one row up.
+constexpr int kNeighbourSteps[2][6][2] = {{{0, -1}, {0, 1}, {-1, 0}, {-1, 1}, {1, 0}, {1, 1}},
+                                          {{0, -1}, {0, 1}, {-1, -1}, {-1, 0}, {1, -1}, {1, 0}}};
+
+// Breadth first from every picked unit, a step to each hex at distance 1,
+// no farther than the limit.
+void make_field(ai_nearest_unit_scan& scan) {
+  const int w = scan.field_columns, h = scan.field_rows;
+  scan.field.assign(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<int8_t>(scan.limit));
+  static std::vector<int32_t> queue;
+  queue.clear();
+  for (const ai_nearest_unit_scan::place& p : scan.places) {
+    const int c = p.col - scan.field_col, r = p.row - scan.field_row;
+    if (c < 0 || c >= w || r < 0 || r >= h) continue;
+    int8_t& d = scan.field[static_cast<size_t>(c * h + r)];
+    if (d == 0) continue;
+    d = 0;
+    queue.push_back(c * h + r);
+  }
+  for (size_t next = 0; next < queue.size(); ++next) {
+    const int at = queue[next];
+    const int c = at / h, r = at % h;
+    const int d = scan.field[static_cast<size_t>(at)] + 1;
+    if (d >= scan.limit) continue;
+    for (const auto& step : kNeighbourSteps[(c + scan.field_col) % 2]) {
+      const int nc = c + step[0], nr = r + step[1];
+      if (nc < 0 || nc >= w || nr < 0 || nr >= h) continue;
+      int8_t& e = scan.field[static_cast<size_t>(nc * h + nr)];
+      if (e <= d) continue;
+      e = static_cast<int8_t>(d);
+      queue.push_back(nc * h + nr);
+    }
+  }
+  scan.field_made = true;
+}
+
+// The least distance, up to the scan's limit, from a picked unit to the hex,
+// or -1 where the field does not answer: a hex beyond the reach, or one a
+// unit stands on (where the first unit within 1 of it is the one found).
+// The field is made once the hexes asked outnumber a share of its hexes;
+// until then the blocks are read.
+int field_distance(ai_nearest_unit_scan& scan, int col, int row) {
+  if (scan.limit <= 0 || scan.limit > kFieldLimit || scan.centre < 0) return -1;
+  const int rows = scan.map->rows;
+  if (col_row_distance(col, row, scan.centre / rows, scan.centre % rows) > scan.reach) return -1;
+  if (!scan.field_made) {
+    if (scan.field_columns == 0) place_field(scan);
+    if (++scan.field_asked * kAskedShare < scan.field_columns * scan.field_rows) return -1;
+    make_field(scan);
+  }
+  const int c = col - scan.field_col, r = row - scan.field_row;
+  if (c < 0 || c >= scan.field_columns || r < 0 || r >= scan.field_rows) return -1;
+  const int d = scan.field[static_cast<size_t>(c * scan.field_rows + r)];
+  return d > 0 ? d : -1;
+}
+
+}  // namespace
+
+int ai_nearest_unit_distance(ai_nearest_unit_scan& scan, int hex, int limit) {
   // A scan picked within a limit answers only within it, for units that
   // stand still; otherwise the search it stands for is made.
   const bool kept = scan.picked && scan.units_still && limit >= 2 && (scan.limit == 0 || limit <= scan.limit);
@@ -270,8 +357,17 @@ int ai_nearest_unit_distance(const ai_nearest_unit_scan& scan, int hex, int limi
   }
   KV_CHECK(hex_on_map(scan.map, hex), 1910);
   const int rows = scan.map->rows;
-  const int32_t found = nearest_still_unit(scan, hex / rows, hex % rows, limit);
-  const int d = !scan.any ? -1 : found < 0 ? limit : the_rules.map_hex_distance(scan.map, hex, found);
+  const int col = hex / rows, row = hex % rows;
+  int d = -1;
+  if (!scan.any) {
+    d = -1;
+  } else if (const int least = field_distance(scan, col, row); least > 0) {
+    // Nothing within 0: the first unit at the least distance lies that far.
+    d = std::min(least, limit);
+  } else {
+    const int32_t found = nearest_still_unit(scan, col, row, limit);
+    d = found < 0 ? limit : the_rules.map_hex_distance(scan.map, hex, found);
+  }
 #ifdef KV_VERIFY_CACHES
   nearest_walk walk{scan.map, hex, 9999};
   for (const unit* u = scan.map->units; u != nullptr; u = u->next_on_map)

@@ -74,6 +74,17 @@ struct ai_nearest_unit_scan {
   int32_t block_columns = 0;
   std::vector<int32_t> block_start;
   std::vector<int32_t> block_units;
+  // Of a scan picked within a limit: the centre and reach it was picked
+  // for, and (made at its first distance asked, while the units stand still)
+  // the least distance, up to the limit, from a picked unit to each hex of
+  // the box around the centre; a hex of distance 0 is looked up by the walk.
+  // It is made once enough hexes were asked (field_asked counts them).
+  int32_t centre = -1;
+  int32_t reach = 0;
+  bool field_made = false;
+  int32_t field_asked = 0;
+  int32_t field_col = 0, field_row = 0, field_columns = 0, field_rows = 0;
+  std::vector<int8_t> field;
 };
 void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
                                   int centre, int reach);
@@ -88,7 +99,7 @@ int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out
 // `limit` when that lies `limit` or more away, or -1 when it finds none; the
 // same draws and pauses. Units that stand still are looked for no farther
 // than the limit.
-int ai_nearest_unit_distance(const ai_nearest_unit_scan& scan, int hex, int limit);
+int ai_nearest_unit_distance(ai_nearest_unit_scan& scan, int hex, int limit);
 // The nearest marked unit of the unit's race.
 int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out);
 // The nearest unit of a class (with rank set on the space map: of at least

@@ -21,7 +21,7 @@ constexpr int kAA = 9, kMerchant = 27;
 // Dead units and units carried in a transport are never targets.
 bool passed_over(const unit* c) { return c->has(UNIT_DEAD) || c->hex < 0; }
 
-int scan_distance(const unit* u, const unit* c) { return the_rules.map_hex_distance(u->map, u->hex, c->hex); }
+int scan_distance(const unit* u, const unit* c) { return map_distance(u->map, u->hex, c->hex); }
 
 bool is_artillery(int cls) { return cls == 3 || cls == 4 || cls == 11; }
 

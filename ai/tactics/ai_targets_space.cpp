@@ -34,7 +34,7 @@ struct choice {
   int* out;
 
   bool usable(const unit* c) const { return !c->has(UNIT_DEAD) && c->hex >= 0; }
-  int distance(const unit* c) const { return the_rules.map_hex_distance(u->map, u->hex, c->hex); }
+  int distance(const unit* c) const { return map_distance(u->map, u->hex, c->hex); }
 
   outcome finish_off() const {
     return ai_any_target_in_range(u, max_distance, 3, candidates, count, out) ? outcome::found : outcome::go_on;

@@ -7,6 +7,7 @@
 #include "ai/ai_census.h"
 #include "ai/tactics/ai_search.h"
 #include "ai/ai_util.h"
+#include "base/cache_check.h"
 #include "base/random.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
@@ -25,6 +26,20 @@ bool is_battleship_class(int c) { return c >= 0 && c <= 2; }
 bool is_transport_class(int c) { return c == 8 || c == 9; }
 bool is_recon_class(int c) { return c == 13 || c == 14; }
 
+// A candidate that can threaten a listed hex, judged once for the call: how
+// it threatens (rule 7 below) and where it stands.
+struct threat {
+  enum kind_t : uint8_t {
+    own_tender,  // an own Tender: hexes within 2
+    always,      // near a Missile Boat: every hex
+    plain,       // hexes within the radius
+    predicted,   // hexes within the radius, unless the unit would win
+  };
+  unit* c;
+  kind_t kind;
+  int col, row;  // col -1: off the map (distance 2 from anywhere)
+};
+
 struct classify_context {
   int race;
   unit* u;
@@ -39,14 +54,27 @@ struct classify_context {
   bool hostile[NUM_RACES] = {};
   // Of the candidates and planets, those that can matter for a listed hex
   // (see narrow_down), in their order.
-  const std::vector<unit*>* candidates = nullptr;
+  const std::vector<threat>* candidates = nullptr;
+  // Where made (many hexes to judge): for each hex of the box around the
+  // unit, the first candidate that surely threatens it (a Tender, one near a
+  // Missile Boat, or one without a prediction, within its reach), and the
+  // candidates with a prediction, in their order.
+  struct sure_threats {
+    bool made = false;
+    int col = 0, row = 0, columns = 0, rows = 0;
+    int always = kNone;  // the first that threatens every hex
+    std::vector<int32_t> first;
+    std::vector<int32_t> predicted;
+    static constexpr int kNone = 1 << 30;
+  };
+  sure_threats* sure = nullptr;
   const std::vector<const map_record*>* planets = nullptr;
   // The searches of rules 4 and 5: the nearest hostile unit and the nearest
   // of the unit's own race.
   ai_nearest_unit_scan* enemies = nullptr;
   ai_nearest_unit_scan* own = nullptr;
 
-  int distance(int a, int b) const { return the_rules.map_hex_distance(map, a, b); }
+  int distance(int a, int b) const { return map_distance(map, a, b); }
   bool hostile_to(int r) const { return valid_race(r) && hostile[r]; }
   bool keeps_race6_together() const { return space && race == 6 && !is_recon_class(unit_class); }
   bool keeps_destroyers_together() const { return space && race != 6 && (unit_class == 6 || unit_class == 7); }
@@ -67,26 +95,116 @@ verdict keep_together(const classify_context& x, int hex, int reach) {
   return verdict::undecided;
 }
 
-// Rule 7: the candidates that threaten the hex.
-bool threatened(const classify_context& x, int hex) {
-  for (unit* c : *x.candidates) {
-    const int cr = c->type->race;
-    const int cc = c->type->unit_class;
-    if (cr == x.unit_race) {
-      if (x.space && c->type->ground != 1 && cc == 16 && x.distance(hex, c->hex) <= 2) return true;
+// Rule 7, the part that does not hang on the hex: how the candidate can
+// threaten a hex, or false when it threatens none.
+bool threat_of(const classify_context& x, unit* c, threat::kind_t* kind) {
+  const int cr = c->type->race;
+  const int cc = c->type->unit_class;
+  if (cr == x.unit_race) {
+    *kind = threat::own_tender;
+    return x.space && c->type->ground != 1 && cc == 16;
+  }
+  if (!x.hostile_to(cr)) return false;
+  *kind = threat::plain;
+  if (!x.space) return true;
+  if (is_transport_class(cc)) return false;
+  if (cc == 15 && is_recon_class(x.unit_class)) return false;
+  if ((x.unit_class == 10 || x.unit_class == 11) && (is_battleship_class(cc) || cc == 24) &&
+      x.distance(x.u->hex, c->hex) <= 3) {
+    *kind = threat::always;
+    return true;
+  }
+  if (class_priority_b(cc) >= x.threshold && x.prediction) *kind = threat::predicted;
+  return true;
+}
+
+// How far a candidate threatens: a Tender 2, others the radius.
+int reach_of(const classify_context& x, const threat& t) { return t.kind == threat::own_tender ? 2 : x.radius; }
+
+// Makes the first sure threat of every hex of the box within `reach` of the
+// unit: each candidate marks the hexes within its reach that no earlier one
+// marked.
+void mark_sure_threats(const classify_context& x, int reach, classify_context::sure_threats& sure) {
+  const int rows = x.map->rows;
+  const int uc = x.u->hex / rows, ur = x.u->hex % rows;
+  sure.col = std::max(uc - reach, 0);
+  sure.row = std::max(ur - reach - 1, 0);
+  sure.columns = std::min(uc + reach, x.map->columns - 1) - sure.col + 1;
+  sure.rows = std::min(ur + reach + 1, rows - 1) - sure.row + 1;
+  sure.first.assign(static_cast<size_t>(std::max(sure.columns, 0)) * static_cast<size_t>(std::max(sure.rows, 0)),
+                    classify_context::sure_threats::kNone);
+  sure.always = classify_context::sure_threats::kNone;
+  sure.predicted.clear();
+  const std::vector<threat>& list = *x.candidates;
+  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+    const threat& t = list[static_cast<size_t>(i)];
+    if (t.kind == threat::predicted) {
+      sure.predicted.push_back(i);
       continue;
     }
-    if (!x.hostile_to(cr)) continue;
-    if (x.space) {
-      if (is_transport_class(cc)) continue;
-      if (cc == 15 && is_recon_class(x.unit_class)) continue;
-      if ((x.unit_class == 10 || x.unit_class == 11) && (is_battleship_class(cc) || cc == 24) &&
-          x.distance(x.u->hex, c->hex) <= 3)
+    const int r = reach_of(x, t);
+    if (t.kind == threat::always || (t.col < 0 && 2 <= r)) sure.always = std::min(sure.always, i);
+    if (t.kind == threat::always || t.col < 0) continue;
+    for (int c = std::max(t.col - r, sure.col); c <= std::min(t.col + r, sure.col + sure.columns - 1); ++c)
+      for (int w = std::max(t.row - r - 1, sure.row); w <= std::min(t.row + r + 1, sure.row + sure.rows - 1); ++w) {
+        int32_t& first = sure.first[static_cast<size_t>((c - sure.col) * sure.rows + (w - sure.row))];
+        if (first == classify_context::sure_threats::kNone && col_row_distance(t.col, t.row, c, w) <= r) first = i;
+      }
+  }
+  sure.made = true;
+}
+
+// Rule 7 from the marks: the candidates with a prediction before the first
+// sure threat are asked in order, as the walk of every candidate asks them.
+bool threatened_marked(const classify_context& x, int col, int row, bool* answered) {
+  const classify_context::sure_threats& sure = *x.sure;
+  const int c = col - sure.col, w = row - sure.row;
+  *answered = c >= 0 && c < sure.columns && w >= 0 && w < sure.rows;
+  if (!*answered) return false;
+  const int first = std::min(sure.first[static_cast<size_t>(c * sure.rows + w)], sure.always);
+#ifdef KV_VERIFY_CACHES
+  int walked = classify_context::sure_threats::kNone;
+  for (int i = 0; i < static_cast<int>(x.candidates->size()) && walked == classify_context::sure_threats::kNone; ++i) {
+    const threat& t = (*x.candidates)[static_cast<size_t>(i)];
+    const int d = t.col < 0 ? 2 : col_row_distance(col, row, t.col, t.row);
+    if (t.kind == threat::always || (t.kind != threat::predicted && d <= reach_of(x, t))) walked = i;
+  }
+  KV_VERIFY_CACHE(walked == first, "the first sure threat of a hex");
+#endif
+  for (const int32_t i : sure.predicted) {
+    if (i > first) break;
+    const threat& t = (*x.candidates)[static_cast<size_t>(i)];
+    const int d = t.col < 0 ? 2 : col_row_distance(col, row, t.col, t.row);
+    if (d <= x.radius && !predict_combat(x.u, t.c)) return true;
+  }
+  return first != classify_context::sure_threats::kNone;
+}
+
+// Rule 7: the candidates that threaten the hex (a hex of the map), the
+// first that does in the candidates' order.
+bool threatened(const classify_context& x, int hex) {
+  const int rows = x.map->rows;
+  const int col = hex / rows, row = hex % rows;
+  if (x.sure != nullptr && x.sure->made) {
+    bool answered = false;
+    const bool marked = threatened_marked(x, col, row, &answered);
+    if (answered) return marked;
+  }
+  for (const threat& t : *x.candidates) {
+    const int d = t.col < 0 ? 2 : col_row_distance(col, row, t.col, t.row);
+    switch (t.kind) {
+      case threat::own_tender:
+        if (d <= 2) return true;
+        break;
+      case threat::always:
         return true;
+      case threat::plain:
+        if (d <= x.radius) return true;
+        break;
+      case threat::predicted:
+        if (d <= x.radius && !predict_combat(x.u, t.c)) return true;
+        break;
     }
-    if (x.distance(c->hex, hex) > x.radius) continue;
-    if (x.space && class_priority_b(cc) >= x.threshold && x.prediction && predict_combat(x.u, c)) continue;
-    return true;
   }
   return false;
 }
@@ -133,8 +251,8 @@ verdict judge(const classify_context& x, int hex) {
 // (the Missile Boat rule), is kept, in its order; the rules then judge
 // exactly as over the whole lists, with the same draws.
 void narrow_down(classify_context& x, unit* const* candidates, int candidate_count, const int32_t* hexes, int count,
-                 std::vector<unit*>& near_candidates, std::vector<const map_record*>& near_planets,
-                 ai_nearest_unit_scan& enemies, ai_nearest_unit_scan& own) {
+                 std::vector<threat>& near_candidates, std::vector<const map_record*>& near_planets,
+                 ai_nearest_unit_scan& enemies, ai_nearest_unit_scan& own, classify_context::sure_threats& sure) {
   const hex_ruler from_unit(x.map, x.u->hex);
   int reach = 0;
   for (int i = 0; i < count; ++i)
@@ -145,8 +263,25 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     unit* c = candidates[i];
     if (c == nullptr || !c->live() || c->hex < 0) continue;  // carried units threaten nothing here
     const int d = from_unit.to(c->hex);
-    if (d <= candidate_reach || d <= 3) near_candidates.push_back(c);
+    if (d > candidate_reach && d > 3) continue;
+    threat t{c, threat::plain, -1, 0};
+    if (!threat_of(x, c, &t.kind)) continue;
+    if (hex_on_map(x.map, c->hex)) {
+      t.col = c->hex / x.map->rows;
+      t.row = c->hex % x.map->rows;
+    }
+    near_candidates.push_back(t);
   }
+  // The marks pay where the walks over every candidate for every hex would
+  // cost more than marking each candidate's reach.
+  x.candidates = &near_candidates;
+  sure.made = false;
+  if (x.radius > 0 && hex_on_map(x.map, x.u->hex) && x.map->rows > 0) {
+    const int64_t walks = static_cast<int64_t>(count) * static_cast<int64_t>(near_candidates.size());
+    const int64_t side = 2 * std::max(x.radius, 2) + 3;
+    if (walks > static_cast<int64_t>(near_candidates.size()) * side * side + count) mark_sure_threats(x, reach, sure);
+  }
+  x.sure = &sure;
   near_planets.clear();
   if (x.planet_rule) {
     if (num_planet_maps <= 0) the_rules.nearest_planet(x.u->hex, nullptr);  // fatal: no planet
@@ -186,11 +321,12 @@ int ai_classify_targets(int race, unit* u, int radius, unit* const* candidates, 
     if (valid_race(r)) x.hostile[r] = the_rules.are_hostile(x.unit_race, r) != 0;
   }
   x.threshold = class_priority_b(x.unit_class) + 4;
-  static std::vector<unit*> near_candidates;
+  static std::vector<threat> near_candidates;
   static std::vector<const map_record*> near_planets;
   static ai_nearest_unit_scan enemies;
   static ai_nearest_unit_scan own;
-  narrow_down(x, candidates, candidate_count, hexes, *count, near_candidates, near_planets, enemies, own);
+  static classify_context::sure_threats sure;
+  narrow_down(x, candidates, candidate_count, hexes, *count, near_candidates, near_planets, enemies, own, sure);
   const int before = *count;
   for (int i = 0; i < before; ++i)
     if (judge(x, hexes[i]) == verdict::remove) hexes[i] = AI_REMOVED_HEX;

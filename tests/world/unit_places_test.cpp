@@ -241,6 +241,66 @@ TEST_F(UnitPlaces, ASetAskedAgainIsAnsweredAsWalkedAfterEveryChange) {
   expect_as_walked_twice("relinked");
 }
 
+// Asked after every few changes, as the computer players ask between their
+// moves: moves in and out of sight, hexes turning in and out of it, deaths,
+// records reused, more changes than are followed one by one, and a map
+// read again. Every answer is the walk's.
+TEST_F(UnitPlaces, ASetAskedBetweenFewChangesIsAnsweredAsWalked) {
+  std::vector<uint32_t> set(static_cast<size_t>((space_map.last_hex + 32) / 32), 0);
+  std::vector<unit*> ships;
+  for (int i = 0; i < 120; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 4 ? T_FIGHTER : T_TRANSPORT_B));
+  for (int h = 5 * kRows; h < 25 * kRows; ++h) bitset_set(h + 1, set.data());
+  size_t seen_most = 0, seen_least = ships.size();
+  auto expect_as_walked_now = [&](int round) {
+    std::vector<unit*> on;
+    ASSERT_TRUE(units_on_hex_set(&space_map, set.data(), on));
+    ASSERT_EQ(walk_set_of(space_map, set), on) << "round " << round;
+    seen_most = std::max(seen_most, on.size());
+    seen_least = std::min(seen_least, on.size());
+  };
+  expect_as_walked_now(-1);
+  for (int round = 0; round < 300; ++round) {
+    unit* u = ships[static_cast<size_t>((round * 37) % static_cast<int>(ships.size()))];
+    switch (round % 6) {
+      case 0:  // a step within its block or into the next
+        if (u->hex + 1 <= space_map.last_hex && space_map.hexes[static_cast<size_t>(u->hex + 1)].ground == nullptr)
+          relocate_unit_layer(u, u->hex, u->hex + 1);
+        break;
+      case 1:  // across the map, in or out of sight
+        relocate_unit_layer(u, u->hex, free_hex(space_map));
+        break;
+      case 2:  // a few hexes turn out of sight, a few into it
+        for (int k = 0; k < 5; ++k) {
+          const int h = free_hex(space_map);
+          set[static_cast<size_t>(h / 32)] ^= uint32_t{1} << (h % 32);
+        }
+        if (u->hex >= 0) set[static_cast<size_t>(u->hex / 32)] ^= uint32_t{1} << (u->hex % 32);
+        break;
+      case 3:  // destroyed, and its record bought again elsewhere
+        destroy(u);
+        ships[static_cast<size_t>((round * 37) % static_cast<int>(ships.size()))] =
+            new_unit(&space_map, free_hex(space_map), T_FIGHTER);
+        break;
+      case 4:  // many moves at once: more than are followed one by one
+        if (round % 60 == 4)
+          for (int k = 0; k < 400; ++k) {
+            unit* m = ships[static_cast<size_t>(k % static_cast<int>(ships.size()))];
+            relocate_unit_layer(m, m->hex, free_hex(space_map));
+          }
+        break;
+      default:  // nothing changed
+        break;
+    }
+    expect_as_walked_now(round);
+    if (round == 150) {
+      rebuild_occupancy();
+      expect_as_walked_now(round);
+    }
+  }
+  EXPECT_GT(seen_least, 0u);
+  EXPECT_LT(seen_least, seen_most);
+}
+
 // The nearest unit a test takes, as the walk of the list finds it: the first
 // within 1, else the first at the least distance, below a limit.
 TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "rules/movement.h"
 #include "tests/ai/ai_fixture.h"
 
 namespace {
@@ -242,6 +243,58 @@ TEST_F(Threats, FarCandidatesAndPlanetsChangeNothing) {
   many.push_back(armed(1, 3, at(20, 19)));
   EXPECT_EQ(near_only, filter(u, 2, hexes, many, 1, 1));
   EXPECT_EQ((std::vector<int32_t>{at(21, 15), at(19, 13)}), near_only);
+}
+
+// Many hexes judged at once give what each judged alone gives, with the
+// same predictions asked in the same order, after moves and deaths too.
+TEST_F(Threats, ManyHexesAreJudgedAsEachAlone) {
+  unit* u = armed(0, 18, at(20, 15), 5, 90);
+  std::vector<int32_t> hexes;
+  for (int h = 0; h <= space_map.last_hex; ++h)
+    if (dist(space_map, u->hex, h) <= 6 && h != u->hex) hexes.push_back(h);
+  std::vector<unit*> candidates;
+  const struct {
+    int race, cls;
+  } kinds[] = {{1, 15}, {1, 0}, {0, 16}, {1, 10}, {1, 8}, {0, 3}, {2, 3}, {1, 17}};
+  int n = 0;
+  for (int col = 12; col <= 28; col += 2)
+    for (int row = 7 + col % 3; row <= 23; row += 3) {
+      if (at(col, row) == u->hex) continue;
+      unit* c = armed(kinds[n % 8].race, kinds[n % 8].cls, at(col, row));
+      if (n % 3 == 0) c->lost_steps = 9;  // one the Destroyer Escort would destroy
+      candidates.push_back(c);
+      ++n;
+    }
+  std::vector<int> script;
+  for (int i = 0; i < 4000; ++i) script.push_back((i * 7919) % 100);
+  auto expect_alike = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<int32_t> together;
+    size_t together_draws = 0;
+    {
+      ScriptedRandom random(script);
+      together = filter(u, 2, hexes, candidates, 0, 1);
+      together_draws = random.used();
+    }
+    std::vector<int32_t> alone;
+    ScriptedRandom random(script);
+    for (int32_t h : hexes)
+      if (!filter(u, 2, {h}, candidates, 0, 1).empty()) alone.push_back(h);
+    EXPECT_EQ(alone, together);
+    EXPECT_EQ(random.used(), together_draws);
+    EXPECT_GT(together_draws, 0u);
+    EXPECT_FALSE(together.empty());
+    EXPECT_LT(together.size(), hexes.size());
+  };
+  expect_alike("placed");
+  for (size_t i = 0; i < candidates.size(); i += 4) {
+    unit* c = candidates[i];
+    const int to = c->hex + 2;
+    if (space_map.hexes[static_cast<size_t>(to)].ground == nullptr) relocate_unit_layer(c, c->hex, to);
+  }
+  expect_alike("moved");
+  for (size_t i = 1; i < candidates.size(); i += 5) candidates[i]->flags |= UNIT_DEAD;
+  expect_alike("destroyed");
 }
 
 TEST_F(Threats, HostilityIsAskedOncePerPlayer) {

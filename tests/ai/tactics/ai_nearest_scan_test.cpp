@@ -1,0 +1,146 @@
+// The prepared nearest-unit scan within a limit gives, for every hex within
+// its reach, the distance the whole search gives, after placements, moves,
+// deaths and changes of what the race has explored.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ai/tactics/ai_search.h"
+#include "rules/movement.h"
+#include "tests/ai/ai_fixture.h"
+#include "world/unit_places.h"
+
+namespace {
+
+class NearestScan : public aitest::BigSpace {
+ protected:
+  void unexplore(int hex, int race) {
+    space_map.hexes[static_cast<size_t>(hex)].explored &= static_cast<uint8_t>(~(1u << race));
+  }
+  static void destroy(unit* u) {
+    unlink_unit_from_map(u);
+    unlink_unit_from_player(u);
+    release_unit_record(u);
+  }
+  // An empty hex of the map along a fixed sequence.
+  int free_hex() {
+    for (;;) {
+      seed_ = seed_ * 1103515245u + 12345u;
+      const int h = static_cast<int>((seed_ >> 8) % static_cast<uint32_t>(space_map.last_hex + 1));
+      const HexState& s = space_map.hexes[static_cast<size_t>(h)];
+      if (s.ground == nullptr && !(s.flags & HEX_PLANET)) return h;
+    }
+  }
+  // A free hex near another (within 3), or any free hex.
+  int free_hex_near(int hex) {
+    for (int tries = 0; tries < 200; ++tries) {
+      const int h = free_hex();
+      if (dist(space_map, hex, h) <= 3) return h;
+    }
+    return free_hex();
+  }
+
+  // Every hex within reach of the centre answered for every filter and
+  // limit as the whole search answers; how many answers lay nearer than the
+  // limit and how many at a unit's own hex.
+  struct counts {
+    int near = 0, on_unit = 0;
+  };
+  counts expect_as_whole(int centre, int reach, const char* when) {
+    SCOPED_TRACE(when);
+    counts seen;
+    for (const int filter : {-1, 0, 2})
+      for (const int limit : {3, 6}) {
+        ai_nearest_unit_scan scan;
+        ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, filter, centre, reach, limit);
+        if (!scan.picked) {
+          ADD_FAILURE() << "not picked";
+          return seen;
+        }
+        scan.units_still = true;
+        for (int h = 0; h <= space_map.last_hex; ++h) {
+          if (dist(space_map, centre, h) > reach) continue;
+          for (const int asked : {limit, 2}) {
+            int32_t whole = -5;
+            const int expected = ai_nearest_enemy_unit(&space_map, 0, filter, h, &whole) == 0
+                                     ? -1
+                                     : std::min(dist(space_map, h, whole), asked);
+            EXPECT_EQ(expected, ai_nearest_unit_distance(scan, h, asked))
+                << "filter " << filter << " limit " << limit << " asked " << asked << " hex " << h;
+            if (expected >= 0 && expected < asked) ++seen.near;
+            if (expected == 0) ++seen.on_unit;
+          }
+        }
+      }
+    return seen;
+  }
+
+  uint32_t seed_ = 11;
+};
+
+TEST_F(NearestScan, DistancesWithinALimitAreTheWholeSearchsAfterEveryChange) {
+  // A crowd of ships of four races around two centres, one at the map's
+  // corner; a ship of race 1 on a hex race 0 has not explored.
+  const int races[] = {0, 1, 2, 6};
+  const int middle = at(20, 15), corner = at(1, 1);
+  std::vector<unit*> ships;
+  for (int i = 0; i < 70; ++i) ships.push_back(ship_at(races[i % 4], 3, free_hex_near(i % 3 ? middle : corner)));
+  for (int i = 0; i < 30; ++i) ships.push_back(ship_at(races[i % 4], 3, free_hex()));
+  const int hidden = free_hex_near(middle);
+  unexplore(hidden, 0);
+  ships.push_back(ship_at(1, 3, hidden));
+  struct step {
+    const char* when;
+    int centre, reach;
+  };
+  const step cases[] = {{"middle", middle, 0}, {"middle", middle, 4}, {"corner", corner, 5}, {"edge", at(39, 29), 3}};
+  counts total;
+  auto check_all = [&](const char* when) {
+    for (const step& c : cases) {
+      SCOPED_TRACE(c.when);
+      const counts seen = expect_as_whole(c.centre, c.reach, when);
+      total.near += seen.near;
+      total.on_unit += seen.on_unit;
+    }
+  };
+  check_all("placed");
+  // Moves within the crowd and away from it.
+  for (size_t i = 0; i < ships.size(); i += 4) relocate_unit_layer(ships[i], ships[i]->hex, free_hex_near(middle));
+  for (size_t i = 2; i < ships.size(); i += 9) relocate_unit_layer(ships[i], ships[i]->hex, free_hex());
+  check_all("moved");
+  // Deaths, and new ships at the head of the list.
+  for (size_t i = 1; i < ships.size(); i += 3) destroy(ships[i]);
+  for (int i = 0; i < 12; ++i) ship_at(races[i % 4], 3, free_hex_near(middle));
+  check_all("destroyed and bought");
+  // Race 0 loses sight of what it had explored around the middle.
+  for (int h = 0; h <= space_map.last_hex; ++h)
+    if (dist(space_map, middle, h) <= 3 && (h % 2) == 0) unexplore(h, 0);
+  check_all("unexplored");
+  EXPECT_GT(total.near, 0);
+  EXPECT_GT(total.on_unit, 0);
+  EXPECT_TRUE(unit_places_match_lists());
+}
+
+// Around a ship, the field counts rings outward: 1 beside it, 2 beyond,
+// and the limit where nothing is nearer.
+TEST_F(NearestScan, RingsAroundALoneShip) {
+  const int ship = at(12, 12);
+  ship_at(1, 3, ship);
+  ai_nearest_unit_scan scan;
+  ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, 1, ship, 6, 4);
+  ASSERT_TRUE(scan.picked);
+  scan.units_still = true;
+  EXPECT_EQ(0, ai_nearest_unit_distance(scan, ship, 4));
+  EXPECT_EQ(1, ai_nearest_unit_distance(scan, at(12, 13), 4));
+  EXPECT_EQ(2, ai_nearest_unit_distance(scan, at(12, 14), 4));
+  EXPECT_EQ(3, ai_nearest_unit_distance(scan, at(15, 12), 4));
+  EXPECT_EQ(4, ai_nearest_unit_distance(scan, at(12, 17), 4));
+  EXPECT_EQ(2, ai_nearest_unit_distance(scan, at(12, 17), 2));
+  // No ship of race 2 anywhere: none.
+  ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, 2, ship, 6, 4);
+  scan.units_still = true;
+  EXPECT_EQ(-1, ai_nearest_unit_distance(scan, at(12, 13), 4));
+}
+
+}  // namespace
