@@ -210,7 +210,6 @@ void reveal_around_bought_ship(const unit* u) {
 void hide_unrevealed_units() {
   if (!space_view_shown() || current_map != &space_map) return;
   if (space_map.in_sight == nullptr) return;
-  const recon_list_hold hold;  // hiding moves nothing
   // Only a Subether Ship can stay unseen in sight: the ships on the hexes in
   // sight are read from the map, a word of the set at a time, and only such
   // ships are asked about. Hiding a hex twice hides it once, so the order
