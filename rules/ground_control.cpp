@@ -252,25 +252,72 @@ void ground_battle_init() {
   planet->turn_index = (valid_slot(side0) && players[side0].neutral) ? 1 : 0;
 }
 
+namespace {
+
+// A ground unit of the side starts its turn fresh: its moves back, its
+// status icons and, unless an installation, its blink.
+void start_side_unit(unit* u, const map_record* planet) {
+  u->set(UNIT_DEFENSIVE_FIRE, false);
+  u->movement_used = 0;
+  u->set(UNIT_MOVED, false);
+  if (!hex_on_map(planet, u->hex)) return;
+  if (is_installation(u)) {
+    tactical_hex_set_icons(u->view, u->hex, 0, 0);
+  } else {
+    tactical_hex_set_icons(u->view, u->hex, u->ammo > 0 ? 1 : 0, u->damaged_steps > 0 ? 1 : 0);
+    tactical_hex_set_blink(u->view, u->hex, 1);
+  }
+}
+
+// The icons a unit's start sets on its hex: installations none.
+int start_icons(const unit* u) {
+  return is_installation(u) ? 0 : (u->ammo > 0 ? 2 : 0) + (u->damaged_steps > 0 ? 1 : 0);
+}
+
+// The side's ground units on the planet, read from the planet's list in
+// place of the side's whole list. The order of the owner's list decides
+// only where two of them on one hex set different icons (the later one's
+// stay): then, and only then, the side's list is walked. True when done.
+bool start_side_units_from_map(map_record* planet, int side) {
+  static std::vector<unit*> units;
+  static std::vector<std::pair<int, int>> icons;  // hex, start_icons
+  units.clear();
+  icons.clear();
+  int guard = 0;
+  for (unit* u = planet->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
+    if (u->owner != side || u->map != planet || !is_ground_unit(u)) continue;
+    units.push_back(u);
+    if (hex_on_map(planet, u->hex)) icons.push_back({u->hex, start_icons(u)});
+  }
+#ifdef KV_VERIFY_CACHES
+  std::vector<unit*> walked;
+  guard = 0;
+  for (unit* u = players[side].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner)
+    if (u->map == planet && is_ground_unit(u)) walked.push_back(u);
+  std::vector<unit*> listed = units;
+  std::sort(walked.begin(), walked.end());
+  std::sort(listed.begin(), listed.end());
+  KV_VERIFY_CACHE(walked == listed, "the side's ground units read from the planet's list");
+#endif
+  std::sort(icons.begin(), icons.end());
+  for (size_t i = 1; i < icons.size(); ++i)
+    if (icons[i].first == icons[i - 1].first && icons[i].second != icons[i - 1].second) return false;
+  for (unit* u : units) start_side_unit(u, planet);
+  return true;
+}
+
+}  // namespace
+
 void ground_side_init() {
   map_record* planet = planet_in_play();
   const int side = map_current_player(planet);
   if (side < 0) return;
   count_planet_units(planet);
   player& p = players[side];
-  int guard = 0;
-  for (unit* u = p.units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner) {
-    if (u->map != planet || !is_ground_unit(u)) continue;
-    u->set(UNIT_DEFENSIVE_FIRE, false);
-    u->movement_used = 0;
-    u->set(UNIT_MOVED, false);
-    if (!hex_on_map(planet, u->hex)) continue;
-    if (is_installation(u)) {
-      tactical_hex_set_icons(u->view, u->hex, 0, 0);
-    } else {
-      tactical_hex_set_icons(u->view, u->hex, u->ammo > 0 ? 1 : 0, u->damaged_steps > 0 ? 1 : 0);
-      tactical_hex_set_blink(u->view, u->hex, 1);
-    }
+  if (!start_side_units_from_map(planet, side)) {
+    int guard = 0;
+    for (unit* u = p.units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner)
+      if (u->map == planet && is_ground_unit(u)) start_side_unit(u, planet);
   }
   if (planet->view == current_view) {
     hexsides_follow_player(planet->view, side);

@@ -280,7 +280,6 @@ bool mark_zones_near(const unit* mover, int reach) {
   if (!units_near_hex(map, mover->hex, reach + 2, near_units)) return false;
   // The units' marks reach a hex past them; the search stays within reach.
   clear_for(mover, map, reach + 3);
-  const recon_list_hold hold;
   const int32_t* table = play_area_neighbours(map);
   for (const unit* u : near_units) mark_unit(u, mover, map, table);
 #ifdef KV_VERIFY_CACHES
@@ -306,8 +305,6 @@ void mark_zones_of_control(const unit* mover) {
   KV_CHECK(mover->map == map && map != nullptr, 4032);
   KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
   clear_for(mover, map, -1);
-  // Nothing moves during the pass: the viewer's Recon ships are picked once.
-  const recon_list_hold hold;
   const int32_t* table = play_area_neighbours(map);
   int guard = 0;
   for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) mark_unit(u, mover, map, table);

@@ -51,10 +51,8 @@ class game_rules {
   int hex_owner_race(int hex);
   int in_spotting_range(const unit* space_unit, int hex);
   int spotted_by_recon(const unit* ship);
-  // While held (on a pass over the map that moves nothing), spotted_by_recon
-  // picks the viewing player's Recon ships once instead of walking the
-  // player's whole list per ship asked. Holds nest.
-  void hold_recon_list(bool hold);
+  // The viewing player's Recon ships are read from a roster kept while no
+  // unit enters or leaves a map's list; where they stand is read anew.
   // 0 only for a concealed enemy Subether Ship; flag 1 for the odds preview.
   int subether_ship_revealed(int space_hex, int flag);
   int store_int(int value);
@@ -144,12 +142,3 @@ class game_rules {
 
 // The one rules object.
 extern game_rules the_rules;
-
-// Holds the Recon list (hold_recon_list) for a scope that moves nothing.
-struct recon_list_hold {
-  recon_list_hold() { the_rules.hold_recon_list(true); }
-  ~recon_list_hold() { the_rules.hold_recon_list(false); }
-  recon_list_hold(const recon_list_hold&) = delete;
-  recon_list_hold& operator=(const recon_list_hold&) = delete;
-};
-

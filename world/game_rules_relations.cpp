@@ -12,6 +12,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "world/tactical_map.h"
 #include "world/diplomacy_matrix.h"
@@ -202,40 +203,53 @@ bool spotting_recon(const unit* u) {
   return u->map == &space_map && hex_on_map(&space_map, u->hex);
 }
 
-// A held Recon ship with its column, row and radius: nothing moves while
-// the list is held.
-struct held_recon {
-  const unit* u;
-  int col, row, radius;
+// The Recon ships of a player slot's list, whatever they stand on: a space
+// unit keeps its owner and its class for life (an upgrade keeps the class),
+// so only a unit entering or leaving a map's list (made, freed, carried, set
+// down, a world read again) changes who they are. Where they stand and how
+// far they spot is read at each question.
+struct recon_roster {
+  bool made = false;
+  uint64_t list_changes = 0;
+  const unit* head = nullptr;  // the list's head it was made from
+  std::vector<const unit*> units;
 };
+recon_roster g_rosters[MAX_PLAYERS];
 
-// The Recon ships of a player slot, picked while the list is held.
-struct held_recons {
-  int held = 0;  // nesting depth
-  int slot = -1;  // -1: not picked yet
-  std::vector<held_recon> units;
-};
-held_recons g_recons;
+bool recon_class(const unit* u) {
+  if (!u->type || is_ground_type(u->type)) return false;
+  const int cls = u->type->unit_class;
+  return cls == kRecon1 || cls == kRecon2;
+}
+
+const std::vector<const unit*>& recons_of(int slot) {
+  recon_roster& r = g_rosters[slot];
+  const uint64_t changes = unit_places_list_changes();
+  if (!r.made || r.list_changes != changes || r.head != players[slot].units) {
+    r.units.clear();
+    int guard = 0;
+    for (const unit* u = players[slot].units; u && guard < 1000000; u = u->next_of_owner, ++guard)
+      if (recon_class(u)) r.units.push_back(u);
+    r.made = true;
+    r.list_changes = changes;
+    r.head = players[slot].units;
+  }
+  return r.units;
+}
 
 // A hex within distance r of another lies within r columns and r rows of
 // it (a step changes the column and the row by one at most, and every
 // second step across columns keeps the row), and the radius walk stays
 // within the same limits: a Recon farther off by either spots nothing
 // there.
-bool beyond_box(const held_recon& r, int col, int row) {
-  return r.col - col > r.radius || col - r.col > r.radius || r.row - row > r.radius || row - r.row > r.radius;
+bool beyond_box(const unit* recon, int rows, int col, int row) {
+  const int radius = recon->type->spotting;
+  if (radius < 0 || radius > 24) return false;  // left to the full test, which refuses it
+  const int c = recon->hex / rows, r = recon->hex % rows;
+  return c - col > radius || col - c > radius || r - row > radius || row - r > radius;
 }
 
 }  // namespace
-
-void game_rules::hold_recon_list(bool hold) {
-  g_recons.held += hold ? 1 : -1;
-  if (g_recons.held < 0) g_recons.held = 0;
-  if (g_recons.held == 0 || (hold && g_recons.held == 1)) {
-    g_recons.slot = -1;
-    g_recons.units.clear();
-  }
-}
 
 int game_rules::spotted_by_recon(const unit* ship) {
   KV_CHECK(ship != nullptr, 3324);
@@ -243,44 +257,26 @@ int game_rules::spotted_by_recon(const unit* ship) {
   KV_CHECK(!is_ground_type(ship->type), 3326);
   const int s = game_state.viewing_slot;
   if (!valid_slot(s)) return 0;
-  if (g_recons.held > 0) {
-    const int rows = space_map.rows;
-    if (g_recons.slot != s) {
-      g_recons.units.clear();
-      int guard = 0;
-      for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard) {
-        if (!spotting_recon(u)) continue;
-        // A radius out of the walk's range is left to the full test, which
-        // refuses it.
-        const int radius = u->type->spotting;
-        const bool boxed = rows > 0 && radius >= 0 && radius <= 24;
-        g_recons.units.push_back({u, boxed ? u->hex / rows : 0, boxed ? u->hex % rows : 0, boxed ? radius : -1});
-      }
-      g_recons.slot = s;
+  const int rows = space_map.rows;
+  const bool on_map = rows > 0 && hex_on_map(&space_map, ship->hex);
+  const int col = on_map ? ship->hex / rows : 0, row = on_map ? ship->hex % rows : 0;
+  int spotted = 0;
+  for (const unit* r : recons_of(s)) {
+    if (!r->live() || !spotting_recon(r)) continue;
+    if (on_map && beyond_box(r, rows, col, row)) continue;
+    if (in_spotting_range(r, ship->hex)) {
+      spotted = 1;
+      break;
     }
-    const bool on_map = rows > 0 && hex_on_map(&space_map, ship->hex);
-    const int col = on_map ? ship->hex / rows : 0, row = on_map ? ship->hex % rows : 0;
-    int spotted = 0;
-    for (const held_recon& r : g_recons.units) {
-      if (on_map && r.radius >= 0 && beyond_box(r, col, row)) continue;
-      if (in_spotting_range(r.u, ship->hex)) {
-        spotted = 1;
-        break;
-      }
-    }
-#ifdef KV_VERIFY_CACHES
-    int walked = 0;
-    int guard = 0;
-    for (const unit* u = players[s].units; u && guard < 1000000 && !walked; u = u->next_of_owner, ++guard)
-      if (spotting_recon(u) && in_spotting_range(u, ship->hex)) walked = 1;
-    KV_VERIFY_CACHE(walked == spotted, "a ship spotted by the held Recon list");
-#endif
-    return spotted;
   }
+#ifdef KV_VERIFY_CACHES
+  int walked = 0;
   int guard = 0;
-  for (const unit* u = players[s].units; u && guard < 1000000; u = u->next_of_owner, ++guard)
-    if (spotting_recon(u) && in_spotting_range(u, ship->hex)) return 1;
-  return 0;
+  for (const unit* u = players[s].units; u && guard < 1000000 && !walked; u = u->next_of_owner, ++guard)
+    if (spotting_recon(u) && in_spotting_range(u, ship->hex)) walked = 1;
+  KV_VERIFY_CACHE(walked == spotted, "a ship spotted by the kept Recon roster");
+#endif
+  return spotted;
 }
 
 int game_rules::subether_ship_revealed(int space_hex, int flag) {

@@ -1,11 +1,14 @@
 // Rules object: unit classes, the prices and incomes of economic units,
 // upgrades and experience, stepping through a player's units, and the
 // purchase check with its reasons.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/bitset.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
@@ -337,9 +340,23 @@ int mark_ground_placement(game_rules& rules, map_record* map, int slot, const un
       if (c->owner == p.race) hexes += rules_hook::mark_deploy_area(map, c->hex, &t, 2, tint, 0, 0, 0);
     return hexes;
   }
+  // The player's Military Complexes on the map, read from the map's list
+  // (much shorter than the player's): each marks the same hexes in any
+  // order, and only whether any hex was marked counts.
   int guard = 0;
-  for (const unit* u = p.units; u && ++guard < kListGuard; u = u->next_of_owner) {
-    if (u->map != map || !u->type || !u->type->ground || u->type->unit_class != kMilitaryComplex) continue;
+#ifdef KV_VERIFY_CACHES
+  std::vector<const unit*> found, walked;
+  guard = 0;
+  for (const unit* u = p.units; u && ++guard < kListGuard; u = u->next_of_owner)
+    if (u->map == map && u->type && u->type->ground && u->type->unit_class == kMilitaryComplex) walked.push_back(u);
+  guard = 0;
+#endif
+  for (const unit* u = map->units; u && ++guard < kListGuard; u = u->next_on_map) {
+    if (u->owner != slot || u->map != map || !u->type || !u->type->ground || u->type->unit_class != kMilitaryComplex)
+      continue;
+#ifdef KV_VERIFY_CACHES
+    found.push_back(u);
+#endif
     KV_CHECK(u->hex != -1, 184);
     KV_CHECK(u->hex <= map->last_hex, 855);
     int nb[6];
@@ -349,6 +366,11 @@ int mark_ground_placement(game_rules& rules, map_record* map, int slot, const un
     for (int h : {u->hex, nb[SLOT_RIGHT_UPPER], nb[SLOT_RIGHT_LOWER]})
       hexes += rules_hook::mark_deploy_area(map, h, &t, 1, tint, 1, 1, 0);
   }
+#ifdef KV_VERIFY_CACHES
+  std::sort(found.begin(), found.end());
+  std::sort(walked.begin(), walked.end());
+  KV_VERIFY_CACHE(found == walked, "the Military Complexes read from the map's list");
+#endif
   return hexes;
 }
 

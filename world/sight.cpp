@@ -67,6 +67,32 @@ void reveal_ship(int hex, int race, tactical_map* view, int check) {
   tactical_hex_set_units_visible(view, hex, 1);
 }
 
+// The Subether Ships of the space map's list, kept while no unit enters or
+// leaves a map's list (a ship keeps its class for life); where they stand is
+// read at each use.
+struct subether_roster {
+  bool made = false;
+  uint64_t list_changes = 0;
+  const unit* head = nullptr;  // the list's head it was made from
+  std::vector<const unit*> units;
+};
+subether_roster g_subether;
+
+const std::vector<const unit*>& subether_ships() {
+  subether_roster& r = g_subether;
+  const uint64_t changes = unit_places_list_changes();
+  if (!r.made || r.list_changes != changes || r.head != space_map.units) {
+    r.units.clear();
+    int guard = 0;
+    for (const unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+      if (u->type != nullptr && !is_ground_unit(u) && u->type->unit_class == kSpaceClassSubether) r.units.push_back(u);
+    r.made = true;
+    r.list_changes = changes;
+    r.head = space_map.units;
+  }
+  return r.units;
+}
+
 }  // namespace
 
 void set_space_sight_mode() {
@@ -210,31 +236,38 @@ void reveal_around_bought_ship(const unit* u) {
 void hide_unrevealed_units() {
   if (!space_view_shown() || current_map != &space_map) return;
   if (space_map.in_sight == nullptr) return;
-  const recon_list_hold hold;  // hiding moves nothing
-  // Only a Subether Ship can stay unseen in sight: the ships on the hexes in
-  // sight are read from the map, a word of the set at a time, and only such
-  // ships are asked about. Hiding a hex twice hides it once, so the order
-  // does not matter.
+  // Only a Subether Ship can stay unseen in sight: only the space map's
+  // Subether Ships are asked about. Hiding a hex twice hides it once, so
+  // the order does not matter.
   const int last = std::min(space_map.last_hex, static_cast<int>(space_map.hexes.size()) - 1);
   const HexState* hexes = space_map.hexes.data();
 #ifdef KV_VERIFY_CACHES
   std::vector<int> hidden;
 #endif
-  for (int w = 0; w * 32 <= last; ++w)
-    for (uint32_t bits = space_map.in_sight[w]; bits != 0; bits &= bits - 1) {
-      const int hex = w * 32 + __builtin_ctz(bits);  // bit hex + 1 is bit b of word w
-      if (hex > last) break;
-      const unit* u = hexes[hex].ground;
-      if (u == nullptr || u->hex != hex || u->map != &space_map || u->type == nullptr) continue;
-      KV_CHECK(!is_ground_unit(u), 3328);
-      if (u->type->unit_class != kSpaceClassSubether || is_installation(u)) continue;
-      if (the_rules.subether_ship_revealed(hex, 0)) continue;
-      tactical_hex_set_units_visible(space_map.view, hex, 0);
+  for (const unit* u : subether_ships()) {
+    if (!u->live() || u->map != &space_map || u->type == nullptr) continue;
+    const int hex = u->hex;
+    if (hex < 0 || hex > last || hexes[hex].ground != u || !in_sight(hex)) continue;
+    if (u->type->unit_class != kSpaceClassSubether || is_installation(u)) continue;
+    if (the_rules.subether_ship_revealed(hex, 0)) continue;
+    tactical_hex_set_units_visible(space_map.view, hex, 0);
 #ifdef KV_VERIFY_CACHES
-      hidden.push_back(hex);
+    hidden.push_back(hex);
 #endif
-    }
+  }
 #ifdef KV_VERIFY_CACHES
+  // The ship on every hex in sight, read from the map.
+  std::vector<int> scanned;
+  for (int hex = 0; hex <= last; ++hex) {
+    if (!in_sight(hex)) continue;
+    const unit* u = hexes[hex].ground;
+    if (u == nullptr || u->hex != hex || u->map != &space_map || u->type == nullptr) continue;
+    KV_CHECK(!is_ground_unit(u), 3328);
+    if (u->type->unit_class != kSpaceClassSubether || is_installation(u)) continue;
+    if (!the_rules.subether_ship_revealed(hex, 0)) scanned.push_back(hex);
+  }
+  std::sort(hidden.begin(), hidden.end());
+  KV_VERIFY_CACHE(scanned == hidden, "the ships hidden in sight, from the kept Subether Ships");
   // The whole walk: every listed ship in sight that is not revealed.
   std::vector<int> walked;
   int guard = 0;

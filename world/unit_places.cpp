@@ -33,6 +33,8 @@ uint64_t g_stamp = 0;
 // Counts every change of the index (a unit placed, moved or taken off, a map
 // read again): an answer kept at one count holds while the count stays.
 uint64_t g_changes = 0;
+// Counts the entries, the leavings and the maps read again only.
+uint64_t g_list_changes = 0;
 
 // The last answer of units_on_hex_set for each set it was asked of: the map,
 // the count of changes, the set's words and the units found with their
@@ -115,6 +117,7 @@ void keep_unplaced(map_places& p, const map_record* map, unit* u) {
 
 // Reads the map's list into its blocks, the head with the latest stamp.
 void read_map(const map_record* map, map_places& p) {
+  ++g_list_changes;
   p = map_places{};
   p.hexes = map->hexes.data();
   p.columns = map->columns;
@@ -167,6 +170,7 @@ void walk_near(const map_record* map, int hex, int radius, std::vector<unit*>& o
 void unit_places_enter(unit* u) {
   if (u == nullptr) return;
   count_change(u);
+  ++g_list_changes;
   unit_places_leave(u);
   // Places read again from the list now read the unit with it.
   map_places* p = places_of(u->map);
@@ -179,6 +183,7 @@ void unit_places_enter(unit* u) {
 
 void unit_places_leave(unit* u) {
   if (u == nullptr) return;
+  ++g_list_changes;  // a freed record leaves, whether placed or not
   if (u->place_block < 0) {
     if (u->place_map == nullptr) return;
     count_change(u);
@@ -224,8 +229,11 @@ void unit_places_follow(unit* u) {
   put(*p, map, u);
 }
 
+uint64_t unit_places_list_changes() { return g_list_changes; }
+
 void unit_places_rebuild() {
   count_change_of_all();
+  ++g_list_changes;
   for (map_places& p : g_places) p = map_places{};
   places_of(&space_map);
   for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i) places_of(&planet_maps[i]);

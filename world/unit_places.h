@@ -20,6 +20,11 @@ void unit_places_leave(unit* u);
 void unit_places_follow(unit* u);
 // Forgets every map and reads them all again from their lists.
 void unit_places_rebuild();
+// Counts the changes of the maps' lists themselves: a unit entering or
+// leaving one (a unit made, freed, carried or set down), a map read again.
+// Moves on a map do not count. Answers that hang only on which units the
+// lists hold may be kept while the count stays.
+uint64_t unit_places_list_changes();
 
 // The units of the map's list standing within distance radius of the hex,
 // in the list's order. False (out untouched) when the index cannot answer

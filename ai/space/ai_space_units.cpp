@@ -181,7 +181,6 @@ ai_space_work& ai_space_state() { return g_work; }
 int ai_visible_space_units(int race, std::vector<unit*>& out) {
   out.clear();
   if (space_map.in_sight == nullptr) return 0;
-  const recon_list_hold hold;  // the listing moves nothing
   // The ships on the hexes in sight, in the order of the map's list.
   static std::vector<unit*> seen;
   if (units_on_hex_set(&space_map, space_map.in_sight, seen)) {

@@ -257,6 +257,72 @@ TEST_F(GroundRounds, RivezevarEngineersFortifyTheirNeighbours) {
 
 // An air unit whose fuel has run out crashes at the end of the round, the
 // computer's as well as a human's.
+// A side's turn starts its ground units on the planet fresh: moves back,
+// status icons and blink. Where two of them share a hex with different
+// icons, the icons of the one later in the side's list stay: the earlier
+// made, unless the list was put in another order (as the computer's
+// ordering of its units does). The other side's units and the side's units
+// elsewhere keep theirs.
+TEST_F(GroundRounds, ASidesTurnStartsItsUnitsOnThePlanetFresh) {
+  struct Case {
+    const char* name;
+    int first, second;        // made in this order at hex 55
+    int first_damaged, second_damaged;
+    int icon1, icon2;         // the icons of hex 55 afterwards
+    bool first_to_front = false;  // the first made taken to the head of the side's list
+  };
+  const Case cases[] = {
+      {"a damaged air unit over an infantry unit made after it", T_AIR, T_INFANTRY, 1, 0, 1, 1},
+      {"an infantry unit under a damaged air unit made after it", T_INFANTRY, T_AIR, 0, 1, 1, 0},
+      {"a Mine under an air unit made after it", T_MINE, T_AIR, 0, 0, 0, 0},
+      {"an air unit over a Mine made after it", T_AIR, T_MINE, 0, 0, 1, 0},
+      {"two units with the same icons", T_INFANTRY, T_AIR, 0, 0, 1, 0},
+      {"a damaged air unit taken to the front over an infantry unit", T_AIR, T_INFANTRY, 1, 0, 1, 0, true},
+      {"an air unit taken to the front over a Mine", T_AIR, T_MINE, 0, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    unit* first = place(planet(), 55, c.first);
+    unit* second = place(planet(), 55, c.second);
+    first->damaged_steps = c.first_damaged;
+    second->damaged_steps = c.second_damaged;
+    unit* moved = place(planet(), 35, T_INFANTRY);
+    unit* enemy = place(planet(), 57, T_INFANTRY_B);
+    unit* elsewhere = place(planet_maps[1], 35, T_INFANTRY);
+    if (c.first_to_front) {
+      unlink_unit_from_player(first);
+      first->next_of_owner = players[0].units;
+      players[0].units = first;
+    }
+    for (unit* u : {first, second, moved, enemy, elsewhere}) {
+      u->movement_used = 3;
+      u->set(UNIT_MOVED, true);
+      u->set(UNIT_DEFENSIVE_FIRE, true);
+    }
+    current_map = &planet();
+    planet().turn_order[0] = 0;
+    planet().turn_order[1] = 1;
+    planet().turn_index = 0;
+    ground_side_init();
+    EXPECT_EQ(c.icon1, cell(planet(), 55).icon1);
+    EXPECT_EQ(c.icon2, cell(planet(), 55).icon2);
+    EXPECT_TRUE(cell(planet(), 55).blink);
+    EXPECT_TRUE(cell(planet(), 35).blink);
+    EXPECT_FALSE(cell(planet(), 57).blink);
+    for (unit* u : {first, second, moved}) {
+      EXPECT_EQ(0, u->movement_used);
+      EXPECT_FALSE(u->has(UNIT_MOVED));
+      EXPECT_FALSE(u->has(UNIT_DEFENSIVE_FIRE));
+    }
+    for (unit* u : {enemy, elsewhere}) {
+      EXPECT_EQ(3, u->movement_used);
+      EXPECT_TRUE(u->has(UNIT_MOVED));
+      EXPECT_TRUE(u->has(UNIT_DEFENSIVE_FIRE));
+    }
+  }
+}
+
 TEST_F(GroundRounds, AnAirUnitWithoutFuelCrashes) {
   for (int human : {1, 0}) {
     SCOPED_TRACE(human ? "human" : "computer");

@@ -190,6 +190,28 @@ TEST_F(Purchase, GroundUnitsNearMilitaryComplexesMilitiaNearCities) {
   EXPECT_EQ("Purchase within 2 hexes of a city", check(T_MILITIA, 1));
 }
 
+// Ground units are placed around the player's own Military Complexes on
+// the planet: not around another race's, nor around its own on another
+// planet, nor around one that was destroyed.
+TEST_F(Purchase, OnlyThePlayersOwnComplexesOnThePlanetPlaceGroundUnits) {
+  const std::string none = "No valid hexes exist for placement";
+  const std::string placed = "Purchase adjacent to Military Complex";
+  new_unit(&planet(), 55, T_COMPLEX_B);
+  EXPECT_EQ(none, check(T_INFANTRY, 0));
+  unit* elsewhere = new_unit(&planet_maps[1], 55, T_COMPLEX);
+  EXPECT_EQ(none, check(T_INFANTRY, 0));
+  EXPECT_EQ(placed, check(T_INFANTRY, 1, &planet_maps[1]));
+  unit* own = new_unit(&planet(), 75, T_COMPLEX);
+  EXPECT_EQ(placed, check(T_INFANTRY, 1));
+  for (unit* u : {own, elsewhere}) {
+    unlink_unit_from_map(u);
+    unlink_unit_from_player(u);
+    release_unit_record(u);
+  }
+  EXPECT_EQ(none, check(T_INFANTRY, 0));
+  EXPECT_EQ(none, check(T_INFANTRY, 0, &planet_maps[1]));
+}
+
 TEST_F(Purchase, PricesAndUpgrades) {
   struct Case {
     int cls, terrain, cost, income;

@@ -258,64 +258,104 @@ TEST_F(RulesRelations, SpottingRangeIsTheRadiusWalk) {
   }
 }
 
-// With the Recon list held each ship is judged as the walk of the viewer's
-// whole list judges it: held twice, after a change of viewer, and picked
-// anew once released and held again.
-TEST_F(RulesRelations, AHeldReconListSpotsAsTheWalkDoes) {
+// Whether a Recon ship of the slot's list spots the ship: the walk of the
+// player's whole list, the answer the kept roster must give.
+int walked_spotting(int slot, const unit* ship) {
+  for (const unit* u = players[slot].units; u != nullptr; u = u->next_of_owner)
+    if (u->type != nullptr && !u->type->ground && (u->type->unit_class == 13 || u->type->unit_class == 14) &&
+        u->map == &space_map && hex_on_map(&space_map, u->hex) && the_rules.in_spotting_range(u, ship->hex))
+      return 1;
+  return 0;
+}
+
+void destroy(unit* u) {
+  unlink_unit_from_map(u);
+  unlink_unit_from_player(u);
+  release_unit_record(u);
+}
+
+// Each ship is judged as the walk of the viewer's whole list judges it, for
+// both viewers, after Recon ships are made, moved, upgraded and freed, and
+// after the list is put in another order.
+TEST_F(RulesRelations, TheKeptReconRosterSpotsAsTheWalkDoes) {
   recon_types();
   types_[T_TRANSPORT].spotting = 2;
   types_[T_TRANSPORT_B].spotting = 3;
   std::vector<unit*> ships;
   for (int hex : {23, 44, 66, 88, 97, 35}) ships.push_back(new_unit(&space_map, hex, T_FIGHTER));
-  new_unit(&space_map, 26, T_TRANSPORT);
+  unit* first = new_unit(&space_map, 26, T_TRANSPORT);
   new_unit(&space_map, 91, T_TRANSPORT);
   new_unit(&space_map, 64, T_TRANSPORT_B);
-  auto walk = [&](int slot) {
+  auto answers = [&](int slot) {
     game_state.viewing_slot = slot;
     std::vector<int> seen;
-    for (const unit* s : ships) seen.push_back(the_rules.spotted_by_recon(s));
+    for (const unit* s : ships) {
+      seen.push_back(the_rules.spotted_by_recon(s));
+      EXPECT_EQ(walked_spotting(slot, s), seen.back()) << "slot " << slot << " ship at " << s->hex;
+    }
     return seen;
   };
-  const std::vector<int> by_slot[2] = {walk(0), walk(1)};
+  const std::vector<int> by_slot[2] = {answers(0), answers(1)};
   EXPECT_NE(by_slot[0], by_slot[1]);
   EXPECT_NE(std::count(by_slot[0].begin(), by_slot[0].end(), 1), 0);
   EXPECT_NE(std::count(by_slot[0].begin(), by_slot[0].end(), 0), 0);
-  {
-    const recon_list_hold hold;
-    EXPECT_EQ(by_slot[0], walk(0));
-    {
-      const recon_list_hold inner;
-      EXPECT_EQ(by_slot[0], walk(0));
-    }
-    EXPECT_EQ(by_slot[0], walk(0));
-    EXPECT_EQ(by_slot[1], walk(1));
-    EXPECT_EQ(by_slot[0], walk(0));
-  }
-  new_unit(&space_map, 33, T_TRANSPORT);  // beside the ship at 23
-  const std::vector<int> now = walk(0);
-  EXPECT_NE(by_slot[0], now);
-  const recon_list_hold again;
-  EXPECT_EQ(now, walk(0));
+  EXPECT_EQ(0, by_slot[0][0]);
+  EXPECT_EQ(by_slot[0], answers(0));
+  EXPECT_EQ(by_slot[1], answers(1));
+
+  unit* late = new_unit(&space_map, 33, T_TRANSPORT);  // beside the ship at 23
+  EXPECT_EQ(1, answers(0)[0]);
+  relocate_unit_layer(late, 33, 110);  // moved away, the ship at 23 is out of its reach again
+  EXPECT_EQ(0, answers(0)[0]);
+  relocate_unit_layer(first, 26, 45);  // the same roster, its Recon at a new hex
+  EXPECT_EQ(answers(0), answers(0));
+  types_[T_TRANSPORT].spotting = 5;  // as an upgrade changes how far they see
+  EXPECT_NE(by_slot[0], answers(0));
+  types_[T_TRANSPORT].spotting = 2;
+  // Freed, and its record taken by a ship that is no Recon.
+  unit* freed = new_unit(&space_map, 22, T_TRANSPORT);
+  EXPECT_EQ(1, answers(0)[0]);
+  destroy(freed);
+  EXPECT_EQ(0, answers(0)[0]);
+  ships.push_back(new_unit(&space_map, 22, T_FIGHTER));
+  EXPECT_EQ(0, answers(0)[0]);
+  // A ship freed and its record taken by a Recon of the viewer.
+  unit* fighter = ships.back();
+  ships.pop_back();
+  destroy(fighter);
+  EXPECT_EQ(fighter, new_unit(&space_map, 22, T_TRANSPORT));
+  EXPECT_EQ(1, answers(0)[0]);
+  // The list in another order.
+  unit* head = players[0].units;
+  players[0].units = head->next_of_owner;
+  head->next_of_owner = nullptr;
+  unit* last = players[0].units;
+  while (last->next_of_owner != nullptr) last = last->next_of_owner;
+  last->next_of_owner = head;
+  answers(0);
+  answers(1);
 }
 
-// A held list answers as the walk of the viewer's whole list for every hex
+// The roster answers as the walk of the viewer's whole list for every hex
 // of the map, at the radii of the shared list and beyond it, with Recon
 // ships at the edges and in the middle of the map.
-TEST_F(RulesRelations, AHeldReconListSpotsEveryHexAsTheWalkDoes) {
+TEST_F(RulesRelations, TheKeptReconRosterSpotsEveryHexAsTheWalkDoes) {
   recon_types();
   types_[T_TRANSPORT_B].race = 0;
   game_state.viewing_slot = 0;
   unit* sub = new_unit(&space_map, 0, T_FIGHTER);
   const std::vector<unit*> recons = {new_unit(&space_map, 11, T_TRANSPORT), new_unit(&space_map, 54, T_TRANSPORT),
                                      new_unit(&space_map, 109, T_TRANSPORT_B)};
-  // The answer for the ship at every free hex of the map.
-  auto every_hex = [&] {
+  // The answers for the ship at every free hex of the map, and the walk's.
+  auto every_hex = [&](std::vector<int>& walked) {
     std::vector<int> seen;
+    walked.clear();
     for (int hex = 0; hex <= space_map.last_hex; ++hex) {
       const unit* there = space_map.hexes[static_cast<size_t>(hex)].ground;
       if (there != nullptr && there != sub) continue;
       relocate_unit_layer(sub, sub->hex, hex);
       seen.push_back(the_rules.spotted_by_recon(sub));
+      walked.push_back(walked_spotting(0, sub));
     }
     return seen;
   };
@@ -323,28 +363,23 @@ TEST_F(RulesRelations, AHeldReconListSpotsEveryHexAsTheWalkDoes) {
     for (int other : {0, 2, 7}) {
       types_[T_TRANSPORT].spotting = radius;
       types_[T_TRANSPORT_B].spotting = other;
-      const std::vector<int> walked = every_hex();
-      const recon_list_hold hold;
-      const std::vector<int> held = every_hex();
-      EXPECT_EQ(walked, held) << "radius " << radius << " and " << other;
+      std::vector<int> walked;
+      const std::vector<int> kept = every_hex(walked);
+      EXPECT_EQ(walked, kept) << "radius " << radius << " and " << other;
       if (radius >= 1) {
-        EXPECT_NE(0, std::count(held.begin(), held.end(), 1)) << radius;
+        EXPECT_NE(0, std::count(kept.begin(), kept.end(), 1)) << radius;
       }
       if (radius <= 6) {
-        EXPECT_NE(0, std::count(held.begin(), held.end(), 0)) << radius;
+        EXPECT_NE(0, std::count(kept.begin(), kept.end(), 0)) << radius;
       }
     }
   }
-  // A Recon ship moved between two holds is read at its new hex.
+  // A Recon ship moved between two questions is read at its new hex.
   types_[T_TRANSPORT].spotting = 1;
   types_[T_TRANSPORT_B].spotting = 0;
   relocate_unit_layer(sub, sub->hex, 66);
-  {
-    const recon_list_hold hold;
-    EXPECT_EQ(0, the_rules.spotted_by_recon(sub));
-  }
+  EXPECT_EQ(0, the_rules.spotted_by_recon(sub));
   relocate_unit_layer(recons[1], recons[1]->hex, 65);
-  const recon_list_hold hold;
   EXPECT_EQ(1, the_rules.spotted_by_recon(sub));
 }
 

@@ -257,6 +257,17 @@ TEST_F(Sight, HiddenShipsAreThoseOfTheWholeListAfterMovesDeathsAndSightChanges) 
   see(0, space_map.last_hex);
   EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
   EXPECT_EQ(walked(), hidden_now());
+  // A Subether Ship made in sight is hidden; its record freed and taken by
+  // a ship that is never hidden, nothing is hidden there.
+  unit* late = ship(2, T_TRANSPORT_B);
+  EXPECT_EQ((std::set<int>{2, 22, 47, 70, 118}), hidden_now());
+  EXPECT_EQ(walked(), hidden_now());
+  unlink_unit_from_map(late);
+  unlink_unit_from_player(late);
+  release_unit_record(late);
+  EXPECT_EQ(late, ship(2, T_MERCHANT));
+  EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
+  EXPECT_EQ(walked(), hidden_now());
 }
 
 TEST_F(Sight, UndoingSightNeedsASpaceUnit) {
