@@ -214,10 +214,16 @@ void clear_for(const unit* mover, const map_record* map, int radius) {
   move_map[mover->hex].search_marks = MS_START;
 }
 
+// Set by mark_unit: a unit's hex (or a Military Complex's extra hex) held
+// another unit's marks already, and a ship of another player was marked.
+bool marked_twice = false;
+bool marked_foreign_ship = false;
+
 // The marks one unit of the map leaves in and around its hex, seen from the
-// mover's owner. Only the blocking mark of the unit's own hex is read, so
-// the marks of a hex depend on the units within two hexes of it, taken in
-// the map's list order.
+// mover's owner. Only the blocking mark of the unit's own hex is read, and
+// only for a ship of another player, so the marks of a hex depend on the
+// units within two hexes of it, taken in the map's list order only where
+// such a ship shares its hex with another unit's marks.
 inline void mark_unit(const unit* u, const unit* mover, const map_record* map, const int32_t* table) {
   KV_CHECK(u->live(), 952);
   KV_CHECK(u->hex >= 0 && u->hex < MAX_HEXES, 91);
@@ -231,7 +237,12 @@ inline void mark_unit(const unit* u, const unit* mover, const map_record* map, c
     for (int h : extra)
       if (h >= 0) move_map[h].unit_marks |= bits;
   };
+  constexpr uint8_t kStanding = MM_SURFACE_UNIT | MM_AIR_UNIT;
   move_map_entry& here = move_map[hex];
+  if (here.unit_marks & kStanding) marked_twice = true;
+  for (int h : extra)
+    if (h >= 0 && (move_map[h].unit_marks & kStanding)) marked_twice = true;
+  if (!ground && u->owner != mover->owner) marked_foreign_ship = true;
   here.unit_marks |= air ? MM_AIR_UNIT : MM_SURFACE_UNIT;
   if (ground) {
     if (is_installation(u)) here.unit_marks |= MM_BUILDING;
@@ -269,19 +280,51 @@ inline void mark_unit(const unit* u, const unit* mover, const map_record* map, c
 
 std::vector<unit*> near_units;
 
+// The marks of the units gathered near the mover (and perhaps units off the
+// map, passed over), taken in any order; false when they could hang on the
+// order.
+bool mark_in_any_order(const unit* mover, const map_record* map, const int32_t* table) {
+  marked_twice = false;
+  marked_foreign_ship = false;
+  for (const unit* u : near_units)
+    if (u->hex >= 0 && u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size())
+      mark_unit(u, mover, map, table);  // near; the others stand off the map
+  return !(marked_twice && marked_foreign_ship);
+}
+
 // mark_zones_of_control as far as reach from the mover's hex: there every
-// mark is the whole walk's, made from the units within reach + 2 in list
-// order; farther out marks may be missing. False (nothing done) when the
+// mark is the whole walk's, made from the units within reach + 2 (their
+// marks are as in list order, the units taken in that order where it
+// matters); farther out marks may be missing. False (nothing done) when the
 // place index cannot answer for the map.
 bool mark_zones_near(const unit* mover, int reach) {
   map_record* map = current_map;
   KV_CHECK(mover->map == map && map != nullptr, 4032);
   KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
-  if (!units_near_hex(map, mover->hex, reach + 2, near_units)) return false;
+  if (!unit_candidates_near_hex(map, mover->hex, reach + 2, near_units)) return false;
   // The units' marks reach a hex past them; the search stays within reach.
   clear_for(mover, map, reach + 3);
   const int32_t* table = play_area_neighbours(map);
-  for (const unit* u : near_units) mark_unit(u, mover, map, table);
+  bool in_order = false;
+  if (!mark_in_any_order(mover, map, table)) {
+    if (!units_near_hex(map, mover->hex, reach + 2, near_units)) return false;
+    clear_for(mover, map, reach + 3);
+    for (const unit* u : near_units) mark_unit(u, mover, map, table);
+    in_order = true;
+  }
+#ifdef KV_VERIFY_CACHES
+  if (!in_order) {
+    // The same marks as the units taken in list order, everywhere.
+    static move_map_entry any_order[MAX_HEXES];
+    std::memcpy(any_order, move_map, sizeof move_map);
+    KV_VERIFY_CACHE(units_near_hex(map, mover->hex, reach + 2, near_units), "units near a mover");
+    clear_for(mover, map, reach + 3);
+    for (const unit* u : near_units) mark_unit(u, mover, map, table);
+    KV_VERIFY_CACHE(std::memcmp(any_order, move_map, sizeof move_map) == 0, "zones of control in any order");
+  }
+#else
+  (void)in_order;
+#endif
 #ifdef KV_VERIFY_CACHES
   static move_map_entry near[MAX_HEXES];
   std::memcpy(near, move_map, sizeof move_map);

@@ -294,6 +294,26 @@ TEST_F(WideMoveMap, ShipsNearAndFarMarkAsInTheWholeWalk) {
   expect_marks_of_whole_walk(space_map, u);
 }
 
+// A hidden ship of the other side sharing its hex with an own ship: the one
+// nearer the head of the map's list is marked first, and the hidden ship
+// blocks only when the own ship's marks came first.
+TEST_F(WideMoveMap, AHiddenShipSharingItsHexMarksAsInTheWholeWalkWhicheverIsListedFirst) {
+  const int centre = 20 * 30 + 15;
+  unit* u = ship(centre);
+  const int shared = away(space_map, centre, 1, 3);
+  const int next_to = neighbour(space_map, shared, 1);
+  for (const bool own_ahead : {true, false}) {
+    SCOPED_TRACE(own_ahead);
+    // Made later, nearer the head.
+    unit* behind = ship(shared, own_ahead ? T_TRANSPORT_B : T_FIGHTER);
+    unit* ahead = ship(shared, own_ahead ? T_FIGHTER : T_TRANSPORT_B);
+    EXPECT_GT(expect_marks_of_whole_walk(space_map, u), 0);
+    EXPECT_EQ(own_ahead, (mm(next_to).search_marks & MS_NEXT_TO_BLOCKING) != 0);
+    EXPECT_EQ(!own_ahead, (mm(next_to).search_marks & MS_NEXT_TO_HIDDEN) != 0);
+    take_off({behind, ahead});
+  }
+}
+
 TEST_F(WideMoveMap, GroundAndAirUnitsAndAComplexMarkAsInTheWholeWalk) {
   enter(planet());
   unit* u = ready(planet(), 5 * 10 + 5, T_INFANTRY);
