@@ -170,8 +170,15 @@ void spot_from_planet(const map_record* planet, Mark mark) {
   }
 }
 
-// The hexes a race's whole sight has marked for that race so far.
+// The hexes a race's whole sight has marked for that race so far, and those
+// of them that hold a Space Dock (no unit moves during the pass).
 uint32_t g_marked_in_pass[HEX_SET_WORDS];
+uint32_t g_docks_in_pass[HEX_SET_WORDS];
+
+bool space_dock_on(int hex) {
+  const unit* u = space_map.hexes[static_cast<size_t>(hex)].ground;
+  return u != nullptr && u->type != nullptr && !u->type->ground && u->type->unit_class == kSpaceClassSpaceDock;
+}
 
 // A hex of a race's whole sight. Marked again for the same race in the same
 // pass, it would only be given the values it holds, but for a Space Dock's
@@ -182,7 +189,8 @@ void mark_hex_seen_in_pass(int hex, int mark_race, int race) {
   } else if (bitset_test(hex + 1, g_marked_in_pass) == 0) {
     mark_hex_seen(hex, 0, 0, 1, race, 1);
     bitset_set(hex + 1, g_marked_in_pass);
-  } else if (valid_race(race)) {
+    if (space_dock_on(hex)) bitset_set(hex + 1, g_docks_in_pass);
+  } else if (valid_race(race) && bitset_test(hex + 1, g_docks_in_pass) != 0) {
     show_space_dock_if_seen(hex, race);
   }
 }
@@ -204,6 +212,7 @@ void race_spot_all(int slot) {
   if (!valid_slot(slot)) return;
   const int race = players[slot].race;
   std::memset(g_marked_in_pass, 0, sizeof g_marked_in_pass);
+  std::memset(g_docks_in_pass, 0, sizeof g_docks_in_pass);
   int guard = 0;
   for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner) {
     if (is_ground_unit(u) || u->hex < 0 || u->map != &space_map) continue;
