@@ -65,9 +65,13 @@ void BM_WholeSevenRaceHugeWar(benchmark::State& state) {
         const std::clock_t now = std::clock();
         turn_ms.push_back(1000.0 * static_cast<double>(now - turn_start) / CLOCKS_PER_SEC);
         if (log_turns) {
-          std::fprintf(stderr, "turn %d %.1f ms %d units space %.1f battles %.1f (%d) garrisons %.1f (%d) rest %.1f\n",
+          // The end's monotonic time matches a profile recorded on that clock.
+          timespec at{};
+          clock_gettime(CLOCK_MONOTONIC, &at);
+          std::fprintf(stderr,
+                       "turn %d %.1f ms %d units space %.1f battles %.1f (%d) garrisons %.1f (%d) rest %.1f end %.6f\n",
                        turn, turn_ms.back(), kvbench::count_units(), part_ms[0], part_ms[1], part_steps[1], part_ms[2],
-                       part_steps[2], part_ms[3]);
+                       part_steps[2], part_ms[3], static_cast<double>(at.tv_sec) + at.tv_nsec / 1e9);
           for (int k = 0; k < 4; ++k) part_ms[k] = 0, part_steps[k] = 0;
         }
         turn_start = now;
