@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -27,6 +28,8 @@ void BM_WholeSevenRaceHugeWar(benchmark::State& state) {
   }
   const char* env = std::getenv("KV_BENCH_WAR_TURNS");
   const int limit = env != nullptr ? std::max(1, std::atoi(env)) : 60;
+  // KV_BENCH_WAR_LOG=1 writes each game turn's time to the error stream.
+  const bool log_turns = std::getenv("KV_BENCH_WAR_LOG") != nullptr;
   for (auto _ : state) {
     kvbench::start_seven_race_war("warhuge1", 2024);
     kvbench::start_timed_play();
@@ -37,11 +40,40 @@ void BM_WholeSevenRaceHugeWar(benchmark::State& state) {
     const auto war_start = clock::now();
     std::clock_t turn_start = std::clock();
     int turn = space_map.round_counter;
+    // Where a turn's time goes, for the log: 0 space turns, 1 ground turns
+    // of battles, 2 garrison turns, 3 the rest; and how many ground turns.
+    double part_ms[4] = {};
+    int part_steps[4] = {};
     while (next_state == MS_PLAY) {
+      int part = 3;
+      if (log_turns) {
+        const game_state_record& g = game_state;
+        if (g.player_state == TC_SPACE_DO_TURN) {
+          part = 0;
+        } else if (g.player_state == TC_GROUND_PHASE && g.ground_state == TC_GROUND_SIDES &&
+                   g.ground_player_state == TC_GROUND_DO_TURN && current_map != nullptr) {
+          part = current_map->invasion_in_progress() ? 1 : 2;
+        }
+      }
+      const std::clock_t step_start = std::clock();
       main_loop_step(&next_state);
+      if (log_turns) {
+        part_ms[part] += 1000.0 * static_cast<double>(std::clock() - step_start) / CLOCKS_PER_SEC;
+        ++part_steps[part];
+      }
       if (space_map.round_counter != turn) {
         const std::clock_t now = std::clock();
         turn_ms.push_back(1000.0 * static_cast<double>(now - turn_start) / CLOCKS_PER_SEC);
+        if (log_turns) {
+          // The end's monotonic time matches a profile recorded on that clock.
+          timespec at{};
+          clock_gettime(CLOCK_MONOTONIC, &at);
+          std::fprintf(stderr,
+                       "turn %d %.1f ms %d units space %.1f battles %.1f (%d) garrisons %.1f (%d) rest %.1f end %.6f\n",
+                       turn, turn_ms.back(), kvbench::count_units(), part_ms[0], part_ms[1], part_steps[1], part_ms[2],
+                       part_steps[2], part_ms[3], static_cast<double>(at.tv_sec) + at.tv_nsec / 1e9);
+          for (int k = 0; k < 4; ++k) part_ms[k] = 0, part_steps[k] = 0;
+        }
         turn_start = now;
         turn = space_map.round_counter;
       }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
@@ -24,6 +25,7 @@
 #include "world/census.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "world/views.h"
 #include "rules/move_map.h"
@@ -167,9 +169,15 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
     KV_CHECK(n[SLOT_RIGHT_LOWER] >= 0, 702);
   }
   unlink_unit_from_player(u);
+  // The walk of 3623 over the space map's list, when its map is space, also
+  // answers 3629 while no unit has entered or left a list since.
+  bool space_list_walked = false;
+  uint64_t list_changes = 0;
   if (u->hex >= 0 && map != nullptr) {
     unlink_unit_from_map(u);
     KV_CHECK(!unit_in_list(map->units, u), 3623);
+    space_list_walked = map == &space_map;
+    list_changes = unit_places_list_changes();
   } else {
     KV_CHECK(is_ground_unit(u), 3622);
     leave_cargo_chain(u);
@@ -196,8 +204,14 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   // Its last move can no longer be taken back: the free record may go to
   // the next unit bought.
   if (last_moved_unit() == u) clear_last_moved_unit();
+  const unit* space_head = space_map.units;
+  space_list_walked = space_list_walked && list_changes == unit_places_list_changes();
   free_unit(selection, u);
-  KV_CHECK(!unit_in_list(space_map.units, u), 3629);
+  // Freeing the record writes only the record and the free list.
+  if (!space_list_walked || space_head != space_map.units)
+    KV_CHECK(!unit_in_list(space_map.units, u), 3629);
+  else
+    KV_VERIFY_CACHE(!unit_in_list(space_map.units, u), "a freed ship off the space map's list as walked before");
   if (was_selected) game_state.selected_unit = nullptr;
   // Consequences, unless a whole player is being removed.
   if (!removing_player_units) loss_consequences(race, map);

@@ -137,44 +137,91 @@ void mark_hex_seen(int hex, int track_new, int tint, int reveal, int race, int e
   }
 }
 
-void planet_spot(map_record* planet, int tint, int track_new, int reveal, int race) {
-  KV_CHECK(planet != &space_map, 530);
-  KV_CHECK(planet != nullptr && planet->magic == MAP_MAGIC, 531);
-  const int centre = planet->planet_hex;
-  KV_CHECK(hex_on_map(&space_map, centre), 532);
-  mark_hex_seen(centre, track_new, tint, reveal, race, reveal);
-  const int n = radius_walk(&space_map, centre, kPlanetSightRadius, walk, kWalkSize);
-  for (int i = 0; i < n; ++i) {
-    KV_CHECK(hex_on_map(&space_map, walk[i]), 533);
-    mark_hex_seen(walk[i], track_new, tint, reveal, race, reveal);
-  }
-}
+namespace {
 
-void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
-  if (is_ground_unit(u)) return;
+// A ship's hex and those within its spotting radius, each given to mark.
+template <typename Mark>
+void spot_from_ship(const unit* u, Mark mark) {
   KV_CHECK(u->map != nullptr && u->map->magic == MAP_MAGIC, 234);
   KV_CHECK(u->map == &space_map, 529);
   const int radius = u->type->spotting;
   KV_CHECK(radius >= 0 && radius <= kMaxSpotting, 233);
   KV_CHECK(hex_on_map(&space_map, u->hex), 223);
-  const int race = u->type->race;
-  mark_hex_seen(u->hex, track_new, tint, reveal, race, explore);
+  mark(u->hex);
   const int n = radius_walk(&space_map, u->hex, radius, walk, kWalkSize);
   for (int i = 0; i < n; ++i) {
     KV_CHECK(hex_on_map(&space_map, walk[i]), 229);
-    mark_hex_seen(walk[i], track_new, tint, reveal, race, explore);
+    mark(walk[i]);
   }
+}
+
+// A planet's hex and those within the planets' sight, each given to mark.
+template <typename Mark>
+void spot_from_planet(const map_record* planet, Mark mark) {
+  KV_CHECK(planet != &space_map, 530);
+  KV_CHECK(planet != nullptr && planet->magic == MAP_MAGIC, 531);
+  const int centre = planet->planet_hex;
+  KV_CHECK(hex_on_map(&space_map, centre), 532);
+  mark(centre);
+  const int n = radius_walk(&space_map, centre, kPlanetSightRadius, walk, kWalkSize);
+  for (int i = 0; i < n; ++i) {
+    KV_CHECK(hex_on_map(&space_map, walk[i]), 533);
+    mark(walk[i]);
+  }
+}
+
+// The hexes a race's whole sight has marked for that race so far, and those
+// of them that hold a Space Dock (no unit moves during the pass).
+uint32_t g_marked_in_pass[HEX_SET_WORDS];
+uint32_t g_docks_in_pass[HEX_SET_WORDS];
+
+bool space_dock_on(int hex) {
+  const unit* u = space_map.hexes[static_cast<size_t>(hex)].ground;
+  return u != nullptr && u->type != nullptr && !u->type->ground && u->type->unit_class == kSpaceClassSpaceDock;
+}
+
+// A hex of a race's whole sight. Marked again for the same race in the same
+// pass, it would only be given the values it holds, but for a Space Dock's
+// showing, whose phase moves on at every call: that alone is repeated.
+void mark_hex_seen_in_pass(int hex, int mark_race, int race) {
+  if (mark_race != race) {
+    mark_hex_seen(hex, 0, 0, 1, mark_race, 1);
+  } else if (bitset_test(hex + 1, g_marked_in_pass) == 0) {
+    mark_hex_seen(hex, 0, 0, 1, race, 1);
+    bitset_set(hex + 1, g_marked_in_pass);
+    if (space_dock_on(hex)) bitset_set(hex + 1, g_docks_in_pass);
+  } else if (valid_race(race) && bitset_test(hex + 1, g_docks_in_pass) != 0) {
+    show_space_dock_if_seen(hex, race);
+  }
+}
+
+}  // namespace
+
+void planet_spot(map_record* planet, int tint, int track_new, int reveal, int race) {
+  spot_from_planet(planet, [&](int hex) { mark_hex_seen(hex, track_new, tint, reveal, race, reveal); });
+}
+
+void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
+  if (is_ground_unit(u)) return;
+  const int race = u->type->race;
+  spot_from_ship(u, [&](int hex) { mark_hex_seen(hex, track_new, tint, reveal, race, explore); });
 }
 
 void race_spot_all(int slot) {
   sight_sets_reset();
   if (!valid_slot(slot)) return;
   const int race = players[slot].race;
+  std::memset(g_marked_in_pass, 0, sizeof g_marked_in_pass);
+  std::memset(g_docks_in_pass, 0, sizeof g_docks_in_pass);
   int guard = 0;
-  for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner)
-    if (!is_ground_unit(u) && u->hex >= 0 && u->map == &space_map) unit_spot(u, 0, 0, 1, 1);
+  for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner) {
+    if (is_ground_unit(u) || u->hex < 0 || u->map != &space_map) continue;
+    const int ship_race = u->type->race;
+    spot_from_ship(u, [&](int hex) { mark_hex_seen_in_pass(hex, ship_race, race); });
+  }
   for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i)
-    if (planet_maps[i].owner == race) planet_spot(&planet_maps[i], 0, 0, 1, race);
+    if (planet_maps[i].owner == race)
+      spot_from_planet(&planet_maps[i], [&](int hex) { mark_hex_seen_in_pass(hex, race, race); });
 }
 
 void unshade_hex_set(const uint32_t* set) {

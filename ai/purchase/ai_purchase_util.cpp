@@ -4,9 +4,11 @@
 
 #include "ai/ai_census.h"
 #include "ai/purchase/ai_purchase.h"
+#include "base/cache_check.h"
 #include "base/game_state.h"
 #include "world/game_rules.h"
 #include "world/map.h"
+#include "world/unit_places.h"
 
 bool ai_opening_game() { return game_state.custom_war == 1 || (game_state.option_bits2 & OPT2_RP_ONLY) != 0; }
 
@@ -29,6 +31,24 @@ bool ai_dominates_space(int race) {
 int ai_own_space_count(int race, int space_class) {
   int32_t strength = 0;
   return count_own_units_of_class(&space_map, race, space_class, 0, 0, &strength);
+}
+
+int ai_space_class_counts::of(int space_class) {
+  if (space_class < 0 || space_class >= NUM_SPACE_CLASSES) return ai_own_space_count(race_, space_class);
+  const uint64_t changes = unit_places_list_changes();
+  if (!made_ || list_changes_ != changes) {
+    for (int32_t& n : counts_) n = 0;
+    const player* p = valid_race(race_) ? player_of_race(race_) : nullptr;
+    for (const unit* u = p != nullptr ? p->units : nullptr; u != nullptr; u = u->next_of_owner) {
+      if (u->has(UNIT_DEAD) || u->map != &space_map) continue;
+      const int cls = u->type->unit_class;
+      if (cls >= 0 && cls < NUM_SPACE_CLASSES) ++counts_[cls];
+    }
+    made_ = true;
+    list_changes_ = changes;
+  }
+  KV_VERIFY_CACHE(counts_[space_class] == ai_own_space_count(race_, space_class), "the race's ships of a class");
+  return counts_[space_class];
 }
 
 void ai_buy_space_up_to(int race, int space_class, int n) {

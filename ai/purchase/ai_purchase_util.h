@@ -2,6 +2,10 @@
 // strongest hostile fleet and the cap rule of the space purchases.
 #pragma once
 
+#include <cstdint>
+
+#include "world/unit.h"
+
 // A random war or a start with RP only: the games with an opening schedule.
 bool ai_opening_game();
 // The largest space-unit count and the largest space strength among the
@@ -19,3 +23,18 @@ bool ai_dominates_space(int race);
 int ai_own_space_count(int race, int space_class);
 // The cap rule: the standard buy of the class while the race has at most n.
 void ai_buy_space_up_to(int race, int space_class, int n);
+// ai_own_space_count of every class at once, for one purchase pass, in which
+// units are bought and nothing else happens: counted in one walk of the
+// race's list, and counted again once a unit has entered or left a map's
+// list since.
+class ai_space_class_counts {
+ public:
+  explicit ai_space_class_counts(int race) : race_(race) {}
+  int of(int space_class);
+
+ private:
+  int race_;
+  bool made_ = false;
+  uint64_t list_changes_ = 0;
+  int32_t counts_[NUM_SPACE_CLASSES] = {};
+};

@@ -46,9 +46,11 @@ class space_buyer {
   }
 
  private:
-  int count(int cls) const { return ai_own_space_count(race_, cls); }
+  int count(int cls) { return counts_.of(cls); }
   // c <= n: the standard buy of the class while the race has n or fewer.
-  void cap(int cls, int n) { ai_buy_space_up_to(race_, cls, n); }
+  void cap(int cls, int n) {
+    if (count(cls) <= n) ai_buy_class(&space_map, race_, cls);
+  }
   int turn() const { return space_map.round_counter; }
   static bool opening_game() { return ai_opening_game(); }
   void buy(int type, int hex, int cls) {
@@ -253,6 +255,7 @@ class space_buyer {
   player& p_;
   const ai_census_entry& census_;
   int32_t budget_;
+  ai_space_class_counts counts_{race_};
 };
 
 }  // namespace

@@ -1,15 +1,19 @@
 #include "ai/space/ai_planet_threats.h"
 
+#include <vector>
+
 #include "ai/tactics/ai_attack.h"
 #include "ai/ai_census.h"
 #include "ai/tactics/ai_moves.h"
 #include "ai/tactics/ai_search.h"
 #include "ai/ai_util.h"
+#include "base/cache_check.h"
 #include "base/idle.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -58,23 +62,64 @@ void ai_assess_planet_threats(int race) {
   }
 }
 
+namespace {
+
+struct forces {
+  int32_t count = 0, steps = 0, strength = 0;
+  bool operator==(const forces&) const = default;
+};
+
+// The forces of the players' lists that count (each player of a race the
+// filter lets through, on the map, alive and within the radius of the hex),
+// added up in any order from the units each gives.
+template <typename EachUnit>
+forces add_forces(const map_record* map, int race, int filter, int radius, int hex, EachUnit each_unit) {
+  forces f;
+  each_unit([&](const unit* u) {
+    if (u->map != map || u->has(UNIT_DEAD) || the_rules.map_hex_distance(map, hex, u->hex) > radius) return;
+    ++f.count;
+    f.steps += effective_strength(u);
+    f.strength += weighted_strength(u);
+  });
+  return f;
+}
+
+bool counted_player(int slot, int race, int filter) {
+  const int r = players[slot].race;
+  return valid_race(r) && !(filter == -1 ? r == race : r != filter);
+}
+
+// Every unit of every counted player's list.
+auto each_listed(int race, int filter) {
+  return [race, filter](auto count) {
+    for (int s = 0; s < num_players; ++s)
+      if (counted_player(s, race, filter))
+        for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) count(u);
+  };
+}
+
+}  // namespace
+
 int count_forces_near_hex(map_record* map, int race, int filter, int radius, int hex, int32_t* count,
                           int32_t* steps, int32_t* strength) {
-  *count = 0;
-  *steps = 0;
-  *strength = 0;
-  for (int s = 0; s < num_players; ++s) {
-    const int r = players[s].race;
-    if (!valid_race(r)) continue;
-    if (filter == -1 ? r == race : r != filter) continue;
-    for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) {
-      if (u->map != map || u->has(UNIT_DEAD) || the_rules.map_hex_distance(map, hex, u->hex) > radius) continue;
-      ++*count;
-      *steps += effective_strength(u);
-      *strength += weighted_strength(u);
-    }
+  // A unit counts only on the map, where the map's list holds it: the units
+  // the place index finds near the hex serve for the players' whole lists.
+  static std::vector<unit*> near;
+  forces f;
+  if (unit_candidates_near_hex(map, hex, radius, near)) {
+    f = add_forces(map, race, filter, radius, hex, [&](auto count_one) {
+      for (const unit* u : near)
+        if (u->owner >= 0 && u->owner < num_players && counted_player(u->owner, race, filter)) count_one(u);
+    });
+    KV_VERIFY_CACHE(f == add_forces(map, race, filter, radius, hex, each_listed(race, filter)),
+                    "the forces near a hex by players");
+  } else {
+    f = add_forces(map, race, filter, radius, hex, each_listed(race, filter));
   }
-  return *count > 0 ? 1 : 0;
+  *count = f.count;
+  *steps = f.steps;
+  *strength = f.strength;
+  return f.count > 0 ? 1 : 0;
 }
 
 void ai_pull_units_to_hex(map_record* map, int hex, int race, int unit_class, int radius, int count, int steps,

@@ -1,5 +1,6 @@
 #include "ai/space/ai_unit_order.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "ai/ai_util.h"
@@ -33,6 +34,46 @@ std::vector<int> g_members[kMaxMoves];  // positions in g_list, in list order
 std::vector<int> g_front;               // the moved-to-front units, last first
 std::vector<int> g_back;                // the moved-to-back units, in order
 std::vector<int> g_order;               // the new list
+
+// The list each owner's last call returned: the next call on the owner's
+// list walks it in much that order (units bought, lost or reordered since
+// aside), and reading the records ahead of the walk lets their loads
+// overlap. Only a guess, followed past a few units that entered or left:
+// any list is walked just the same.
+constexpr int kKeptLists = 16;
+std::vector<unit*> g_walked[kKeptLists];
+constexpr size_t kReadAhead = 16;
+
+std::vector<unit*>* kept_order(const unit* head) {
+  return head->owner >= 0 && head->owner < kKeptLists ? &g_walked[head->owner] : nullptr;
+}
+
+// Where the guess stands after the walk reached u at guess[at] or nearby.
+size_t follow_guess(const std::vector<unit*>& guess, size_t at, const unit* u) {
+  for (size_t k = at; k < at + 3 && k < guess.size(); ++k)
+    if (guess[k] == u) return k + 1;
+  return at;  // a unit that entered the list
+}
+
+// The move a unit's class is named in: first named first.
+struct class_moves {
+  static constexpr int kClasses = 64;
+  int8_t move[2][kClasses];
+  class_moves(const unit_class_move* moves, int count) {
+    for (auto& row : move)
+      for (int8_t& m : row) m = -1;
+    for (int k = count - 1; k >= 0; --k)
+      if (moves[k].ground >= 0 && moves[k].ground <= 1 && moves[k].unit_class >= 0 && moves[k].unit_class < kClasses)
+        move[moves[k].ground][moves[k].unit_class] = static_cast<int8_t>(k);
+  }
+  int of(const unit* u, const unit_class_move* moves, int count) const {
+    const int cls = u->type->unit_class, ground = u->type->ground;
+    if (ground >= 0 && ground <= 1 && cls >= 0 && cls < kClasses) return move[ground][cls];
+    for (int k = 0; k < count; ++k)
+      if (of_class(u, moves[k].unit_class, moves[k].ground)) return k;
+    return -1;
+  }
+};
 
 // The single moves in turn.
 unit* one_by_one(unit* head, const unit_class_move* moves, int count) {
@@ -70,11 +111,19 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
   if (head == nullptr) return nullptr;
   if (!fronts_then_distinct_backs(moves, count)) return one_by_one(head, moves, count);
   g_list.clear();
+  const class_moves named(moves, count);
+  std::vector<unit*>* kept = kept_order(head);
+  size_t at = 0;
   for (unit* u = head; u != nullptr; u = u->next_of_owner) {
-    int move = -1;
-    for (int k = 0; k < count && move < 0; ++k)
-      if (of_class(u, moves[k].unit_class, moves[k].ground)) move = k;
-    g_list.push_back({u, move});
+    if (kept != nullptr) {
+      at = follow_guess(*kept, at, u);
+      if (at + kReadAhead < kept->size()) {
+        const unit* ahead = (*kept)[at + kReadAhead];
+        __builtin_prefetch(&ahead->type);
+        __builtin_prefetch(&ahead->next_of_owner);
+      }
+    }
+    g_list.push_back({u, named.of(u, moves, count)});
   }
   for (int k = 0; k < count; ++k) g_members[k].clear();
   for (int i = 0; i < static_cast<int>(g_list.size()); ++i)
@@ -118,7 +167,12 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
   for (size_t i = 0; i + 1 < g_order.size(); ++i)
     if (g_order[i + 1] != g_order[i] + 1) g_list[g_order[i]].u->next_of_owner = g_list[g_order[i + 1]].u;
   if (g_order.back() != static_cast<int>(g_list.size()) - 1) g_list[g_order.back()].u->next_of_owner = nullptr;
-  return g_list[g_order.front()].u;
+  unit* new_head = g_list[g_order.front()].u;
+  if (kept != nullptr) {
+    kept->clear();
+    for (int i : g_order) kept->push_back(g_list[static_cast<size_t>(i)].u);
+  }
+  return new_head;
 }
 
 unit* move_units_of_class_to_back(unit* head, int unit_class, int ground) {

@@ -217,6 +217,29 @@ TEST_F(Destruction, AKilledCarriedUnitLeavesTheCargoChain) {
   for (const unit* u = t->next_in_cargo; u != nullptr; u = u->next_in_cargo) EXPECT_TRUE(u->live());
 }
 
+// The ships left on the space map after kills, in list order; a freed
+// record still found on the space map's list stops the game.
+TEST_F(Destruction, KilledShipsLeaveTheSpaceMapsListAndAStrayRecordStopsTheGame) {
+  std::vector<unit*> ships;
+  for (int h : {30, 31, 32, 33, 34}) ships.push_back(make(space_map, h, ship(h % 2, 0)));
+  kill_unit(&unit_selection, ships[2], 0);
+  kill_unit(&unit_selection, ships[0], 0);
+  kill_unit(&unit_selection, ships[4], 1);
+  std::vector<unit*> listed;
+  for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) listed.push_back(u);
+  EXPECT_EQ((std::vector<unit*>{ships[3], ships[1]}), listed);
+  for (int h : {30, 32, 34}) EXPECT_EQ(nullptr, hs(space_map, h).ground) << h;
+  EXPECT_EQ(ships[1], hs(space_map, 31).ground);
+
+  unit* t = transport_with_cargo(2);
+  unit* stray = cargo[0];
+  stray->next_on_map = space_map.units;  // a carried trooper wrongly on the space map's list too
+  space_map.units = stray;
+  EXPECT_FATAL(3629, kill_unit(&unit_selection, stray, 0));
+  space_map.units = stray->next_on_map;
+  EXPECT_EQ(1, the_rules.cargo_count(t));  // it had left the cargo chain before the stop
+}
+
 class Nuke : public Destruction {
  protected:
   // Units of both races on the hex and its six neighbours of planet 1, in

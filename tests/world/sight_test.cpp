@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/bitset.h"
@@ -282,6 +284,90 @@ TEST_F(Sight, UndoingSightNeedsASpaceUnit) {
   EXPECT_EQ(0, newly_seen_count());
   EXPECT_FALSE(in_sight().count(54));
   EXPECT_FALSE(cell(space_map, 54).tint);
+}
+
+// What a race's whole sight leaves, hex by hex and unit by unit.
+struct SightMarks {
+  std::set<int> seen;
+  std::vector<std::tuple<int, bool, bool, int, int, bool, int, int, std::string>> cells;
+  std::vector<int> seen_by;
+  std::vector<int> met;
+  bool operator==(const SightMarks&) const = default;
+};
+
+TEST_F(Sight, AWholeSightPassMarksAsItsShipsAndPlanetsOneByOne) {
+  types_[T_FIGHTER].spotting = 2;
+  types_[T_DOCK].spotting = 1;
+  for (int h : {53, 54}) ship(h);
+  unit* dock = ship(43, T_DOCK);  // in the sight of every fighter, the dock itself and the planet
+  unit* enemy = ship(63, T_TRANSPORT_B);
+  unit* far_enemy = ship(107, T_TRANSPORT_B);
+  // A ship of the other race's design in the viewer's list sees for its design's race.
+  unit* foreign = ship(86, T_TRANSPORT_B);
+  unlink_unit_from_player(foreign);
+  foreign->next_of_owner = players[0].units;
+  players[0].units = foreign;
+  foreign->owner = 0;
+  planet_maps[0].owner = 0;  // at hex 44
+  planet_maps[0].flags |= MAP_INVASION_IN_PROGRESS;
+  const std::vector<unit*> units = {dock, enemy, far_enemy, foreign};
+
+  const std::vector<HexState> hexes = space_map.hexes;
+  const std::vector<tactical_hex> cells = space_map.view->cells;
+  auto restore = [&] {
+    space_map.hexes = hexes;
+    space_map.view->cells = cells;
+    for (unit* u : units)
+      for (auto& s : u->seen_by) s = 0;
+    for (auto& row : game_state.races_met)
+      for (int32_t& m : row) m = 0;
+    // The phase stagger back to 0, read from a cell out of sight.
+    tactical_hex_set_phased(space_map.view, 0, 1);
+    for (int k = (cell(space_map, 0).phase + 1) % 4; k != 0; k = (k + 1) % 4)
+      tactical_hex_set_phased(space_map.view, 0, 1);
+    space_map.view->cells[0] = cells[0];
+  };
+  auto marks = [&] {
+    SightMarks m;
+    m.seen = in_sight();
+    for (int h = 0; h <= space_map.last_hex; ++h) {
+      const tactical_hex& c = cell(space_map, h);
+      m.cells.emplace_back(hs(space_map, h).explored, c.overlay_shown, c.units_visible, c.icon1, c.icon2, c.phased,
+                           c.phase, c.overlay_frame, std::string(c.overlay_shapes.c_str()));
+    }
+    for (unit* u : units)
+      for (const auto s : u->seen_by) m.seen_by.push_back(s);
+    for (auto& row : game_state.races_met)
+      for (int32_t v : row) m.met.push_back(v);
+    return m;
+  };
+
+  restore();
+  race_spot_all(0);
+  const SightMarks pass = marks();
+  restore();
+  sight_sets_reset();
+  for (unit* u = players[0].units; u != nullptr; u = u->next_of_owner)
+    if (u->hex >= 0) unit_spot(u, 0, 0, 1, 1);
+  planet_spot(&planet_maps[0], 0, 0, 1, 0);
+  const SightMarks one_by_one = marks();
+  EXPECT_TRUE(pass == one_by_one);
+  EXPECT_EQ(one_by_one.seen, pass.seen);
+  EXPECT_EQ(one_by_one.cells, pass.cells);
+  EXPECT_EQ(one_by_one.seen_by, pass.seen_by);
+
+  // What the viewer sees: the enemy in sight, not the far one; the dock
+  // shown at the phase of its last showing; the planet's battle icon; the
+  // foreign design's hexes explored for its race.
+  EXPECT_EQ(SEEN_MARK, enemy->seen_by[0]);
+  EXPECT_EQ(0, far_enemy->seen_by[0]);
+  EXPECT_EQ(1, game_state.races_met[0][1]);
+  EXPECT_TRUE(cell(space_map, 43).phased);
+  EXPECT_TRUE(cell(space_map, 43).overlay_shown);
+  EXPECT_NE(0, cell(space_map, 43).phase);  // not the first showing's
+  EXPECT_EQ(1, cell(space_map, 44).icon2);
+  EXPECT_NE(0, hs(space_map, 86).explored & 2);
+  EXPECT_EQ(0, hs(space_map, 53).explored & 2);
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // bought, and the count of own units of a class.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "ai/purchase/ai_purchase_util.h"
 #include "base/game_state.h"
 #include "rules/relations.h"
 #include "tests/ai/purchase/ai_purchase_fixture.h"
+#include "world/unit_places.h"
 
 namespace {
 
@@ -213,6 +219,34 @@ TEST_F(Counts, StrengthWeighsWhatIsLeft) {
   int32_t strength = 0;
   EXPECT_EQ(2, count_own_units_of_class(&space_map, 0, 3, 0, 0, &strength));
   EXPECT_EQ(6, strength);
+}
+
+// The counts of a purchase pass are the count of each class after ships are
+// bought, killed and moved and troopers land.
+TEST_F(Counts, APassesClassCountsAreTheWalksAfterPurchasesDeathsAndMoves) {
+  std::vector<unit*> ships;
+  for (int cls : {3, 3, 8, 13}) ships.push_back(ship_at(0, cls, 30 + static_cast<int>(ships.size())));
+  ship_at(1, 3, 60);  // another race's
+  trooper_at(0, 3, 25);  // class 3 on the ground is no ship
+  ai_space_class_counts counts(0);
+  auto expect_walk = [&](const char* when, std::initializer_list<std::pair<int, int>> seen) {
+    for (int cls = -1; cls <= NUM_SPACE_CLASSES; ++cls) EXPECT_EQ(ai_own_space_count(0, cls), counts.of(cls)) << when;
+    for (auto [cls, n] : seen) EXPECT_EQ(n, counts.of(cls)) << when << " class " << cls;
+  };
+  expect_walk("at first", {{3, 2}, {8, 1}, {13, 1}, {0, 0}});
+  ships.push_back(ship_at(0, 8, 40));  // bought
+  expect_walk("after a purchase", {{8, 2}});
+  kill_unit(&unit_selection, ships[0], 0);
+  expect_walk("after a death", {{3, 1}});
+  unit* moved = ships[3];
+  hs(space_map, moved->hex).ground = nullptr;
+  moved->hex = 55;
+  hs(space_map, 55).ground = moved;
+  unit_places_follow(moved);
+  expect_walk("after a move", {{13, 1}});
+  kill_unit(&unit_selection, ships[1], 1);
+  trooper_at(0, 13, 26);
+  expect_walk("after a disband and a trooper bought", {{3, 0}, {13, 1}, {8, 2}});
 }
 
 }  // namespace

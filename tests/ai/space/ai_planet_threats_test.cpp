@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "ai/ai_census.h"
+#include "ai/ai_util.h"
 #include "tests/ai/space/ai_fleet_fixture.h"
+#include "world/unit_places.h"
 
 namespace {
 
@@ -176,6 +179,58 @@ TEST_F(PlanetThreats, CountsForcesNearAHex) {
   EXPECT_EQ(1, count_forces_near_hex(&space_map, 1, 1, 4, at(20, 13), &n, &s, &t));
   EXPECT_EQ(1, n);
   EXPECT_EQ(0, count_forces_near_hex(&space_map, 1, 6, 4, at(20, 13), &n, &s, &t));
+}
+
+// The counts of each side near a hex are those of a walk of every player's
+// whole list, after ships are made, moved and killed, with a hex at the edge
+// and one far from every ship.
+TEST_F(PlanetThreats, ForcesNearAHexAreTheWalksAfterPlacementsMovesAndDeaths) {
+  auto walked = [](int race, int filter, int radius, int hex) {
+    std::vector<int32_t> f(3, 0);
+    for (int s = 0; s < num_players; ++s) {
+      const int r = players[s].race;
+      if (!valid_race(r) || (filter == -1 ? r == race : r != filter)) continue;
+      for (const unit* u = players[s].units; u != nullptr; u = u->next_of_owner) {
+        if (u->map != &space_map || dist(space_map, hex, u->hex) > radius) continue;
+        f[0] += 1;
+        f[1] += effective_strength(u);
+        f[2] += weighted_strength(u);
+      }
+    }
+    return f;
+  };
+  std::vector<unit*> ships;
+  for (int k = 0; k < 24; ++k)
+    ships.push_back(steps_ship(k % 3, 3, at(14 + (k * 7) % 13, 8 + (k * 5) % 11), 3 + k % 8));
+  const std::vector<int> hexes = {at(20, 13), at(15, 9), at(0, 0), at(39, 29), at(26, 18), at(2, 27)};
+  auto expect_walk = [&](const char* when) {
+    for (int hex : hexes)
+      for (int radius : {1, 2, 4})
+        for (auto [race, filter] : {std::pair{1, -1}, {1, 1}, {0, -1}, {2, 2}, {1, 6}}) {
+          int32_t n = -1, steps = -1, strength = -1;
+          const int any = count_forces_near_hex(&space_map, race, filter, radius, hex, &n, &steps, &strength);
+          EXPECT_EQ(walked(race, filter, radius, hex), (std::vector<int32_t>{n, steps, strength}))
+              << when << " hex " << hex << " radius " << radius << " race " << race << " filter " << filter;
+          EXPECT_EQ(n > 0 ? 1 : 0, any);
+        }
+  };
+  expect_walk("as placed");
+  for (size_t k = 0; k < ships.size(); k += 3) {
+    unit* u = ships[k];
+    const int to = at(20 + static_cast<int>(k) % 5, 12 + static_cast<int>(k) % 4);
+    if (hs(space_map, to).ground != nullptr) continue;
+    hs(space_map, u->hex).ground = nullptr;
+    u->hex = to;
+    hs(space_map, to).ground = u;
+    unit_places_follow(u);
+  }
+  expect_walk("after moves");
+  for (size_t k = 1; k < ships.size(); k += 4) kill_unit(&unit_selection, ships[k], 0);
+  steps_ship(2, 3, at(20, 14), 6);
+  expect_walk("after deaths and a new ship");
+  int32_t n = 0, steps = 0, strength = 0;
+  EXPECT_EQ(0, count_forces_near_hex(&space_map, 1, -1, 1, at(2, 27), &n, &steps, &strength));
+  EXPECT_EQ(0, n);
 }
 
 }  // namespace

@@ -224,6 +224,64 @@ TEST(UnitOrderMoves, SeveralMovesGiveWhatTheSingleMovesGive) {
   }
 }
 
+// A list ordered again and again, as a computer player's list is before each
+// of its ground turns, between units entering and leaving it and changing
+// their design: every order is the single moves' one.
+TEST(UnitOrderMoves, AListOrderedAgainAfterChangesGetsWhatTheSingleMovesGive) {
+  std::vector<unit_type> types;
+  for (int cls : {3, 4, 9, 11, 23, 24, 25, 26, 27, 28, 1, 2}) {
+    unit_type t{};
+    t.unit_class = cls;
+    t.ground = 1;
+    types.push_back(t);
+  }
+  const std::vector<unit_class_move> moves = {{27, 1, true}, {25, 1, true}, {26, 1, true}, {24, 1, true},
+                                              {28, 1, true}, {23, 1, true}, {4, 1, false},  {11, 1, false},
+                                              {9, 1, false}, {3, 1, false}};
+  constexpr int kUnits = 60;
+  std::vector<unit> a(kUnits), b(kUnits);
+  std::mt19937 draw(11);
+  auto pick = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+  for (int i = 0; i < kUnits; ++i) {
+    a[i].type = b[i].type = &types[static_cast<size_t>(pick(static_cast<int>(types.size())))];
+    a[i].next_of_owner = i + 1 < kUnits ? &a[i + 1] : nullptr;
+    b[i].next_of_owner = i + 1 < kUnits ? &b[i + 1] : nullptr;
+  }
+  unit* head_a = &a[0];
+  unit* head_b = &b[0];
+  auto order = [](const unit* head, const std::vector<unit>& v) {
+    std::vector<long> o;
+    for (const unit* u = head; u != nullptr && o.size() <= v.size(); u = u->next_of_owner) o.push_back(u - v.data());
+    return o;
+  };
+  for (int round = 0; round < 200; ++round) {
+    head_a = move_units_of_classes(head_a, moves.data(), static_cast<int>(moves.size()));
+    for (const unit_class_move& m : moves)
+      head_b = m.to_front ? move_units_of_class_to_front(head_b, m.unit_class, m.ground)
+                          : move_units_of_class_to_back(head_b, m.unit_class, m.ground);
+    const std::vector<long> ordered = order(head_a, a);
+    ASSERT_EQ(order(head_b, b), ordered) << "round " << round;
+    ASSERT_EQ(static_cast<size_t>(kUnits), ordered.size());
+    if (round % 4 == 0) continue;  // ordered again unchanged
+    // The same change in both lists: a unit changes design, or the unit at a
+    // drawn place moves to the head.
+    const size_t at = static_cast<size_t>(pick(kUnits));
+    const long picked = ordered[at];
+    if (round % 4 == 1) {
+      a[static_cast<size_t>(picked)].type = b[static_cast<size_t>(picked)].type =
+          &types[static_cast<size_t>(pick(static_cast<int>(types.size())))];
+    } else if (at > 0) {
+      for (auto [head, v] : {std::pair<unit**, std::vector<unit>*>{&head_a, &a}, {&head_b, &b}}) {
+        unit* u = &(*v)[static_cast<size_t>(picked)];
+        unit* before = &(*v)[static_cast<size_t>(ordered[at - 1])];
+        before->next_of_owner = u->next_of_owner;
+        u->next_of_owner = *head;
+        *head = u;
+      }
+    }
+  }
+}
+
 TEST_F(UnitOrder, WeakMarks) {
   unit* u1 = ship_at(1, 3, 30);
   unit* u2 = ship_at(1, 3, 31);
