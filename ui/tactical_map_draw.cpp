@@ -228,6 +228,7 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
   size_t changed = 0;
   for (drawn_cell& kept : g_basis.cells) {
     tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
+    view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
     const bool dark = unexplored(d, kept.hex);
     if (drawn_alike(d, kept, c, dark)) continue;
     if (++changed > limit) return false;
@@ -252,10 +253,11 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
 
 #ifdef KV_VERIFY_CACHES
 // The redraw against a draw of every cell from the same pixels: the same
-// picture, animation lists, cells and kept rectangles.
+// picture, animation lists, cells in view, cells and kept rectangles.
 void verify_redraw(draw_context& d, const std::vector<uint8_t>& before) {
   const drawn_basis kept = g_basis;
   const std::vector<int> cycle = g_cycle_list, blink = g_blink_list, phase = g_phase_list;
+  const std::vector<uint8_t> in_view = d.view->in_view;
   std::vector<uint8_t> after;
   if (d.pixels) {
     take_picture(back_buffer, kept.place.pane, &after);
@@ -272,6 +274,7 @@ void verify_redraw(draw_context& d, const std::vector<uint8_t>& before) {
   KV_VERIFY_CACHE(cycle == g_cycle_list && blink == g_blink_list && phase == g_phase_list,
                   "the animation lists of a map redraw");
   KV_VERIFY_CACHE(kept.picture == g_basis.picture, "the kept picture of the map pane");
+  KV_VERIFY_CACHE(in_view == d.view->in_view, "the cells in view of a map redraw");
   if (d.pixels) {
     std::vector<uint8_t> whole;
     take_picture(back_buffer, kept.place.pane, &whole);

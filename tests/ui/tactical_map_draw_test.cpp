@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -213,6 +214,7 @@ TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
          tactical_map_set_scroll(v, &s);
        }},
       {"the whole pane cleared", [&] { fill_rect(pane.x0, pane.y0, pane.x1, pane.y1, 0); }},
+      {"the cells in view cleared", [&] { std::fill(v->in_view.begin(), v->in_view.end(), 0); }},
   };
   // Each change is drawn twice the game's way, the second time compared, so
   // that draws following draws of changed parts are checked too.
