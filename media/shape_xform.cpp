@@ -96,6 +96,29 @@ struct edge_walker {
   }
 };
 
+// The unpacked image turned about its column 0, which lands at column
+// right, its first row at row top: what the scan conversion below draws for
+// a plain mirror, pixel for pixel (each column and row lands whole, an image
+// one row high draws nothing, and colour 255 is the unpacking's see-through).
+int draw_mirrored(bitmap* target, const clip_rect& clip, const uint8_t* scratch, int64_t w, int64_t h, int64_t right,
+                  int64_t top) {
+  const int64_t left = right - (w - 1), bottom = top + h - 1;
+  if (right < clip.x0 || left > clip.x1 || bottom < clip.y0 || top > clip.y1) return DRAW_OUTSIDE;
+  if (h == 1) return DRAW_EMPTY;
+  const size_t pitch = static_cast<size_t>(target->x_max) + 1;
+  const int64_t from = std::max<int64_t>(left, clip.x0), to = std::min<int64_t>(right, clip.x1);
+  const int64_t last = std::min<int64_t>(bottom, clip.y1);
+  for (int64_t row = std::max<int64_t>(top, clip.y0); row <= last; ++row) {
+    const uint8_t* image = scratch + static_cast<size_t>(row - top) * static_cast<size_t>(w);
+    uint8_t* line = target->data + static_cast<size_t>(row) * pitch;
+    for (int64_t px = from; px <= to; ++px) {
+      const uint8_t colour = image[right - px];
+      if (colour != 255) line[px] = colour;
+    }
+  }
+  return DRAW_DONE;
+}
+
 }  // namespace
 
 int32_t cos_sin_tenths(int32_t angle, int32_t* cos_out, int32_t* sin_out) {
@@ -172,6 +195,8 @@ int draw_shape_scaled(const viewport* vp, const shape_table* t, int32_t n, int32
   }
   clip_rect clip;
   if (int r = viewport_clip(vp, &clip)) return r;
+  if (angle == 0 && x_scale == -65536 && y_scale == 65536)
+    return draw_mirrored(vp->bitmap, clip, scratch, w, h, int64_t{x} + vp->x0 - x_min, int64_t{y} + vp->y0 + y_min);
 
   corner c[4];
   const int64_t uv[4][2] = {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}};

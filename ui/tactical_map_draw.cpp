@@ -1,7 +1,7 @@
 #include "ui/tactical_map_draw.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,8 @@
 #include "media/shape_xform.h"
 #include "media/shapes.h"
 #include "media/input.h"
+#include "ui/tactical_map_cell_draw.h"
+#include "ui/tactical_map_drawn_basis.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
@@ -26,11 +28,10 @@ bool tactical_map_is_shown(const tactical_map* view) {
 
 namespace {
 
+using namespace map_draw;
+
 constexpr size_t kMaxListed = 200;
-constexpr int kUnexploredFrame = 14;
 constexpr int kTargetFrame = 6;
-constexpr int32_t kMirrorScale = -65536;
-constexpr int32_t kUnitScale = 65536;
 
 // The cells of the last full draw that animate.
 std::vector<int> g_cycle_list, g_blink_list, g_phase_list;
@@ -38,88 +39,9 @@ const tactical_map* g_listed_view = nullptr;  // the view the lists were built f
 // The cells the last full draw of g_listed_view marked in view: the next
 // draw of that view clears them alone.
 std::vector<int> g_in_view_list;
-int g_blink_phase = 0;
 uint32_t g_cycle_ms = 0, g_phase_ms = 0, g_blink_ms = 0;
 
-// The shape files named by the cells, looked up once while the shape cache
-// keeps them (a table found stays loaded until the cache is reset). Names
-// are interned, one string for each, so a name's address tells its file.
-struct shape_memo {
-  std::array<std::pair<const std::string*, shape_table*>, 8> slots{};
-  size_t next = 0;
-  size_t last = 0;  // the slot that answered last: neighbouring cells share files
-  uint32_t generation = 0;
-  shape_table* get(const shape_name& name) {
-    if (name.empty()) return nullptr;
-    const std::string* key = &name.str();
-    if (slots[last].first == key) return slots[last].second;
-    for (size_t i = 0; i < slots.size(); ++i)
-      if (slots[i].first == key) {
-        last = i;
-        return slots[i].second;
-      }
-    shape_table* t = load_shape_table(name.c_str());
-    last = next;
-    slots[next] = {key, t};
-    next = (next + 1) % slots.size();
-    return t;
-  }
-};
-
-// The memo of every drawing call, emptied when the shape cache is reset.
-shape_memo& drawing_memo() {
-  static shape_memo memo;
-  if (memo.generation != shape_cache_generation()) {
-    memo = shape_memo{};
-    memo.generation = shape_cache_generation();
-  }
-  return memo;
-}
-
-// What one drawing call works with.
-struct draw_context {
-  tactical_map* view;
-  viewport vp;
-  bool space;
-  bool pixels;  // the back buffer has pixels to draw into
-  shape_table* grid = nullptr;
-  shape_table* misc = nullptr;
-  shape_memo& memo = drawing_memo();
-  // The race whose exploration the space view shows while it is the view
-  // shown, else -1 (no cell is dark); it holds for the whole call.
-  int dark_race = -1;
-
-  explicit draw_context(tactical_map* v)
-      : view(v), vp(tactical_map_viewport(v)), space(v == space_map.view), pixels(back_buffer.data != nullptr) {
-    if (pixels) {
-      static const shape_name misc_shapes("shapes\\misc.shp");
-      grid = memo.get(v->grid_shapes);
-      misc = memo.get(misc_shapes);
-    }
-    const int slot = game_state.viewing_slot;
-    if (space && shown_view() == space_map.view && valid_slot(slot)) dark_race = players[slot].race;
-  }
-  bool range_mode() const { return view->tint_mode == 2; }
-  bool tinted(const tactical_hex& c) const { return range_mode() ? c.range_tint : c.tint; }
-
-  void shape(shape_table* t, int frame, int x, int y) const {
-    if (pixels && t != nullptr && frame >= 0) draw_shape(&vp, t, frame, x, y);
-  }
-  void remapped(shape_table* t, int frame, int x, int y) const {
-    if (pixels && t != nullptr && frame >= 0) draw_shape_remapped(&vp, t, frame, x, y);
-  }
-  void mirrored(shape_table* t, int frame, int x, int y) const {
-    if (!pixels || t == nullptr || frame < 0 || !shape_exists(t, frame)) return;
-    static std::vector<uint8_t> work;
-    const size_t need = std::max<size_t>(3000, shape_scratch_size(t, frame));
-    if (work.size() < need) work.resize(need);
-    draw_shape_scaled(&vp, t, frame, x + 60, y, work.data(), 0, kMirrorScale, kUnitScale, 0);
-  }
-};
-
 bool is_shown(const tactical_map* view) { return tactical_map_is_shown(view); }
-
-bool frame_set(int frame) { return frame >= 0 && frame != NO_FRAME; }
 
 bool valid_hex(const tactical_map* v, int hex) {
   return v != nullptr && hex >= 0 && static_cast<size_t>(hex) < v->cells.size();
@@ -128,108 +50,6 @@ bool valid_hex(const tactical_map* v, int hex) {
 bool cell_in_view(const tactical_map* v, int hex) {
   return valid_hex(v, hex) && static_cast<size_t>(hex) < v->in_view.size() &&
          v->in_view[static_cast<size_t>(hex)] == 'Y';
-}
-
-// The rules' unexplored test with the viewer read once per drawing call.
-bool unexplored(const draw_context& d, int hex) {
-  const bool dark = d.dark_race >= 0 && hex_on_map(&space_map, hex) &&
-                    !(space_map.hexes[static_cast<size_t>(hex)].explored & (1u << d.dark_race));
-  KV_VERIFY_CACHE(dark == (d.space && the_rules.hex_unexplored(hex) != 0), "the drawn cell's exploration");
-  return dark;
-}
-
-void draw_terrain_normal(draw_context& d, const tactical_hex& c, int x, int y) {
-  if (!frame_set(c.terrain_frame)) return;
-  shape_table* t = d.memo.get(c.terrain_shapes);
-  if (d.tinted(c))
-    d.remapped(t, c.terrain_frame, x, y);
-  else
-    d.shape(t, c.terrain_frame, x, y);
-}
-
-void draw_terrain(draw_context& d, int hex, const tactical_hex& c, int x, int y) {
-  if (!frame_set(c.terrain_frame)) return;
-  if (!(game_state.option_bits & OPT_STRATEGIC_MAP)) {
-    draw_terrain_normal(d, c, x, y);
-    return;
-  }
-  shape_table* t = d.memo.get(c.terrain_shapes);
-  if (d.range_mode() && c.range_tint) {
-    d.remapped(t, c.terrain_frame, x, y);
-    return;
-  }
-  const int race = the_rules.hex_owner_race(hex);
-  if (race >= 0 && d.pixels)
-    d.shape(load_hexcol_shapes(), race, x, y);
-  else
-    d.shape(t, c.terrain_frame, x, y);
-}
-
-void draw_overlay_picture(draw_context& d, const tactical_hex& c, int x, int y) {
-  d.shape(d.memo.get(c.overlay_shapes), c.overlay_frame, x, y);
-  // A planet hidden from sight shows the battle icon over its picture.
-  if (d.space && c.icon2 && !c.units_visible) d.shape(d.misc, 0, x + 34, y + 2);
-}
-
-void draw_marker_and_icons(draw_context& d, const tactical_hex& c, int x, int y) {
-  if (d.view->markers_shown && frame_set(c.marker_frame)) {
-    const shape_name& normal = d.view->marker_shapes.empty() ? c.marker_shapes : d.view->marker_shapes;
-    const shape_name& alt = d.view->alt_marker_shapes.empty() ? c.marker_alt_shapes : d.view->alt_marker_shapes;
-    d.shape(d.memo.get(c.blink && g_blink_phase == 1 ? alt : normal), c.marker_frame, x, y);
-  }
-  if (c.icon2) d.shape(d.misc, 1, x + 38, y + 39);
-  if (c.icon1) d.shape(d.misc, 0, x + 34, y + 2);
-  if (d.space && c.level != 0) d.shape(d.misc, 9 + c.level, x + 15, y + 3);
-}
-
-void draw_layer(draw_context& d, const shape_name& path, int frame, bool mirror, int x, int y) {
-  shape_table* t = d.memo.get(path);
-  if (mirror)
-    d.mirrored(t, frame, x, y);
-  else
-    d.shape(t, frame, x, y);
-}
-
-// The unit layers with marker and icons; with_unit2 also the other layer
-// beneath. Returns whether the unit layer was drawn.
-bool draw_units(draw_context& d, const tactical_hex& c, int x, int y, bool with_unit2) {
-  if (with_unit2 && c.unit2_frame != NO_FRAME) draw_layer(d, c.unit2_shapes, c.unit2_frame, c.unit2_mirror, x, y);
-  if (c.unit_frame == NO_FRAME) return false;
-  draw_layer(d, c.unit_shapes, c.unit_frame, c.unit_mirror, x, y);
-  draw_marker_and_icons(d, c, x, y);
-  return true;
-}
-
-void draw_grid(draw_context& d, int hex, tactical_hex& c, int x, int y) {
-  const bool is_selected = d.view->selected_hex == hex;
-  if (!d.view->hexsides && !(c.selected && is_selected)) return;
-  if (c.selected && is_selected) {
-    d.shape(d.grid, d.view->selected_frame, x, y);
-    return;
-  }
-  c.selected = false;  // a stale cursor mark goes
-  d.shape(d.grid, d.view->grid_frame, x, y);
-}
-
-void draw_cell(draw_context& d, int hex, tactical_hex& c, int x, int y) {
-  draw_terrain(d, hex, c, x, y);
-  if (c.overlay_shown && frame_set(c.overlay_frame)) {
-    d.shape(d.memo.get(c.overlay_shapes), c.overlay_frame, x, y);
-    if (!d.space && c.level != 0)
-      d.shape(d.misc, c.level + 1, x + 24, y + 19);
-    else if (d.space && c.icon2 && !c.units_visible)
-      d.shape(d.misc, 0, x + 34, y + 2);
-  }
-  if (c.units_visible) draw_units(d, c, x, y, true);
-  draw_grid(d, hex, c, x, y);
-}
-
-void draw_unexplored(draw_context& d, const tactical_hex& c, int x, int y) {
-  if (d.range_mode() && c.range_tint)
-    d.remapped(d.grid, kUnexploredFrame, x, y);
-  else
-    d.shape(d.grid, kUnexploredFrame, x, y);
-  if (d.view->hexsides) d.shape(d.grid, d.view->grid_frame, x, y);
 }
 
 void draw_cursors(draw_context& d) {
@@ -263,23 +83,78 @@ void add_listed(std::vector<int>& list, int hex, int check) {
   list.push_back(hex);
 }
 
-}  // namespace
+drawn_basis g_basis;
 
-void ui_tactical_map_forget_drawing(const tactical_map* view) {
-  if (view != g_listed_view) return;
-  g_listed_view = nullptr;
-  g_in_view_list.clear();
-  g_cycle_list.clear();
-  g_blink_list.clear();
-  g_phase_list.clear();
+// A draw of every cell: none lies inside the keep rectangle.
+bool draws_every_cell(const tactical_map* v, int x0, int y0, int x1, int y1) {
+  return x0 == 0 && y0 == 0 && x1 == 0 && y1 == 0 && v->cell_width > 0 && v->cell_height > 0;
 }
 
-int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
-  if (view == nullptr) return 0;  // no map built: nothing to draw
-  KV_CHECK(is_shown(view), 3749);
-  if (current_view != nullptr && (current_map == nullptr || current_view != current_map->view))
-    current_view->tint_mode = 1;
-  draw_context d(view);
+drawn_place place_of(const draw_context& d) {
+  const tactical_map* v = d.view;
+  drawn_place p;
+  p.view = v;
+  p.cells = v->cells.data();
+  p.grid = d.grid;
+  p.misc = d.misc;
+  p.pixels = back_buffer.data;
+  p.marker_shapes = v->marker_shapes;
+  p.alt_marker_shapes = v->alt_marker_shapes;
+  p.pane.x0 = d.vp.x0;
+  p.pane.y0 = d.vp.y0;
+  p.pane.x1 = d.vp.x1;
+  p.pane.y1 = d.vp.y1;
+  const tactical_scroll& s = v->scroll;
+  p.numbers = {static_cast<int64_t>(v->cells.size()), static_cast<int64_t>(v->in_view.size()), s.sub_x, s.sub_y,
+               s.first_col, s.first_row, v->columns, v->rows, v->visible_columns, v->visible_rows, v->cell_width,
+               v->cell_height, v->centre_y, v->column_pitch, v->grid_frame, v->selected_frame, v->tint_mode,
+               d.dark_race, v->hexsides, v->markers_shown, d.space,
+               (game_state.option_bits & OPT_STRATEGIC_MAP) != 0, shape_cache_generation(), back_buffer.x_max,
+               back_buffer.y_max};
+  return p;
+}
+
+// The cell as the draw at (x, y) reads it (its fields before the draw).
+drawn_cell read_cell(const draw_context& d, int hex, const tactical_hex& c, int x, int y, bool dark) {
+  drawn_cell r;
+  r.hex = hex;
+  r.x = static_cast<int16_t>(x);
+  r.y = static_cast<int16_t>(y);
+  r.dark = dark;
+  r.at_cursor = d.view->selected_hex == hex;
+  r.blink_alt = c.blink && g_blink_phase == 1;
+  if (game_state.option_bits & OPT_STRATEGIC_MAP) r.owner = static_cast<int8_t>(the_rules.hex_owner_race(hex));
+  r.bits = listed_bits(c, dark);
+  return r;
+}
+
+// The cell is drawn as the kept one was: the same fields read, where the
+// kept one was placed, with the same cursor, blink step, owner and darkness.
+bool drawn_alike(const draw_context& d, const drawn_cell& kept, const tactical_hex& c, bool dark) {
+  return kept.dark == dark && kept.at_cursor == (d.view->selected_hex == kept.hex) &&
+         kept.blink_alt == (c.blink && g_blink_phase == 1) && same_drawn(kept.cell, c, d.range_mode()) &&
+         (!(game_state.option_bits & OPT_STRATEGIC_MAP) || kept.owner == the_rules.hex_owner_race(kept.hex));
+}
+
+void draw_either(draw_context& d, int hex, tactical_hex& c, int x, int y, bool dark) {
+  if (dark)
+    draw_unexplored(d, c, x, y);
+  else
+    draw_cell(d, hex, c, x, y);
+}
+
+void list_cell(int hex, uint8_t bits) {
+  if (bits & LISTED_CYCLE) add_listed(g_cycle_list, hex, 140);
+  if (bits & LISTED_BLINK) add_listed(g_blink_list, hex, 141);
+  if (bits & LISTED_PHASE) add_listed(g_phase_list, hex, 142);
+}
+
+// The walk over every cell in or next to the pane; a draw of every cell
+// keeps what it went over for the next.
+void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1) {
+  tactical_map* view = d.view;
+  g_basis.valid = false;
+  g_basis.cells.clear();
   if (view == g_listed_view && view->in_view.size() == view->cells.size()) {
     for (const int hex : g_in_view_list) view->in_view[static_cast<size_t>(hex)] = 0;
   } else {
@@ -321,16 +196,159 @@ int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
       c.screen_x = static_cast<int16_t>(x);
       c.screen_y = static_cast<int16_t>(y);
       const bool dark = unexplored(d, hex);
-      if (c.animated && !dark) add_listed(g_cycle_list, hex, 140);
-      if (c.blink) add_listed(g_blink_list, hex, 141);
-      if (c.phased && !dark) add_listed(g_phase_list, hex, 142);
-      if (x0 <= x && y0 <= y && x + view->cell_width <= x1 && y + view->cell_height <= y1) continue;
-      if (dark)
-        draw_unexplored(d, c, x, y);
-      else
-        draw_cell(d, hex, c, x, y);
+      if (!whole) {
+        list_cell(hex, listed_bits(c, dark));
+        if (x0 <= x && y0 <= y && x + view->cell_width <= x1 && y + view->cell_height <= y1) continue;
+        draw_either(d, hex, c, x, y, dark);
+        continue;
+      }
+      drawn_cell r = read_cell(d, hex, c, x, y, dark);
+      list_cell(hex, r.bits);
+      d.extent = &r.extent;
+      draw_either(d, hex, c, x, y, dark);
+      d.extent = nullptr;
+      r.cell = c;
+      g_basis.cells.push_back(r);
     }
   }
+  if (!whole) return;
+  g_basis.place = place_of(d);
+  std::memcpy(g_basis.remap, shape_remap_table, sizeof g_basis.remap);
+  if (d.pixels) take_picture(back_buffer, g_basis.place.pane, &g_basis.picture);
+  g_basis.valid = true;
+}
+
+// The parts of the pane to draw again, with the cells changed since the last
+// draw looked up and measured (in the draw's order, as a draw of every cell
+// meets them). False when so many changed that a draw of every cell is
+// cheaper; nothing is drawn then.
+bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist) {
+  tactical_map* view = d.view;
+  const size_t limit = g_basis.cells.size() / 3;
+  size_t changed = 0;
+  for (drawn_cell& kept : g_basis.cells) {
+    tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
+    view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
+    const bool dark = unexplored(d, kept.hex);
+    if (drawn_alike(d, kept, c, dark)) continue;
+    if (++changed > limit) return false;
+    drawn_cell now = read_cell(d, kept.hex, c, kept.x, kept.y, dark);
+    c.screen_x = now.x;
+    c.screen_y = now.y;
+    // Its files looked up and its cursor mark settled, its picture measured.
+    d.extent = &now.extent;
+    d.measure = true;
+    draw_either(d, kept.hex, c, kept.x, kept.y, dark);
+    d.measure = false;
+    d.extent = nullptr;
+    now.cell = c;
+    if (now.bits != kept.bits) *relist = true;
+    pane_rect part = kept.extent;
+    part.add(now.extent);
+    if (!part.empty()) parts->push_back(part);
+    kept = now;
+  }
+  return true;
+}
+
+#ifdef KV_VERIFY_CACHES
+// The redraw against a draw of every cell from the same pixels: the same
+// picture, animation lists, cells in view, cells and kept rectangles.
+void verify_redraw(draw_context& d, const std::vector<uint8_t>& before) {
+  const drawn_basis kept = g_basis;
+  const std::vector<int> cycle = g_cycle_list, blink = g_blink_list, phase = g_phase_list;
+  const std::vector<uint8_t> in_view = d.view->in_view;
+  std::vector<uint8_t> after;
+  if (d.pixels) {
+    take_picture(back_buffer, kept.place.pane, &after);
+    put_picture(back_buffer, kept.place.pane, before);
+  }
+  draw_all_cells(d, true, 0, 0, 0, 0);
+  bool same_cells = kept.cells.size() == g_basis.cells.size();
+  for (size_t i = 0; same_cells && i < kept.cells.size(); ++i) {
+    const drawn_cell& a = kept.cells[i];
+    const drawn_cell& b = g_basis.cells[i];
+    same_cells = a.same_as(b, d.range_mode()) && a.bits == b.bits && a.extent == b.extent;
+  }
+  KV_VERIFY_CACHE(same_cells, "the kept cells of the last map draw");
+  KV_VERIFY_CACHE(cycle == g_cycle_list && blink == g_blink_list && phase == g_phase_list,
+                  "the animation lists of a map redraw");
+  KV_VERIFY_CACHE(kept.picture == g_basis.picture, "the kept picture of the map pane");
+  KV_VERIFY_CACHE(in_view == d.view->in_view, "the cells in view of a map redraw");
+  if (d.pixels) {
+    std::vector<uint8_t> whole;
+    take_picture(back_buffer, kept.place.pane, &whole);
+    KV_VERIFY_CACHE(whole == after, "the pixels of a map redraw");
+  }
+}
+#endif
+
+// A draw of every cell where the last one left the view, with the pane's
+// pixels as that draw left them but for the parts that changed since: the
+// cells over each such part and over each changed cell are drawn again
+// through that part alone, in the draw's order.
+bool redraw_changes(draw_context& d) {
+  static std::vector<pane_rect> parts, changes;
+  parts.clear();
+#ifdef KV_VERIFY_CACHES
+  std::vector<uint8_t> before;
+  if (d.pixels) take_picture(back_buffer, g_basis.place.pane, &before);
+#endif
+  bool relist = false;
+  if (!changed_parts(d, &parts, &relist)) return false;
+  if (relist) {
+    g_cycle_list.clear();
+    g_blink_list.clear();
+    g_phase_list.clear();
+    for (const drawn_cell& r : g_basis.cells) list_cell(r.hex, r.bits);
+  }
+  if (d.pixels) {
+    const pane_rect pane = g_basis.place.pane;
+    picture_changes(back_buffer, pane, g_basis.picture, &changes);
+    parts.insert(parts.end(), changes.begin(), changes.end());
+    for (const pane_rect& wide : parts) {
+      const pane_rect part = wide.within(pane);
+      if (part.empty()) continue;
+      draw_context clipped = d;
+      clipped.clip_to(part);
+      for (const drawn_cell& r : g_basis.cells)
+        if (r.extent.meets(part))
+          draw_either(clipped, r.hex, d.view->cells[static_cast<size_t>(r.hex)], r.x, r.y, r.dark);
+      take_picture_part(back_buffer, pane, part, &g_basis.picture);
+    }
+  }
+#ifdef KV_VERIFY_CACHES
+  verify_redraw(d, before);
+#endif
+  return true;
+}
+
+}  // namespace
+
+void ui_tactical_map_forget_drawing(const tactical_map* view) {
+  if (view != g_listed_view) return;
+  g_listed_view = nullptr;
+  g_basis.valid = false;
+  g_in_view_list.clear();
+  g_cycle_list.clear();
+  g_blink_list.clear();
+  g_phase_list.clear();
+}
+
+int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
+  if (view == nullptr) return 0;  // no map built: nothing to draw
+  KV_CHECK(is_shown(view), 3749);
+  if (current_view != nullptr && (current_map == nullptr || current_view != current_map->view))
+    current_view->tint_mode = 1;
+  draw_context d(view);
+  const bool whole = draws_every_cell(view, x0, y0, x1, y1);
+  if (whole && view == g_listed_view && g_basis.valid && g_basis.place.same_as(place_of(d)) &&
+      (!d.pixels || std::memcmp(g_basis.remap, shape_remap_table, sizeof g_basis.remap) == 0) &&
+      redraw_changes(d)) {
+    draw_cursors(d);
+    return 0;
+  }
+  draw_all_cells(d, whole, x0, y0, x1, y1);
   draw_cursors(d);
   return 0;
 }

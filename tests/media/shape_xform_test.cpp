@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "tests/media/draw_fixtures.h"
@@ -184,6 +185,46 @@ TEST(ShapeXform, MirroredBoundsLandLeftOfTheColumn) {
   Canvas c(20, 3, 0);
   draw_shape_scaled(&c.vp, t.get(), 0, 10, 0, scratch.data(), 0, -65536, 65536, 0);
   for (int x = 0; x < 20; ++x) EXPECT_EQ(x >= 5 && x <= 8 ? 6 : 0, c.at(x, 0)) << x;
+}
+
+// A plain mirror draws what the turned scan draws through any clip: the same
+// turn as a full turn of 360 degrees, which goes the scan's whole way. Rows
+// of one pixel, one-row images and colour 255 (see-through) included.
+TEST(ShapeXform, AMirrorDrawsAsTheTurnedScanThroughAnyClip) {
+  std::mt19937 rng(2027);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int drawn = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int w = pick(1, 70), h = pick(1, 9), x_min = pick(-12, 6), y_min = pick(-6, 6);
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < h; ++y) {
+      for (int pos = 0; pos < w;) {
+        const int n = pick(1, std::min(w - pos, 20)), kind = pick(0, 2);
+        if (kind == 0) {
+          rows.insert(rows.end(), {1, static_cast<uint8_t>(n)});
+        } else if (kind == 1) {
+          rows.insert(rows.end(), {static_cast<uint8_t>(2 * n), static_cast<uint8_t>(pick(250, 255))});
+        } else {
+          rows.push_back(static_cast<uint8_t>(2 * n + 1));
+          for (int i = 0; i < n; ++i) rows.push_back(static_cast<uint8_t>(pick(0, 255)));
+        }
+        pos += n;
+      }
+      rows.push_back(0);
+    }
+    auto t = make_table(build_shape_file({raw_shape(x_min, y_min, x_min + w - 1, y_min + h - 1, rows)}));
+    std::vector<uint8_t> scratch(std::max<size_t>(1, shape_scratch_size(t.get(), 0)));
+    Canvas mirrored(120, 30, 3), turned(120, 30, 3);
+    const int x0 = pick(-10, 80), x1 = pick(x0, 130), y0 = pick(-5, 20), y1 = pick(y0, 35);
+    const int x = pick(0, 130), y = pick(0, 30);
+    const viewport a = mirrored.view(x0, y0, x1, y1), b = turned.view(x0, y0, x1, y1);
+    const int ra = draw_shape_scaled(&a, t.get(), 0, x, y, scratch.data(), 0, -65536, 65536, 0);
+    const int rb = draw_shape_scaled(&b, t.get(), 0, x, y, scratch.data(), 3600, -65536, 65536, 0);
+    EXPECT_EQ(rb, ra) << round;
+    EXPECT_TRUE(mirrored.pixels == turned.pixels) << round;
+    if (mirrored.pixels != Canvas(120, 30, 3).pixels) ++drawn;
+  }
+  EXPECT_GT(drawn, 50);
 }
 
 TEST(ShapeXform, ScaledDrawChecksTheTarget) {

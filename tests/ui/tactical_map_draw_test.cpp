@@ -1,11 +1,17 @@
 // The full draw of the space view on a predefined battle: a hex the viewing
 // player has not explored shows the dark picture, and which hexes are dark
-// follows the viewer and the exploration from one draw to the next.
+// follows the viewer and the exploration from one draw to the next. A draw
+// where the last one left the view shows, after every kind of change, the
+// picture a draw of every cell shows.
 #include "ui/tactical_map_draw.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/game_state.h"
 #include "media/bitmap.h"
@@ -14,6 +20,7 @@
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
+#include "ui/tactical_map_drawn_basis.h"
 #include "world/map.h"
 #include "world/map_view_hooks.h"
 #include "rules/relations.h"
@@ -109,6 +116,115 @@ TEST_F(SpaceViewDraw, AfterTheShapeCacheIsEmptiedTheMapIsDrawnFromItsFilesAgain)
   ASSERT_EQ(0, shape_cache_count());
   EXPECT_EQ(before, drawn_cell(hex));
   EXPECT_GT(shape_cache_count(), 0);
+}
+
+// A full draw of the view where the last one left it redraws only where a
+// cell or the pane's pixels changed since.
+class SpaceViewRedraw : public SpaceViewDraw {
+ protected:
+  void SetUp() override {
+    SpaceViewDraw::SetUp();
+    v = space_map.view;
+    tactical_map_pane_rect(v, &pane.x0, &pane.y0, &pane.x1, &pane.y1);
+    game_state.viewing_slot = 0;
+  }
+  std::vector<uint8_t> picture() const {
+    std::vector<uint8_t> out;
+    map_draw::take_picture(back_buffer, pane, &out);
+    return out;
+  }
+  // Draws the view as the game does, and from the same pixels again after
+  // the drawer forgot its last draw (a draw of every cell): the pictures,
+  // the cells and the cells in view are the same.
+  void expect_as_whole_draw(const std::string& what) {
+    const std::vector<uint8_t> before = picture();
+    draw_tactical_map(v, 0, 0, 0, 0);
+    const std::vector<uint8_t> drawn = picture();
+    const std::vector<tactical_hex> cells = v->cells;
+    const std::vector<uint8_t> in_view = v->in_view;
+    map_draw::put_picture(back_buffer, pane, before);
+    tactical_map_forget_drawing(v);
+    draw_tactical_map(v, 0, 0, 0, 0);
+    EXPECT_TRUE(drawn == picture()) << what;
+    EXPECT_EQ(in_view, v->in_view) << what;
+    bool same = cells.size() == v->cells.size();
+    for (size_t i = 0; same && i < cells.size(); ++i) same = map_draw::same_cell(cells[i], v->cells[i]);
+    EXPECT_TRUE(same) << what;
+  }
+  // Hexes in the pane, away from its edges: with a unit, and empty ones.
+  std::vector<int> hexes_in_pane(bool with_unit) const {
+    std::vector<int> out;
+    for (int hex = 0; hex <= space_map.last_hex; ++hex) {
+      const tactical_hex& c = v->cells[static_cast<size_t>(hex)];
+      if (v->in_view[static_cast<size_t>(hex)] == 'Y' && c.screen_x >= 20 && c.screen_y >= 20 &&
+          c.screen_x <= v->pane_w - 80 && c.screen_y <= v->pane_h - 70 &&
+          (c.unit_frame != NO_FRAME) == with_unit && (with_unit || !c.overlay_shown))
+        out.push_back(hex);
+    }
+    return out;
+  }
+  tactical_map* v = nullptr;
+  map_draw::pane_rect pane;
+};
+
+TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
+  draw_tactical_map(v, 0, 0, 0, 0);
+  const std::vector<int> units = hexes_in_pane(true), empty = hexes_in_pane(false);
+  ASSERT_GE(units.size(), 2u);
+  ASSERT_GE(empty.size(), 6u);
+  const int a = units[0], b = units[1], e = empty[0], f = empty[1], g = empty[2], h = empty[3];
+  const auto race_bit = static_cast<uint8_t>(1u << players[0].race);
+  shape_table* grid = tactical_map_grid_table(v);
+  ASSERT_NE(nullptr, grid);
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"nothing changed", [] {}},
+      {"a unit moves", [&] { tactical_hex_move_unit(v, a, e); }},
+      {"it moves back", [&] { tactical_hex_move_unit(v, e, a); }},
+      {"a unit is mirrored", [&] { tactical_hex_set_unit_mirror(v, b, tactical_hex_unit_mirrored(v, b) ? 0 : 1); }},
+      {"a unit dies", [&] { tactical_hex_clear_unit(v, b); }},
+      {"a unit is no longer seen", [&] { tactical_hex_set_units_visible(v, a, 0); }},
+      {"and seen again", [&] { tactical_hex_set_units_visible(v, a, 1); }},
+      {"sight tints", [&] {
+         for (int hex : {e, f, g}) tactical_hex_set_tint(v, hex, 1);
+       }},
+      {"a hex turns dark", [&] { space_map.hexes[static_cast<size_t>(f)].explored &= ~race_bit; }},
+      {"and light", [&] { space_map.hexes[static_cast<size_t>(f)].explored |= race_bit; }},
+      {"the cursor", [&] { tactical_map_select_hex(v, g, 1); }},
+      {"the cursor moves", [&] { tactical_map_select_hex(v, h, 1); }},
+      {"a cargo badge", [&] { tactical_hex_add_level(v, a, 3); }},
+      {"a box over the pane", [&] { fill_rect(pane.x0 + 30, pane.y0 + 40, pane.x0 + 200, pane.y0 + 90, 7); }},
+      {"a shape at a cell", [&] { tactical_hex_draw_shape(v, e, grid, v->selected_frame, 0, 5, 3); }},
+      {"one cell drawn over its neighbours", [&] { redraw_tactical_hex(v, f, 0); }},
+      {"the animations", [&] {
+         tactical_map_cycle_step(v, 0);
+         tactical_map_phase_step(v, 0);
+         tactical_map_blink_step(v, 0);
+       }},
+      {"the markers hidden", [&] { tactical_map_show_markers(v, 0); }},
+      {"the grid toggled", [&] { tactical_map_toggle_hexsides(v); }},
+      {"the range tint", [&] {
+         tactical_map_set_tint_mode(v, 2);
+         for (int hex : {a, e, h}) tactical_hex_set_range_tint(v, hex, 1);
+       }},
+      {"the strategic map", [&] { game_state.option_bits |= OPT_STRATEGIC_MAP; }},
+      {"the normal map", [&] { game_state.option_bits &= ~OPT_STRATEGIC_MAP; }},
+      {"a scroll", [&] {
+         tactical_scroll s = v->scroll;
+         s.first_col += 1;
+         tactical_map_set_scroll(v, &s);
+       }},
+      {"the whole pane cleared", [&] { fill_rect(pane.x0, pane.y0, pane.x1, pane.y1, 0); }},
+      {"the cells in view cleared", [&] { std::fill(v->in_view.begin(), v->in_view.end(), 0); }},
+  };
+  // Each change is drawn twice the game's way, the second time compared, so
+  // that draws following draws of changed parts are checked too.
+  for (const auto& [what, change] : changes) {
+    change();
+    draw_tactical_map(v, 0, 0, 0, 0);
+    expect_as_whole_draw(what + ", drawn once");
+    change();
+    expect_as_whole_draw(what + ", drawn again");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// What the last full draw of a map view left behind: each cell as the draw
+// read it with the rectangle its shapes may cover, and the pane's pixels as
+// the cells left them. A full draw of the view at the same place redraws
+// only where a cell or the pane's pixels changed since; the cells there are
+// drawn again in the draw's order, clipped to the changed rectangle, which
+// leaves every pixel as a draw of every cell does.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "media/bitmap.h"
+#include "world/tactical_map.h"
+
+struct shape_table;
+
+namespace map_draw {
+
+// An inclusive rectangle on the back buffer; empty when x0 > x1 or y0 > y1.
+struct pane_rect {
+  int x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+  bool empty() const { return x0 > x1 || y0 > y1; }
+  void add(const pane_rect& r);
+  bool meets(const pane_rect& r) const {
+    return !empty() && !r.empty() && x0 <= r.x1 && r.x0 <= x1 && y0 <= r.y1 && r.y0 <= y1;
+  }
+  pane_rect within(const pane_rect& r) const;
+  friend bool operator==(const pane_rect& a, const pane_rect& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+  }
+};
+
+// What a cell of the last full draw put on the animation lists, and whether
+// it was dark.
+enum : uint8_t { LISTED_CYCLE = 1, LISTED_BLINK = 2, LISTED_PHASE = 4 };
+uint8_t listed_bits(const tactical_hex& c, bool dark);
+
+// Every field of two cells the same.
+bool same_cell(const tactical_hex& a, const tactical_hex& b);
+// The fields a draw of the cells reads the same: all but the terrain class,
+// the overlay phase, the target mark and the tint the tint mode does not
+// draw (the sight tint in range mode, else the range tint).
+bool same_drawn(const tactical_hex& a, const tactical_hex& b, bool range_mode);
+
+// A cell as the draw went over it: its fields after the draw, where the
+// draw placed it, and what else its picture depends on.
+struct drawn_cell {
+  tactical_hex cell;
+  int hex = 0;
+  int16_t x = 0, y = 0;  // the pane position the draw gave it
+  bool dark = false;
+  bool at_cursor = false;  // the view's selected hex
+  bool blink_alt = false;  // drawn in the blink step that shows the other marker
+  int8_t owner = -1;       // the owner race the strategic map colours it with
+  uint8_t bits = 0;        // its listed bits
+  pane_rect extent;        // what its shapes may cover on the back buffer
+  // Drawn the same way, the view in range mode or not.
+  bool same_as(const drawn_cell& o, bool range_mode) const {
+    return hex == o.hex && x == o.x && y == o.y && dark == o.dark && at_cursor == o.at_cursor &&
+           blink_alt == o.blink_alt && owner == o.owner && same_drawn(cell, o.cell, range_mode);
+  }
+};
+
+// What the view-wide part of a draw depends on: the view, its cells, the
+// files of its grid and icons and the back buffer, with the view's place,
+// geometry and marks, the viewer, the options and the pane in numbers.
+struct drawn_place {
+  const tactical_map* view = nullptr;
+  const tactical_hex* cells = nullptr;
+  const shape_table* grid = nullptr;
+  const shape_table* misc = nullptr;
+  const uint8_t* pixels = nullptr;  // the back buffer's, null without a picture
+  shape_name marker_shapes, alt_marker_shapes;
+  pane_rect pane;
+  std::array<int64_t, 25> numbers{};
+  bool same_as(const drawn_place& o) const {
+    return view == o.view && cells == o.cells && grid == o.grid && misc == o.misc && pixels == o.pixels &&
+           marker_shapes == o.marker_shapes && alt_marker_shapes == o.alt_marker_shapes && pane == o.pane &&
+           numbers == o.numbers;
+  }
+};
+
+struct drawn_basis {
+  bool valid = false;
+  drawn_place place;
+  std::vector<drawn_cell> cells;  // in the draw's order
+  std::vector<uint8_t> picture;   // the pane's pixels as the cells left them, row by row
+  uint8_t remap[256] = {};        // the shape remap table tinted cells were drawn with
+};
+
+// The pane's pixels, row by row.
+void take_picture(const bitmap& b, const pane_rect& pane, std::vector<uint8_t>* picture);
+// The part r (within the pane) of the pane's pixels into the kept picture.
+void take_picture_part(const bitmap& b, const pane_rect& pane, const pane_rect& r, std::vector<uint8_t>* picture);
+// The kept picture back into the pane.
+void put_picture(bitmap& b, const pane_rect& pane, const std::vector<uint8_t>& picture);
+// The rectangles where the back buffer's pane differs from the kept picture:
+// one for each band of rows that differ, as wide as their differences.
+void picture_changes(const bitmap& b, const pane_rect& pane, const std::vector<uint8_t>& picture,
+                     std::vector<pane_rect>* out);
+
+}  // namespace map_draw
