@@ -231,6 +231,8 @@ void unit_places_follow(unit* u) {
 
 uint64_t unit_places_list_changes() { return g_list_changes; }
 
+uint64_t unit_places_changes() { return g_changes; }
+
 void unit_places_rebuild() {
   count_change_of_all();
   ++g_list_changes;
