@@ -292,16 +292,24 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   static std::vector<size_t> bounds[2];
   std::vector<std::pair<uint64_t, unit*>>& run = runs[0];
   std::vector<size_t>& bound = bounds[0];
-  run.clear();
+  size_t room = 0;
+  for (int bc = c0; bc <= c1; ++bc)
+    for (int br = r0; br <= r1; ++br) room += p.blocks[static_cast<size_t>(bc * p.block_rows + br)].size();
+  run.resize(room);
   bound.assign(1, 0);
+  std::pair<uint64_t, unit*>* const first = run.data();
+  std::pair<uint64_t, unit*>* next = first;
   for (int bc = c0; bc <= c1; ++bc)
     for (int br = r0; br <= r1; ++br) {
       for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
-        if (col_row_distance(col, row, e.col, e.row) <= radius) run.push_back({e.stamp, e.u});
-      if (run.size() > bound.back()) bound.push_back(run.size());
+        if (col_row_distance(col, row, e.col, e.row) <= radius) *next++ = {e.stamp, e.u};
+      const size_t taken = static_cast<size_t>(next - first);
+      if (taken > bound.back()) bound.push_back(taken);
     }
-  if (!in_order) {
-    for (const auto& e : run) out.push_back(e.second);
+  run.resize(static_cast<size_t>(next - first));
+  if (!in_order || bound.size() <= 2) {
+    out.resize(run.size());
+    for (size_t i = 0; i < run.size(); ++i) out[i] = run[i].second;
     return;
   }
   // Runs merged two by two, the latest stamp first.
@@ -312,22 +320,25 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
     const std::vector<size_t>& in_bound = bounds[from];
     std::vector<std::pair<uint64_t, unit*>>& merged = runs[1 - from];
     std::vector<size_t>& merged_bound = bounds[1 - from];
-    merged.clear();
+    merged.resize(in.size());
     merged_bound.assign(1, 0);
+    auto into = merged.begin();
     for (size_t k = 0; k + 1 < in_bound.size(); k += 2) {
       const auto a0 = in.begin() + static_cast<std::ptrdiff_t>(in_bound[k]);
       const auto a1 = in.begin() + static_cast<std::ptrdiff_t>(in_bound[k + 1]);
       if (k + 2 < in_bound.size()) {
         const auto b1 = in.begin() + static_cast<std::ptrdiff_t>(in_bound[k + 2]);
-        std::merge(a0, a1, a1, b1, std::back_inserter(merged), later);
+        into = std::merge(a0, a1, a1, b1, into, later);
       } else {
-        merged.insert(merged.end(), a0, a1);
+        into = std::copy(a0, a1, into);
       }
-      merged_bound.push_back(merged.size());
+      merged_bound.push_back(static_cast<size_t>(into - merged.begin()));
     }
     from = 1 - from;
   }
-  for (const auto& e : runs[from]) out.push_back(e.second);
+  const std::vector<std::pair<uint64_t, unit*>>& merged = runs[from];
+  out.resize(merged.size());
+  for (size_t i = 0; i < merged.size(); ++i) out[i] = merged[i].second;
 }
 
 // Puts the units in the order of their map's list, each unit's stamp read
