@@ -531,7 +531,10 @@ bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accep
   uint64_t best_stamp = 0;
   auto read_block = [&](int bc, int br) {
     for (const place_entry& entry : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
-      const int d = col_row_distance(col, row, entry.col, entry.row);
+      // Measured to where the unit stands now: a step within its block is
+      // found even before the index is told of it.
+      const int h = entry.u->hex;
+      const int d = col_row_distance(col, row, h / rows, h % rows);
       if (d >= limit) continue;
       const int e = std::max(d, 1);
       if (best != nullptr && (e > best_d || (e == best_d && entry.stamp < best_stamp))) continue;
