@@ -350,34 +350,51 @@ constexpr int kNeighbourSteps[2][6][2] = {{{0, -1}, {0, 1}, {-1, 0}, {-1, 1}, {1
                                           {{0, -1}, {0, 1}, {-1, -1}, {-1, 0}, {1, -1}, {1, 0}}};
 
 // Breadth first from every picked unit, a step to each hex at distance 1,
-// no farther than the limit.
+// no farther than the limit. The search runs on the box with a border of
+// hexes already passed around it, so that no step is tested against the
+// box's edges, and each queued hex carries its column's parity.
 void make_field(ai_nearest_unit_scan& scan) {
   const int w = scan.field_columns, h = scan.field_rows;
-  scan.field.assign(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<int8_t>(scan.limit));
+  const int stride = h + 2;
+  static std::vector<int8_t> grid;
+  grid.assign(static_cast<size_t>(w + 2) * static_cast<size_t>(stride), static_cast<int8_t>(scan.limit));
+  for (int r = 0; r < stride; ++r) grid[static_cast<size_t>(r)] = grid[static_cast<size_t>((w + 1) * stride + r)] = -1;
+  for (int c = 1; c <= w; ++c) grid[static_cast<size_t>(c * stride)] = grid[static_cast<size_t>(c * stride + h + 1)] = -1;
+  int offset[2][6];
+  int flips[6];
+  for (int parity = 0; parity < 2; ++parity)
+    for (int k = 0; k < 6; ++k) {
+      offset[parity][k] = kNeighbourSteps[parity][k][0] * stride + kNeighbourSteps[parity][k][1];
+      flips[k] = kNeighbourSteps[parity][k][0] != 0 ? 1 : 0;
+    }
   static std::vector<int32_t> queue;
-  queue.clear();
+  queue.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  int32_t* const q = queue.data();
+  size_t tail = 0;
+  int8_t* const g = grid.data();
   for (const ai_nearest_unit_scan::place& p : scan.places) {
     const int c = p.col - scan.field_col, r = p.row - scan.field_row;
     if (c < 0 || c >= w || r < 0 || r >= h) continue;
-    int8_t& d = scan.field[static_cast<size_t>(c * h + r)];
-    if (d == 0) continue;
-    d = 0;
-    queue.push_back(c * h + r);
+    const int at = (c + 1) * stride + r + 1;
+    if (g[at] == 0) continue;
+    g[at] = 0;
+    q[tail++] = at * 2 + ((c + scan.field_col) & 1);
   }
-  for (size_t next = 0; next < queue.size(); ++next) {
-    const int at = queue[next];
-    const int c = at / h, r = at % h;
-    const int d = scan.field[static_cast<size_t>(at)] + 1;
-    if (d >= scan.limit) continue;
-    for (const auto& step : kNeighbourSteps[(c + scan.field_col) % 2]) {
-      const int nc = c + step[0], nr = r + step[1];
-      if (nc < 0 || nc >= w || nr < 0 || nr >= h) continue;
-      int8_t& e = scan.field[static_cast<size_t>(nc * h + nr)];
-      if (e <= d) continue;
-      e = static_cast<int8_t>(d);
-      queue.push_back(nc * h + nr);
+  const int limit = scan.limit;
+  for (size_t next = 0; next < tail; ++next) {
+    const int at = q[next] >> 1, parity = q[next] & 1;
+    const int d = g[at] + 1;
+    if (d >= limit) continue;
+    for (int k = 0; k < 6; ++k) {
+      const int n = at + offset[parity][k];
+      if (g[n] <= d) continue;
+      g[n] = static_cast<int8_t>(d);
+      q[tail++] = n * 2 + (parity ^ flips[k]);
     }
   }
+  scan.field.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int c = 0; c < w; ++c)
+    std::copy_n(g + (c + 1) * stride + 1, h, scan.field.begin() + static_cast<std::ptrdiff_t>(c) * h);
   scan.field_made = true;
 }
 
