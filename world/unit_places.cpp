@@ -15,13 +15,23 @@ namespace {
 constexpr int kBlock = 8;
 constexpr int kSlots = MAX_PLANETS + 1;  // the space map, then the planets
 
+// A unit kept in a block, with what the searches read of it: its list stamp
+// and where it stands.
+struct place_entry {
+  uint64_t stamp;
+  unit* u;
+  int32_t hex;
+  int32_t col, row;
+};
+
 struct map_places {
   // What the blocks were made for: a map of other hexes is read again.
   const HexState* hexes = nullptr;
   int columns = 0;
   int rows = 0;
   int block_rows = 0;
-  std::vector<std::vector<unit*>> blocks;
+  // Each block's units in the order of the map's list (latest stamp first).
+  std::vector<std::vector<place_entry>> blocks;
   // The listed units off the map (no hex, or one past its end), in no
   // order: their place_map is the map, their place_block -1.
   std::vector<unit*> unplaced;
@@ -103,11 +113,30 @@ void drop(std::vector<unit*>& block, const unit* u) {
   block.pop_back();
 }
 
+void drop(std::vector<place_entry>& block, const unit* u) {
+  const auto it = std::find_if(block.begin(), block.end(), [u](const place_entry& e) { return e.u == u; });
+  if (it != block.end()) block.erase(it);
+}
+
 void put(map_places& p, const map_record* map, unit* u) {
   count_change(u);
   u->place_block = block_of(p, u->hex);
   u->place_map = map;
-  p.blocks[static_cast<size_t>(u->place_block)].push_back(u);
+  std::vector<place_entry>& block = p.blocks[static_cast<size_t>(u->place_block)];
+  const uint64_t stamp = u->list_stamp;
+  const auto at = std::find_if(block.begin(), block.end(), [stamp](const place_entry& e) { return e.stamp < stamp; });
+  block.insert(at, place_entry{stamp, u, u->hex, u->hex / p.rows, u->hex % p.rows});
+}
+
+// The unit moved within its block: its entry follows.
+void refresh(map_places& p, const unit* u) {
+  for (place_entry& e : p.blocks[static_cast<size_t>(u->place_block)])
+    if (e.u == u) {
+      e.hex = u->hex;
+      e.col = u->hex / p.rows;
+      e.row = u->hex % p.rows;
+      return;
+    }
 }
 
 void keep_unplaced(map_places& p, const map_record* map, unit* u) {
@@ -224,12 +253,14 @@ void unit_places_follow(unit* u) {
   }
   if (u->place_block < 0) return;  // read again from the list, where it stands
   const int block = block_of(*p, u->hex);
-  if (block == u->place_block) return;
+  if (block == u->place_block) return refresh(*p, u);
   drop(p->blocks[static_cast<size_t>(u->place_block)], u);
   put(*p, map, u);
 }
 
 uint64_t unit_places_list_changes() { return g_list_changes; }
+
+uint64_t unit_places_changes() { return g_changes; }
 
 void unit_places_rebuild() {
   count_change_of_all();
@@ -246,18 +277,68 @@ const map_places* places_near(const map_record* map, int hex, int radius) {
   return indexable(map, hex) && radius >= 0 ? places_of(map) : nullptr;
 }
 
-// The kept units within the radius of the hex, in no order.
-void gather_near(const map_places& p, const map_record* map, int hex, int radius, std::vector<unit*>& out) {
+// The kept units within the radius of the hex, in no order, or (with
+// `in_order`) in the order of their map's list: each block's units come in
+// that order, and the runs of the blocks are merged.
+void gather_near(const map_places& p, const map_record* map, int hex, int radius, std::vector<unit*>& out,
+                 bool in_order) {
   out.clear();
   const int rows = map->rows;
   const int col = hex / rows, row = hex % rows;
   // A hex within the radius lies within radius columns and radius + 1 rows.
   const int c0 = std::max(col - radius, 0) / kBlock, c1 = std::min(col + radius, map->columns - 1) / kBlock;
   const int r0 = std::max(row - radius - 1, 0) / kBlock, r1 = std::min(row + radius + 1, rows - 1) / kBlock;
+  static std::vector<std::pair<uint64_t, unit*>> runs[2];
+  static std::vector<size_t> bounds[2];
+  std::vector<std::pair<uint64_t, unit*>>& run = runs[0];
+  std::vector<size_t>& bound = bounds[0];
+  size_t room = 0;
   for (int bc = c0; bc <= c1; ++bc)
-    for (int br = r0; br <= r1; ++br)
-      for (unit* u : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
-        if (col_row_distance(col, row, u->hex / rows, u->hex % rows) <= radius) out.push_back(u);
+    for (int br = r0; br <= r1; ++br) room += p.blocks[static_cast<size_t>(bc * p.block_rows + br)].size();
+  run.resize(room);
+  bound.assign(1, 0);
+  std::pair<uint64_t, unit*>* const first = run.data();
+  std::pair<uint64_t, unit*>* next = first;
+  for (int bc = c0; bc <= c1; ++bc)
+    for (int br = r0; br <= r1; ++br) {
+      for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
+        if (col_row_distance(col, row, e.col, e.row) <= radius) *next++ = {e.stamp, e.u};
+      const size_t taken = static_cast<size_t>(next - first);
+      if (taken > bound.back()) bound.push_back(taken);
+    }
+  run.resize(static_cast<size_t>(next - first));
+  if (!in_order || bound.size() <= 2) {
+    out.resize(run.size());
+    for (size_t i = 0; i < run.size(); ++i) out[i] = run[i].second;
+    return;
+  }
+  // Runs merged two by two, the latest stamp first.
+  auto later = [](const std::pair<uint64_t, unit*>& a, const std::pair<uint64_t, unit*>& b) { return a.first > b.first; };
+  int from = 0;
+  while (bounds[from].size() > 2) {
+    const std::vector<std::pair<uint64_t, unit*>>& in = runs[from];
+    const std::vector<size_t>& in_bound = bounds[from];
+    std::vector<std::pair<uint64_t, unit*>>& merged = runs[1 - from];
+    std::vector<size_t>& merged_bound = bounds[1 - from];
+    merged.resize(in.size());
+    merged_bound.assign(1, 0);
+    auto into = merged.begin();
+    for (size_t k = 0; k + 1 < in_bound.size(); k += 2) {
+      const auto a0 = in.begin() + static_cast<std::ptrdiff_t>(in_bound[k]);
+      const auto a1 = in.begin() + static_cast<std::ptrdiff_t>(in_bound[k + 1]);
+      if (k + 2 < in_bound.size()) {
+        const auto b1 = in.begin() + static_cast<std::ptrdiff_t>(in_bound[k + 2]);
+        into = std::merge(a0, a1, a1, b1, into, later);
+      } else {
+        into = std::copy(a0, a1, into);
+      }
+      merged_bound.push_back(static_cast<size_t>(into - merged.begin()));
+    }
+    from = 1 - from;
+  }
+  const std::vector<std::pair<uint64_t, unit*>>& merged = runs[from];
+  out.resize(merged.size());
+  for (size_t i = 0; i < merged.size(); ++i) out[i] = merged[i].second;
 }
 
 // Puts the units in the order of their map's list, each unit's stamp read
@@ -276,8 +357,7 @@ void sort_by_list(std::vector<unit*>& units) {
 bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
   const map_places* p = places_near(map, hex, radius);
   if (p == nullptr) return false;
-  gather_near(*p, map, hex, radius, out);
-  sort_by_list(out);
+  gather_near(*p, map, hex, radius, out, true);
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;
   walk_near(map, hex, radius, walked);
@@ -301,7 +381,7 @@ void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t*
                      std::vector<unit*>& out) {
   // The list is walked where it holds fewer units than the set holds hexes.
   size_t listed = 0, in_set = 0;
-  for (const std::vector<unit*>& block : p.blocks) listed += block.size();
+  for (const std::vector<place_entry>& block : p.blocks) listed += block.size();
   for (int w = 0; w * 32 <= last; ++w) in_set += static_cast<size_t>(__builtin_popcount(set[w]));
   if (listed < in_set) {
     walk_hex_set(map, set, out);
@@ -354,8 +434,8 @@ bool patch_answer(const map_record* map, const map_places& p, const uint32_t* se
       const int h = static_cast<int>(w * 32) + __builtin_ctz(bits);
       if (h > last) break;
       if (++turned > kPatchedMost) return false;
-      for (unit* u : p.blocks[static_cast<size_t>(block_of(p, h))])
-        if (u->hex == h) dirty.push_back(u);
+      for (const place_entry& e : p.blocks[static_cast<size_t>(block_of(p, h))])
+        if (e.hex == h) dirty.push_back(e.u);
     }
   std::sort(dirty.begin(), dirty.end());
   dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
@@ -387,7 +467,7 @@ bool patch_answer(const map_record* map, const map_places& p, const uint32_t* se
 bool unit_candidates_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
   const map_places* p = places_near(map, hex, radius);
   if (p == nullptr) return false;
-  gather_near(*p, map, hex, radius, out);
+  gather_near(*p, map, hex, radius, out, false);
   out.insert(out.end(), p->unplaced.begin(), p->unplaced.end());
   return true;
 }
@@ -448,15 +528,20 @@ bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accep
   const int last_c = static_cast<int>(p->blocks.size()) / p->block_rows - 1, last_r = p->block_rows - 1;
   int best_d = limit;
   const unit* best = nullptr;
+  uint64_t best_stamp = 0;
   auto read_block = [&](int bc, int br) {
-    for (const unit* u : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
-      const int d = col_row_distance(col, row, u->hex / rows, u->hex % rows);
+    for (const place_entry& entry : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
+      // Measured to where the unit stands now: a step within its block is
+      // found even before the index is told of it.
+      const int h = entry.u->hex;
+      const int d = col_row_distance(col, row, h / rows, h % rows);
       if (d >= limit) continue;
       const int e = std::max(d, 1);
-      if (best != nullptr && (e > best_d || (e == best_d && u->list_stamp < best->list_stamp))) continue;
-      if (!accept(u, context)) continue;
+      if (best != nullptr && (e > best_d || (e == best_d && entry.stamp < best_stamp))) continue;
+      if (!accept(entry.u, context)) continue;
       best_d = e;
-      best = u;
+      best = entry.u;
+      best_stamp = entry.stamp;
     }
   };
   read_block_rings(col, row, kBlock, last_c, last_r, read_block,
@@ -489,7 +574,7 @@ bool unit_places_match_lists() {
       if (indexable(map, u->hex)) listed.push_back(u);
     size_t kept = 0;
     if (p != nullptr)
-      for (const std::vector<unit*>& block : p->blocks) kept += block.size();
+      for (const std::vector<place_entry>& block : p->blocks) kept += block.size();
     if (kept != listed.size()) return false;
     // The listed units off the map, each kept once as such.
     size_t off = 0;
@@ -504,9 +589,20 @@ bool unit_places_match_lists() {
     for (size_t i = 0; i < listed.size(); ++i) {
       const unit* u = listed[i];
       if (p == nullptr || u->place_map != map || u->place_block != block_of(*p, u->hex)) return false;
-      const std::vector<unit*>& block = p->blocks[static_cast<size_t>(u->place_block)];
-      if (std::count(block.begin(), block.end(), u) != 1) return false;
+      const std::vector<place_entry>& block = p->blocks[static_cast<size_t>(u->place_block)];
+      if (std::count_if(block.begin(), block.end(), [u](const place_entry& e) { return e.u == u; }) != 1) return false;
       if (i > 0 && listed[i - 1]->list_stamp <= u->list_stamp) return false;
+    }
+    // Each entry as its unit stands, each block in the list's order.
+    for (size_t b = 0; p != nullptr && b < p->blocks.size(); ++b) {
+      const std::vector<place_entry>& block = p->blocks[b];
+      for (size_t k = 0; k < block.size(); ++k) {
+        const place_entry& e = block[k];
+        if (e.stamp != e.u->list_stamp || e.hex != e.u->hex || e.col != e.u->hex / p->rows ||
+            e.row != e.u->hex % p->rows)
+          return false;
+        if (k > 0 && block[k - 1].stamp <= e.stamp) return false;
+      }
     }
     return true;
   };

@@ -25,6 +25,9 @@ void unit_places_rebuild();
 // Moves on a map do not count. Answers that hang only on which units the
 // lists hold may be kept while the count stays.
 uint64_t unit_places_list_changes();
+// Counts every change of the places: a unit entering or leaving a list,
+// moving on its map, a map read again.
+uint64_t unit_places_changes();
 
 // The units of the map's list standing within distance radius of the hex,
 // in the list's order. False (out untouched) when the index cannot answer

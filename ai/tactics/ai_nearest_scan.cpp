@@ -30,8 +30,30 @@ constexpr int kScanBlock = 8;
 
 namespace {
 
-// Starts a scan: what it searches for and the race test per race, where no
-// answer can draw. False when the scan cannot pick (it then stays unpicked).
+// The race test per race of a scan, where no answer can draw. False when a
+// hostility is not settled (the scan cannot pick).
+bool race_tests(int race, int race_filter, bool passes[NUM_RACES]) {
+  for (int r = 0; r < NUM_RACES; ++r) {
+    passes[r] = false;
+    if (r == race && race_filter != race) continue;
+    if (race_filter != -1) {
+      passes[r] = r == race_filter;
+      continue;
+    }
+    const int hostile = the_rules.settled_hostility(race, r);
+    if (hostile < 0) return false;
+    passes[r] = hostile != 0;
+  }
+  return true;
+}
+
+bool scan_searchable(const map_record* map, int race, int race_filter, int centre) {
+  return map == &space_map && race >= 0 && race < NUM_RACES && race_filter >= -1 && race_filter < NUM_RACES &&
+         hex_on_map(map, centre) && map->rows > 0;
+}
+
+// Starts a scan: what it searches for and the race test per race. False
+// when the scan cannot pick (it then stays unpicked).
 bool start_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter, int centre) {
   scan.map = map;
   scan.race = race;
@@ -45,21 +67,9 @@ bool start_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_
   scan.reach = 0;
   scan.field_made = false;
   scan.field_columns = scan.field_rows = scan.field_asked = 0;
-  if (map != &space_map || race < 0 || race >= NUM_RACES || race_filter < -1 ||
-      race_filter >= NUM_RACES || !hex_on_map(map, centre) || map->rows <= 0)
-    return false;
-  for (int r = 0; r < NUM_RACES; ++r) {
-    scan.passes[r] = false;
-    if (r == race && race_filter != race) continue;
-    if (race_filter != -1) {
-      scan.passes[r] = r == race_filter;
-      continue;
-    }
-    const int hostile = the_rules.settled_hostility(race, r);
-    if (hostile < 0) return false;
-    scan.passes[r] = hostile != 0;
-  }
-  return true;
+  scan.unexplored.clear();
+  if (!scan_searchable(map, race, race_filter, centre)) return false;
+  return race_tests(race, race_filter, scan.passes);
 }
 
 // A unit the scan's searches would take, wherever it stands.
@@ -163,20 +173,28 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
   place_picked_units(scan);
 }
 
-void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
-                                         int centre, int reach, int limit) {
-  if (limit < 2) return ai_prepare_nearest_unit_scan(scan, map, race, race_filter, centre, reach);
-  if (!start_scan(scan, map, race, race_filter, centre)) return;
+namespace {
+
+// The units a scan within a limit picks: those the scan takes within
+// reach + limit - 1 of the centre (a unit nearer than the limit to a hex
+// within reach of the centre lies that near), and whether the map holds one
+// it takes at all.
+void pick_within(ai_nearest_unit_scan& scan, int centre, int reach, int limit) {
+  map_record* map = scan.map;
   scan.centre = centre;
   scan.reach = reach;
-  // A unit nearer than the limit to a hex within reach of the centre lies
-  // within reach + limit - 1 of the centre.
+  scan.changes = unit_places_changes();
   const int radius = reach + limit - 1;
   static std::vector<unit*> ring;
   if (units_near_hex(map, centre, radius, ring)) {
-    for (const unit* u : ring)
-      if (scan_takes(scan, u)) scan.units.push_back(u);
+    for (const unit* u : ring) {
+      if (scan_takes(scan, u))
+        scan.units.push_back(u);
+      else if (valid_race(u->type->race) && scan.passes[u->type->race] && u->hex >= 0)
+        scan.unexplored.push_back(u->hex);  // near enough, where the race has not explored
+    }
   } else {
+    scan.changes = ~uint64_t{0};  // not kept: the index did not answer
     for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
       if (scan_takes(scan, u) && the_rules.map_hex_distance(map, centre, u->hex) <= radius) scan.units.push_back(u);
   }
@@ -189,6 +207,47 @@ void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record*
   KV_VERIFY_CACHE(whole == scan.units, "the units a nearest scan within a limit picks");
 #endif
   scan.limit = limit;
+}
+
+// A scan picked within a limit that answers a new preparation as one made
+// afresh would: picked for the same search from the same centre, with a
+// reach as wide or wider (the units it picked beyond the narrower reach lie
+// the limit or more from every hex within it, and the rest keep their
+// order), while nothing it read changed. A unit on the space map keeps its
+// race, so the places, the race tests and the explored marks cover what it
+// read.
+bool scan_holds(const ai_nearest_unit_scan& scan, const map_record* map, int race, int race_filter, int centre,
+                int reach, int limit) {
+  if (!scan.picked || !scan.any || scan.limit != limit || scan.map != map || scan.race != race ||
+      scan.race_filter != race_filter || scan.centre != centre || scan.reach < reach ||
+      scan.changes != unit_places_changes() || !scan_searchable(map, race, race_filter, centre))
+    return false;
+  bool passes[NUM_RACES];
+  if (!race_tests(race, race_filter, passes) || !std::equal(passes, passes + NUM_RACES, scan.passes)) return false;
+  for (const ai_nearest_unit_scan::place& p : scan.places)
+    if (!explored_by(map, p.hex, race)) return false;
+  for (const int32_t h : scan.unexplored)
+    if (explored_by(map, h, race)) return false;
+  return true;
+}
+
+}  // namespace
+
+void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
+                                         int centre, int reach, int limit) {
+  if (limit < 2) return ai_prepare_nearest_unit_scan(scan, map, race, race_filter, centre, reach);
+  if (scan_holds(scan, map, race, race_filter, centre, reach, limit)) {
+    scan.units_still = false;
+#ifdef KV_VERIFY_CACHES
+    ai_nearest_unit_scan fresh;
+    if (start_scan(fresh, map, race, race_filter, centre)) pick_within(fresh, centre, scan.reach, limit);
+    KV_VERIFY_CACHE(fresh.units == scan.units && fresh.any == scan.any && fresh.unexplored == scan.unexplored,
+                    "a nearest scan within a limit kept for the same search");
+#endif
+    return;
+  }
+  if (!start_scan(scan, map, race, race_filter, centre)) return;
+  pick_within(scan, centre, reach, limit);
   place_picked_units(scan);
 }
 
@@ -291,34 +350,51 @@ constexpr int kNeighbourSteps[2][6][2] = {{{0, -1}, {0, 1}, {-1, 0}, {-1, 1}, {1
                                           {{0, -1}, {0, 1}, {-1, -1}, {-1, 0}, {1, -1}, {1, 0}}};
 
 // Breadth first from every picked unit, a step to each hex at distance 1,
-// no farther than the limit.
+// no farther than the limit. The search runs on the box with a border of
+// hexes already passed around it, so that no step is tested against the
+// box's edges, and each queued hex carries its column's parity.
 void make_field(ai_nearest_unit_scan& scan) {
   const int w = scan.field_columns, h = scan.field_rows;
-  scan.field.assign(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<int8_t>(scan.limit));
+  const int stride = h + 2;
+  static std::vector<int8_t> grid;
+  grid.assign(static_cast<size_t>(w + 2) * static_cast<size_t>(stride), static_cast<int8_t>(scan.limit));
+  for (int r = 0; r < stride; ++r) grid[static_cast<size_t>(r)] = grid[static_cast<size_t>((w + 1) * stride + r)] = -1;
+  for (int c = 1; c <= w; ++c) grid[static_cast<size_t>(c * stride)] = grid[static_cast<size_t>(c * stride + h + 1)] = -1;
+  int offset[2][6];
+  int flips[6];
+  for (int parity = 0; parity < 2; ++parity)
+    for (int k = 0; k < 6; ++k) {
+      offset[parity][k] = kNeighbourSteps[parity][k][0] * stride + kNeighbourSteps[parity][k][1];
+      flips[k] = kNeighbourSteps[parity][k][0] != 0 ? 1 : 0;
+    }
   static std::vector<int32_t> queue;
-  queue.clear();
+  queue.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  int32_t* const q = queue.data();
+  size_t tail = 0;
+  int8_t* const g = grid.data();
   for (const ai_nearest_unit_scan::place& p : scan.places) {
     const int c = p.col - scan.field_col, r = p.row - scan.field_row;
     if (c < 0 || c >= w || r < 0 || r >= h) continue;
-    int8_t& d = scan.field[static_cast<size_t>(c * h + r)];
-    if (d == 0) continue;
-    d = 0;
-    queue.push_back(c * h + r);
+    const int at = (c + 1) * stride + r + 1;
+    if (g[at] == 0) continue;
+    g[at] = 0;
+    q[tail++] = at * 2 + ((c + scan.field_col) & 1);
   }
-  for (size_t next = 0; next < queue.size(); ++next) {
-    const int at = queue[next];
-    const int c = at / h, r = at % h;
-    const int d = scan.field[static_cast<size_t>(at)] + 1;
-    if (d >= scan.limit) continue;
-    for (const auto& step : kNeighbourSteps[(c + scan.field_col) % 2]) {
-      const int nc = c + step[0], nr = r + step[1];
-      if (nc < 0 || nc >= w || nr < 0 || nr >= h) continue;
-      int8_t& e = scan.field[static_cast<size_t>(nc * h + nr)];
-      if (e <= d) continue;
-      e = static_cast<int8_t>(d);
-      queue.push_back(nc * h + nr);
+  const int limit = scan.limit;
+  for (size_t next = 0; next < tail; ++next) {
+    const int at = q[next] >> 1, parity = q[next] & 1;
+    const int d = g[at] + 1;
+    if (d >= limit) continue;
+    for (int k = 0; k < 6; ++k) {
+      const int n = at + offset[parity][k];
+      if (g[n] <= d) continue;
+      g[n] = static_cast<int8_t>(d);
+      q[tail++] = n * 2 + (parity ^ flips[k]);
     }
   }
+  scan.field.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int c = 0; c < w; ++c)
+    std::copy_n(g + (c + 1) * stride + 1, h, scan.field.begin() + static_cast<std::ptrdiff_t>(c) * h);
   scan.field_made = true;
 }
 

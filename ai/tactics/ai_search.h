@@ -85,6 +85,15 @@ struct ai_nearest_unit_scan {
   int32_t field_asked = 0;
   int32_t field_col = 0, field_row = 0, field_columns = 0, field_rows = 0;
   std::vector<int8_t> field;
+  // Of a scan picked within a limit, what the picking read besides the
+  // places (counted by unit_places_changes, kept in `changes`): the hexes of
+  // the units near enough that passed the race test but stood where the race
+  // had not explored. Prepared again for the same search and centre, no
+  // wider reach, with the places, the race tests and the explored marks of
+  // these and of the picked units' hexes as they were, the scan is kept as
+  // it is, its field with it.
+  uint64_t changes = 0;
+  std::vector<int32_t> unexplored;
 };
 void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
                                   int centre, int reach);

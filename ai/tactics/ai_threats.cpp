@@ -68,7 +68,13 @@ struct classify_context {
     static constexpr int kNone = 1 << 30;
   };
   sure_threats* sure = nullptr;
-  const std::vector<const map_record*>* planets = nullptr;
+  // A planet near enough, with its hex by column and row (col -1: measured
+  // by the rules).
+  struct near_planet {
+    const map_record* p;
+    int col, row;
+  };
+  const std::vector<near_planet>* planets = nullptr;
   // The searches of rules 4 and 5: the nearest hostile unit and the nearest
   // of the unit's own race.
   ai_nearest_unit_scan* enemies = nullptr;
@@ -217,11 +223,13 @@ verdict judge(const classify_context& x, int hex) {
   if (x.planet_rule) {
     int d = 999999;
     const map_record* planet = nullptr;
-    for (const map_record* p : *x.planets) {  // the nearest planet, the first of equals
-      const int dp = x.distance(hex, p->planet_hex);
+    const int rows = x.map->rows;
+    const int col = rows > 0 ? hex / rows : 0, row = rows > 0 ? hex % rows : 0;
+    for (const classify_context::near_planet& n : *x.planets) {  // the nearest planet, the first of equals
+      const int dp = n.col >= 0 ? col_row_distance(col, row, n.col, n.row) : x.distance(hex, n.p->planet_hex);
       if (dp < d) {
         d = dp;
-        planet = p;
+        planet = n.p;
       }
     }
     if (planet != nullptr && d < x.radius) {
@@ -251,7 +259,7 @@ verdict judge(const classify_context& x, int hex) {
 // (the Missile Boat rule), is kept, in its order; the rules then judge
 // exactly as over the whole lists, with the same draws.
 void narrow_down(classify_context& x, unit* const* candidates, int candidate_count, const int32_t* hexes, int count,
-                 std::vector<threat>& near_candidates, std::vector<const map_record*>& near_planets,
+                 std::vector<threat>& near_candidates, std::vector<classify_context::near_planet>& near_planets,
                  ai_nearest_unit_scan& enemies, ai_nearest_unit_scan& own, classify_context::sure_threats& sure) {
   const hex_ruler from_unit(x.map, x.u->hex);
   int reach = 0;
@@ -286,7 +294,10 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
   if (x.planet_rule) {
     if (num_planet_maps <= 0) the_rules.nearest_planet(x.u->hex, nullptr);  // fatal: no planet
     for (int i = 0; i < num_planet_maps; ++i)
-      if (from_unit.to(planet_maps[i].planet_hex) <= reach + x.radius) near_planets.push_back(&planet_maps[i]);
+      if (const int h = planet_maps[i].planet_hex; from_unit.to(h) <= reach + x.radius) {
+        const bool measured = x.map->rows > 0 && hex_on_map(x.map, h);
+        near_planets.push_back({&planet_maps[i], measured ? h / x.map->rows : -1, measured ? h % x.map->rows : 0});
+      }
   }
   if (x.keeps_race6_together() || x.keeps_destroyers_together()) {
     // keep_together asks for an enemy within the unit's range at most, and
@@ -322,7 +333,7 @@ int ai_classify_targets(int race, unit* u, int radius, unit* const* candidates, 
   }
   x.threshold = class_priority_b(x.unit_class) + 4;
   static std::vector<threat> near_candidates;
-  static std::vector<const map_record*> near_planets;
+  static std::vector<classify_context::near_planet> near_planets;
   static ai_nearest_unit_scan enemies;
   static ai_nearest_unit_scan own;
   static classify_context::sure_threats sure;

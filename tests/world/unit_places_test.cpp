@@ -116,6 +116,25 @@ TEST_F(UnitPlaces, MovesDeathsAndReusedRecordsKeepTheAnswers) {
   expect_as_walked(space_map, "records reused");
 }
 
+// A ship stepping to the next hex of its block is found where it now
+// stands, and no longer where it stood; ships around it keep their order.
+TEST_F(UnitPlaces, AShipSteppingWithinItsBlockIsFoundWhereItNowStands) {
+  const int from = 2 * kRows + 2, to = 2 * kRows + 3;  // one block
+  unit* older = new_unit(&space_map, 3 * kRows + 2, T_FIGHTER);
+  unit* mover = new_unit(&space_map, from, T_FIGHTER);
+  unit* newer = new_unit(&space_map, 2 * kRows + 5, T_FIGHTER);
+  relocate_unit_layer(mover, from, to);
+  ASSERT_EQ(to, mover->hex);
+  std::vector<unit*> near;
+  ASSERT_TRUE(units_near_hex(&space_map, to, 0, near));
+  EXPECT_EQ(std::vector<unit*>{mover}, near);
+  ASSERT_TRUE(units_near_hex(&space_map, from, 0, near));
+  EXPECT_TRUE(near.empty());
+  ASSERT_TRUE(units_near_hex(&space_map, to, 2, near));
+  EXPECT_EQ((std::vector<unit*>{newer, mover, older}), near);
+  expect_as_walked(space_map, "stepped within a block");
+}
+
 TEST_F(UnitPlaces, LoadedAndUnloadedUnitsLeaveAndEnterTheirPlanet) {
   unit* transport = new_unit(&space_map, 45, T_TRANSPORT);
   std::vector<unit*> troops;

@@ -122,6 +122,79 @@ TEST_F(NearestScan, DistancesWithinALimitAreTheWholeSearchsAfterEveryChange) {
   EXPECT_TRUE(unit_places_match_lists());
 }
 
+// One scan prepared again and again from the same centre, as the threat
+// judgement of one ship prepares it step after step: where nothing it read
+// changed it is kept as it was (wider than asked), and after a move, a
+// death, a purchase, a hex explored or lost and a change of war and peace it
+// answers every hex within its reach as the whole search answers.
+TEST_F(NearestScan, AScanPreparedAgainAnswersAsTheWholeSearchAfterEveryChange) {
+  const int races[] = {0, 1, 2, 6};
+  const int middle = at(20, 15);
+  std::vector<unit*> ships;
+  for (int i = 0; i < 40; ++i) ships.push_back(ship_at(races[i % 4], 3, free_hex_near(middle)));
+  const int hidden = free_hex_near(middle);
+  unexplore(hidden, 0);
+  unit* unseen = ship_at(2, 3, hidden);
+  // Race 0 a human player at war with races 2 and 6, at peace with race 1
+  // until war breaks out below.
+  players[race_slot[0]].human = 1;
+  computer(1);
+  game_state.custom_war = 1;
+  game_state.war_setup.diplomacy = 1;
+  relation_cell(0, 1).relation = 10;
+  relation_cell(0, 1).at_war = 0;
+  relation_cell(0, 2).at_war = 1;
+  relation_cell(0, 6).at_war = 1;
+  ai_nearest_unit_scan scan;
+  constexpr int kLimit = 4;
+  // Prepares the scan for the reach and answers every hex within it; the
+  // reach the scan was kept at, and how many answers lay nearer than the
+  // limit.
+  auto prepare_and_ask = [&](int reach, int* near) {
+    ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, -1, middle, reach, kLimit);
+    EXPECT_TRUE(scan.picked);
+    scan.units_still = true;
+    for (int h = 0; h <= space_map.last_hex; ++h) {
+      if (dist(space_map, middle, h) > reach) continue;
+      int32_t whole = -5;
+      const int expected =
+          ai_nearest_enemy_unit(&space_map, 0, -1, h, &whole) == 0 ? -1 : std::min(dist(space_map, h, whole), kLimit);
+      EXPECT_EQ(expected, ai_nearest_unit_distance(scan, h, kLimit)) << "hex " << h << " reach " << reach;
+      if (expected >= 0 && expected < kLimit) ++*near;
+    }
+    return scan.reach;
+  };
+  int near = 0;
+  EXPECT_EQ(6, prepare_and_ask(6, &near));
+  EXPECT_EQ(6, prepare_and_ask(4, &near)) << "nothing changed: kept";
+  EXPECT_EQ(6, prepare_and_ask(6, &near)) << "nothing changed: kept";
+  // After the change the scan is made afresh for a narrower reach (a scan
+  // kept would stay wider), kept for a narrower one still, and made afresh
+  // again for a wider one.
+  auto changed_then_kept = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(3, prepare_and_ask(3, &near)) << "made afresh";
+    EXPECT_EQ(3, prepare_and_ask(2, &near)) << "kept";
+    EXPECT_EQ(4, prepare_and_ask(4, &near)) << "made afresh, wider";
+  };
+  relocate_unit_layer(ships[1], ships[1]->hex, free_hex_near(middle));
+  changed_then_kept("a ship moved");
+  destroy(ships[2]);
+  changed_then_kept("a ship destroyed");
+  ship_at(6, 3, free_hex_near(middle));
+  changed_then_kept("a ship bought");
+  space_map.hexes[static_cast<size_t>(hidden)].explored |= 1u;
+  changed_then_kept("the hidden ship's hex explored");
+  unexplore(ships[3]->hex, 0);
+  changed_then_kept("a ship's hex no longer explored");
+  relation_cell(0, 1).at_war = 1;
+  changed_then_kept("war with race 1");
+  EXPECT_GT(near, 0);
+  int32_t found = -1;
+  EXPECT_EQ(1, ai_nearest_enemy_unit(&space_map, 0, -1, unseen->hex, &found));
+  EXPECT_EQ(unseen->hex, found) << "the ship once hidden is found on its hex";
+}
+
 // Around a ship, the field counts rings outward: 1 beside it, 2 beyond,
 // and the limit where nothing is nearer.
 TEST_F(NearestScan, RingsAroundALoneShip) {
