@@ -1,0 +1,180 @@
+// The units on a set of hexes, from the place index: the last answers
+// for each set kept and brought up to date from the units moved since.
+#include "world/unit_places.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "base/cache_check.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_places_index.h"
+
+using namespace unit_places_index;
+
+namespace {
+
+// The last answer of units_on_hex_set for each set it was asked of: the map,
+// the count of changes, the set's words and the units found with their
+// list stamps.
+struct set_answer {
+  const map_record* map = nullptr;
+  const uint32_t* set = nullptr;
+  uint64_t changes = 0;
+  std::vector<uint32_t> words;
+  std::vector<unit*> units;
+  std::vector<uint64_t> stamps;
+};
+constexpr int kSetAnswers = 2;
+set_answer g_set_answers[kSetAnswers];
+int g_next_set_answer = 0;
+
+// Puts the units in the order of their map's list, each unit's stamp read
+// once (the stamps of a list differ).
+void sort_by_list(std::vector<unit*>& units) {
+  static std::vector<std::pair<uint64_t, unit*>> stamped;
+  stamped.clear();
+  for (unit* u : units) stamped.push_back({u->list_stamp, u});
+  std::sort(stamped.begin(), stamped.end(),
+            [](const std::pair<uint64_t, unit*>& a, const std::pair<uint64_t, unit*>& b) { return a.first > b.first; });
+  for (size_t i = 0; i < units.size(); ++i) units[i] = stamped[i].second;
+}
+
+// The units of the map's list on hexes of the set, by a walk of the list.
+void walk_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& into) {
+  into.clear();
+  int guard = 0;
+  for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+    if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) into.push_back(u);
+}
+
+// units_on_hex_set worked out from the index (or the list).
+void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t* set, int last,
+                     std::vector<unit*>& out) {
+  // The list is walked where it holds fewer units than the set holds hexes.
+  size_t listed = 0, in_set = 0;
+  for (const std::vector<place_entry>& block : p.blocks) listed += block.size();
+  for (int w = 0; w * 32 <= last; ++w) in_set += static_cast<size_t>(__builtin_popcount(set[w]));
+  if (listed < in_set) {
+    walk_hex_set(map, set, out);
+    return;
+  }
+  out.clear();
+  // The hexes of the set, a word of it at a time; each unit is taken at the
+  // hex it stands on.
+  for (int w = 0; w * 32 <= last; ++w)
+    for (uint32_t bits = set[w]; bits != 0; bits &= bits - 1) {
+      const int h = w * 32 + __builtin_ctz(bits);
+      if (h > last) break;
+      const HexState& s = map->hexes[static_cast<size_t>(h)];
+      for (unit* u : {s.ground, s.air})
+        if (u != nullptr && u->hex == h && u->place_map == map && u->place_block >= 0) out.push_back(u);
+    }
+  sort_by_list(out);
+}
+
+// More hexes than these turned in or out of the set, or more units moved,
+// and the answer is worked out afresh.
+constexpr size_t kPatchedMost = 256;
+
+bool on_set(const map_record* map, const unit* u, const uint32_t* set) {
+  return u->place_map == map && u->place_block >= 0 && indexable(map, u->hex) &&
+         (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0;
+}
+
+// Brings a kept answer up to date: the units that changed places since it
+// was kept and those on hexes that turned in or out of the set are taken
+// out and, where they now stand on the set, put back at their place in the
+// list's order; every other unit stands where it stood, in the same order.
+// False when too much changed.
+bool patch_answer(const map_record* map, const map_places& p, const uint32_t* set, int last, const set_answer& a,
+                  std::vector<unit*>& out, std::vector<uint64_t>& stamps) {
+  if (a.changes < g_touched_from) return false;
+  static std::vector<unit*> dirty;
+  dirty.clear();
+  const auto first = std::upper_bound(g_touched.begin(), g_touched.end(), a.changes,
+                                      [](uint64_t c, const touched_unit& t) { return c < t.changes; });
+  if (static_cast<size_t>(g_touched.end() - first) > kPatchedMost) return false;
+  for (auto it = first; it != g_touched.end(); ++it) dirty.push_back(it->u);
+  size_t turned = 0;
+  for (size_t w = 0; w < a.words.size(); ++w)
+    for (uint32_t bits = a.words[w] ^ set[w]; bits != 0; bits &= bits - 1) {
+      const int h = static_cast<int>(w * 32) + __builtin_ctz(bits);
+      if (h > last) break;
+      if (++turned > kPatchedMost) return false;
+      for (const place_entry& e : p.blocks[static_cast<size_t>(block_of(p, h))])
+        if (e.hex == h) dirty.push_back(e.u);
+    }
+  std::sort(dirty.begin(), dirty.end());
+  dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+  static std::vector<unit*> back;
+  back.clear();
+  for (unit* u : dirty)
+    if (on_set(map, u, set)) back.push_back(u);
+  sort_by_list(back);
+  out.clear();
+  stamps.clear();
+  auto take = [&](unit* u, uint64_t stamp) {
+    out.push_back(u);
+    stamps.push_back(stamp);
+  };
+  size_t next_back = 0;
+  for (size_t i = 0; i < a.units.size(); ++i) {
+    unit* u = a.units[i];
+    if (std::binary_search(dirty.begin(), dirty.end(), u)) continue;
+    for (; next_back < back.size() && back[next_back]->list_stamp > a.stamps[i]; ++next_back)
+      take(back[next_back], back[next_back]->list_stamp);
+    take(u, a.stamps[i]);
+  }
+  for (; next_back < back.size(); ++next_back) take(back[next_back], back[next_back]->list_stamp);
+  return true;
+}
+
+}  // namespace
+
+bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
+  if (set == nullptr || map == nullptr) return false;
+  map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  const int last = std::min(map->last_hex, static_cast<int>(map->hexes.size()) - 1);
+  const size_t words = last >= 0 ? static_cast<size_t>(last / 32 + 1) : 0;
+  // Asked again of the same set with nothing moved since: the last answer.
+  set_answer* kept = nullptr;
+  for (set_answer& a : g_set_answers)
+    if (a.map == map && a.set == set && a.changes == g_changes && a.words.size() == words &&
+        std::equal(a.words.begin(), a.words.end(), set)) {
+      kept = &a;
+      break;
+    }
+  if (kept != nullptr) {
+    out = kept->units;
+  } else {
+    // Kept in the entry of the same set, else in the next one round.
+    set_answer* a = nullptr;
+    for (set_answer& e : g_set_answers)
+      if (e.map == map && e.set == set) a = &e;
+    static std::vector<uint64_t> stamps;
+    if (a == nullptr || a->words.size() != words || !patch_answer(map, *p, set, last, *a, out, stamps)) {
+      find_on_hex_set(map, *p, set, last, out);
+      stamps.clear();
+      for (const unit* u : out) stamps.push_back(u->list_stamp);
+    }
+    if (a == nullptr) {
+      a = &g_set_answers[g_next_set_answer];
+      g_next_set_answer = (g_next_set_answer + 1) % kSetAnswers;
+    }
+    a->map = map;
+    a->set = set;
+    a->changes = g_changes;
+    a->words.assign(set, set + words);
+    a->units = out;
+    a->stamps.swap(stamps);
+  }
+#ifdef KV_VERIFY_CACHES
+  std::vector<unit*> walked;
+  walk_hex_set(map, set, walked);
+  KV_VERIFY_CACHE(walked == out, "units on a set of hexes");
+#endif
+  return true;
+}
