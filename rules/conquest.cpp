@@ -28,6 +28,7 @@
 #include "world/map_screens.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
+#include "world/cargo.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void change_hands(unit* u, int race, int first_check) {
   players[slot].units = u;
   u->owner = slot;
   u->type = nt;
+  note_cargo_badge_change();
 }
 
 // The first unit of another race on the planet that is no installation;

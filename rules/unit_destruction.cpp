@@ -32,6 +32,7 @@
 #include "rules/movement.h"
 #include "world/sight.h"
 #include "rules/unit_commands.h"
+#include "world/cargo.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void leave_cargo_chain(unit* u) {
     if (p->next_in_cargo == u) {
       p->next_in_cargo = u->next_in_cargo;
       u->next_in_cargo = nullptr;
+      note_cargo_badge_change();
       return;
     }
   }
@@ -148,6 +150,7 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   if (!is_ground_unit(u) && u->type->capacity > 0) {
     unit* cargo = u->next_in_cargo;
     u->next_in_cargo = nullptr;
+    note_cargo_badge_change();
     while (cargo != nullptr) {
       unit* next = cargo->next_in_cargo;
       kill_unit(selection, cargo, disband);

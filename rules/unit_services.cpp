@@ -421,6 +421,7 @@ int upgrade_unit(unit_selection_record*, unit* u, int levels, int redraw, int me
     // The unit takes the new type; the types themselves never change, so
     // fuel and ammunition stay within the new type's maxima.
     u->type = &unit_types[next];
+    note_cargo_badge_change();
     u->fuel = std::min(u->fuel, u->type->max_fuel);
     u->ammo = std::min(u->ammo, u->type->max_ammo);
     ++gained;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
@@ -76,9 +77,55 @@ void show_cargo_badge(unit* u) {
     tactical_hex_add_level(space_map.view, u->hex, the_rules.cargo_count(u));
 }
 
+namespace {
+
+// Counts the changes of cargo chains, owners and types.
+uint64_t g_cargo_badge_changes = 0;
+
+// What the badges' last walk read: while all of it stays, a walk leaves
+// every level as it is.
+struct badge_walk {
+  bool done = false;
+  const tactical_map* view = nullptr;
+  const tactical_hex* cells = nullptr;
+  size_t cell_count = 0;
+  const unit* head = nullptr;
+  int columns = 0, rows = 0, last_hex = 0;
+  int slot = 0;
+  uint64_t places = 0, unit_changes = 0, level_writes = 0;
+
+  bool operator==(const badge_walk&) const = default;
+};
+badge_walk g_last_walk;
+
+badge_walk badge_walk_now() {
+  const tactical_map* view = space_map.view;
+  return badge_walk{true,
+                    view,
+                    view != nullptr ? view->cells.data() : nullptr,
+                    view != nullptr ? view->cells.size() : 0,
+                    space_map.units,
+                    space_map.columns,
+                    space_map.rows,
+                    space_map.last_hex,
+                    game_state.viewing_slot,
+                    unit_places_changes_on(&space_map),
+                    g_cargo_badge_changes,
+                    tactical_level_writes()};
+}
+
+}  // namespace
+
+void note_cargo_badge_change() { ++g_cargo_badge_changes; }
+
 void show_cargo_badges() {
+  if (g_last_walk == badge_walk_now()) {
+    KV_VERIFY_CACHE(cargo_badges_shown(), "the cargo badges kept from the last walk");
+    return;
+  }
   int guard = 0;
   for (unit* u = space_map.units; u != nullptr && ++guard <= MAX_HEXES * 2; u = u->next_on_map) show_cargo_badge(u);
+  g_last_walk = badge_walk_now();
 }
 
 bool cargo_badges_shown() {
@@ -114,6 +161,7 @@ void remove_from_cargo(unit* u, unit* transport) {
     if (p->next_in_cargo == u) {
       p->next_in_cargo = u->next_in_cargo;
       u->next_in_cargo = nullptr;
+      note_cargo_badge_change();
       return;
     }
   }
@@ -134,6 +182,7 @@ void load_unit(unit* u, unit* transport) {
   unlink_unit_from_map(u);
   u->next_in_cargo = transport->next_in_cargo;
   transport->next_in_cargo = u;
+  note_cargo_badge_change();
   u->carrier = transport;
   erase_unit_from_cell(old_map, u);
   u->hex = -1;
@@ -377,6 +426,7 @@ int change_unit_owner(unit* u, int race) {
   new_owner->units = u;
   u->owner = slot;
   u->type = nt;
+  note_cargo_badge_change();
   return 1;
 }
 

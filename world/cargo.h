@@ -45,8 +45,14 @@ int can_buy_unit(map_record* map, int slot, int type_index);
 // The level badge of a space unit's hex: cleared, and for a transport of the
 // viewing player its cargo count (a player never sees another's cargo).
 void show_cargo_badge(unit* u);
-// The badges of every unit of the space map.
+// The badges of every unit of the space map. Asked again with nothing they
+// hang on changed since (the viewing slot, the space map's list and places,
+// any cargo chain, owner or type, any cell level, the view), the badges
+// stand as the last walk left them and are not walked again.
 void show_cargo_badges();
+// A cargo chain, a unit's owner or its type changed: the next
+// show_cargo_badges walks the units again.
+void note_cargo_badge_change();
 // Whether every badge of the space map is as show_cargo_badges would leave
 // it (checks of the callers that keep the badges drawn).
 bool cargo_badges_shown();

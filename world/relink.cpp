@@ -113,6 +113,7 @@ kv::flat_set<const unit*> keep_units(const std::vector<unit*>& pass) {
       u->view = space_map.view;
     }
     u->owner = owner;
+    note_cargo_badge_change();
     if (!is_ground_unit(u) && type_class(u->type) == kSpaceClassMannedTorpedo) u->ammo = 1;
     kept.insert(u);
   }
@@ -122,6 +123,7 @@ kv::flat_set<const unit*> keep_units(const std::vector<unit*>& pass) {
     const int owner = slot_of_race(type_race(u->type));
     if (!kept.count(c) || type_race(c->type) != type_race(u->type) || !valid_slot(owner)) continue;
     u->owner = owner;
+    note_cargo_badge_change();
     u->next_on_map = nullptr;
     u->map = nullptr;
     u->view = nullptr;
@@ -163,6 +165,7 @@ void relink_unit_lists(const std::vector<unit*>& pass, const kv::flat_set<const 
   for (unit* u : pass)
     if (kept.count(u) && u->map != nullptr) u->next_in_cargo = nullptr;
   for (auto& [c, members] : by_carrier) c->next_in_cargo = link_like(members, old_cargo_of(c), &unit::next_in_cargo, guard);
+  note_cargo_badge_change();
   for (int s = 0; s < MAX_PLAYERS; ++s)
     players[s].units = link_like(by_owner[s], players[s].units, &unit::next_of_owner, guard);
 }

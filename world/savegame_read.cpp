@@ -628,6 +628,7 @@ void place_asteroids(staged_game& g) {
 
 // The links of the units, the cities, the game state and the players.
 void install_links(staged_game& g, int planets) {
+  note_cargo_badge_change();
   for (staged_unit& s : g.units) {
     unit* u = static_cast<unit*>(translate<unit>(g, s.id, KIND_UNIT));
     u->carrier = translate<unit>(g, s.carrier, KIND_UNIT);

@@ -241,7 +241,16 @@ void tactical_hex_set_marker(tactical_map* view, int hex, int frame, const char*
   view->alt_marker_shapes = alt;
 }
 
+namespace {
+uint64_t g_level_writes = 0;
+}  // namespace
+
+uint64_t tactical_level_writes() { return g_level_writes; }
+
+void count_tactical_level_write() { ++g_level_writes; }
+
 void tactical_hex_set_level(tactical_map* view, int hex, int level) {
+  ++g_level_writes;
   if (tactical_hex* c = checked_cell(view, hex, 772)) c->level = level & 7;
 }
 
@@ -249,6 +258,7 @@ void tactical_hex_add_level(tactical_map* view, int hex, int delta) {
   tactical_hex* c = checked_cell(view, hex, 3846);
   if (c == nullptr) return;
   KV_CHECK(view == space_map.view, 3864);
+  ++g_level_writes;
   c->level = std::clamp(c->level + delta, 0, 7);
 }
 
@@ -317,6 +327,7 @@ void tactical_hex_move_unit(tactical_map* view, int from, int to) {
   a->icon1 = a->icon2 = 0;
   if (b->selected) view->selected_hex = to;
   if (view == space_map.view) {
+    ++g_level_writes;
     b->level = a->level;
     a->level = 0;
   }
@@ -360,6 +371,7 @@ void tactical_hex_stash_unit(tactical_map* view, int hex, int mode) {
         cell->icon1 = s.icon1;
         cell->icon2 = s.icon2;
         cell->level = s.level;
+        ++g_level_writes;
         s = stashed_unit{};
       }
     return;

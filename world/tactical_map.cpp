@@ -45,6 +45,7 @@ tactical_map* tactical_map_create(int columns, int rows) {
   v->rows = std::max(rows, 0);
   v->cells.resize(static_cast<size_t>(v->columns) * static_cast<size_t>(v->rows));
   v->in_view.assign(v->cells.size(), 0);
+  count_tactical_level_write();
   return v;
 }
 

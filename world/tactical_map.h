@@ -193,6 +193,12 @@ constexpr int kBattleIcon = 1;
 void tactical_hex_set_marker(tactical_map* view, int hex, int frame, const char* shapes, const char* alt_shapes);
 void tactical_hex_set_level(tactical_map* view, int hex, int level);
 void tactical_hex_add_level(tactical_map* view, int hex, int delta);
+// Counts the writes of any view's cell levels (a level set or added, moved
+// with a unit, put back, read from a file, a view made): levels seen at one
+// count stand while it stays.
+uint64_t tactical_level_writes();
+// One more write of a cell level (the view's own files).
+void count_tactical_level_write();
 void tactical_hex_set_target(tactical_map* view, int hex, int on);
 // The sight tint: ignored for a locked view and while the shown view is not
 // the current map's, unless the view is the space map's (a hex outside the

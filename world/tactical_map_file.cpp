@@ -63,6 +63,7 @@ void apply_cell_flags(tactical_hex& c, uint32_t f) {
   c.icon2 = (f & CELL_ICON_B) ? 1 : 0;
   c.icon1 = (f & CELL_ICON_A) ? 1 : 0;
   c.level = static_cast<int>((f >> CELL_LEVEL_SHIFT) & 7);
+  count_tactical_level_write();
   c.unit_mirror = f & CELL_UNIT_MIRROR;
   c.unit2_mirror = f & CELL_UNIT2_MIRROR;
 }

@@ -19,6 +19,7 @@
 #include "world/map_screens.h"
 #include "world/unit_selection.h"
 #include "world/unit_types.h"
+#include "world/cargo.h"
 
 unit* unit_free_list = nullptr;
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};
@@ -204,6 +205,7 @@ void give_starting_tech_level(unit* u, const unit_type* type, int race) {
                          : space_type_table[race][type->unit_class][level];
     if (t >= 0 && t < num_unit_types) {
       u->type = &unit_types[t];
+      note_cargo_badge_change();
       u->fuel = u->type->max_fuel;
       u->ammo = u->type->max_ammo;
       break;
@@ -259,6 +261,7 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   u->magic = UNIT_MAGIC;
   u->id = game_state.next_unit_id++;
   u->type = type;
+  note_cargo_badge_change();
   u->map = map;
   u->view = map->view;
   u->hex = hex;

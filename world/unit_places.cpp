@@ -44,9 +44,16 @@ uint64_t g_list_changes = 0;
 // afresh.
 constexpr size_t kTouchedKept = 4096;
 
-// One change of the index, made by the unit.
-void count_change(unit* u) {
+int slot_of(const map_record* map);
+
+// The changes of each map's places, as g_changes counts them all.
+uint64_t g_map_changes[MAX_PLANETS + 1] = {};
+
+// One change of the index, made by the unit on the map.
+void count_change(unit* u, const map_record* map) {
   ++g_changes;
+  const int slot = slot_of(map);
+  if (slot >= 0) ++g_map_changes[slot];
   if (g_touched.size() >= kTouchedKept) {
     g_touched.clear();
     g_touched_from = g_changes;
@@ -57,6 +64,7 @@ void count_change(unit* u) {
 // A change of the index no single unit made: every kept answer is stale.
 void count_change_of_all() {
   ++g_changes;
+  for (uint64_t& c : g_map_changes) ++c;
   g_touched.clear();
   g_touched_from = g_changes;
 }
@@ -80,7 +88,7 @@ void drop(std::vector<place_entry>& block, const unit* u) {
 }
 
 void put(map_places& p, const map_record* map, unit* u) {
-  count_change(u);
+  count_change(u, map);
   u->place_block = block_of(p, u->hex);
   u->place_map = map;
   std::vector<place_entry>& block = p.blocks[static_cast<size_t>(u->place_block)];
@@ -157,7 +165,7 @@ map_places* unit_places_index::places_of(const map_record* map) {
 
 void unit_places_enter(unit* u) {
   if (u == nullptr) return;
-  count_change(u);
+  count_change(u, u->map);
   ++g_list_changes;
   unit_places_leave(u);
   // Places read again from the list now read the unit with it.
@@ -174,13 +182,13 @@ void unit_places_leave(unit* u) {
   ++g_list_changes;  // a freed record leaves, whether placed or not
   if (u->place_block < 0) {
     if (u->place_map == nullptr) return;
-    count_change(u);
+    count_change(u, u->place_map);
     const int slot = slot_of(u->place_map);
     if (slot >= 0) drop(g_places[slot].unplaced, u);
     u->place_map = nullptr;
     return;
   }
-  count_change(u);
+  count_change(u, u->place_map);
   const int slot = slot_of(u->place_map);
   if (slot >= 0) {
     map_places& p = g_places[slot];
@@ -192,7 +200,7 @@ void unit_places_leave(unit* u) {
 
 void unit_places_follow(unit* u) {
   if (u == nullptr || u->place_map == nullptr) return;
-  count_change(u);  // a move within a block changes the answers too
+  count_change(u, u->place_map);  // a move within a block changes the answers too
   const map_record* map = u->place_map;
   map_places* p = map == u->map ? places_of(map) : nullptr;
   if (u->place_block < 0) {
@@ -220,6 +228,11 @@ void unit_places_follow(unit* u) {
 uint64_t unit_places_list_changes() { return g_list_changes; }
 
 uint64_t unit_places_changes() { return g_changes; }
+
+uint64_t unit_places_changes_on(const map_record* map) {
+  const int slot = slot_of(map);
+  return slot >= 0 ? g_map_changes[slot] : g_changes;
+}
 
 void unit_places_rebuild() {
   count_change_of_all();
