@@ -98,6 +98,12 @@ struct badge_walk {
 };
 badge_walk g_last_walk;
 
+// The transports that stood last of the list on their hexes at the last
+// walk: every other unit's hex was left without a badge, whoever views.
+std::vector<unit*> g_badge_transports;
+// The last unit of the list on each hex, as the walk goes.
+std::vector<const unit*> g_last_on_hex;
+
 badge_walk badge_walk_now() {
   const tactical_map* view = space_map.view;
   return badge_walk{true,
@@ -119,12 +125,34 @@ badge_walk badge_walk_now() {
 void note_cargo_badge_change() { ++g_cargo_badge_changes; }
 
 void show_cargo_badges() {
-  if (g_last_walk == badge_walk_now()) {
+  badge_walk now = badge_walk_now();
+  if (g_last_walk == now) {
     KV_VERIFY_CACHE(cargo_badges_shown(), "the cargo badges kept from the last walk");
     return;
   }
+  badge_walk same_but_viewer = g_last_walk;
+  same_but_viewer.slot = now.slot;
+  if (same_but_viewer == now) {
+    // Only the viewer changed: only the hexes whose last unit is a
+    // transport of the old or the new viewer show another badge.
+    const int old_slot = g_last_walk.slot;
+    for (unit* u : g_badge_transports)
+      if (u->owner == old_slot || u->owner == now.slot) show_cargo_badge(u);
+    KV_VERIFY_CACHE(cargo_badges_shown(), "the cargo badges of a new viewer");
+    g_last_walk = badge_walk_now();
+    return;
+  }
+  g_badge_transports.clear();
+  const size_t cells = now.cell_count;
+  if (g_last_on_hex.size() < cells) g_last_on_hex.resize(cells);
   int guard = 0;
-  for (unit* u = space_map.units; u != nullptr && ++guard <= MAX_HEXES * 2; u = u->next_on_map) show_cargo_badge(u);
+  for (unit* u = space_map.units; u != nullptr && ++guard <= MAX_HEXES * 2; u = u->next_on_map) {
+    show_cargo_badge(u);
+    if (space_map.view == nullptr || !hex_on_map(&space_map, u->hex) || static_cast<size_t>(u->hex) >= cells) continue;
+    g_last_on_hex[static_cast<size_t>(u->hex)] = u;
+    if (is_transport(u)) g_badge_transports.push_back(u);
+  }
+  std::erase_if(g_badge_transports, [](const unit* u) { return g_last_on_hex[static_cast<size_t>(u->hex)] != u; });
   g_last_walk = badge_walk_now();
 }
 
