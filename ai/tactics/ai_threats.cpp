@@ -197,6 +197,9 @@ bool threatened(const classify_context& x, int hex) {
     if (answered) return marked;
   }
   for (const threat& t : *x.candidates) {
+    // One whose column lies beyond its reach lies as far at least.
+    const int r = reach_of(x, t);
+    if (t.kind != threat::always && t.col >= 0 && (t.col - col > r || col - t.col > r)) continue;
     const int d = t.col < 0 ? 2 : col_row_distance(col, row, t.col, t.row);
     switch (t.kind) {
       case threat::own_tender:
