@@ -197,6 +197,9 @@ bool threatened(const classify_context& x, int hex) {
     if (answered) return marked;
   }
   for (const threat& t : *x.candidates) {
+    // One whose column lies beyond its reach lies as far at least.
+    const int r = reach_of(x, t);
+    if (t.kind != threat::always && t.col >= 0 && (t.col - col > r || col - t.col > r)) continue;
     const int d = t.col < 0 ? 2 : col_row_distance(col, row, t.col, t.row);
     switch (t.kind) {
       case threat::own_tender:
@@ -225,7 +228,11 @@ verdict judge(const classify_context& x, int hex) {
     const map_record* planet = nullptr;
     const int rows = x.map->rows;
     const int col = rows > 0 ? hex / rows : 0, row = rows > 0 ? hex % rows : 0;
-    for (const classify_context::near_planet& n : *x.planets) {  // the nearest planet, the first of equals
+    // The nearest planet, the first of equals; only one nearer than the
+    // radius counts, so one whose column lies the radius or more away (as
+    // far at least) is passed over.
+    for (const classify_context::near_planet& n : *x.planets) {
+      if (n.col >= 0 && (n.col - col >= x.radius || col - n.col >= x.radius)) continue;
       const int dp = n.col >= 0 ? col_row_distance(col, row, n.col, n.row) : x.distance(hex, n.p->planet_hex);
       if (dp < d) {
         d = dp;
@@ -267,9 +274,25 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     if (hex_on_map(x.map, hexes[i])) reach = std::max(reach, from_unit.to(hexes[i]));
   near_candidates.clear();
   const int candidate_reach = reach + std::max(x.radius, 2);
+  // A hex of the map lies at least as far from the unit as their columns lie
+  // apart, and the hexes are numbered column by column: a hex of the map
+  // outside the band of columns within `kept` of the unit's is passed over
+  // without its distance.
+  const int kept = std::max(candidate_reach, 3);
+  int32_t band_low = 0, band_high = -1, map_hexes = 0;
+  if (x.map->rows > 0 && hex_on_map(x.map, x.u->hex)) {
+    const int rows = x.map->rows, uc = x.u->hex / rows;
+    map_hexes = x.map->last_hex + 1;
+    band_low = std::max(uc - kept, 0) * rows;
+    band_high = (uc + kept + 1) * rows;
+  }
   for (int i = 0; i < candidate_count; ++i) {
     unit* c = candidates[i];
     if (c == nullptr || !c->live() || c->hex < 0) continue;  // carried units threaten nothing here
+    if (c->hex < map_hexes && (c->hex < band_low || c->hex >= band_high)) {
+      KV_VERIFY_CACHE(from_unit.to(c->hex) > kept, "a candidate outside the band of columns lies beyond reach");
+      continue;
+    }
     const int d = from_unit.to(c->hex);
     if (d > candidate_reach && d > 3) continue;
     threat t{c, threat::plain, -1, 0};
@@ -293,9 +316,12 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
   near_planets.clear();
   if (x.planet_rule) {
     if (num_planet_maps <= 0) the_rules.nearest_planet(x.u->hex, nullptr);  // fatal: no planet
+    // A planet of the map counts for a listed hex only when nearer to it
+    // than the radius.
     for (int i = 0; i < num_planet_maps; ++i)
       if (const int h = planet_maps[i].planet_hex; from_unit.to(h) <= reach + x.radius) {
         const bool measured = x.map->rows > 0 && hex_on_map(x.map, h);
+        if (measured && from_unit.to(h) >= reach + x.radius) continue;
         near_planets.push_back({&planet_maps[i], measured ? h / x.map->rows : -1, measured ? h % x.map->rows : 0});
       }
   }

@@ -245,6 +245,40 @@ TEST_F(Threats, FarCandidatesAndPlanetsChangeNothing) {
   EXPECT_EQ((std::vector<int32_t>{at(21, 15), at(19, 13)}), near_only);
 }
 
+// A hostile ship threatens a hex within the radius, a planet the hexes
+// nearer than the radius, however far the unit's columns lie from them.
+TEST_F(Threats, ThreatsAtTheEdgeOfTheirReach) {
+  unit* u = armed(0, 3, at(20, 15));
+  const int right = at(22, 15), left = at(18, 15);
+  const std::vector<int32_t> both = {right, left};
+  place_planet(1, at(5, 28));
+  planet_maps[1].owner = 1;
+  struct Case {
+    const char* what;
+    int col;
+    bool planet;
+    std::vector<int32_t> left;
+  } cases[] = {
+      {"an enemy 2 right of the right hex", 24, false, {left}},
+      {"an enemy 3 right of it", 25, false, both},
+      {"an enemy 2 left of the left hex", 16, false, {right}},
+      {"an enemy 3 left of it", 15, false, both},
+      {"an own planet next to the right hex", 23, true, {left}},
+      {"an own planet 2 right of it", 24, true, both},
+      {"an own planet next to the left hex", 17, true, {right}},
+      {"an own planet 2 left of it", 16, true, both},
+  };
+  for (const Case& c : cases) {
+    place_planet(0, c.planet ? at(c.col, 15) : at(5, 5));
+    planet_maps[0].owner = 0;
+    std::vector<unit*> enemies;
+    if (!c.planet) enemies.push_back(armed(1, 3, at(c.col, 15)));
+    EXPECT_EQ(c.left, filter(u, 2, both, enemies, 1, 0)) << c.what;
+    if (!c.planet) kill_unit(&unit_selection, enemies[0], 1);
+    space_map.hexes[static_cast<size_t>(at(c.col, 15))].flags &= ~HEX_PLANET;
+  }
+}
+
 // Many hexes judged at once give what each judged alone gives, with the
 // same predictions asked in the same order, after moves and deaths too.
 TEST_F(Threats, ManyHexesAreJudgedAsEachAlone) {
