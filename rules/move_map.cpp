@@ -293,22 +293,35 @@ bool mark_in_any_order(const unit* mover, const map_record* map, const int32_t* 
 }
 
 // mark_zones_of_control as far as reach from the mover's hex: there every
-// mark is the whole walk's, made from the units within reach + 2 (their
-// marks are as in list order, the units taken in that order where it
-// matters); farther out marks may be missing. False (nothing done) when the
-// place index cannot answer for the map.
+// mark is the whole walk's, made from the units near enough to leave one
+// (their marks are as in list order, the units taken in that order where it
+// matters); farther out marks may be missing. A hex's marks come from the
+// units within a hex of it, and from two hexes away only through a ship,
+// whose hex another unit may have marked blocking first (a Military
+// Complex's hex beside it): where no ship of another player stands near, the
+// units within reach + 1 are enough, else those within reach + 2 are taken.
+// False (nothing done) when the place index cannot answer for the map.
 bool mark_zones_near(const unit* mover, int reach) {
   map_record* map = current_map;
   KV_CHECK(mover->map == map && map != nullptr, 4032);
   KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
-  if (!unit_candidates_near_hex(map, mover->hex, reach + 2, near_units)) return false;
-  // The units' marks reach a hex past them; the search stays within reach.
-  clear_for(mover, map, reach + 3);
   const int32_t* table = play_area_neighbours(map);
+  // A planet map holds no ships in a war: its units within reach + 1 first.
+  int radius = map->is_space() ? reach + 2 : reach + 1;
+  if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
+  // The units' marks reach a hex past them; the search stays within reach.
+  clear_for(mover, map, radius + 1);
+  bool in_any_order = mark_in_any_order(mover, map, table);
+  if (radius == reach + 1 && marked_foreign_ship) {
+    radius = reach + 2;
+    if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
+    clear_for(mover, map, radius + 1);
+    in_any_order = mark_in_any_order(mover, map, table);
+  }
   bool in_order = false;
-  if (!mark_in_any_order(mover, map, table)) {
-    if (!units_near_hex(map, mover->hex, reach + 2, near_units)) return false;
-    clear_for(mover, map, reach + 3);
+  if (!in_any_order) {
+    if (!units_near_hex(map, mover->hex, radius, near_units)) return false;
+    clear_for(mover, map, radius + 1);
     for (const unit* u : near_units) mark_unit(u, mover, map, table);
     in_order = true;
   }
@@ -317,8 +330,8 @@ bool mark_zones_near(const unit* mover, int reach) {
     // The same marks as the units taken in list order, everywhere.
     static move_map_entry any_order[MAX_HEXES];
     std::memcpy(any_order, move_map, sizeof move_map);
-    KV_VERIFY_CACHE(units_near_hex(map, mover->hex, reach + 2, near_units), "units near a mover");
-    clear_for(mover, map, reach + 3);
+    KV_VERIFY_CACHE(units_near_hex(map, mover->hex, radius, near_units), "units near a mover");
+    clear_for(mover, map, radius + 1);
     for (const unit* u : near_units) mark_unit(u, mover, map, table);
     KV_VERIFY_CACHE(std::memcmp(any_order, move_map, sizeof move_map) == 0, "zones of control in any order");
   }

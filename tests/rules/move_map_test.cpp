@@ -8,6 +8,7 @@
 
 #include "tests/rules/move_fixture.h"
 #include "tests/support/built_data.h"
+#include "world/unit_places.h"
 
 namespace {
 
@@ -325,6 +326,101 @@ TEST_F(WideMoveMap, GroundAndAirUnitsAndAComplexMarkAsInTheWholeWalk) {
   EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
   u->movement_used = 3;
   EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
+}
+
+// On a planet the marks within reach come from the units within a hex more;
+// a ship of another side there (none stands on a planet in a war) may take
+// its blocking from a Military Complex one hex farther out.
+TEST_F(WideMoveMap, OnAPlanetUnitsAtTheEdgeOfTheReachMarkAsInTheWholeWalk) {
+  tactical_map_free(planet().view);
+  make_map(planet(), 0, 40, 30);
+  enter(planet());
+  const int centre = 20 * 30 + 15;
+  unit* u = ready(planet(), centre, T_INFANTRY);  // 4 points: reach 5
+  const int types[] = {T_INFANTRY_B, T_INFANTRY, T_AIR_B, T_COMPLEX_B, T_AIR, T_COMPLEX, T_MINE_B};
+  // The hex's slot of the type's layer is free (a complex's extra hexes too).
+  auto free_for = [&](int hex, int type) {
+    const bool air = type == T_AIR || type == T_AIR_B;
+    std::vector<int> hexes{hex};
+    if (type == T_COMPLEX || type == T_COMPLEX_B)
+      for (int slot : {SLOT_RIGHT_UPPER, SLOT_RIGHT_LOWER}) hexes.push_back(neighbour(planet(), hex, slot));
+    for (int h : hexes)
+      if (h < 0 || (air ? hs(planet(), h).air : hs(planet(), h).ground) != nullptr) return false;
+    return true;
+  };
+  std::vector<unit*> others;
+  int k = 0;
+  for (int slot = 0; slot < 6; ++slot)
+    for (int steps : {4, 5, 6, 7, 8}) {
+      const int hex = away(planet(), centre, slot, steps), type = types[k++ % 7];
+      if (free_for(hex, type)) others.push_back(ready(planet(), hex, type));
+    }
+  EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
+
+  // Units come nearer and go farther, some are destroyed.
+  for (size_t i = 0; i < others.size(); i += 3) {
+    unit* o = others[i];
+    if (is_installation(o)) continue;
+    const bool far = the_rules.map_hex_distance(&planet(), centre, o->hex) > 5;
+    const int to = far ? away(planet(), o->hex, static_cast<int>(i / 3) % 6, 2) : away(planet(), o->hex, 1, 3);
+    if (to >= 0 && free_for(to, o->type == &unit_types[T_AIR] || o->type == &unit_types[T_AIR_B] ? T_AIR : T_INFANTRY))
+      relocate_unit_layer(o, o->hex, to);
+  }
+  for (size_t i = 1; i < others.size(); i += 4) {
+    unlink_unit_from_map(others[i]);
+    unlink_unit_from_player(others[i]);
+    release_unit_record(others[i]);
+    others[i] = nullptr;
+  }
+  EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
+  const std::vector<int> to = reachable_hexes(u);
+  ASSERT_FALSE(to.empty());
+  move_selected_unit(to.back(), 0, 0);
+  expect_marks_of_whole_walk(planet(), u);
+  u->movement_used = 0;
+  EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
+  clear_move_range();
+  for (unit* o : others)
+    if (o != nullptr) unlink_unit_from_map(o);
+
+  // An own complex seven hexes off with an extra hex six off, where a ship
+  // of the other side stands: the ship blocks, and its neighbours five off
+  // are next to a blocking unit, only when the complex is listed ahead.
+  const int complex_hex = away(planet(), u->hex, 2, 7);
+  int shared = NO_HEX;
+  for (int slot : {SLOT_RIGHT_UPPER, SLOT_RIGHT_LOWER}) {
+    const int h = neighbour(planet(), complex_hex, slot);
+    if (the_rules.map_hex_distance(&planet(), u->hex, h) == 6) shared = h;
+  }
+  ASSERT_NE(NO_HEX, shared);
+  int next_to = NO_HEX;
+  for (int slot = 0; slot < 6; ++slot) {
+    const int h = neighbour(planet(), shared, slot);
+    if (the_rules.map_hex_distance(&planet(), u->hex, h) == 5) next_to = h;
+  }
+  ASSERT_NE(NO_HEX, next_to);
+  // A ship cannot be made on a planet: one is made in space and listed on
+  // the planet at the head of its list, as a saved game could have it.
+  auto ship_on_planet = [&](int hex) {
+    unit* s = ship(0, T_TRANSPORT_B);
+    unlink_unit_from_map(s);
+    s->map = &planet();
+    s->hex = hex;
+    s->next_on_map = planet().units;
+    planet().units = s;
+    unit_places_enter(s);
+    return s;
+  };
+  for (const bool complex_ahead : {true, false}) {
+    SCOPED_TRACE(complex_ahead);
+    // Made later, nearer the head.
+    unit* behind = complex_ahead ? ship_on_planet(shared) : ready(planet(), complex_hex, T_COMPLEX);
+    unit* ahead = complex_ahead ? ready(planet(), complex_hex, T_COMPLEX) : ship_on_planet(shared);
+    EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
+    EXPECT_EQ(complex_ahead, (mm(next_to).search_marks & MS_NEXT_TO_BLOCKING) != 0);
+    EXPECT_EQ(!complex_ahead, (mm(next_to).search_marks & MS_NEXT_TO_HIDDEN) != 0);
+    take_off({behind, ahead});
+  }
 }
 
 // On open explored space every step costs a point: a ship reaches the hexes
