@@ -45,7 +45,7 @@ std::vector<int> g_members[kMaxMoves];  // positions in g_list, in list order
 std::vector<int> g_front;               // the moved-to-front units, last first
 std::vector<int> g_back;                // the moved-to-back units, in order
 std::vector<int> g_order;               // the new list
-std::vector<class_key> g_keys;          // the listed units' classes
+std::vector<class_key> g_keys;          // the listed units' classes, in g_list's order
 
 // The list each owner's last call returned, with its units' classes. While
 // it is the owner's own list and nothing entered or left it or changed type
@@ -153,8 +153,9 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
   kept_list* kept = kept_order(head);
   if (kept_holds(kept, head)) {
     KV_VERIFY_CACHE(same_as_walked(*kept, head), "the kept order of a player's units");
+    g_keys.swap(kept->keys);
     for (size_t i = 0; i < kept->units.size(); ++i)
-      g_list.push_back({kept->units[i], named.of(kept->keys[i], moves, count)});
+      g_list.push_back({kept->units[i], named.of(g_keys[i], moves, count)});
   } else {
     g_keys.clear();
     size_t at = 0;
@@ -170,11 +171,6 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
       const class_key key = key_of(u);
       g_keys.push_back(key);
       g_list.push_back({u, named.of(key, moves, count)});
-    }
-    if (kept != nullptr) {
-      kept->keys.assign(g_keys.begin(), g_keys.end());
-      kept->units.clear();
-      for (const listed& l : g_list) kept->units.push_back(l.u);
     }
   }
   for (int k = 0; k < count; ++k) g_members[k].clear();
@@ -222,7 +218,6 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
   unit* new_head = g_list[g_order.front()].u;
   if (kept != nullptr) {
     // Both in the new order, read from the list's old order.
-    g_keys.assign(kept->keys.begin(), kept->keys.end());
     kept->units.clear();
     kept->keys.clear();
     for (int i : g_order) {
