@@ -86,6 +86,7 @@ void change_hands(unit* u, int race, int first_check) {
   players[slot].units = u;
   u->owner = slot;
   u->type = nt;
+  note_owner_list_change(slot);
   note_cargo_badge_change();
 }
 

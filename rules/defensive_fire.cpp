@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/bitset.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -20,6 +22,7 @@
 #include "world/map.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "rules/move_map.h"
 #include "rules/movement.h"
@@ -54,16 +57,33 @@ int support_range(const unit* u, const unit* attacker, const unit* target, bool 
 int collect_supporters(unit* attacker, unit* target, unit** out) {
   map_record* map = attacker->map;
   const bool ranged = !the_rules.units_adjacent(attacker, target);
-  int count = 0;
-  for (unit* u = map->units; u != nullptr && count < kMaxSupporters; u = u->next_on_map) {
+  auto supports = [&](const unit* u) {
     if (u->type == nullptr || is_installation(u) || u->type->race != target->type->race || u == target || u->ammo < 1)
-      continue;
+      return false;
     const int range = support_range(u, attacker, target, map->is_space());
-    if (range < 0 || the_rules.map_hex_distance(map, u->hex, attacker->hex) > range) continue;
-    if (!the_rules.hexes_adjacent(map, u->hex, target->hex) || u->has(UNIT_DEFENSIVE_FIRE)) continue;
-    if (ranged && !the_rules.hexes_adjacent(map, u->hex, attacker->hex)) continue;
-    out[count++] = u;
-  }
+    if (range < 0 || the_rules.map_hex_distance(map, u->hex, attacker->hex) > range) return false;
+    if (!the_rules.hexes_adjacent(map, u->hex, target->hex) || u->has(UNIT_DEFENSIVE_FIRE)) return false;
+    return !ranged || the_rules.hexes_adjacent(map, u->hex, attacker->hex);
+  };
+  auto walk = [&](unit** taken) {
+    int count = 0;
+    for (unit* u = map->units; u != nullptr && count < kMaxSupporters; u = u->next_on_map)
+      if (supports(u)) taken[count++] = u;
+    return count;
+  };
+  // A supporter stands beside the target: the units the place index finds
+  // near the target's hex (one ring more than a neighbour's distance), in
+  // the list's order, are the ones the walk over the whole list takes.
+  static std::vector<unit*> near;
+  if (!units_near_hex(map, target->hex, 2, near)) return walk(out);
+  int count = 0;
+  for (size_t i = 0; i < near.size() && count < kMaxSupporters; ++i)
+    if (supports(near[i])) out[count++] = near[i];
+#ifdef KV_VERIFY_CACHES
+  unit* walked[kMaxSupporters];
+  const int walked_count = walk(walked);
+  KV_VERIFY_CACHE(walked_count == count && std::equal(out, out + count, walked), "the supporters of a target");
+#endif
   return count;
 }
 

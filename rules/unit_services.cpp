@@ -422,6 +422,7 @@ int upgrade_unit(unit_selection_record*, unit* u, int levels, int redraw, int me
     // fuel and ammunition stay within the new type's maxima.
     u->type = &unit_types[next];
     note_cargo_badge_change();
+    note_owner_list_change(u->owner);
     u->fuel = std::min(u->fuel, u->type->max_fuel);
     u->ammo = std::min(u->ammo, u->type->max_ammo);
     ++gained;

@@ -4,6 +4,7 @@
 
 #include "base/game_state.h"
 #include "world/record_ids.h"
+#include "world/unit.h"
 
 map_record space_map;
 map_record planet_maps[MAX_PLANETS];
@@ -27,6 +28,7 @@ void clear_world_tables() {
   for (map_record& m : planet_maps) m = map_record{};
   num_planet_maps = 0;
   for (player& p : players) p = player{};
+  note_owner_list_change(-1);
   num_players = 0;
   for (int32_t& s : race_slot) s = 0;
   for (int32_t& h : race_has_player) h = 0;

@@ -168,6 +168,7 @@ void relink_unit_lists(const std::vector<unit*>& pass, const kv::flat_set<const 
   note_cargo_badge_change();
   for (int s = 0; s < MAX_PLAYERS; ++s)
     players[s].units = link_like(by_owner[s], players[s].units, &unit::next_of_owner, guard);
+  note_owner_list_change(-1);
 }
 
 // The cities' owners (the race of a unit standing on them) and lists. A

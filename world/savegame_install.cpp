@@ -190,6 +190,7 @@ void install_links(staged_game& g, int planets) {
     players[s].planets =
         map_position(g, g.players[s].planets_id, planets) >= 0 ? map_at(g, g.players[s].planets_id) : nullptr;
   }
+  note_owner_list_change(-1);
 }
 
 // Badges as the game draws them: never on an installation, and never on a

@@ -22,6 +22,20 @@
 #include "world/cargo.h"
 
 unit* unit_free_list = nullptr;
+
+namespace {
+uint64_t g_owner_list_changes[MAX_PLAYERS] = {};
+}  // namespace
+
+uint64_t owner_list_changes(int slot) { return valid_slot(slot) ? g_owner_list_changes[slot] : 0; }
+
+void note_owner_list_change(int slot) {
+  if (valid_slot(slot)) {
+    ++g_owner_list_changes[slot];
+    return;
+  }
+  for (uint64_t& n : g_owner_list_changes) ++n;
+}
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};
 int32_t ground_serials[7][NUM_GROUND_CLASSES] = {};
 
@@ -170,6 +184,7 @@ void link_new_unit(unit* u, map_record* map, int hex, int slot, int shown, const
   const bool complex = type->ground && type->unit_class == MILITARY_COMPLEX_CLASS;
   u->next_of_owner = players[slot].units;
   players[slot].units = u;
+  note_owner_list_change(slot);
   u->next_on_map = map->units;
   map->units = u;
   unit_places_enter(u);
@@ -206,6 +221,7 @@ void give_starting_tech_level(unit* u, const unit_type* type, int race) {
     if (t >= 0 && t < num_unit_types) {
       u->type = &unit_types[t];
       note_cargo_badge_change();
+      note_owner_list_change(u->owner);
       u->fuel = u->type->max_fuel;
       u->ammo = u->type->max_ammo;
       break;
@@ -329,6 +345,7 @@ void unlink_unit_from_player(unit* u) {
 void remove_from_player_list(unit* u, int slot) {
   KV_CHECK(valid_slot(slot) && players[slot].units != nullptr, 379);
   unlink_from(players[slot].units, u, &unit::next_of_owner);
+  note_owner_list_change(slot);
 }
 
 void end_unit_moves(unit* u, int redraw) {

@@ -102,6 +102,12 @@ void unlink_unit_from_map(unit* u);
 void unlink_unit_from_player(unit* u);
 // Takes the unit out of that player's list.
 void remove_from_player_list(unit* u, int slot);
+// Counts the changes of each player's unit list: a unit entering or leaving
+// it, the list linked anew, or one of its units taking another type. What is
+// kept of a list's order holds while the list's count stays.
+uint64_t owner_list_changes(int slot);
+// Tells of such a change of the slot's list; an invalid slot: of every list.
+void note_owner_list_change(int slot);
 // Spends the rest of the unit's movement this turn.
 void end_unit_moves(unit* u, int redraw);
 // The two status icons of the unit's cell: the first while it has not moved

@@ -69,6 +69,7 @@ void reset_world() {
   for (auto& row : game_state.races_met) std::fill(std::begin(row), std::end(row), 0);
   std::fill(std::begin(race_has_player), std::end(race_has_player), 0);
   std::fill(std::begin(race_slot), std::end(race_slot), 0);
+  note_owner_list_change(-1);
   unit_places_rebuild();
   game_state.option_bits |= OPT_WORLD_EMPTY;
 }
@@ -79,6 +80,7 @@ void remove_player_units(int slot, int kill) {
   while (kill && p.units != nullptr) {
     unit* u = p.units;
     p.units = u->next_of_owner;
+    note_owner_list_change(slot);
     unlink_unit_from_map(u);
     release_unit_record(u);
   }

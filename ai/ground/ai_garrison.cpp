@@ -262,8 +262,6 @@ void ai_ground_garrison(int race) {
   KV_CHECK(!planet->invasion_in_progress(), 1860);
   KV_CHECK(planet->owner == race, 4103);
   ground_work_begin(planet, race, false);
-  // At peace no installation is made, lost, captured or moved.
-  const ai_installation_walk_hold installations;
   garrison_turn g;
   g.planet = planet;
   g.race = race;

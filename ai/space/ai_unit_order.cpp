@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "ai/ai_util.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/idle.h"
 #include "base/memory.h"
+#include "world/map.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
 
@@ -22,6 +24,15 @@ int links(const unit* head) {
   return n;
 }
 
+// What a unit's move is read from.
+struct class_key {
+  int32_t unit_class;
+  int32_t ground;
+  bool operator==(const class_key&) const = default;
+};
+
+class_key key_of(const unit* u) { return {u->type->unit_class, u->type->ground}; }
+
 // The list in an array, with the move each unit's class is named in (-1
 // none); room kept from call to call.
 struct listed {
@@ -34,19 +45,45 @@ std::vector<int> g_members[kMaxMoves];  // positions in g_list, in list order
 std::vector<int> g_front;               // the moved-to-front units, last first
 std::vector<int> g_back;                // the moved-to-back units, in order
 std::vector<int> g_order;               // the new list
+std::vector<class_key> g_keys;          // the listed units' classes, in g_list's order
 
-// The list each owner's last call returned: the next call on the owner's
-// list walks it in much that order (units bought, lost or reordered since
-// aside), and reading the records ahead of the walk lets their loads
-// overlap. Only a guess, followed past a few units that entered or left:
-// any list is walked just the same.
-constexpr int kKeptLists = 16;
-std::vector<unit*> g_walked[kKeptLists];
+// The list each owner's last call returned, with its units' classes. While
+// it is the owner's own list and nothing entered or left it or changed type
+// since (the owner's count of list changes tells), the next call reads it
+// from here instead of walking the records. Otherwise the next call walks
+// the list in much that order (units bought, lost or reordered since aside),
+// and reading the records ahead of the walk lets their loads overlap: there
+// it is only a guess, followed past a few units that entered or left.
+struct kept_list {
+  std::vector<unit*> units;
+  std::vector<class_key> keys;
+  bool owners = false;  // the owner's own list, as the call left it
+  uint64_t changes = 0;  // the owner's count of list changes then
+};
+constexpr int kKeptLists = MAX_PLAYERS;
+kept_list g_walked[kKeptLists];
 constexpr size_t kReadAhead = 16;
 
-std::vector<unit*>* kept_order(const unit* head) {
+kept_list* kept_order(const unit* head) {
   return head->owner >= 0 && head->owner < kKeptLists ? &g_walked[head->owner] : nullptr;
 }
+
+bool owners_list(const unit* head) { return valid_slot(head->owner) && players[head->owner].units == head; }
+
+// The kept list stands for the list from head unchanged.
+bool kept_holds(const kept_list* kept, const unit* head) {
+  return kept != nullptr && kept->owners && !kept->units.empty() && kept->units.front() == head &&
+         owners_list(head) && kept->changes == owner_list_changes(head->owner);
+}
+
+#ifdef KV_VERIFY_CACHES
+bool same_as_walked(const kept_list& kept, const unit* head) {
+  size_t i = 0;
+  for (const unit* u = head; u != nullptr; u = u->next_of_owner, ++i)
+    if (i >= kept.units.size() || kept.units[i] != u || !(kept.keys[i] == key_of(u))) return false;
+  return i == kept.units.size();
+}
+#endif
 
 // Where the guess stands after the walk reached u at guess[at] or nearby.
 size_t follow_guess(const std::vector<unit*>& guess, size_t at, const unit* u) {
@@ -66,17 +103,18 @@ struct class_moves {
       if (moves[k].ground >= 0 && moves[k].ground <= 1 && moves[k].unit_class >= 0 && moves[k].unit_class < kClasses)
         move[moves[k].ground][moves[k].unit_class] = static_cast<int8_t>(k);
   }
-  int of(const unit* u, const unit_class_move* moves, int count) const {
-    const int cls = u->type->unit_class, ground = u->type->ground;
+  int of(class_key key, const unit_class_move* moves, int count) const {
+    const int cls = key.unit_class, ground = key.ground;
     if (ground >= 0 && ground <= 1 && cls >= 0 && cls < kClasses) return move[ground][cls];
     for (int k = 0; k < count; ++k)
-      if (of_class(u, moves[k].unit_class, moves[k].ground)) return k;
+      if (moves[k].unit_class == cls && moves[k].ground == ground) return k;
     return -1;
   }
 };
 
 // The single moves in turn.
 unit* one_by_one(unit* head, const unit_class_move* moves, int count) {
+  if (kept_list* kept = kept_order(head)) kept->owners = false;
   for (int k = 0; k < count; ++k)
     head = moves[k].to_front ? move_units_of_class_to_front(head, moves[k].unit_class, moves[k].ground)
                              : move_units_of_class_to_back(head, moves[k].unit_class, moves[k].ground);
@@ -112,18 +150,28 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
   if (!fronts_then_distinct_backs(moves, count)) return one_by_one(head, moves, count);
   g_list.clear();
   const class_moves named(moves, count);
-  std::vector<unit*>* kept = kept_order(head);
-  size_t at = 0;
-  for (unit* u = head; u != nullptr; u = u->next_of_owner) {
-    if (kept != nullptr) {
-      at = follow_guess(*kept, at, u);
-      if (at + kReadAhead < kept->size()) {
-        const unit* ahead = (*kept)[at + kReadAhead];
-        __builtin_prefetch(&ahead->type);
-        __builtin_prefetch(&ahead->next_of_owner);
+  kept_list* kept = kept_order(head);
+  if (kept_holds(kept, head)) {
+    KV_VERIFY_CACHE(same_as_walked(*kept, head), "the kept order of a player's units");
+    g_keys.swap(kept->keys);
+    for (size_t i = 0; i < kept->units.size(); ++i)
+      g_list.push_back({kept->units[i], named.of(g_keys[i], moves, count)});
+  } else {
+    g_keys.clear();
+    size_t at = 0;
+    for (unit* u = head; u != nullptr; u = u->next_of_owner) {
+      if (kept != nullptr) {
+        at = follow_guess(kept->units, at, u);
+        if (at + kReadAhead < kept->units.size()) {
+          const unit* ahead = kept->units[at + kReadAhead];
+          __builtin_prefetch(&ahead->type);
+          __builtin_prefetch(&ahead->next_of_owner);
+        }
       }
+      const class_key key = key_of(u);
+      g_keys.push_back(key);
+      g_list.push_back({u, named.of(key, moves, count)});
     }
-    g_list.push_back({u, named.of(u, moves, count)});
   }
   for (int k = 0; k < count; ++k) g_members[k].clear();
   for (int i = 0; i < static_cast<int>(g_list.size()); ++i)
@@ -169,8 +217,15 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
   if (g_order.back() != static_cast<int>(g_list.size()) - 1) g_list[g_order.back()].u->next_of_owner = nullptr;
   unit* new_head = g_list[g_order.front()].u;
   if (kept != nullptr) {
-    kept->clear();
-    for (int i : g_order) kept->push_back(g_list[static_cast<size_t>(i)].u);
+    // Both in the new order, read from the list's old order.
+    kept->units.clear();
+    kept->keys.clear();
+    for (int i : g_order) {
+      kept->units.push_back(g_list[static_cast<size_t>(i)].u);
+      kept->keys.push_back(g_keys[static_cast<size_t>(i)]);
+    }
+    kept->owners = owners_list(head);
+    kept->changes = owner_list_changes(head->owner);
   }
   return new_head;
 }

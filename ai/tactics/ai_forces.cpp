@@ -1,5 +1,6 @@
 #include "ai/tactics/ai_forces.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ bool near_hex(map_record* map, const hex_ruler& from_hex, const unit* u, int hex
   return from_hex.to(u->hex) <= distance;
 }
 
+// The radius the place index is asked for: a neighbour lies at distance 1,
+// one more ring makes sure of it.
+int candidate_radius(int distance) { return distance == 1 ? 2 : distance; }
+
 bool opening_turns() {
   return (game_state.custom_war == 1 || (game_state.option_bits2 & OPT2_RP_ONLY)) && space_map.round_counter <= 3;
 }
@@ -45,9 +50,19 @@ int unit_of_class_near(map_record* map, int race, int unit_class, int hex, int d
   KV_CHECK(unit_class >= -1, 1882);
   KV_CHECK(distance >= 0, 1881);
   const hex_ruler ruler(map, hex);
-  for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
-    if (matches(u, race, unit_class) && near_hex(map, ruler, u, hex, distance)) return 1;
-  return 0;
+  auto near_one = [&](const unit* u) { return matches(u, race, unit_class) && near_hex(map, ruler, u, hex, distance); };
+  auto walked = [&] {
+    for (const unit* u = map->units; u != nullptr; u = u->next_on_map)
+      if (near_one(u)) return true;
+    return false;
+  };
+  // Whether there is one does not hang on the order the units are met in:
+  // the units the place index finds near the hex answer it.
+  static std::vector<unit*> near;
+  if (!unit_candidates_near_hex(map, hex, candidate_radius(distance), near)) return walked() ? 1 : 0;
+  const bool any = std::any_of(near.begin(), near.end(), near_one);
+  KV_VERIFY_CACHE(any == walked(), "a unit of a class near a hex");
+  return any ? 1 : 0;
 }
 
 namespace {
@@ -67,8 +82,7 @@ void check_forces_near(const map_record* map, int race, int unit_class, int hex,
 template <typename Count>
 void count_near(map_record* map, int hex, int distance, Count count) {
   static std::vector<unit*> near;
-  // A neighbour lies at distance 1; one more ring makes sure of it.
-  if (unit_candidates_near_hex(map, hex, distance == 1 ? 2 : distance, near)) {
+  if (unit_candidates_near_hex(map, hex, candidate_radius(distance), near)) {
     for (const unit* u : near) count(u);
     return;
   }

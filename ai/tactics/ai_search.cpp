@@ -387,24 +387,40 @@ int ai_nearest_landing_zone(int hex, int32_t* out) {
 namespace {
 
 // The installations of one player on one planet, in the order of the
-// player's list, kept while a hold lasts.
+// player's list, kept while no map's list and not the player's list changed
+// (no unit made, freed, carried, set down, captured or of a new type): the
+// orderings of the list leave the installations in their order.
 struct installation_walk {
-  bool held = false;
   const map_record* planet = nullptr;
   int slot = -1;
-  int count = -1;  // the planet's count of them when kept; -1: none kept
+  uint64_t list_changes = 0;
+  uint64_t owner_changes = 0;
   std::vector<const unit*> units;
 };
 installation_walk g_installations;
 
-}  // namespace
-
-ai_installation_walk_hold::ai_installation_walk_hold() {
-  g_installations = installation_walk{};
-  g_installations.held = true;
+bool kept_for(const installation_walk& kept, const map_record* planet, int slot) {
+  return kept.planet == planet && kept.slot == slot && kept.list_changes == unit_places_list_changes() &&
+         kept.owner_changes == owner_list_changes(slot);
 }
 
-ai_installation_walk_hold::~ai_installation_walk_hold() { g_installations = installation_walk{}; }
+// The player's installations on the planet, in the list's order, until
+// visit(u) says stop.
+template <typename Visit>
+void walk_installations(const player& p, const map_record* planet, Visit visit) {
+  // The planet's short list tells how many of the player's installations
+  // stand there: the walk of the player's whole list ends after the last.
+  const int slot = static_cast<int>(&p - players);
+  int left = 0;
+  for (const unit* u = planet->units; u != nullptr; u = u->next_on_map) left += u->owner == slot && is_installation(u);
+  for (const unit* u = p.units; u != nullptr && left > 0; u = u->next_of_owner) {
+    if (u->map != planet || !is_installation(u)) continue;
+    --left;
+    if (visit(u)) return;
+  }
+}
+
+}  // namespace
 
 int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
   KV_CHECK(race >= 0 && race < NUM_RACES, 1998);
@@ -423,11 +439,6 @@ int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
   int best = 999;
   int32_t result = hex;
   if (const player* p = player_of_race(race)) {
-    // The planet's short list tells how many of the player's installations
-    // stand there: the walk of the player's whole list ends after the last.
-    const int slot = static_cast<int>(p - players);
-    int left = 0;
-    for (const unit* u = planet->units; u != nullptr; u = u->next_on_map) left += u->owner == slot && is_installation(u);
     auto weigh = [&](const unit* u) {
       const int d = the_rules.map_hex_distance(planet, hex, u->hex);
       if (d < best) {
@@ -436,29 +447,33 @@ int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
       }
       return best == 2;
     };
+    const int slot = static_cast<int>(p - players);
     installation_walk& kept = g_installations;
-    if (kept.held && kept.planet == planet && kept.slot == slot && kept.count == left) {
+    if (kept_for(kept, planet, slot)) {
       for (const unit* u : kept.units)
         if (weigh(u)) break;
+#ifdef KV_VERIFY_CACHES
+      const int kept_best = best;
+      const int32_t kept_result = result;
+      best = 999;
+      result = hex;
+      walk_installations(*p, planet, weigh);
+      KV_VERIFY_CACHE(best == kept_best && result == kept_result, "the installation nearest a hex");
+#endif
     } else {
       // The walk meets the same installations whether or not it stops early:
       // they are all kept, in order.
-      if (kept.held) {
-        kept.planet = planet;
-        kept.slot = slot;
-        kept.count = left;
-        kept.units.clear();
-      }
+      kept.planet = planet;
+      kept.slot = slot;
+      kept.list_changes = unit_places_list_changes();
+      kept.owner_changes = owner_list_changes(slot);
+      kept.units.clear();
       bool stopped = false;
-      for (const unit* u = p->units; u != nullptr && left > 0; u = u->next_of_owner) {
-        if (u->map != planet || !is_installation(u)) continue;
-        --left;
-        if (kept.held) kept.units.push_back(u);
-        if (!stopped && weigh(u)) {
-          stopped = true;
-          if (!kept.held) break;
-        }
-      }
+      walk_installations(*p, planet, [&](const unit* u) {
+        kept.units.push_back(u);
+        if (!stopped) stopped = weigh(u);
+        return false;
+      });
     }
   }
   *out = result;

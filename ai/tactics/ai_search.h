@@ -127,18 +127,10 @@ int ai_nearest_repair_base(map_record* map, const unit* u, int32_t* out);
 // race's nearest installation.
 int ai_nearest_own_city(int race, int hex, int32_t* out);
 int ai_nearest_landing_zone(int hex, int32_t* out);
+// The last ask's installations, met in the walk of the player's list, are
+// kept for the next ask on the same planet while no unit entered or left a
+// map's list or the player's list since.
 int ai_pick_neighbour_hex(int race, int hex, int32_t* out);
-// While held (a garrison turn at peace: no installation is made, lost,
-// captured or moved and no list is reordered), ai_pick_neighbour_hex keeps
-// the installations its walk of the player's list met, in their order, and
-// walks only them again while the planet's count of them is unchanged.
-// Holds do not nest.
-struct ai_installation_walk_hold {
-  ai_installation_walk_hold();
-  ~ai_installation_walk_hold();
-  ai_installation_walk_hold(const ai_installation_walk_hold&) = delete;
-  ai_installation_walk_hold& operator=(const ai_installation_walk_hold&) = delete;
-};
 
 // An empty transport or Hive, a Recon or a Tender on the space map.
 int ai_unit_may_explore(const unit* u);

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "rules/attack_display.h"
+#include "rules/movement.h"
+#include "rules/unit_destruction.h"
 #include "tests/rules/combat_fixture.h"
 #include "world/map_view_hooks.h"
 
@@ -140,6 +143,59 @@ TEST_F(DefensiveFire, OneOfSeveralFires) {
     EXPECT_EQ(c.first_made_fires, first->has(UNIT_DEFENSIVE_FIRE));
     EXPECT_NE(c.first_made_fires, second->has(UNIT_DEFENSIVE_FIRE));
   }
+}
+
+// The supporters are the units of the map's whole list that may answer, in
+// the list's order, as boats are placed, move away and back, die and come:
+// with a shuffle that swaps nothing, the newest of them fires, and the
+// shuffle draws twice for each of them.
+TEST_F(DefensiveFire, TheSupportersFollowPlacementsMovesAndDeaths) {
+  map_record& map = space_map;
+  show(map);
+  unit* target = make(map, kTarget, ship(0, 0));
+  unit* a = attacker_at(map, kAbove, 0);
+  auto beside = [&](int slot) { return next_to(map, kTarget, slot); };
+  // Newest first, as the list holds them.
+  std::vector<unit*> answering;
+  auto boat_at = [&](int hex) {
+    unit* u = supporter_at(map, hex, 10, 2);
+    answering.insert(answering.begin(), u);
+    return u;
+  };
+  boat_at(beside(SLOT_LEFT_UPPER));
+  unit* mover = boat_at(beside(SLOT_LEFT_LOWER));
+  boat_at(beside(SLOT_RIGHT_UPPER));
+  // Not beside the target, out of ammunition, of another race.
+  supporter_at(map, kTwoAbove, 10, 2);
+  supporter_at(map, beside(SLOT_BELOW), 10, 2)->ammo = 0;
+  unit_type other = ship(2, 10);
+  other.range = 2;
+  make(map, beside(SLOT_RIGHT_LOWER), other);
+  auto expect_answering = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const int n = static_cast<int>(answering.size());
+    ASSERT_GE(n, 2);
+    ScriptedRandom random(std::vector<int>(static_cast<size_t>(2 * n), 0));
+    random.push(kNo);
+    game_state.selected_unit = a;
+    ASSERT_EQ(1, defensive_fire(a, target, 0));
+    ASSERT_GE(random.draws().size(), static_cast<size_t>(2 * n));
+    for (int i = 0; i < 2 * n; ++i) EXPECT_EQ(n - 1, random.draws()[static_cast<size_t>(i)].high) << i;
+    for (const unit* u : answering) EXPECT_EQ(u == answering.front(), u->has(UNIT_DEFENSIVE_FIRE));
+    answering.front()->set(UNIT_DEFENSIVE_FIRE, false);
+  };
+  expect_answering("placed");
+  const int away = kTarget + 3 * map.rows;
+  relocate_unit_layer(mover, mover->hex, away);
+  answering.erase(std::find(answering.begin(), answering.end(), mover));
+  expect_answering("one moved away");
+  relocate_unit_layer(mover, away, beside(SLOT_LEFT_LOWER));
+  answering.insert(answering.begin() + 1, mover);  // its place in the list stays
+  expect_answering("moved back");
+  kill_unit(&unit_selection, mover, 1);
+  answering.erase(answering.begin() + 1);
+  boat_at(beside(SLOT_LEFT_LOWER));
+  expect_answering("one died");
 }
 
 TEST_F(DefensiveFire, AnAttackerItDestroysMakesNoAttack) {

@@ -115,9 +115,9 @@ TEST_F(Forces, CountsOfSeveralClassesSumTheSingleCounts) {
   }));
 }
 
-// The counts near a hex are those of the walk over the map's whole list, as
-// ships are placed, move, die and come, a ship listed without a hex
-// included (it counts from distance 2 on).
+// The counts near a hex, and whether a unit stands near it, are those of the
+// walk over the map's whole list, as ships are placed, move, die and come, a
+// ship listed without a hex included (it counts from distance 2 on).
 TEST_F(Forces, CountsAreTheWalksAfterPlacementsMovesAndDeaths) {
   auto walked = [&](int race, int cls, int hex, int distance) {
     int count = 0, sum = 0;
@@ -144,6 +144,8 @@ TEST_F(Forces, CountsAreTheWalksAfterPlacementsMovesAndDeaths) {
             EXPECT_EQ(count, count_forces_near(&space_map, race, cls, hex, distance, &strength))
                 << hex << " " << distance << " " << race << " " << cls;
             EXPECT_EQ(sum, strength) << hex << " " << distance << " " << race << " " << cls;
+            EXPECT_EQ(count > 0 ? 1 : 0, unit_of_class_near(&space_map, race, cls, hex, distance))
+                << hex << " " << distance << " " << race << " " << cls;
             EXPECT_EQ(walked(race, 3, hex, distance).first + walked(race, 8, hex, distance).first,
                       count_forces_near_classes(&space_map, race, classes, 2, hex, distance));
             found += count;
