@@ -67,6 +67,7 @@ bool start_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_
   scan.reach = 0;
   scan.field_made = false;
   scan.field_columns = scan.field_rows = scan.field_asked = 0;
+  scan.asks_known = false;
   scan.unexplored.clear();
   if (!scan_searchable(map, race, race_filter, centre)) return false;
   return race_tests(race, race_filter, scan.passes);
@@ -333,14 +334,25 @@ constexpr int kAskedShare = 24;
 // unit within reach + limit - 1 of it lie within that many columns and one
 // row more of it, and so does every hex of a shortest way between them (a
 // shortest way needs no step back in column or row).
+// With the hexes to be asked known, the box narrows to what lies within the
+// limit less one of their columns and the limit of their rows: a unit nearer
+// than the limit to one of them lies there, and so does a shortest way.
 void place_field(ai_nearest_unit_scan& scan) {
   const int rows = scan.map->rows, columns = scan.map->columns;
   const int radius = scan.reach + scan.limit - 1;
   const int cc = scan.centre / rows, cr = scan.centre % rows;
-  scan.field_col = std::max(cc - radius, 0);
-  scan.field_row = std::max(cr - radius - 1, 0);
-  scan.field_columns = std::min(cc + radius, columns - 1) - scan.field_col + 1;
-  scan.field_rows = std::min(cr + radius + 1, rows - 1) - scan.field_row + 1;
+  int col0 = std::max(cc - radius, 0), row0 = std::max(cr - radius - 1, 0);
+  int col1 = std::min(cc + radius, columns - 1), row1 = std::min(cr + radius + 1, rows - 1);
+  if (scan.asks_known) {
+    col0 = std::max(col0, scan.ask_col0 - (scan.limit - 1));
+    col1 = std::min(col1, scan.ask_col1 + (scan.limit - 1));
+    row0 = std::max(row0, scan.ask_row0 - scan.limit);
+    row1 = std::min(row1, scan.ask_row1 + scan.limit);
+  }
+  scan.field_col = col0;
+  scan.field_row = row0;
+  scan.field_columns = std::max(col1 - col0 + 1, 0);
+  scan.field_rows = std::max(row1 - row0 + 1, 0);
 }
 
 // The hexes at distance 1, by column and row: from an even column the
@@ -407,9 +419,13 @@ int field_distance(ai_nearest_unit_scan& scan, int col, int row) {
   if (scan.limit <= 0 || scan.limit > kFieldLimit || scan.centre < 0) return -1;
   const int rows = scan.map->rows;
   if (col_row_distance(col, row, scan.centre / rows, scan.centre % rows) > scan.reach) return -1;
+  if (scan.asks_known && (col < scan.ask_col0 || col > scan.ask_col1 || row < scan.ask_row0 || row > scan.ask_row1))
+    return -1;
   if (!scan.field_made) {
     if (scan.field_columns == 0) place_field(scan);
-    if (++scan.field_asked * kAskedShare < scan.field_columns * scan.field_rows) return -1;
+    ++scan.field_asked;
+    const int asks = scan.asks_known ? std::max(scan.asks, scan.field_asked) : scan.field_asked;
+    if (asks * kAskedShare < scan.field_columns * scan.field_rows) return -1;
     make_field(scan);
   }
   const int c = col - scan.field_col, r = row - scan.field_row;
@@ -419,6 +435,31 @@ int field_distance(ai_nearest_unit_scan& scan, int col, int row) {
 }
 
 }  // namespace
+
+void ai_nearest_unit_scan_expect(ai_nearest_unit_scan& scan, const int32_t* hexes, int count) {
+  if (!scan.picked || scan.limit <= 0 || scan.map == nullptr || scan.map->rows <= 0) return;
+  const int rows = scan.map->rows;
+  int col0 = 1 << 30, col1 = -1, row0 = 1 << 30, row1 = -1;
+  for (int i = 0; i < count; ++i) {
+    if (!hex_on_map(scan.map, hexes[i])) continue;
+    const int c = hexes[i] / rows, r = hexes[i] % rows;
+    col0 = std::min(col0, c);
+    col1 = std::max(col1, c);
+    row0 = std::min(row0, r);
+    row1 = std::max(row1, r);
+  }
+  // A field made for a box that holds these hexes answers them as it is.
+  const bool inside = col0 >= scan.ask_col0 && col1 <= scan.ask_col1 && row0 >= scan.ask_row0 && row1 <= scan.ask_row1;
+  if (scan.field_made && (!scan.asks_known || inside)) return;
+  scan.field_made = false;
+  scan.field_columns = scan.field_rows = scan.field_asked = 0;
+  scan.asks_known = true;
+  scan.asks = count;
+  scan.ask_col0 = col0;
+  scan.ask_col1 = col1;
+  scan.ask_row0 = row0;
+  scan.ask_row1 = row1;
+}
 
 int ai_nearest_unit_distance(ai_nearest_unit_scan& scan, int hex, int limit) {
   // A scan picked within a limit answers only within it, for units that

@@ -85,6 +85,13 @@ struct ai_nearest_unit_scan {
   int32_t field_asked = 0;
   int32_t field_col = 0, field_row = 0, field_columns = 0, field_rows = 0;
   std::vector<int8_t> field;
+  // Set by ai_nearest_unit_scan_expect: the box of columns and rows of the
+  // hexes to be asked and how many they are. The field then answers only
+  // within that box, covers only what can lie nearer than the limit to it,
+  // and is made at the first distance asked when they are enough.
+  bool asks_known = false;
+  int32_t asks = 0;
+  int32_t ask_col0 = 0, ask_col1 = -1, ask_row0 = 0, ask_row1 = -1;
   // Of a scan picked within a limit, what the picking read besides the
   // places (counted by unit_places_changes, kept in `changes`): the hexes of
   // the units near enough that passed the race test but stood where the race
@@ -103,6 +110,10 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
 // makes the whole search.
 void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,
                                          int centre, int reach, int limit);
+// Tells a scan within a limit the hexes its distances will be asked for
+// (others may be asked too, answered by reading the blocks): the same
+// answers, found at less cost.
+void ai_nearest_unit_scan_expect(ai_nearest_unit_scan& scan, const int32_t* hexes, int count);
 int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out);
 // The distance from the hex of the unit ai_nearest_unit_from finds, or
 // `limit` when that lies `limit` or more away, or -1 when it finds none; the

@@ -330,6 +330,8 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     // for an own unit within 5.
     ai_prepare_nearest_unit_scan_within(enemies, x.map, x.race, -1, x.u->hex, reach, x.u->type->range + 1);
     ai_prepare_nearest_unit_scan_within(own, x.map, x.race, x.unit_race, x.u->hex, reach, kOwnLimit);
+    ai_nearest_unit_scan_expect(enemies, hexes, count);
+    ai_nearest_unit_scan_expect(own, hexes, count);
     enemies.units_still = own.units_still = true;  // judging moves nothing
   }
   x.candidates = &near_candidates;

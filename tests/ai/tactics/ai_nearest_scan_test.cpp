@@ -47,17 +47,27 @@ class NearestScan : public aitest::BigSpace {
   struct counts {
     int near = 0, on_unit = 0;
   };
+  // The scan is told of no hexes to be asked, of every hex within reach, or
+  // of those on the centre's right (with a hex off the map) only.
   counts expect_as_whole(int centre, int reach, const char* when) {
     SCOPED_TRACE(when);
     counts seen;
+    std::vector<int32_t> all, right = {-1};
+    for (int h = 0; h <= space_map.last_hex; ++h)
+      if (dist(space_map, centre, h) <= reach) {
+        all.push_back(h);
+        if (h / space_map.rows >= centre / space_map.rows) right.push_back(h);
+      }
     for (const int filter : {-1, 0, 2})
-      for (const int limit : {3, 6}) {
+      for (const int limit : {3, 6})
+        for (const std::vector<int32_t>* told : {static_cast<std::vector<int32_t>*>(nullptr), &all, &right}) {
         ai_nearest_unit_scan scan;
         ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, filter, centre, reach, limit);
         if (!scan.picked) {
           ADD_FAILURE() << "not picked";
           return seen;
         }
+        if (told != nullptr) ai_nearest_unit_scan_expect(scan, told->data(), static_cast<int>(told->size()));
         scan.units_still = true;
         for (int h = 0; h <= space_map.last_hex; ++h) {
           if (dist(space_map, centre, h) > reach) continue;
@@ -67,7 +77,8 @@ class NearestScan : public aitest::BigSpace {
                                      ? -1
                                      : std::min(dist(space_map, h, whole), asked);
             EXPECT_EQ(expected, ai_nearest_unit_distance(scan, h, asked))
-                << "filter " << filter << " limit " << limit << " asked " << asked << " hex " << h;
+                << "filter " << filter << " limit " << limit << " asked " << asked << " hex " << h << " told "
+                << (told == nullptr ? 0 : told->size());
             if (expected >= 0 && expected < asked) ++seen.near;
             if (expected == 0) ++seen.on_unit;
           }
@@ -90,6 +101,10 @@ TEST_F(NearestScan, DistancesWithinALimitAreTheWholeSearchsAfterEveryChange) {
   const int hidden = free_hex_near(middle);
   unexplore(hidden, 0);
   ships.push_back(ship_at(1, 3, hidden));
+  // Ships straight out from the hexes within 4 of the middle, 5 and 4 away:
+  // a field that covers too little leaves them out.
+  for (const int h : {at(15, 15), at(20, 24), at(20, 6), at(25, 15), at(16, 15), at(20, 23), at(24, 14)})
+    if (space_map.hexes[static_cast<size_t>(h)].ground == nullptr) ships.push_back(ship_at(races[h % 4], 3, h));
   struct step {
     const char* when;
     int centre, reach;
@@ -150,9 +165,17 @@ TEST_F(NearestScan, AScanPreparedAgainAnswersAsTheWholeSearchAfterEveryChange) {
   // Prepares the scan for the reach and answers every hex within it; the
   // reach the scan was kept at, and how many answers lay nearer than the
   // limit.
-  auto prepare_and_ask = [&](int reach, int* near) {
+  // The scan is told of the hexes within reach to the left of the middle's
+  // column (side 1) or to its right (side 2) before they all are asked.
+  auto prepare_and_ask = [&](int reach, int* near, int side = 0) {
     ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, -1, middle, reach, kLimit);
     EXPECT_TRUE(scan.picked);
+    std::vector<int32_t> told;
+    for (int h = 0; h <= space_map.last_hex; ++h) {
+      const int c = h / space_map.rows - middle / space_map.rows;
+      if (dist(space_map, middle, h) <= reach && ((side == 1 && c <= 0) || (side == 2 && c >= 0))) told.push_back(h);
+    }
+    if (side != 0) ai_nearest_unit_scan_expect(scan, told.data(), static_cast<int>(told.size()));
     scan.units_still = true;
     for (int h = 0; h <= space_map.last_hex; ++h) {
       if (dist(space_map, middle, h) > reach) continue;
@@ -168,13 +191,16 @@ TEST_F(NearestScan, AScanPreparedAgainAnswersAsTheWholeSearchAfterEveryChange) {
   EXPECT_EQ(6, prepare_and_ask(6, &near));
   EXPECT_EQ(6, prepare_and_ask(4, &near)) << "nothing changed: kept";
   EXPECT_EQ(6, prepare_and_ask(6, &near)) << "nothing changed: kept";
+  EXPECT_EQ(6, prepare_and_ask(5, &near, 1)) << "kept, told of the left side";
+  EXPECT_EQ(6, prepare_and_ask(5, &near, 2)) << "kept, told of the right side";
+  EXPECT_EQ(6, prepare_and_ask(6, &near)) << "kept, told of nothing";
   // After the change the scan is made afresh for a narrower reach (a scan
   // kept would stay wider), kept for a narrower one still, and made afresh
   // again for a wider one.
   auto changed_then_kept = [&](const char* what) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(3, prepare_and_ask(3, &near)) << "made afresh";
-    EXPECT_EQ(3, prepare_and_ask(2, &near)) << "kept";
+    EXPECT_EQ(3, prepare_and_ask(3, &near, 2)) << "made afresh";
+    EXPECT_EQ(3, prepare_and_ask(2, &near, 1)) << "kept";
     EXPECT_EQ(4, prepare_and_ask(4, &near)) << "made afresh, wider";
   };
   relocate_unit_layer(ships[1], ships[1]->hex, free_hex_near(middle));
@@ -214,6 +240,42 @@ TEST_F(NearestScan, RingsAroundALoneShip) {
   ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, 2, ship, 6, 4);
   scan.units_still = true;
   EXPECT_EQ(-1, ai_nearest_unit_distance(scan, at(12, 13), 4));
+}
+
+// A scan told that one hex will be asked (many times, so that the field is
+// made) finds a lone ship in any direction from it at the edge of the
+// limit, as near as the whole search finds it.
+TEST_F(NearestScan, AScanToldOfOneHexFindsALoneShipInEveryDirection) {
+  const int col = 20, row = 15, centre = at(col, row);
+  struct offset {
+    int dc, dr;
+  };
+  const offset offsets[] = {{0, 5}, {0, -5}, {5, 0}, {-5, 0}, {5, -2}, {-5, 2}, {1, 5}, {-1, -5}, {0, 6}, {3, 4}};
+  for (const offset o : offsets) {
+    SCOPED_TRACE(testing::Message() << "offset " << o.dc << "," << o.dr);
+    unit* ship = ship_at(1, 3, at(col + o.dc, row + o.dr));
+    int32_t whole = -1;
+    ASSERT_EQ(1, ai_nearest_enemy_unit(&space_map, 0, 1, centre, &whole));
+    const int expected = std::min(dist(space_map, centre, whole), 6);
+    EXPECT_LE(expected, 6);
+    ai_nearest_unit_scan scan;
+    ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, 1, centre, 2, 6);
+    const std::vector<int32_t> told(200, centre);
+    ai_nearest_unit_scan_expect(scan, told.data(), static_cast<int>(told.size()));
+    scan.units_still = true;
+    EXPECT_EQ(expected, ai_nearest_unit_distance(scan, centre, 6));
+    unlink_unit_from_map(ship);
+    unlink_unit_from_player(ship);
+    release_unit_record(ship);
+  }
+  // Straight out in a column, five rows lie five hexes away.
+  ship_at(1, 3, at(col, row + 5));
+  ai_nearest_unit_scan scan;
+  ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, 1, centre, 2, 6);
+  const std::vector<int32_t> told(200, centre);
+  ai_nearest_unit_scan_expect(scan, told.data(), static_cast<int>(told.size()));
+  scan.units_still = true;
+  EXPECT_EQ(5, ai_nearest_unit_distance(scan, centre, 6));
 }
 
 }  // namespace
