@@ -347,11 +347,20 @@ bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accep
   const unit* best = nullptr;
   uint64_t best_stamp = 0;
   auto read_block = [&](int bc, int br) {
+    // No hex of the block lies nearer than its gap in columns or in rows: a
+    // block that holds none nearer than the limit or the best so far is
+    // passed over.
+    const int c0 = bc * kBlock, r0 = br * kBlock;
+    const int gap_c = std::max(std::max(c0 - col, col - (c0 + kBlock - 1)), 0);
+    const int gap_r = std::max(std::max(r0 - row, row - (r0 + kBlock - 1)), 0);
+    const int least = std::max(gap_c, gap_r);
+    if (least >= limit || (best != nullptr && std::max(least, 1) > best_d)) return;
     for (const place_entry& entry : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
       // Measured to where the unit stands now: a step within its block is
       // found even before the index is told of it.
       const int h = entry.u->hex;
-      const int d = col_row_distance(col, row, h / rows, h % rows);
+      const int d = h == entry.hex ? col_row_distance(col, row, entry.col, entry.row)
+                                   : col_row_distance(col, row, h / rows, h % rows);
       if (d >= limit) continue;
       const int e = std::max(d, 1);
       if (best != nullptr && (e > best_d || (e == best_d && entry.stamp < best_stamp))) continue;
