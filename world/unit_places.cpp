@@ -260,13 +260,24 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   // A hex within the radius lies within radius columns and radius + 1 rows.
   const int c0 = std::max(col - radius, 0) / kBlock, c1 = std::min(col + radius, map->columns - 1) / kBlock;
   const int r0 = std::max(row - radius - 1, 0) / kBlock, r1 = std::min(row + radius + 1, rows - 1) / kBlock;
+  size_t room = 0;
+  for (int bc = c0; bc <= c1; ++bc)
+    for (int br = r0; br <= r1; ++br) room += p.blocks[static_cast<size_t>(bc * p.block_rows + br)].size();
+  if (!in_order) {
+    // Taken straight into the answer.
+    out.resize(room);
+    unit** next = out.data();
+    for (int bc = c0; bc <= c1; ++bc)
+      for (int br = r0; br <= r1; ++br)
+        for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
+          if (col_row_distance(col, row, e.col, e.row) <= radius) *next++ = e.u;
+    out.resize(static_cast<size_t>(next - out.data()));
+    return;
+  }
   static std::vector<std::pair<uint64_t, unit*>> runs[2];
   static std::vector<size_t> bounds[2];
   std::vector<std::pair<uint64_t, unit*>>& run = runs[0];
   std::vector<size_t>& bound = bounds[0];
-  size_t room = 0;
-  for (int bc = c0; bc <= c1; ++bc)
-    for (int br = r0; br <= r1; ++br) room += p.blocks[static_cast<size_t>(bc * p.block_rows + br)].size();
   run.resize(room);
   bound.assign(1, 0);
   std::pair<uint64_t, unit*>* const first = run.data();
@@ -279,7 +290,7 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
       if (taken > bound.back()) bound.push_back(taken);
     }
   run.resize(static_cast<size_t>(next - first));
-  if (!in_order || bound.size() <= 2) {
+  if (bound.size() <= 2) {
     out.resize(run.size());
     for (size_t i = 0; i < run.size(); ++i) out[i] = run[i].second;
     return;
