@@ -367,11 +367,10 @@ bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accep
     const int least = std::max(gap_c, gap_r);
     if (least >= limit || (best != nullptr && std::max(least, 1) > best_d)) return;
     for (const place_entry& entry : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
-      // Measured to where the unit stands now: a step within its block is
-      // found even before the index is told of it.
-      const int h = entry.u->hex;
-      const int d = h == entry.hex ? col_row_distance(col, row, entry.col, entry.row)
-                                   : col_row_distance(col, row, h / rows, h % rows);
+      // Every step of a unit is told to the index as it is made: the entry
+      // stands where the unit stands.
+      KV_VERIFY_CACHE(entry.hex == entry.u->hex, "the place of a kept unit");
+      const int d = col_row_distance(col, row, entry.col, entry.row);
       if (d >= limit) continue;
       const int e = std::max(d, 1);
       if (best != nullptr && (e > best_d || (e == best_d && entry.stamp < best_stamp))) continue;
