@@ -27,6 +27,7 @@
 #include "world/sight.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "world/cargo.h"
 
@@ -86,6 +87,7 @@ void change_hands(unit* u, int race, int first_check) {
   players[slot].units = u;
   u->owner = slot;
   u->type = nt;
+  unit_places_retype(u);
   note_cargo_badge_change();
 }
 

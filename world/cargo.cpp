@@ -454,6 +454,7 @@ int change_unit_owner(unit* u, int race) {
   new_owner->units = u;
   u->owner = slot;
   u->type = nt;
+  unit_places_retype(u);
   note_cargo_badge_change();
   return 1;
 }

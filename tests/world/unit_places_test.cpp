@@ -343,7 +343,7 @@ TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
     for (int h = 0; h <= space_map.last_hex; h += 23)
       for (int limit : {3, 9, 999}) {
         int32_t found = -5;
-        ASSERT_TRUE(nearest_listed_unit(&space_map, h, limit, transports, nullptr, &found));
+        ASSERT_TRUE(nearest_listed_unit(&space_map, h, limit, kEveryRace, transports, nullptr, &found));
         EXPECT_EQ(walk_nearest(h, limit), found) << "hex " << h << " limit " << limit;
         if (found >= 0) ++found_some;
       }
@@ -389,7 +389,7 @@ TEST_F(UnitPlaces, AmongEquallyNearUnitsTheFirstInTheListIsTakenAcrossBlocks) {
   ASSERT_NE(block(east), block(centre));
   auto nearest = [&](int limit) {
     int32_t found = -5;
-    EXPECT_TRUE(nearest_listed_unit(&space_map, centre, limit, transports, nullptr, &found));
+    EXPECT_TRUE(nearest_listed_unit(&space_map, centre, limit, kEveryRace, transports, nullptr, &found));
     return found;
   };
   unit* first = new_unit(&space_map, west, T_TRANSPORT);
@@ -413,6 +413,29 @@ TEST_F(UnitPlaces, AmongEquallyNearUnitsTheFirstInTheListIsTakenAcrossBlocks) {
   EXPECT_EQ(n[SLOT_BELOW], nearest(999));
   EXPECT_EQ(n[SLOT_BELOW], nearest(2));
   EXPECT_EQ(centre, nearest(1)) << "the one next to the hex stands at the limit";
+}
+
+// A search for the units of one race finds an installation by the race it
+// now belongs to: a Tech Facility taken over by race 0 is race 0's nearest
+// and no longer race 1's, which finds its farther Mine instead.
+TEST_F(UnitPlaces, ATakenOverInstallationIsFoundAsItsNewRaces) {
+  auto any = [](const unit*, const void*) { return true; };
+  map_record& p = planet();
+  unit* tech = new_unit(&p, 70, T_TECH_B);
+  unit* mine = new_unit(&p, 12, T_MINE_B);
+  unit* infantry = new_unit(&p, 119, T_INFANTRY);
+  auto nearest_of = [&](int race) {
+    int32_t found = -5;
+    EXPECT_TRUE(nearest_listed_unit(&p, 72, 999, race_mask_bit(race), any, nullptr, &found));
+    return found;
+  };
+  EXPECT_EQ(tech->hex, nearest_of(1));
+  EXPECT_EQ(infantry->hex, nearest_of(0));
+  EXPECT_EQ(1, change_unit_owner(tech, 0));
+  EXPECT_TRUE(unit_places_match_lists());
+  EXPECT_EQ(mine->hex, nearest_of(1));
+  EXPECT_EQ(tech->hex, nearest_of(0));
+  EXPECT_EQ(-1, nearest_of(2));
 }
 
 // The candidates near a hex hold every unit of the walk within the radius,
