@@ -27,6 +27,7 @@
 #include "world/sight.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "world/cargo.h"
 
@@ -87,6 +88,7 @@ void change_hands(unit* u, int race, int first_check) {
   u->owner = slot;
   u->type = nt;
   note_owner_list_change(slot);
+  unit_places_retype(u);
   note_cargo_badge_change();
 }
 

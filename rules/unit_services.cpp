@@ -22,6 +22,7 @@
 #include "world/planet_state.h"
 #include "world/map_screens.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -421,6 +422,7 @@ int upgrade_unit(unit_selection_record*, unit* u, int levels, int redraw, int me
     // The unit takes the new type; the types themselves never change, so
     // fuel and ammunition stay within the new type's maxima.
     u->type = &unit_types[next];
+    unit_places_retype(u);
     note_cargo_badge_change();
     note_owner_list_change(u->owner);
     u->fuel = std::min(u->fuel, u->type->max_fuel);

@@ -455,6 +455,7 @@ int change_unit_owner(unit* u, int race) {
   u->owner = slot;
   u->type = nt;
   note_owner_list_change(slot);
+  unit_places_retype(u);
   note_cargo_badge_change();
   return 1;
 }

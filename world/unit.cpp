@@ -220,6 +220,7 @@ void give_starting_tech_level(unit* u, const unit_type* type, int race) {
                          : space_type_table[race][type->unit_class][level];
     if (t >= 0 && t < num_unit_types) {
       u->type = &unit_types[t];
+      unit_places_retype(u);
       note_cargo_badge_change();
       note_owner_list_change(u->owner);
       u->fuel = u->type->max_fuel;

@@ -18,6 +18,8 @@ uint64_t g_changes = 0;
 std::vector<touched_unit> g_touched;
 uint64_t g_touched_from = 0;
 
+uint32_t race_bit(const unit* u) { return race_mask_bit(u->type != nullptr ? u->type->race : -1); }
+
 int block_of(const map_places& p, int hex) {
   const int col = hex / p.rows, row = hex % p.rows;
   return (col / kBlock) * p.block_rows + row / kBlock;
@@ -94,7 +96,7 @@ void put(map_places& p, const map_record* map, unit* u) {
   std::vector<place_entry>& block = p.blocks[static_cast<size_t>(u->place_block)];
   const uint64_t stamp = u->list_stamp;
   const auto at = std::find_if(block.begin(), block.end(), [stamp](const place_entry& e) { return e.stamp < stamp; });
-  block.insert(at, place_entry{stamp, u, u->hex, u->hex / p.rows, u->hex % p.rows});
+  block.insert(at, place_entry{stamp, u, u->hex, u->hex / p.rows, u->hex % p.rows, race_bit(u)});
 }
 
 // The unit moved within its block: its entry follows.
@@ -225,6 +227,16 @@ void unit_places_follow(unit* u) {
   put(*p, map, u);
 }
 
+void unit_places_retype(unit* u) {
+  if (u == nullptr || u->place_map == nullptr || u->place_block < 0) return;
+  const int slot = slot_of(u->place_map);
+  if (slot < 0) return;
+  map_places& p = g_places[slot];
+  if (static_cast<size_t>(u->place_block) >= p.blocks.size()) return;
+  for (place_entry& e : p.blocks[static_cast<size_t>(u->place_block)])
+    if (e.u == u) e.race = race_bit(u);
+}
+
 uint64_t unit_places_list_changes() { return g_list_changes; }
 
 uint64_t unit_places_changes() { return g_changes; }
@@ -260,13 +272,24 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   // A hex within the radius lies within radius columns and radius + 1 rows.
   const int c0 = std::max(col - radius, 0) / kBlock, c1 = std::min(col + radius, map->columns - 1) / kBlock;
   const int r0 = std::max(row - radius - 1, 0) / kBlock, r1 = std::min(row + radius + 1, rows - 1) / kBlock;
+  size_t room = 0;
+  for (int bc = c0; bc <= c1; ++bc)
+    for (int br = r0; br <= r1; ++br) room += p.blocks[static_cast<size_t>(bc * p.block_rows + br)].size();
+  if (!in_order) {
+    // Taken straight into the answer.
+    out.resize(room);
+    unit** next = out.data();
+    for (int bc = c0; bc <= c1; ++bc)
+      for (int br = r0; br <= r1; ++br)
+        for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
+          if (col_row_distance(col, row, e.col, e.row) <= radius) *next++ = e.u;
+    out.resize(static_cast<size_t>(next - out.data()));
+    return;
+  }
   static std::vector<std::pair<uint64_t, unit*>> runs[2];
   static std::vector<size_t> bounds[2];
   std::vector<std::pair<uint64_t, unit*>>& run = runs[0];
   std::vector<size_t>& bound = bounds[0];
-  size_t room = 0;
-  for (int bc = c0; bc <= c1; ++bc)
-    for (int br = r0; br <= r1; ++br) room += p.blocks[static_cast<size_t>(bc * p.block_rows + br)].size();
   run.resize(room);
   bound.assign(1, 0);
   std::pair<uint64_t, unit*>* const first = run.data();
@@ -279,7 +302,7 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
       if (taken > bound.back()) bound.push_back(taken);
     }
   run.resize(static_cast<size_t>(next - first));
-  if (!in_order || bound.size() <= 2) {
+  if (bound.size() <= 2) {
     out.resize(run.size());
     for (size_t i = 0; i < run.size(); ++i) out[i] = run[i].second;
     return;
@@ -335,8 +358,8 @@ bool unit_candidates_near_hex(const map_record* map, int hex, int radius, std::v
   return true;
 }
 
-bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accept)(const unit*, const void*),
-                         const void* context, int32_t* found) {
+bool nearest_listed_unit(const map_record* map, int hex, int limit, uint32_t races,
+                         bool (*accept)(const unit*, const void*), const void* context, int32_t* found) {
   if (!indexable(map, hex) || accept == nullptr || found == nullptr) return false;
   map_places* p = places_of(map);
   if (p == nullptr) return false;
@@ -347,11 +370,21 @@ bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accep
   const unit* best = nullptr;
   uint64_t best_stamp = 0;
   auto read_block = [&](int bc, int br) {
+    // No hex of the block lies nearer than its gap in columns or in rows: a
+    // block that holds none nearer than the limit or the best so far is
+    // passed over.
+    const int c0 = bc * kBlock, r0 = br * kBlock;
+    const int gap_c = std::max(std::max(c0 - col, col - (c0 + kBlock - 1)), 0);
+    const int gap_r = std::max(std::max(r0 - row, row - (r0 + kBlock - 1)), 0);
+    const int least = std::max(gap_c, gap_r);
+    if (least >= limit || (best != nullptr && std::max(least, 1) > best_d)) return;
     for (const place_entry& entry : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
-      // Measured to where the unit stands now: a step within its block is
-      // found even before the index is told of it.
-      const int h = entry.u->hex;
-      const int d = col_row_distance(col, row, h / rows, h % rows);
+      // Every step of a unit is told to the index as it is made: the entry
+      // stands where the unit stands.
+      KV_VERIFY_CACHE(entry.hex == entry.u->hex, "the place of a kept unit");
+      KV_VERIFY_CACHE(entry.race == race_bit(entry.u), "the race of a kept unit");
+      if ((entry.race & races) == 0) continue;
+      const int d = col_row_distance(col, row, entry.col, entry.row);
       if (d >= limit) continue;
       const int e = std::max(d, 1);
       if (best != nullptr && (e > best_d || (e == best_d && entry.stamp < best_stamp))) continue;
@@ -370,7 +403,7 @@ bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accep
   int32_t walked = -1;
   int guard = 0;
   for (const unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
-    if (!indexable(map, u->hex) || !accept(u, context)) continue;
+    if (!indexable(map, u->hex) || (race_bit(u) & races) == 0 || !accept(u, context)) continue;
     const int d = from.to(u->hex);
     if (d >= walked_best) continue;
     walked_best = d;
@@ -416,7 +449,7 @@ bool unit_places_match_lists() {
       for (size_t k = 0; k < block.size(); ++k) {
         const place_entry& e = block[k];
         if (e.stamp != e.u->list_stamp || e.hex != e.u->hex || e.col != e.u->hex / p->rows ||
-            e.row != e.u->hex % p->rows)
+            e.row != e.u->hex % p->rows || e.race != race_bit(e.u))
           return false;
         if (k > 0 && block[k - 1].stamp <= e.stamp) return false;
       }

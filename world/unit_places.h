@@ -18,6 +18,8 @@ void unit_places_enter(unit* u);
 void unit_places_leave(unit* u);
 // The unit's hex changed on its map.
 void unit_places_follow(unit* u);
+// The unit's type changed (its race with it).
+void unit_places_retype(unit* u);
 // Forgets every map and reads them all again from their lists.
 void unit_places_rebuild();
 // Counts the changes of the maps' lists themselves: a unit entering or
@@ -80,13 +82,19 @@ void read_block_rings(int col, int row, int side, int last_c, int last_r, Read r
   }
 }
 
+// The masks of unit races of nearest_listed_unit: bit r for race r (0..30),
+// bit 31 for every other race.
+constexpr uint32_t kEveryRace = ~uint32_t{0};
+inline uint32_t race_mask_bit(int race) { return race >= 0 && race < 31 ? uint32_t{1} << race : uint32_t{1} << 31; }
+
 // The nearest walk of the searches over the index: among the units of the
-// map's list that `accept` takes (it must change nothing and draw nothing),
-// the first in list order at the least distance below `limit` from the hex,
-// distances 0 and 1 counting alike. *found is its hex, or -1 for none.
-// False (found untouched) when the index cannot answer for the map.
-bool nearest_listed_unit(const map_record* map, int hex, int limit, bool (*accept)(const unit*, const void*),
-                         const void* context, int32_t* found);
+// map's list whose race is in `races` and that `accept` takes (it must
+// change nothing and draw nothing), the first in list order at the least
+// distance below `limit` from the hex, distances 0 and 1 counting alike.
+// *found is its hex, or -1 for none. False (found untouched) when the index
+// cannot answer for the map.
+bool nearest_listed_unit(const map_record* map, int hex, int limit, uint32_t races,
+                         bool (*accept)(const unit*, const void*), const void* context, int32_t* found);
 
 // Compares the index of every map with a walk of the map's list: each listed
 // unit kept once at its hex and in its order, and nothing else. Tests.

@@ -78,6 +78,14 @@ void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t*
 // and the answer is worked out afresh.
 constexpr size_t kPatchedMost = 256;
 
+// The sieve of patch_answer: a bit of kSieveWords words for each unit
+// record, from its address.
+constexpr size_t kSieveWords = 64;
+size_t sieve_bit(const unit* u) {
+  const auto a = reinterpret_cast<uintptr_t>(u);
+  return static_cast<size_t>((a >> 4) ^ (a >> 16)) % (kSieveWords * 64);
+}
+
 bool on_set(const map_record* map, const unit* u, const uint32_t* set) {
   return u->place_map == map && u->place_block >= 0 && indexable(map, u->hex) &&
          (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0;
@@ -108,6 +116,18 @@ bool patch_answer(const map_record* map, const map_places& p, const uint32_t* se
     }
   std::sort(dirty.begin(), dirty.end());
   dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+  // A sieve of the changed units' records: a kept unit whose bit is clear
+  // is none of them, and only those whose bit is set are looked up.
+  static uint64_t sieve[kSieveWords];
+  for (uint64_t& word : sieve) word = 0;
+  for (const unit* u : dirty) {
+    const size_t bit = sieve_bit(u);
+    sieve[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+  auto changed = [&](const unit* u) {
+    const size_t bit = sieve_bit(u);
+    return (sieve[bit / 64] & (uint64_t{1} << (bit % 64))) != 0 && std::binary_search(dirty.begin(), dirty.end(), u);
+  };
   static std::vector<unit*> back;
   back.clear();
   for (unit* u : dirty)
@@ -122,7 +142,7 @@ bool patch_answer(const map_record* map, const map_places& p, const uint32_t* se
   size_t next_back = 0;
   for (size_t i = 0; i < a.units.size(); ++i) {
     unit* u = a.units[i];
-    if (std::binary_search(dirty.begin(), dirty.end(), u)) continue;
+    if (changed(u)) continue;
     for (; next_back < back.size() && back[next_back]->list_stamp > a.stamps[i]; ++next_back)
       take(back[next_back], back[next_back]->list_stamp);
     take(u, a.stamps[i]);

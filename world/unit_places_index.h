@@ -13,14 +13,19 @@ namespace unit_places_index {
 // Blocks of kBlock x kBlock hexes (columns by rows).
 constexpr int kBlock = 8;
 
-// A unit kept in a block, with what the searches read of it: its list stamp
-// and where it stands.
+// A unit kept in a block, with what the searches read of it: its list stamp,
+// where it stands and the bit of its race (race_bit).
 struct place_entry {
   uint64_t stamp;
   unit* u;
   int32_t hex;
   int32_t col, row;
+  uint32_t race;
 };
+
+// The bit of a unit's race in the masks of the searches: bit r for races
+// 0..30, bit 31 for every other (and a unit without a type).
+uint32_t race_bit(const unit* u);
 
 struct map_places {
   // What the blocks were made for: a map of other hexes is read again.

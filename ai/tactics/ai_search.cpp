@@ -95,6 +95,16 @@ bool race_test_settled(int race, int filter) {
   return true;
 }
 
+// The unit races that pass the race test, as a mask of nearest_listed_unit:
+// every race beyond the seven is left to the unit's own test. Asked only of
+// a settled race test, which draws nothing.
+uint32_t passing_races(int race, int filter) {
+  uint32_t mask = kEveryRace;
+  for (int r = 0; r < NUM_RACES; ++r)
+    if (!race_passes(race, filter, r)) mask &= ~race_mask_bit(r);
+  return mask;
+}
+
 // What the enemy and class searches take, as tests of one unit.
 struct enemy_test {
   const map_record* map;
@@ -248,7 +258,7 @@ int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, i
   if (race_test_settled(race, race_filter)) {
     const enemy_test test{map, race, race_filter, space, skip_air};
     int32_t found = -1;
-    if (nearest_listed_unit(map, hex, 9999, &enemy_test::accept, &test, &found)) {
+    if (nearest_listed_unit(map, hex, 9999, passing_races(race, race_filter), &enemy_test::accept, &test, &found)) {
       *out = found;
       idle_tick();
       return found >= 0 ? 1 : 0;
@@ -301,7 +311,7 @@ int ai_nearest_unit_of_class_within(map_record* map, int race, int race_filter, 
   if (race_test_settled(race, race_filter)) {
     const class_test test{map, race, race_filter, unit_class, rank, wanted_rank, space};
     int32_t found = -1;
-    if (nearest_listed_unit(map, hex, limit, &class_test::accept, &test, &found)) {
+    if (nearest_listed_unit(map, hex, limit, passing_races(race, race_filter), &class_test::accept, &test, &found)) {
       *out = found;
       // The walk stops without a pause at a unit within 1.
       if (found < 0 || the_rules.map_hex_distance(map, hex, found) > 1) idle_tick();

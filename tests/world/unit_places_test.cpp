@@ -343,7 +343,7 @@ TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
     for (int h = 0; h <= space_map.last_hex; h += 23)
       for (int limit : {3, 9, 999}) {
         int32_t found = -5;
-        ASSERT_TRUE(nearest_listed_unit(&space_map, h, limit, transports, nullptr, &found));
+        ASSERT_TRUE(nearest_listed_unit(&space_map, h, limit, kEveryRace, transports, nullptr, &found));
         EXPECT_EQ(walk_nearest(h, limit), found) << "hex " << h << " limit " << limit;
         if (found >= 0) ++found_some;
       }
@@ -362,6 +362,80 @@ TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
   expect_as_walked_nearest("moved");
   for (int i = 0; i < 90; i += 5) destroy(ships[static_cast<size_t>(i)]);
   expect_as_walked_nearest("destroyed");
+}
+
+// Transports equally near a hex in blocks of their own: the one nearer the
+// head of the list is taken, whichever block is read first; a transport on
+// the hex and one next to it count alike; a unit at the limit is too far.
+TEST_F(UnitPlaces, AmongEquallyNearUnitsTheFirstInTheListIsTakenAcrossBlocks) {
+  auto transports = [](const unit* u, const void*) { return u->type->capacity > 0; };
+  const int centre = 20 * kRows + 12;  // column 20, row 12: block (2, 1)
+  // Fighters all about, which the test passes over.
+  for (int i = 0; i < 150; ++i) new_unit(&space_map, free_hex(space_map), T_FIGHTER);
+  // Two free hexes five away from the centre, in two other blocks.
+  std::vector<int> rim;
+  for (int h = 0; h <= space_map.last_hex; ++h)
+    if (the_rules.map_hex_distance(&space_map, centre, h) == 5 && space_map.hexes[static_cast<size_t>(h)].ground == nullptr)
+      rim.push_back(h);
+  auto block = [](int h) { return (h / kRows) / 8 * 8 + (h % kRows) / 8; };
+  int west = -1, east = -1;
+  for (int h : rim) {
+    if (h / kRows == 15 && west < 0) west = h;  // block column 1
+    if (h / kRows == 25 && east < 0) east = h;  // block column 3
+  }
+  ASSERT_GE(west, 0);
+  ASSERT_GE(east, 0);
+  ASSERT_NE(block(west), block(centre));
+  ASSERT_NE(block(east), block(centre));
+  auto nearest = [&](int limit) {
+    int32_t found = -5;
+    EXPECT_TRUE(nearest_listed_unit(&space_map, centre, limit, kEveryRace, transports, nullptr, &found));
+    return found;
+  };
+  unit* first = new_unit(&space_map, west, T_TRANSPORT);
+  unit* second = new_unit(&space_map, east, T_TRANSPORT);
+  EXPECT_EQ(east, nearest(999));  // placed last, at the head of the list
+  EXPECT_EQ(east, nearest(6));
+  EXPECT_EQ(-1, nearest(5));
+  destroy(second);
+  destroy(first);
+  new_unit(&space_map, east, T_TRANSPORT);
+  new_unit(&space_map, west, T_TRANSPORT);
+  EXPECT_EQ(west, nearest(999));
+  // Nearer ones: on the hex, then next to it, placed later.
+  int n[6];
+  the_rules.hex_neighbours(centre, n, &space_map);
+  for (int h : {centre, n[SLOT_BELOW]})
+    if (space_map.hexes[static_cast<size_t>(h)].ground != nullptr) destroy(space_map.hexes[static_cast<size_t>(h)].ground);
+  new_unit(&space_map, centre, T_TRANSPORT);
+  EXPECT_EQ(centre, nearest(999));
+  new_unit(&space_map, n[SLOT_BELOW], T_TRANSPORT);
+  EXPECT_EQ(n[SLOT_BELOW], nearest(999));
+  EXPECT_EQ(n[SLOT_BELOW], nearest(2));
+  EXPECT_EQ(centre, nearest(1)) << "the one next to the hex stands at the limit";
+}
+
+// A search for the units of one race finds an installation by the race it
+// now belongs to: a Tech Facility taken over by race 0 is race 0's nearest
+// and no longer race 1's, which finds its farther Mine instead.
+TEST_F(UnitPlaces, ATakenOverInstallationIsFoundAsItsNewRaces) {
+  auto any = [](const unit*, const void*) { return true; };
+  map_record& p = planet();
+  unit* tech = new_unit(&p, 70, T_TECH_B);
+  unit* mine = new_unit(&p, 12, T_MINE_B);
+  unit* infantry = new_unit(&p, 119, T_INFANTRY);
+  auto nearest_of = [&](int race) {
+    int32_t found = -5;
+    EXPECT_TRUE(nearest_listed_unit(&p, 72, 999, race_mask_bit(race), any, nullptr, &found));
+    return found;
+  };
+  EXPECT_EQ(tech->hex, nearest_of(1));
+  EXPECT_EQ(infantry->hex, nearest_of(0));
+  EXPECT_EQ(1, change_unit_owner(tech, 0));
+  EXPECT_TRUE(unit_places_match_lists());
+  EXPECT_EQ(mine->hex, nearest_of(1));
+  EXPECT_EQ(tech->hex, nearest_of(0));
+  EXPECT_EQ(-1, nearest_of(2));
 }
 
 // The candidates near a hex hold every unit of the walk within the radius,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/ai/ai_fixture.h"
+#include "world/unit_places.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class Search : public aitest::BigSpace {
     space_map.hexes[static_cast<size_t>(u->hex)].ground = nullptr;
     u->hex = hex;
     space_map.hexes[static_cast<size_t>(hex)].ground = u;
+    unit_places_follow(u);  // as every move of the game tells the place index
   }
 };
 
