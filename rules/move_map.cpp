@@ -1,10 +1,7 @@
 #include "rules/move_map.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
-#include "base/bitset.h"
 #include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
@@ -12,6 +9,7 @@
 #include "platform/clock.h"
 #include "rules/go_to_planner.h"
 #include "rules/media_hooks.h"
+#include "rules/move_map_zones.h"
 #include "rules/movement.h"
 #include "world/tactical_map.h"
 #include "world/game_rules.h"
@@ -23,7 +21,6 @@
 #include "rules/attack_display.h"
 #include "world/unit.h"
 #include "world/unit_types.h"
-#include "world/unit_places.h"
 
 move_map_entry move_map[MAX_HEXES];
 
@@ -51,10 +48,6 @@ int32_t reachable_list[MAX_HEXES];
 const int32_t empty_list[2] = {0, 0};
 int32_t stack[kStackSize];
 int16_t stack_column[kStackSize];  // the column of each stack entry's hex
-// The move map is zero outside these hexes [first, end): a clear goes no
-// further.
-int written_first = 0;
-int written_end = MAX_HEXES;
 
 int remaining_points(const unit* u) { return std::max(u->type->movement - u->movement_used, 1); }
 
@@ -81,14 +74,6 @@ void untint_list() {
   for (int i = 0; i < highlight_count; ++i) tactical_hex_set_range_tint(highlight_view, highlight_list[i], 0);
 }
 
-// The two extra hexes of a Military Complex: its neighbours in slots 4 and 5
-// (missing ones come back as NO_HEX).
-void complex_extra(const unit* u, const map_record* map, int out[2]) {
-  int n[6];
-  the_rules.hex_neighbours(u->hex, n, map);
-  out[0] = n[SLOT_RIGHT_UPPER];
-  out[1] = n[SLOT_RIGHT_LOWER];
-}
 
 bool explored_by(const HexState& s, int race) { return race >= 0 && race < 8 && (s.explored & (1u << race)) != 0; }
 
@@ -194,176 +179,6 @@ int move_cost(const unit* u, int hex, int* fuel, int force) {
   const int points = step_cost(r, hex, r.hexes[static_cast<size_t>(hex)], &f);
   if (fuel != nullptr) *fuel = f;
   return points;
-}
-
-namespace {
-
-// Clears the move map and marks the mover's start. What follows writes
-// only within `radius` of the start (-1: anywhere on the map): the columns
-// that far to either side.
-void clear_for(const unit* mover, const map_record* map, int radius) {
-  if (written_end > written_first)
-    std::memset(move_map + written_first, 0, sizeof move_map[0] * static_cast<size_t>(written_end - written_first));
-  written_first = 0;
-  written_end = std::min(map->last_hex + 1, MAX_HEXES);
-  if (radius >= 0 && map->rows > 0) {
-    const int col = mover->hex / map->rows;
-    written_first = std::max(col - radius, 0) * map->rows;
-    written_end = std::min((col + radius + 1) * map->rows, written_end);
-  }
-  move_map[mover->hex].search_marks = MS_START;
-}
-
-// Set by mark_unit: a unit's hex (or a Military Complex's extra hex) held
-// another unit's marks already, and a ship of another player was marked.
-bool marked_twice = false;
-bool marked_foreign_ship = false;
-
-// The marks one unit of the map leaves in and around its hex, seen from the
-// mover's owner. Only the blocking mark of the unit's own hex is read, and
-// only for a ship of another player, so the marks of a hex depend on the
-// units within two hexes of it, taken in the map's list order only where
-// such a ship shares its hex with another unit's marks.
-inline void mark_unit(const unit* u, const unit* mover, const map_record* map, const int32_t* table) {
-  KV_CHECK(u->live(), 952);
-  KV_CHECK(u->hex >= 0 && u->hex < MAX_HEXES, 91);
-  KV_CHECK(u->hex <= map->last_hex, 617);
-  const int hex = u->hex;
-  const bool ground = is_ground_unit(u);
-  const bool air = in_air_layer(u);
-  int extra[2] = {NO_HEX, NO_HEX};
-  if (is_military_complex(u)) complex_extra(u, map, extra);
-  auto mark_footprint = [&](uint8_t bits) {
-    for (int h : extra)
-      if (h >= 0) move_map[h].unit_marks |= bits;
-  };
-  constexpr uint8_t kStanding = MM_SURFACE_UNIT | MM_AIR_UNIT;
-  move_map_entry& here = move_map[hex];
-  if (here.unit_marks & kStanding) marked_twice = true;
-  for (int h : extra)
-    if (h >= 0 && (move_map[h].unit_marks & kStanding)) marked_twice = true;
-  if (!ground && u->owner != mover->owner) marked_foreign_ship = true;
-  here.unit_marks |= air ? MM_AIR_UNIT : MM_SURFACE_UNIT;
-  if (ground) {
-    if (is_installation(u)) here.unit_marks |= MM_BUILDING;
-    mark_footprint(MM_SURFACE_UNIT | MM_BUILDING);
-  }
-  if (u->owner == mover->owner) {
-    here.unit_marks |= MM_BLOCKING;
-    mark_footprint(MM_BLOCKING);
-    return;
-  }
-  here.unit_marks |= air ? MM_FOREIGN_AIR : MM_FOREIGN_SURFACE;
-  if (ground) {
-    here.unit_marks |= MM_BLOCKING;
-    mark_footprint(MM_BLOCKING);
-  } else if (map->is_space() && map->in_sight != nullptr && bitset_test(hex + 1, map->in_sight) &&
-             !hex_newly_seen(hex) && the_rules.subether_ship_revealed(hex, 0)) {
-    here.unit_marks |= MM_BLOCKING;
-  }
-  if (is_installation(u)) return;
-  const bool blocking = (here.unit_marks & MM_BLOCKING) != 0;
-  int n[6];
-  if (table != nullptr)
-    for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(hex) * 6 + static_cast<size_t>(k)];
-  else
-    the_rules.hex_neighbours(hex, n, map);
-  for (int h : n) {
-    if (h < 0) continue;
-    move_map_entry& e = move_map[h];
-    e.unit_marks |= MM_NEXT_TO_FOREIGN;
-    if (!air) e.unit_marks |= MM_NEXT_TO_FOREIGN_SURFACE;
-    if (air) e.search_marks |= MS_NEXT_TO_FOREIGN_AIR;
-    e.search_marks |= blocking ? MS_NEXT_TO_BLOCKING : MS_NEXT_TO_HIDDEN;
-  }
-}
-
-std::vector<unit*> near_units;
-
-// The marks of the units gathered near the mover (and perhaps units off the
-// map, passed over), taken in any order; false when they could hang on the
-// order.
-bool mark_in_any_order(const unit* mover, const map_record* map, const int32_t* table) {
-  marked_twice = false;
-  marked_foreign_ship = false;
-  for (const unit* u : near_units)
-    if (u->hex >= 0 && u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size())
-      mark_unit(u, mover, map, table);  // near; the others stand off the map
-  return !(marked_twice && marked_foreign_ship);
-}
-
-// mark_zones_of_control as far as reach from the mover's hex: there every
-// mark is the whole walk's, made from the units near enough to leave one
-// (their marks are as in list order, the units taken in that order where it
-// matters); farther out marks may be missing. A hex's marks come from the
-// units within a hex of it, and from two hexes away only through a ship,
-// whose hex another unit may have marked blocking first (a Military
-// Complex's hex beside it): where no ship of another player stands near, the
-// units within reach + 1 are enough, else those within reach + 2 are taken.
-// False (nothing done) when the place index cannot answer for the map.
-bool mark_zones_near(const unit* mover, int reach) {
-  map_record* map = current_map;
-  KV_CHECK(mover->map == map && map != nullptr, 4032);
-  KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
-  const int32_t* table = play_area_neighbours(map);
-  // A planet map holds no ships in a war: its units within reach + 1 first.
-  int radius = map->is_space() ? reach + 2 : reach + 1;
-  if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
-  // The units' marks reach a hex past them; the search stays within reach.
-  clear_for(mover, map, radius + 1);
-  bool in_any_order = mark_in_any_order(mover, map, table);
-  if (radius == reach + 1 && marked_foreign_ship) {
-    radius = reach + 2;
-    if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
-    clear_for(mover, map, radius + 1);
-    in_any_order = mark_in_any_order(mover, map, table);
-  }
-  bool in_order = false;
-  if (!in_any_order) {
-    if (!units_near_hex(map, mover->hex, radius, near_units)) return false;
-    clear_for(mover, map, radius + 1);
-    for (const unit* u : near_units) mark_unit(u, mover, map, table);
-    in_order = true;
-  }
-#ifdef KV_VERIFY_CACHES
-  if (!in_order) {
-    // The same marks as the units taken in list order, everywhere.
-    static move_map_entry any_order[MAX_HEXES];
-    std::memcpy(any_order, move_map, sizeof move_map);
-    KV_VERIFY_CACHE(units_near_hex(map, mover->hex, radius, near_units), "units near a mover");
-    clear_for(mover, map, radius + 1);
-    for (const unit* u : near_units) mark_unit(u, mover, map, table);
-    KV_VERIFY_CACHE(std::memcmp(any_order, move_map, sizeof move_map) == 0, "zones of control in any order");
-  }
-#else
-  (void)in_order;
-#endif
-#ifdef KV_VERIFY_CACHES
-  static move_map_entry near[MAX_HEXES];
-  std::memcpy(near, move_map, sizeof move_map);
-  const int first = written_first, end = written_end;
-  mark_zones_of_control(mover);
-  const hex_ruler from(map, mover->hex);
-  for (int h = 0; h <= map->last_hex; ++h)
-    if (from.to(h) <= reach)
-      KV_VERIFY_CACHE(std::memcmp(&near[h], &move_map[h], sizeof near[h]) == 0, "zones of control near a unit");
-  std::memcpy(move_map, near, sizeof move_map);
-  written_first = first;
-  written_end = end;
-#endif
-  return true;
-}
-
-}  // namespace
-
-void mark_zones_of_control(const unit* mover) {
-  map_record* map = current_map;
-  KV_CHECK(mover->map == map && map != nullptr, 4032);
-  KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
-  clear_for(mover, map, -1);
-  const int32_t* table = play_area_neighbours(map);
-  int guard = 0;
-  for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) mark_unit(u, mover, map, table);
 }
 
 int compute_move_range(unit* u, int refresh_sight) {
@@ -587,19 +402,6 @@ int list_reachable_hexes(const unit* u, const int32_t** out) {
   }
   if (out != nullptr) *out = count > 0 ? reachable_list : empty_list;
   return count;
-}
-
-void mark_hex_blocking(int hex) {
-  if (hex >= 0 && hex < MAX_HEXES) {
-    move_map[hex].unit_marks |= MM_BLOCKING;
-    note_move_map_write(hex);
-  }
-}
-
-void note_move_map_write(int hex) {
-  if (hex < 0 || hex >= MAX_HEXES) return;
-  written_first = std::min(written_first, hex);
-  written_end = std::max(written_end, hex + 1);
 }
 
 unit* range_unit() { return the_range_unit; }

@@ -98,4 +98,21 @@ class Moves : public World {
   }
 };
 
+// An open explored 40 by 30 space map, shown and current.
+class WideMoves : public Moves {
+ protected:
+  void SetUp() override {
+    Moves::SetUp();
+    uint32_t* sight = space_map.in_sight;
+    tactical_map_free(space_map.view);
+    make_map(space_map, -1, 40, 30);
+    space_map.in_sight = sight;
+    current_map = &space_map;
+    current_hexes = space_map.hexes.data();
+    current_view = space_map.view;
+    set_shown_view(space_map.view);
+    explore_all(0);
+  }
+};
+
 }  // namespace movetest

@@ -1,0 +1,217 @@
+// The marks the units of a map leave in the move map (their zones of
+// control, seen from the moving unit's owner) and the bounds within which the
+// move map was written, so that a clear goes no further.
+#include "rules/move_map_zones.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/bitset.h"
+#include "base/cache_check.h"
+#include "base/exception.h"
+#include "rules/move_map.h"
+#include "world/game_rules.h"
+#include "world/hex_layers.h"
+#include "world/hexgeom.h"
+#include "world/sight.h"
+#include "world/unit.h"
+#include "world/unit_places.h"
+
+// The two extra hexes of a Military Complex: its neighbours in slots 4 and 5
+// (missing ones come back as NO_HEX).
+void complex_extra(const unit* u, const map_record* map, int out[2]) {
+  int n[6];
+  the_rules.hex_neighbours(u->hex, n, map);
+  out[0] = n[SLOT_RIGHT_UPPER];
+  out[1] = n[SLOT_RIGHT_LOWER];
+}
+
+namespace {
+
+// The move map is zero outside these hexes [first, end): a clear goes no
+// further.
+int written_first = 0;
+int written_end = MAX_HEXES;
+
+// Clears the move map and marks the mover's start. What follows writes
+// only within `radius` of the start (-1: anywhere on the map): the columns
+// that far to either side.
+void clear_for(const unit* mover, const map_record* map, int radius) {
+  if (written_end > written_first)
+    std::memset(move_map + written_first, 0, sizeof move_map[0] * static_cast<size_t>(written_end - written_first));
+  written_first = 0;
+  written_end = std::min(map->last_hex + 1, MAX_HEXES);
+  if (radius >= 0 && map->rows > 0) {
+    const int col = mover->hex / map->rows;
+    written_first = std::max(col - radius, 0) * map->rows;
+    written_end = std::min((col + radius + 1) * map->rows, written_end);
+  }
+  move_map[mover->hex].search_marks = MS_START;
+}
+
+// Set by mark_unit: a unit's hex (or a Military Complex's extra hex) held
+// another unit's marks already, and a ship of another player was marked.
+bool marked_twice = false;
+bool marked_foreign_ship = false;
+
+// The marks one unit of the map leaves in and around its hex, seen from the
+// mover's owner. Only the blocking mark of the unit's own hex is read, and
+// only for a ship of another player, so the marks of a hex depend on the
+// units within two hexes of it, taken in the map's list order only where
+// such a ship shares its hex with another unit's marks.
+inline void mark_unit(const unit* u, const unit* mover, const map_record* map, const int32_t* table) {
+  KV_CHECK(u->live(), 952);
+  KV_CHECK(u->hex >= 0 && u->hex < MAX_HEXES, 91);
+  KV_CHECK(u->hex <= map->last_hex, 617);
+  const int hex = u->hex;
+  const bool ground = is_ground_unit(u);
+  const bool air = in_air_layer(u);
+  int extra[2] = {NO_HEX, NO_HEX};
+  if (is_military_complex(u)) complex_extra(u, map, extra);
+  auto mark_footprint = [&](uint8_t bits) {
+    for (int h : extra)
+      if (h >= 0) move_map[h].unit_marks |= bits;
+  };
+  constexpr uint8_t kStanding = MM_SURFACE_UNIT | MM_AIR_UNIT;
+  move_map_entry& here = move_map[hex];
+  if (here.unit_marks & kStanding) marked_twice = true;
+  for (int h : extra)
+    if (h >= 0 && (move_map[h].unit_marks & kStanding)) marked_twice = true;
+  if (!ground && u->owner != mover->owner) marked_foreign_ship = true;
+  here.unit_marks |= air ? MM_AIR_UNIT : MM_SURFACE_UNIT;
+  if (ground) {
+    if (is_installation(u)) here.unit_marks |= MM_BUILDING;
+    mark_footprint(MM_SURFACE_UNIT | MM_BUILDING);
+  }
+  if (u->owner == mover->owner) {
+    here.unit_marks |= MM_BLOCKING;
+    mark_footprint(MM_BLOCKING);
+    return;
+  }
+  here.unit_marks |= air ? MM_FOREIGN_AIR : MM_FOREIGN_SURFACE;
+  if (ground) {
+    here.unit_marks |= MM_BLOCKING;
+    mark_footprint(MM_BLOCKING);
+  } else if (map->is_space() && map->in_sight != nullptr && bitset_test(hex + 1, map->in_sight) &&
+             !hex_newly_seen(hex) && the_rules.subether_ship_revealed(hex, 0)) {
+    here.unit_marks |= MM_BLOCKING;
+  }
+  if (is_installation(u)) return;
+  const bool blocking = (here.unit_marks & MM_BLOCKING) != 0;
+  int n[6];
+  if (table != nullptr)
+    for (int k = 0; k < 6; ++k) n[k] = table[static_cast<size_t>(hex) * 6 + static_cast<size_t>(k)];
+  else
+    the_rules.hex_neighbours(hex, n, map);
+  for (int h : n) {
+    if (h < 0) continue;
+    move_map_entry& e = move_map[h];
+    e.unit_marks |= MM_NEXT_TO_FOREIGN;
+    if (!air) e.unit_marks |= MM_NEXT_TO_FOREIGN_SURFACE;
+    if (air) e.search_marks |= MS_NEXT_TO_FOREIGN_AIR;
+    e.search_marks |= blocking ? MS_NEXT_TO_BLOCKING : MS_NEXT_TO_HIDDEN;
+  }
+}
+
+std::vector<unit*> near_units;
+
+// The marks of the units gathered near the mover (and perhaps units off the
+// map, passed over), taken in any order; false when they could hang on the
+// order.
+bool mark_in_any_order(const unit* mover, const map_record* map, const int32_t* table) {
+  marked_twice = false;
+  marked_foreign_ship = false;
+  for (const unit* u : near_units)
+    if (u->hex >= 0 && u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size())
+      mark_unit(u, mover, map, table);  // near; the others stand off the map
+  return !(marked_twice && marked_foreign_ship);
+}
+
+}  // namespace
+
+// mark_zones_of_control as far as reach from the mover's hex: there every
+// mark is the whole walk's, made from the units near enough to leave one
+// (their marks are as in list order, the units taken in that order where it
+// matters); farther out marks may be missing. A hex's marks come from the
+// units within a hex of it, and from two hexes away only through a ship,
+// whose hex another unit may have marked blocking first (a Military
+// Complex's hex beside it): where no ship of another player stands near, the
+// units within reach + 1 are enough, else those within reach + 2 are taken.
+// False (nothing done) when the place index cannot answer for the map.
+bool mark_zones_near(const unit* mover, int reach) {
+  map_record* map = current_map;
+  KV_CHECK(mover->map == map && map != nullptr, 4032);
+  KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
+  const int32_t* table = play_area_neighbours(map);
+  // A planet map holds no ships in a war: its units within reach + 1 first.
+  int radius = map->is_space() ? reach + 2 : reach + 1;
+  if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
+  // The units' marks reach a hex past them; the search stays within reach.
+  clear_for(mover, map, radius + 1);
+  bool in_any_order = mark_in_any_order(mover, map, table);
+  if (radius == reach + 1 && marked_foreign_ship) {
+    radius = reach + 2;
+    if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
+    clear_for(mover, map, radius + 1);
+    in_any_order = mark_in_any_order(mover, map, table);
+  }
+  bool in_order = false;
+  if (!in_any_order) {
+    if (!units_near_hex(map, mover->hex, radius, near_units)) return false;
+    clear_for(mover, map, radius + 1);
+    for (const unit* u : near_units) mark_unit(u, mover, map, table);
+    in_order = true;
+  }
+#ifdef KV_VERIFY_CACHES
+  if (!in_order) {
+    // The same marks as the units taken in list order, everywhere.
+    static move_map_entry any_order[MAX_HEXES];
+    std::memcpy(any_order, move_map, sizeof move_map);
+    KV_VERIFY_CACHE(units_near_hex(map, mover->hex, radius, near_units), "units near a mover");
+    clear_for(mover, map, radius + 1);
+    for (const unit* u : near_units) mark_unit(u, mover, map, table);
+    KV_VERIFY_CACHE(std::memcmp(any_order, move_map, sizeof move_map) == 0, "zones of control in any order");
+  }
+#else
+  (void)in_order;
+#endif
+#ifdef KV_VERIFY_CACHES
+  static move_map_entry near[MAX_HEXES];
+  std::memcpy(near, move_map, sizeof move_map);
+  const int first = written_first, end = written_end;
+  mark_zones_of_control(mover);
+  const hex_ruler from(map, mover->hex);
+  for (int h = 0; h <= map->last_hex; ++h)
+    if (from.to(h) <= reach)
+      KV_VERIFY_CACHE(std::memcmp(&near[h], &move_map[h], sizeof near[h]) == 0, "zones of control near a unit");
+  std::memcpy(move_map, near, sizeof move_map);
+  written_first = first;
+  written_end = end;
+#endif
+  return true;
+}
+
+
+void mark_zones_of_control(const unit* mover) {
+  map_record* map = current_map;
+  KV_CHECK(mover->map == map && map != nullptr, 4032);
+  KV_CHECK(mover->hex >= 0 && mover->hex < MAX_HEXES, 90);
+  clear_for(mover, map, -1);
+  const int32_t* table = play_area_neighbours(map);
+  int guard = 0;
+  for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map) mark_unit(u, mover, map, table);
+}
+
+void mark_hex_blocking(int hex) {
+  if (hex >= 0 && hex < MAX_HEXES) {
+    move_map[hex].unit_marks |= MM_BLOCKING;
+    note_move_map_write(hex);
+  }
+}
+
+void note_move_map_write(int hex) {
+  if (hex < 0 || hex >= MAX_HEXES) return;
+  written_first = std::min(written_first, hex);
+  written_end = std::max(written_end, hex + 1);
+}
