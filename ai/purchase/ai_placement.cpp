@@ -62,22 +62,11 @@ struct placement {
     return count_forces_near(map, race, unit_class, hex, dist, &strength);
   }
   const player& owner() const { return players[race_slot[race]]; }
-  // An own Space Dock stands on or next to the planet's hex. The race's docks
-  // are found once per choice: the rules ask this for planet after planet.
+  // An own Space Dock stands on or next to the planet's hex: asked of the
+  // units the place index finds near it, not of the space map's whole list.
   bool docked(const map_record* planet) const {
-    if (!docks_found) {
-      own_docks.clear();
-      for (const unit* u = space_map.units; u != nullptr; u = u->next_on_map)
-        if (u->type->race == race && u->type->unit_class == kSpaceDock) own_docks.push_back(u->hex);
-      docks_found = true;
-    }
-    for (int hex : own_docks)
-      if (the_rules.hex_same_or_adjacent(&space_map, hex, planet->planet_hex)) return true;
-    return false;
+    return unit_of_class_near(&space_map, race, kSpaceDock, planet->planet_hex, 1) != 0;
   }
-
-  mutable bool docks_found = false;
-  static inline std::vector<int> own_docks;
 };
 
 // The six neighbours of a hex (-1 where there is none).

@@ -265,6 +265,42 @@ TEST_F(SpacePlacement, TransportsGoNextToTheDockedPlanet) {
   EXPECT_EQ(std::make_pair(1, first_neighbour), pick(space_map, 0, transport));
 }
 
+// A Transport goes next to an own planet only where a Space Dock of the
+// race stands next to it: another race's Dock there, or an own Dock gone
+// again, leaves no planet for it.
+TEST_F(Placement, TransportsWantTheRacesOwnDockBesideThePlanet) {
+  struct Case {
+    const char* what;
+    int dock_race;
+    bool dock_destroyed;
+    bool own_dock_bought_after;  // then an own Dock beside Terra
+    int result;
+  } cases[] = {
+      {"an own Dock beside", 0, false, false, 1},
+      {"another race's Dock beside", 1, false, false, 0},
+      {"an own Dock beside, destroyed", 0, true, false, 0},
+      {"another race's Dock beside, then an own one", 1, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    fresh();  // Terra at 44
+    own_planet(0, 0);
+    unit* dock = unit_of(space_map, beside(space_map, 44, 0), sell_ship(c.dock_race, 26, 80, 0));
+    if (c.dock_destroyed) {
+      unlink_unit_from_map(dock);
+      unlink_unit_from_player(dock);
+      release_unit_record(dock);
+    }
+    if (c.own_dock_bought_after) unit_of(space_map, beside(space_map, 44, 3), sell_ship(0, 26, 80, 0));
+    const int transport = sell_ship(0, 8);
+    ASSERT_GT(candidates(space_map, 0, transport).size(), 1u) << c.what;
+    const auto [r, hex] = pick(space_map, 0, transport);
+    EXPECT_EQ(c.result, r) << c.what;
+    if (c.result == 1) {
+      EXPECT_TRUE(next_to(space_map, 44, hex)) << c.what << " " << hex;
+    }
+  }
+}
+
 TEST_F(SpacePlacement, FleetKeepsOffTheReferencePlanet) {
   const int cruiser = sell_ship(0, 3);
   const std::vector<int> c = candidates(space_map, 0, cruiser);
