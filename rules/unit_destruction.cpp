@@ -172,14 +172,16 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
     KV_CHECK(n[SLOT_RIGHT_LOWER] >= 0, 702);
   }
   unlink_unit_from_player(u);
-  // The walk of 3623 over the space map's list, when its map is space, also
-  // answers 3629 while no unit has entered or left a list since.
-  bool space_list_walked = false;
+  // A list that ends holds a record once at most (from a second time the walk
+  // would come round to it for ever), so the unit is off its map's list once
+  // unlinked: 3623 holds without a walk, and, when its map is space, 3629 too
+  // while no unit has entered or left a list since. Debug builds walk the list.
+  bool off_space_list = false;
   uint64_t list_changes = 0;
   if (u->hex >= 0 && map != nullptr) {
     unlink_unit_from_map(u);
-    KV_CHECK(!unit_in_list(map->units, u), 3623);
-    space_list_walked = map == &space_map;
+    KV_VERIFY_CACHE(!unit_in_list(map->units, u), "a killed unit off its map's list once unlinked");
+    off_space_list = map == &space_map;
     list_changes = unit_places_list_changes();
   } else {
     KV_CHECK(is_ground_unit(u), 3622);
@@ -208,13 +210,13 @@ int kill_unit(unit_selection_record* selection, unit* u, int disband) {
   // the next unit bought.
   if (last_moved_unit() == u) clear_last_moved_unit();
   const unit* space_head = space_map.units;
-  space_list_walked = space_list_walked && list_changes == unit_places_list_changes();
+  off_space_list = off_space_list && list_changes == unit_places_list_changes();
   free_unit(selection, u);
   // Freeing the record writes only the record and the free list.
-  if (!space_list_walked || space_head != space_map.units)
+  if (!off_space_list || space_head != space_map.units)
     KV_CHECK(!unit_in_list(space_map.units, u), 3629);
   else
-    KV_VERIFY_CACHE(!unit_in_list(space_map.units, u), "a freed ship off the space map's list as walked before");
+    KV_VERIFY_CACHE(!unit_in_list(space_map.units, u), "a freed ship off the space map's list once unlinked");
   if (was_selected) game_state.selected_unit = nullptr;
   // Consequences, unless a whole player is being removed.
   if (!removing_player_units) loss_consequences(race, map);
