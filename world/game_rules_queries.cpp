@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/bitset.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/random.h"
@@ -11,6 +12,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 #include "world/tactical_map.h"
 
@@ -28,6 +30,53 @@ int side_race(const map_record* map) {
 }
 
 int unit_race(const unit* u) { return u && u->type ? u->type->race : -1; }
+
+// The races of the units on a map's list (race_mask_bit's bits), as the walk
+// within the list guard finds them.
+uint32_t listed_races(const map_record* map) {
+  uint32_t races = 0;
+  int guard = 0;
+  for (const unit* u = map->units; u && ++guard < kListGuard; u = u->next_on_map) races |= race_mask_bit(unit_race(u));
+  return races;
+}
+
+// Those races kept for each map the place index keeps: they change only with
+// a unit entering or leaving the list or changing type, which the index
+// counts for the map.
+struct kept_races {
+  const unit* head = nullptr;
+  uint64_t changes = 0;
+  uint32_t races = 0;
+  bool known = false;
+};
+kept_races g_kept_races[MAX_PLANETS + 1];
+
+kept_races* kept_races_of(const map_record* map) {
+  if (map == &space_map) return &g_kept_races[0];
+  if (map >= planet_maps && map < planet_maps + MAX_PLANETS) return &g_kept_races[1 + (map - planet_maps)];
+  return nullptr;
+}
+
+// Whether a unit of the race stands on the map's list.
+bool race_listed(int race, const map_record* map) {
+  kept_races* kept = kept_races_of(map);
+  if (kept == nullptr || race < 0 || race >= 31 || map->rows <= 0 || map->columns <= 0) {
+    int guard = 0;
+    for (const unit* u = map->units; u && ++guard < kListGuard; u = u->next_on_map)
+      if (unit_race(u) == race) return true;
+    return false;
+  }
+  const uint64_t changes = unit_places_changes_on(map);
+  if (!kept->known || kept->head != map->units || kept->changes != changes) {
+    kept->races = listed_races(map);
+    kept->head = map->units;
+    kept->changes = changes;
+    kept->known = true;
+  } else {
+    KV_VERIFY_CACHE(kept->races == listed_races(map), "the races on a map's list");
+  }
+  return (kept->races & race_mask_bit(race)) != 0;
+}
 
 // Adds a race to the one or two found so far; false for a third race.
 bool note_race(int race, int* a, int* b) {
@@ -195,10 +244,8 @@ int game_rules::planet_known_to_viewer(int planet_index) {
 
 int game_rules::race_on_map(int race, const map_record* map) {
   if (!map) return 0;
+  if (race_listed(race, map)) return 1;
   int guard = 0;
-  for (const unit* u = map->units; u && ++guard < kListGuard; u = u->next_on_map)
-    if (unit_race(u) == race) return 1;
-  guard = 0;
   for (const city* c = map->cities; c && ++guard < kListGuard; c = c->next_on_map)
     if (c->owner == race) return 1;
   return 0;

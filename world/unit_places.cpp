@@ -228,7 +228,9 @@ void unit_places_follow(unit* u) {
 }
 
 void unit_places_retype(unit* u) {
-  if (u == nullptr || u->place_map == nullptr || u->place_block < 0) return;
+  if (u == nullptr || u->place_map == nullptr) return;
+  count_change(u, u->place_map);  // the races on the map's list may change
+  if (u->place_block < 0) return;
   const int slot = slot_of(u->place_map);
   if (slot < 0) return;
   map_places& p = g_places[slot];

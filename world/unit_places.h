@@ -28,10 +28,11 @@ void unit_places_rebuild();
 // lists hold may be kept while the count stays.
 uint64_t unit_places_list_changes();
 // Counts every change of the places: a unit entering or leaving a list,
-// moving on its map, a map read again.
+// moving on its map or changing type, a map read again.
 uint64_t unit_places_changes();
 // The same for one map: a unit entering or leaving its list, moving on it,
-// the map read again. For a map the index does not keep, every change.
+// changing type, the map read again. For a map the index does not keep,
+// every change.
 uint64_t unit_places_changes_on(const map_record* map);
 
 // The units of the map's list standing within distance radius of the hex,

@@ -2,7 +2,10 @@
 
 #include "base/game_text.h"
 #include "base/random.h"
+#include "rules/movement.h"
 #include "tests/world/world_fixture.h"
+#include "world/cargo.h"
+#include "world/unit_places.h"
 
 namespace {
 
@@ -86,6 +89,61 @@ TEST_F(Queries, RacesOnPlanetAndBattles) {
   EXPECT_EQ(0, attacking);
   EXPECT_EQ(1, defending);
   EXPECT_FATAL(4134, the_rules.races_on_planet(&space_map, &a, &b));
+}
+
+// Whether a race has a unit or a city on a map, asked of each map for every
+// race after each change, is what a walk of the map's lists finds: the races
+// kept for a map's unit list follow placements, moves, deaths, a reused
+// record at the list's head, a captured installation and a changed type.
+TEST_F(Queries, RaceOnMapFollowsEveryChangeOfTheLists) {
+  auto walked = [](int race, const map_record& m) {
+    for (const unit* u = m.units; u != nullptr; u = u->next_on_map)
+      if (u->type->race == race) return 1;
+    for (const city* c = m.cities; c != nullptr; c = c->next_on_map)
+      if (c->owner == race) return 1;
+    return 0;
+  };
+  auto destroy = [](unit* u) {
+    unlink_unit_from_map(u);
+    unlink_unit_from_player(u);
+    release_unit_record(u);
+  };
+  map_record* maps[] = {&space_map, &planet_maps[0], &planet_maps[1]};
+  auto expect_as_walked = [&](const char* when) {
+    for (const map_record* m : maps)
+      for (int race = -1; race <= 7; ++race) {
+        EXPECT_EQ(walked(race, *m), the_rules.race_on_map(race, m)) << when << ": " << m->name << " race " << race;
+        EXPECT_EQ(walked(race, *m), the_rules.race_on_map(race, m)) << when << " (asked again)";
+      }
+  };
+  expect_as_walked("nothing placed");
+  unit* infantry = at(33, T_INFANTRY);
+  unit* mine = at(50, T_MINE_B);
+  at(70, T_FIGHTER, &space_map);
+  expect_as_walked("placed");
+  EXPECT_EQ(1, the_rules.race_on_map(1, &planet()));
+  EXPECT_EQ(0, the_rules.race_on_map(1, &space_map));
+  unit* raider = at(51, T_INFANTRY_B);
+  relocate_unit_layer(raider, 51, 52);
+  expect_as_walked("a unit of race 1 moved");
+  destroy(infantry);
+  expect_as_walked("the unit of race 0 died");
+  EXPECT_EQ(0, the_rules.race_on_map(0, &planet()));
+  destroy(raider);
+  at(34, T_INFANTRY);  // the freed record again, at the list's head
+  expect_as_walked("a record reused");
+  ASSERT_EQ(1, change_unit_owner(mine, 0));
+  expect_as_walked("the Mine captured");
+  EXPECT_EQ(0, the_rules.race_on_map(1, &planet()));
+  mine->type = &unit_types[T_TECH_B];
+  unit_places_retype(mine);
+  expect_as_walked("the Mine of another type");
+  EXPECT_EQ(1, the_rules.race_on_map(1, &planet()));
+  city* town = new_city(&planet_maps[1], 40, 1);
+  expect_as_walked("a city of race 1");
+  EXPECT_EQ(1, the_rules.race_on_map(1, &planet_maps[1]));
+  town->owner = 0;
+  expect_as_walked("the city taken");
 }
 
 TEST_F(Queries, UnitEstimates) {
