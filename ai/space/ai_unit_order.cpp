@@ -59,6 +59,10 @@ struct kept_list {
   std::vector<class_key> keys;
   bool owners = false;  // the owner's own list, as the call left it
   uint64_t changes = 0;  // the owner's count of list changes then
+  // The moves that call made: its list starts with the units it moved to the
+  // front and ends with those it moved to the back, the others between.
+  std::vector<unit_class_move> moves;
+  size_t front = 0, back = 0;
 };
 constexpr int kKeptLists = MAX_PLAYERS;
 kept_list g_walked[kKeptLists];
@@ -134,6 +138,114 @@ bool fronts_then_distinct_backs(const unit_class_move* moves, int count) {
   return true;
 }
 
+bool same_moves(const kept_list& kept, const unit_class_move* moves, int count) {
+  if (kept.moves.size() != static_cast<size_t>(count)) return false;
+  for (int k = 0; k < count; ++k) {
+    const unit_class_move& a = kept.moves[static_cast<size_t>(k)];
+    if (a.unit_class != moves[k].unit_class || a.ground != moves[k].ground || a.to_front != moves[k].to_front)
+      return false;
+  }
+  return true;
+}
+
+// The new order of g_list (positions in it) under moves of that form, as
+// move_units_of_classes below describes it; g_front and g_back are left
+// with the units moved to the front (last first) and to the back.
+void order_listed(const unit_class_move* moves, int count, std::vector<int>& order) {
+  for (int k = 0; k < count; ++k) g_members[k].clear();
+  for (int i = 0; i < static_cast<int>(g_list.size()); ++i)
+    if (g_list[i].move >= 0) g_members[g_list[i].move].push_back(i);
+  g_front.clear();
+  g_back.clear();
+  int k = 0;
+  for (; k < count && moves[k].to_front; ++k) {
+    const std::vector<int>& m = g_members[k];
+    size_t lead = 0;
+    if (g_front.empty())
+      while (lead < m.size() && m[lead] == static_cast<int>(lead)) ++lead;
+    for (size_t j = lead; j-- > 0;) g_front.push_back(m[j]);
+    for (size_t j = lead; j < m.size(); ++j) g_front.push_back(m[j]);
+  }
+  for (; k < count; ++k) {
+    const std::vector<int>& m = g_members[k];
+    if (!m.empty() && g_back.empty()) {
+      // The list's last unit: the last one of a class neither named so far
+      // nor moved to the front.
+      int last = static_cast<int>(g_list.size()) - 1;
+      while (last >= 0 && g_list[last].move >= 0 && g_list[last].move < k) --last;
+      if (last >= 0 && g_list[last].move == k) {
+        g_back.push_back(m.back());
+        g_back.insert(g_back.end(), m.begin(), m.end() - 1);
+      } else {
+        g_back.insert(g_back.end(), m.begin(), m.end());
+      }
+    } else {
+      g_back.insert(g_back.end(), m.begin(), m.end());
+    }
+  }
+  order.assign(g_front.rbegin(), g_front.rend());
+  for (int i = 0; i < static_cast<int>(g_list.size()); ++i)
+    if (g_list[i].move < 0) order.push_back(i);
+  order.insert(order.end(), g_back.begin(), g_back.end());
+}
+
+#ifdef KV_VERIFY_CACHES
+// The new order of the whole kept list, as positions in it.
+std::vector<int> whole_order(const kept_list& kept, const unit_class_move* moves, int count, const class_moves& named) {
+  g_list.clear();
+  for (size_t i = 0; i < kept.units.size(); ++i) g_list.push_back({kept.units[i], named.of(kept.keys[i], moves, count)});
+  std::vector<int> order;
+  order_listed(moves, count, order);
+  return order;
+}
+#endif
+
+// The owner's list as the last call with the same moves left it, ordered
+// again: its units moved to neither end stand together between the ends in
+// the order they keep, so only the ends are read and ordered. Within the
+// ends the order is the one the whole list gives: a leading run stands at
+// the list's head, and the list's last unit among the back end's.
+unit* order_ends_again(kept_list& kept, const unit_class_move* moves, int count, const class_moves& named) {
+  const size_t n = kept.units.size(), front = kept.front, back = kept.back, middle = n - front - back;
+#ifdef KV_VERIFY_CACHES
+  const std::vector<int> whole = whole_order(kept, moves, count, named);
+#endif
+  g_list.clear();
+  for (size_t i = 0; i < front; ++i) g_list.push_back({kept.units[i], named.of(kept.keys[i], moves, count)});
+  for (size_t i = n - back; i < n; ++i) g_list.push_back({kept.units[i], named.of(kept.keys[i], moves, count)});
+  order_listed(moves, count, g_order);
+  KV_VERIFY_CACHE(g_front.size() == front && g_back.size() == back, "the ends of a kept order of a player's units");
+#ifdef KV_VERIFY_CACHES
+  for (size_t j = 0; j < n; ++j) {
+    const size_t at = j < front ? static_cast<size_t>(g_order[j])
+                      : j < front + middle ? j
+                                           : static_cast<size_t>(g_order[j - middle]) + middle;
+    KV_VERIFY_CACHE(static_cast<size_t>(whole[j]) == at, "the order of a player's units from its ends");
+  }
+#endif
+  for (int k = 0; k < count; ++k) idle_tick();
+  // The ends in their new order, written over the kept ones, keys with them.
+  g_keys.clear();
+  for (int i : g_order) g_keys.push_back(i < static_cast<int>(front) ? kept.keys[static_cast<size_t>(i)]
+                                                                      : kept.keys[static_cast<size_t>(i) + middle]);
+  for (size_t j = 0; j < g_order.size(); ++j) {
+    const size_t at = j < front ? j : j + middle;
+    kept.units[at] = g_list[static_cast<size_t>(g_order[j])].u;
+    kept.keys[at] = g_keys[j];
+  }
+  // Only the links that changed are written.
+  auto link = [](unit* u, unit* next) {
+    if (u->next_of_owner != next) u->next_of_owner = next;
+  };
+  // Within the front end and on to the next unit; from the middle's last
+  // unit on to the end (the middle keeps its own links).
+  for (size_t i = 0; i < front && i + 1 < n; ++i) link(kept.units[i], kept.units[i + 1]);
+  for (size_t i = front + middle > 0 ? front + middle - 1 : 0; i + 1 < n; ++i)
+    if (i >= front) link(kept.units[i], kept.units[i + 1]);
+  link(kept.units[n - 1], nullptr);
+  return kept.units.front();
+}
+
 }  // namespace
 
 // With the moves in that form, the single moves give:
@@ -153,6 +265,7 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
   kept_list* kept = kept_order(head);
   if (kept_holds(kept, head)) {
     KV_VERIFY_CACHE(same_as_walked(*kept, head), "the kept order of a player's units");
+    if (same_moves(*kept, moves, count)) return order_ends_again(*kept, moves, count, named);
     g_keys.swap(kept->keys);
     for (size_t i = 0; i < kept->units.size(); ++i)
       g_list.push_back({kept->units[i], named.of(g_keys[i], moves, count)});
@@ -173,44 +286,8 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
       g_list.push_back({u, named.of(key, moves, count)});
     }
   }
-  for (int k = 0; k < count; ++k) g_members[k].clear();
-  for (int i = 0; i < static_cast<int>(g_list.size()); ++i)
-    if (g_list[i].move >= 0) g_members[g_list[i].move].push_back(i);
-  g_front.clear();
-  g_back.clear();
-  int k = 0;
-  for (; k < count && moves[k].to_front; ++k) {
-    const std::vector<int>& m = g_members[k];
-    size_t lead = 0;
-    if (g_front.empty())
-      while (lead < m.size() && m[lead] == static_cast<int>(lead)) ++lead;
-    for (size_t j = lead; j-- > 0;) g_front.push_back(m[j]);
-    for (size_t j = lead; j < m.size(); ++j) g_front.push_back(m[j]);
-    idle_tick();
-  }
-  for (; k < count; ++k) {
-    const std::vector<int>& m = g_members[k];
-    if (!m.empty() && g_back.empty()) {
-      // The list's last unit: the last one of a class neither named so far
-      // nor moved to the front.
-      int last = static_cast<int>(g_list.size()) - 1;
-      while (last >= 0 && g_list[last].move >= 0 && g_list[last].move < k) --last;
-      if (last >= 0 && g_list[last].move == k) {
-        g_back.push_back(m.back());
-        g_back.insert(g_back.end(), m.begin(), m.end() - 1);
-      } else {
-        g_back.insert(g_back.end(), m.begin(), m.end());
-      }
-    } else {
-      g_back.insert(g_back.end(), m.begin(), m.end());
-    }
-    idle_tick();
-  }
-  g_order.assign(g_front.rbegin(), g_front.rend());
-  for (int i = 0; i < static_cast<int>(g_list.size()); ++i) {
-    if (g_list[i].move < 0) g_order.push_back(i);
-  }
-  g_order.insert(g_order.end(), g_back.begin(), g_back.end());
+  order_listed(moves, count, g_order);
+  for (int k = 0; k < count; ++k) idle_tick();
   // Only the links that changed are written.
   for (size_t i = 0; i + 1 < g_order.size(); ++i)
     if (g_order[i + 1] != g_order[i] + 1) g_list[g_order[i]].u->next_of_owner = g_list[g_order[i + 1]].u;
@@ -226,6 +303,9 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
     }
     kept->owners = owners_list(head);
     kept->changes = owner_list_changes(head->owner);
+    kept->moves.assign(moves, moves + count);
+    kept->front = g_front.size();
+    kept->back = g_back.size();
   }
   return new_head;
 }

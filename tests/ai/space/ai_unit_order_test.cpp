@@ -143,4 +143,49 @@ TEST_F(KeptUnitOrder, AListKeptFromTheLastOrderingIsOrderedAsAWalkOrdersIt) {
   EXPECT_EQ(19, space.back());
 }
 
+// A ground ordering repeated with nothing changed in between orders only the
+// units of the named classes again (the list starts and ends with them):
+// each class's order flips or turns as a walk gives it, with one class or
+// several at either end, a leading run, a class ending the list, and no
+// units between the ends or no named ones at all.
+TEST_F(KeptUnitOrder, AGroundOrderRepeatedUnchangedIsOrderedAsAWalkOrdersIt) {
+  struct Case {
+    const char* what;
+    std::vector<int> ground;  // the classes bought in turn (the last heads the list)
+    int ships;
+  } cases[] = {
+      {"every end class", {27, 3, 25, 11, 26, 4, 24, 9, 28, 23, 0, 20, 5, 27, 3, 25, 9}, 5},
+      {"one class at each end", {3, 27, 0, 3, 27, 5, 3, 27}, 3},
+      {"a leading run, a class ending the list", {3, 0, 3, 27, 27, 27}, 2},
+      {"nothing between the ends", {27, 3, 23, 4, 27, 3, 23, 4}, 0},
+      {"no named class", {0, 5, 20, 0}, 4},
+      {"the front end only", {25, 24, 25, 24, 25}, 0},
+      {"two classes at the back", {9, 11, 9, 11, 9}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    computer(1);
+    player& p = players[race_slot[1]];
+    int hex = 2;
+    for (int s = 0; s < c.ships; ++s) ship_at(1, 0, at(1 + s, 3));
+    for (int cls : c.ground) trooper_at(1, cls, hex++);
+    int round = 0;
+    for (; round < 5; ++round) {
+      expect_ordered(p, 1, false, round);
+      if (HasFatalFailure()) return;
+    }
+    trooper_at(1, c.ground.front(), hex++);  // bought between two orderings
+    for (; round < 8; ++round) {
+      expect_ordered(p, 1, false, round);
+      if (HasFatalFailure()) return;
+    }
+    kill_unit(&unit_selection, p.units->next_of_owner, 1);  // lost
+    for (; round < 11; ++round) {
+      expect_ordered(p, 1, false, round);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 }  // namespace
