@@ -68,8 +68,8 @@ void reveal_ship(int hex, int race, tactical_map* view, int check) {
 }
 
 // The Subether Ships of the space map's list, kept while no unit enters or
-// leaves a map's list (a ship keeps its class for life); where they stand is
-// read at each use.
+// leaves the space map's list (a ship keeps its class for life); where they
+// stand is read at each use.
 struct subether_roster {
   bool made = false;
   uint64_t list_changes = 0;
@@ -78,17 +78,27 @@ struct subether_roster {
 };
 subether_roster g_subether;
 
+void list_subether_ships(std::vector<const unit*>& out) {
+  out.clear();
+  int guard = 0;
+  for (const unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
+    if (u->type != nullptr && !is_ground_unit(u) && u->type->unit_class == kSpaceClassSubether) out.push_back(u);
+}
+
 const std::vector<const unit*>& subether_ships() {
   subether_roster& r = g_subether;
-  const uint64_t changes = unit_places_list_changes();
+  const uint64_t changes = unit_places_list_changes_on(&space_map);
   if (!r.made || r.list_changes != changes || r.head != space_map.units) {
-    r.units.clear();
-    int guard = 0;
-    for (const unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
-      if (u->type != nullptr && !is_ground_unit(u) && u->type->unit_class == kSpaceClassSubether) r.units.push_back(u);
+    list_subether_ships(r.units);
     r.made = true;
     r.list_changes = changes;
     r.head = space_map.units;
+  } else {
+#ifdef KV_VERIFY_CACHES
+    std::vector<const unit*> walked;
+    list_subether_ships(walked);
+    KV_VERIFY_CACHE(walked == r.units, "the space map's Subether Ships");
+#endif
   }
   return r.units;
 }

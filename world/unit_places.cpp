@@ -39,14 +39,24 @@ constexpr int kSlots = MAX_PLANETS + 1;  // the space map, then the planets
 map_places g_places[kSlots];
 // Units enter a list at its head: a later stamp stands nearer the head.
 uint64_t g_stamp = 0;
-// Counts the entries, the leavings and the maps read again only.
+// Counts the entries, the leavings and the maps read again only; the same
+// for each map's list.
 uint64_t g_list_changes = 0;
+uint64_t g_map_list_changes[MAX_PLANETS + 1] = {};
 
 // Past these changes the log is dropped and kept answers are worked out
 // afresh.
 constexpr size_t kTouchedKept = 4096;
 
 int slot_of(const map_record* map);
+
+// A change of the map's list; null for a unit the index placed on no map
+// (it stands on no list the index keeps).
+void count_list_change(const map_record* map) {
+  ++g_list_changes;
+  const int slot = slot_of(map);
+  if (slot >= 0) ++g_map_list_changes[slot];
+}
 
 // The changes of each map's places, as g_changes counts them all.
 uint64_t g_map_changes[MAX_PLANETS + 1] = {};
@@ -117,7 +127,7 @@ void keep_unplaced(map_places& p, const map_record* map, unit* u) {
 
 // Reads the map's list into its blocks, the head with the latest stamp.
 void read_map(const map_record* map, map_places& p) {
-  ++g_list_changes;
+  count_list_change(map);
   p = map_places{};
   p.hexes = map->hexes.data();
   p.columns = map->columns;
@@ -168,7 +178,7 @@ map_places* unit_places_index::places_of(const map_record* map) {
 void unit_places_enter(unit* u) {
   if (u == nullptr) return;
   count_change(u, u->map);
-  ++g_list_changes;
+  count_list_change(u->map);
   unit_places_leave(u);
   // Places read again from the list now read the unit with it.
   map_places* p = places_of(u->map);
@@ -181,7 +191,7 @@ void unit_places_enter(unit* u) {
 
 void unit_places_leave(unit* u) {
   if (u == nullptr) return;
-  ++g_list_changes;  // a freed record leaves, whether placed or not
+  count_list_change(u->place_map);  // a freed record leaves, whether placed or not
   if (u->place_block < 0) {
     if (u->place_map == nullptr) return;
     count_change(u, u->place_map);
@@ -241,6 +251,18 @@ void unit_places_retype(unit* u) {
 
 uint64_t unit_places_list_changes() { return g_list_changes; }
 
+uint64_t unit_places_list_changes_on(const map_record* map) {
+  // Only a map kept as it stands counts its own; the two counts are told
+  // apart by the top bit, so that no answer kept with one matches the other.
+  constexpr uint64_t kEveryList = uint64_t{1} << 63;
+  const int slot = slot_of(map);
+  if (slot < 0) return g_list_changes | kEveryList;
+  const map_places& p = g_places[slot];
+  if (p.blocks.empty() || p.hexes != map->hexes.data() || p.columns != map->columns || p.rows != map->rows)
+    return g_list_changes | kEveryList;
+  return g_map_list_changes[slot];
+}
+
 uint64_t unit_places_changes() { return g_changes; }
 
 uint64_t unit_places_changes_on(const map_record* map) {
@@ -251,6 +273,7 @@ uint64_t unit_places_changes_on(const map_record* map) {
 void unit_places_rebuild() {
   count_change_of_all();
   ++g_list_changes;
+  for (uint64_t& c : g_map_list_changes) ++c;
   for (map_places& p : g_places) p = map_places{};
   places_of(&space_map);
   for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i) places_of(&planet_maps[i]);

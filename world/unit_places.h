@@ -27,6 +27,9 @@ void unit_places_rebuild();
 // Moves on a map do not count. Answers that hang only on which units the
 // lists hold may be kept while the count stays.
 uint64_t unit_places_list_changes();
+// The same for one map's list: a unit entering or leaving it, the map read
+// again. For a map the index does not keep as it stands, every list change.
+uint64_t unit_places_list_changes_on(const map_record* map);
 // Counts every change of the places: a unit entering or leaving a list,
 // moving on its map or changing type, a map read again.
 uint64_t unit_places_changes();

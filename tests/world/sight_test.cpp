@@ -270,6 +270,24 @@ TEST_F(Sight, HiddenShipsAreThoseOfTheWholeListAfterMovesDeathsAndSightChanges) 
   EXPECT_EQ(late, ship(2, T_MERCHANT));
   EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
   EXPECT_EQ(walked(), hidden_now());
+  // Units entering and leaving a planet's list leave the space map's ships
+  // as they were; a Subether Ship made next, in the record one of them left,
+  // is hidden at once, and one carried off the map no longer.
+  unit* trooper = new_unit(&planet(), 33, T_INFANTRY);
+  EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
+  unlink_unit_from_map(trooper);
+  unlink_unit_from_player(trooper);
+  release_unit_record(trooper);
+  EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
+  unit* reused = ship(3, T_TRANSPORT_B);
+  EXPECT_EQ(trooper, reused);
+  EXPECT_EQ((std::set<int>{3, 22, 47, 70, 118}), hidden_now());
+  EXPECT_EQ(walked(), hidden_now());
+  unlink_unit_from_map(subs[0]);  // the one at 22, off the map as if carried
+  subs[0]->hex = -1;
+  subs[0]->map = nullptr;
+  EXPECT_EQ((std::set<int>{3, 47, 70, 118}), hidden_now());
+  EXPECT_EQ(walked(), hidden_now());
 }
 
 TEST_F(Sight, UndoingSightNeedsASpaceUnit) {

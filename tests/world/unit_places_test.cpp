@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "rules/movement.h"
@@ -158,6 +159,37 @@ TEST_F(UnitPlaces, ARelinkedWorldIsReadAgain) {
   rebuild_occupancy();
   expect_as_walked(space_map, "relinked space");
   expect_as_walked(planet(), "relinked planet");
+}
+
+// A map's count of list changes moves with a unit entering or leaving that
+// map's list, carried off it or set down on it, or the world read again,
+// and not with moves or with the lists of other maps.
+TEST_F(UnitPlaces, AMapsListChangesAreCountedForThatMapOnly) {
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool space_moves, planet_moves;
+  };
+  unit* ship = new_unit(&space_map, 5, T_FIGHTER);
+  unit* trooper = nullptr;
+  unit* transport = new_unit(&space_map, planet().planet_hex + 1, T_TRANSPORT);
+  const Step steps[] = {
+      {"a ship moves", [&] { relocate_unit_layer(ship, 5, 6); }, false, false},
+      {"a unit enters the planet's list", [&] { trooper = new_unit(&planet(), 13, T_INFANTRY); }, false, true},
+      {"a ship enters the space map's list", [&] { new_unit(&space_map, 40, T_FIGHTER); }, true, false},
+      {"the unit is carried off the planet", [&] { load_unit(trooper, transport); }, false, true},
+      {"the unit is set down on it again", [&] { unload_unit(&planet(), 20, trooper, transport); }, false, true},
+      {"the ship dies", [&] { destroy(ship); }, true, false},
+      {"the world is read again", [&] { rebuild_occupancy(); }, true, true},
+  };
+  for (const Step& step : steps) {
+    const uint64_t space_before = unit_places_list_changes_on(&space_map);
+    const uint64_t planet_before = unit_places_list_changes_on(&planet());
+    step.change();
+    EXPECT_EQ(step.space_moves, unit_places_list_changes_on(&space_map) != space_before) << step.what;
+    EXPECT_EQ(step.planet_moves, unit_places_list_changes_on(&planet()) != planet_before) << step.what;
+    expect_as_walked(space_map, step.what);
+  }
 }
 
 // The units on a set of hexes (a sight set) as the walk of the list finds
