@@ -36,6 +36,31 @@ bool near_hex(map_record* map, const hex_ruler& from_hex, const unit* u, int hex
 // one more ring makes sure of it.
 int candidate_radius(int distance) { return distance == 1 ? 2 : distance; }
 
+// The answers of unit_of_class_near, each kept with the place index's count
+// of changes on its map: while no unit entered, left, moved on or changed
+// type on the map, the same question has the same answer. The garrison asks
+// it for city after city, unit after unit, with hardly a move between.
+struct near_answer {
+  const map_record* map = nullptr;
+  const HexState* hexes = nullptr;
+  const unit* head = nullptr;
+  uint64_t changes = 0;
+  int columns = 0, rows = 0, race = 0, unit_class = 0, hex = -1, distance = 0;
+  bool any = false;
+  bool holds(const map_record* m, uint64_t now, int r, int cls, int h, int d) const {
+    return map == m && hex == h && unit_class == cls && race == r && distance == d && changes == now &&
+           hexes == m->hexes.data() && head == m->units && columns == m->columns && rows == m->rows;
+  }
+};
+constexpr size_t kNearAnswers = 1024;
+near_answer g_near_answers[kNearAnswers];
+
+near_answer& near_answer_for(int race, int unit_class, int hex, int distance) {
+  const auto key = static_cast<uint32_t>(hex) * 2654435761u ^ static_cast<uint32_t>(unit_class + 1) * 40503u ^
+                   static_cast<uint32_t>(race + 1) * 97u ^ static_cast<uint32_t>(distance);
+  return g_near_answers[(key ^ (key >> 16)) % kNearAnswers];
+}
+
 bool opening_turns() {
   return (game_state.custom_war == 1 || (game_state.option_bits2 & OPT2_RP_ONLY)) && space_map.round_counter <= 3;
 }
@@ -56,12 +81,21 @@ int unit_of_class_near(map_record* map, int race, int unit_class, int hex, int d
       if (near_one(u)) return true;
     return false;
   };
+  near_answer& kept = near_answer_for(race, unit_class, hex, distance);
+  if (kept.holds(map, unit_places_changes_on(map), race, unit_class, hex, distance)) {
+    KV_VERIFY_CACHE(kept.any == walked(), "a kept answer whether a unit of a class stands near a hex");
+    return kept.any ? 1 : 0;
+  }
   // Whether there is one does not hang on the order the units are met in:
   // the units the place index finds near the hex answer it.
   static std::vector<unit*> near;
   if (!unit_candidates_near_hex(map, hex, candidate_radius(distance), near)) return walked() ? 1 : 0;
   const bool any = std::any_of(near.begin(), near.end(), near_one);
   KV_VERIFY_CACHE(any == walked(), "a unit of a class near a hex");
+  // Kept with the count as the index stands after answering (it may have
+  // read the map again).
+  kept = near_answer{map, map->hexes.data(), map->units, unit_places_changes_on(map), map->columns, map->rows,
+                     race, unit_class, hex, distance, any};
   return any ? 1 : 0;
 }
 

@@ -144,8 +144,9 @@ TEST_F(Forces, CountsAreTheWalksAfterPlacementsMovesAndDeaths) {
             EXPECT_EQ(count, count_forces_near(&space_map, race, cls, hex, distance, &strength))
                 << hex << " " << distance << " " << race << " " << cls;
             EXPECT_EQ(sum, strength) << hex << " " << distance << " " << race << " " << cls;
-            EXPECT_EQ(count > 0 ? 1 : 0, unit_of_class_near(&space_map, race, cls, hex, distance))
-                << hex << " " << distance << " " << race << " " << cls;
+            for (int ask = 0; ask < 2; ++ask)  // the second answer as kept
+              EXPECT_EQ(count > 0 ? 1 : 0, unit_of_class_near(&space_map, race, cls, hex, distance))
+                  << hex << " " << distance << " " << race << " " << cls << " ask " << ask;
             EXPECT_EQ(walked(race, 3, hex, distance).first + walked(race, 8, hex, distance).first,
                       count_forces_near_classes(&space_map, race, classes, 2, hex, distance));
             found += count;
@@ -174,6 +175,14 @@ TEST_F(Forces, CountsAreTheWalksAfterPlacementsMovesAndDeaths) {
   }
   armed(2, 3, at(20, 20), 9, 0);
   expect_as_walked("destroyed and bought");
+  // Ships of class 8 taken for class 3 of another race, as an upgrade or a
+  // capture changes a type.
+  const unit_type* retyped = &unit_types[add_type(ship(1, 3))];
+  for (size_t i = 0; i < ships.size(); i += 4) {
+    ships[i]->type = retyped;
+    unit_places_retype(ships[i]);
+  }
+  expect_as_walked("types changed");
   // A listed ship without a hex, then back on the map.
   unit* lost = ships[2];
   space_map.hexes[static_cast<size_t>(lost->hex)].ground = nullptr;
