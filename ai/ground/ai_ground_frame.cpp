@@ -20,6 +20,7 @@
 #include "rules/unit_commands.h"
 #include "world/game_rules.h"
 #include "world/hex_layers.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/unit.h"
@@ -76,7 +77,7 @@ void ground_collect_others(unit* u) {
   sort_units_by_distance(u, g_others.data(), n);
 }
 
-int ground_distance(int a, int b) { return the_rules.map_hex_distance(ground_work.planet, a, b); }
+int ground_distance(int a, int b) { return map_distance(ground_work.planet, a, b); }
 
 int ground_elite_draw() {
   int elite = random_chance(0.4) != 0.0 ? 1 : 0;

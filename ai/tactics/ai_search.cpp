@@ -28,10 +28,11 @@ static_assert(sizeof(ai_nearest_unit_scan::passes) == NUM_RACES, "a race test pe
 ai_sort_reference g_reference;
 unit* g_other_units[kOtherUnitsListSize];
 
-// Distance of a hex from the sort reference, by the formula alone.
+// Distance of a hex from the sort reference, by the formula alone (the
+// rules' hex_distance, worked out in line).
 int reference_distance(int32_t hex) {
   const int rows = g_reference.map->rows;
-  return the_rules.hex_distance(g_reference.column, g_reference.row, hex / rows, hex % rows);
+  return col_row_distance(g_reference.column, g_reference.row, hex / rows, hex % rows);
 }
 
 void set_reference(const map_record* map, int hex) {
