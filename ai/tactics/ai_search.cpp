@@ -398,9 +398,11 @@ int ai_nearest_landing_zone(int hex, int32_t* out) {
 namespace {
 
 // The installations of one player on one planet, in the order of the
-// player's list, kept while no map's list and not the player's list changed
-// (no unit made, freed, carried, set down, captured or of a new type): the
-// orderings of the list leave the installations in their order.
+// player's list, kept while neither the planet's list nor the player's list
+// changed (no unit made, freed, carried, set down there, captured or of a
+// new type): a unit comes onto the planet or leaves it only by entering or
+// leaving its list, and the orderings of the player's list leave the
+// installations in their order.
 struct installation_walk {
   const map_record* planet = nullptr;
   int slot = -1;
@@ -411,7 +413,7 @@ struct installation_walk {
 installation_walk g_installations;
 
 bool kept_for(const installation_walk& kept, const map_record* planet, int slot) {
-  return kept.planet == planet && kept.slot == slot && kept.list_changes == unit_places_list_changes() &&
+  return kept.planet == planet && kept.slot == slot && kept.list_changes == unit_places_list_changes_on(planet) &&
          kept.owner_changes == owner_list_changes(slot);
 }
 
@@ -476,7 +478,7 @@ int ai_pick_neighbour_hex(int race, int hex, int32_t* out) {
       // they are all kept, in order.
       kept.planet = planet;
       kept.slot = slot;
-      kept.list_changes = unit_places_list_changes();
+      kept.list_changes = unit_places_list_changes_on(planet);
       kept.owner_changes = owner_list_changes(slot);
       kept.units.clear();
       bool stopped = false;

@@ -132,15 +132,18 @@ TEST_F(GroundSearch, KeptInstallationsAnswerAsTheWholeWalk) {
   const std::vector<int32_t> first = answers(true);
   EXPECT_EQ(first, answers(false));
   EXPECT_EQ(first, answers(false));
+  const unit_type elsewhere = trooper(1, 5);
   struct Change {
     const char* what;
     std::function<void()> make;
+    bool moves_answers;
   };
   const Change changes[] = {
-      {"added", [&] { installations.push_back(trooper_at(0, 18, 66)); }},
-      {"ordered", [&] { ai_order_ground_units(players[race_slot[0]]); }},
-      {"lost", [&] { kill_unit(&unit_selection, installations[0], 1); }},
-      {"captured", [&] { ASSERT_EQ(1, change_unit_owner(installations[1], 1)); }},
+      {"added", [&] { installations.push_back(trooper_at(0, 18, 66)); }, true},
+      {"ordered", [&] { ai_order_ground_units(players[race_slot[0]]); }, false},
+      {"another race's unit on another planet", [&] { put(planet_maps[1], 30, elsewhere); }, false},
+      {"lost", [&] { kill_unit(&unit_selection, installations[0], 1); }, true},
+      {"captured", [&] { ASSERT_EQ(1, change_unit_owner(installations[1], 1)); }, true},
   };
   std::vector<int32_t> before = first;
   for (const Change& c : changes) {
@@ -149,9 +152,7 @@ TEST_F(GroundSearch, KeptInstallationsAnswerAsTheWholeWalk) {
     c.make();
     const std::vector<int32_t> kept = answers(false);
     EXPECT_EQ(answers(true), kept);
-    if (std::string(c.what) != "ordered") {
-      EXPECT_NE(before, kept);
-    }
+    EXPECT_EQ(c.moves_answers, before != kept);
     before = kept;
   }
 }
