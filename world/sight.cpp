@@ -78,12 +78,44 @@ struct subether_roster {
 };
 subether_roster g_subether;
 
-void list_subether_ships(std::vector<const unit*>& out) {
+bool subether_ship(const unit* u) {
+  return u->type != nullptr && !is_ground_unit(u) && u->type->unit_class == kSpaceClassSubether;
+}
+
+void walk_subether_ships(std::vector<const unit*>& out) {
   out.clear();
   int guard = 0;
   for (const unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
-    if (u->type != nullptr && !is_ground_unit(u) && u->type->unit_class == kSpaceClassSubether) out.push_back(u);
+    if (subether_ship(u)) out.push_back(u);
 }
+
+// The races with a Subether Ship among their types.
+uint32_t subether_races() {
+  uint32_t races = 0;
+  for (int i = 0; i < num_unit_types; ++i) {
+    const unit_type& t = unit_types[i];
+    if (!t.ground && t.unit_class == kSpaceClassSubether) races |= race_mask_bit(t.race);
+  }
+  return races;
+}
+
+// Hiding asks them in no order: they are read from the place index's units
+// of those races, which reads no other unit's record; else from the list.
+void list_subether_ships(std::vector<const unit*>& out) {
+  static std::vector<unit*> of_races;
+  if (!units_of_races(&space_map, subether_races(), of_races)) return walk_subether_ships(out);
+  out.clear();
+  for (const unit* u : of_races)
+    if (subether_ship(u)) out.push_back(u);
+}
+
+#ifdef KV_VERIFY_CACHES
+bool same_ships(std::vector<const unit*> a, std::vector<const unit*> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
+}
+#endif
 
 const std::vector<const unit*>& subether_ships() {
   subether_roster& r = g_subether;
@@ -93,13 +125,12 @@ const std::vector<const unit*>& subether_ships() {
     r.made = true;
     r.list_changes = changes;
     r.head = space_map.units;
-  } else {
-#ifdef KV_VERIFY_CACHES
-    std::vector<const unit*> walked;
-    list_subether_ships(walked);
-    KV_VERIFY_CACHE(walked == r.units, "the space map's Subether Ships");
-#endif
   }
+#ifdef KV_VERIFY_CACHES
+  std::vector<const unit*> walked;
+  walk_subether_ships(walked);
+  KV_VERIFY_CACHE(same_ships(walked, r.units), "the space map's Subether Ships");
+#endif
   return r.units;
 }
 

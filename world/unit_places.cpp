@@ -249,6 +249,18 @@ void unit_places_retype(unit* u) {
     if (e.u == u) e.race = race_bit(u);
 }
 
+bool units_of_races(const map_record* map, uint32_t races, std::vector<unit*>& out) {
+  const map_places* p = places_of(map);
+  if (p == nullptr) return false;
+  out.clear();
+  for (const std::vector<place_entry>& block : p->blocks)
+    for (const place_entry& e : block)
+      if (e.race & races) out.push_back(e.u);
+  for (unit* u : p->unplaced)
+    if (race_bit(u) & races) out.push_back(u);
+  return true;
+}
+
 uint64_t unit_places_list_changes() { return g_list_changes; }
 
 uint64_t unit_places_list_changes_on(const map_record* map) {

@@ -49,6 +49,11 @@ bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit
 // each unit themselves. False (out untouched) as units_near_hex.
 bool unit_candidates_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out);
 
+// Every unit of the map's list whose race bit (race_mask_bit) is in races,
+// in no order. False (out untouched) when the index cannot answer for the
+// map.
+bool units_of_races(const map_record* map, uint32_t races, std::vector<unit*>& out);
+
 // The units of the map's list standing on hexes of the set (bit h + 1 for
 // hex h, as the sight sets are kept), in the list's order. False (out
 // untouched) when the index cannot answer for the map.

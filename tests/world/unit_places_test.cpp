@@ -54,6 +54,16 @@ class UnitPlaces : public World {
   void expect_as_walked(map_record& m, const char* when) {
     SCOPED_TRACE(when);
     ASSERT_TRUE(unit_places_match_lists());
+    // The units of some races, in no order: those of the list walked.
+    for (const uint32_t races : {race_mask_bit(0), race_mask_bit(1), race_mask_bit(0) | race_mask_bit(1), 0u}) {
+      std::vector<unit*> of_races, walked;
+      ASSERT_TRUE(units_of_races(&m, races, of_races));
+      for (unit* u = m.units; u != nullptr; u = u->next_on_map)
+        if (race_mask_bit(u->type->race) & races) walked.push_back(u);
+      std::sort(of_races.begin(), of_races.end());
+      std::sort(walked.begin(), walked.end());
+      EXPECT_EQ(walked, of_races) << "races " << races;
+    }
     for (int h = 0; h <= m.last_hex; h += 37)
       for (int radius : {0, 1, 2, 5, 9, 16, 60}) {
         std::vector<unit*> near;
