@@ -22,15 +22,17 @@ bool hex_in_sight(int hex) {
 
 // The last answer worked out from the place index: the ships of other races
 // on the hexes in sight, in the order of the map's list, with their hexes
-// and the ship each hex showed. A unit on the space map keeps its race and
-// class for life, so while no unit entered, left or moved on a map and the
-// hexes in sight are the same, the same ships stand on them; a ship is
-// revealed whatever else changed when the ship its hex shows is no Subether
-// Ship, and only the others are asked again.
+// and the ship each hex showed. While no unit entered, left or moved on a
+// map and the hexes in sight are the same, the same ships stand on them;
+// while no unit changed type (a Space Dock changing hands with its planet
+// does, counted with the owners' lists), each keeps its race and class. A
+// ship is revealed whatever else changed when the ship its hex shows is no
+// Subether Ship, and only the others are asked again.
 struct visible_answer {
   bool made = false;
   int race = -1;
   uint64_t changes = 0;
+  uint64_t owner_lists = 0;
   const HexState* hexes = nullptr;
   const uint32_t* set = nullptr;
   std::vector<uint32_t> words;
@@ -52,7 +54,8 @@ size_t sight_words() {
 
 bool answer_holds(int race) {
   const visible_answer& a = g_kept;
-  return a.made && a.race == race && a.changes == unit_places_changes() && a.hexes == space_map.hexes.data() &&
+  return a.made && a.race == race && a.changes == unit_places_changes() && a.owner_lists == owner_lists_changes() &&
+         a.hexes == space_map.hexes.data() &&
          a.set == space_map.in_sight && a.words.size() == sight_words() &&
          std::equal(a.words.begin(), a.words.end(), space_map.in_sight);
 }
@@ -73,6 +76,7 @@ void keep(int race, const std::vector<unit*>& seen) {
   a.made = true;
   a.race = race;
   a.changes = unit_places_changes();
+  a.owner_lists = owner_lists_changes();
   a.hexes = space_map.hexes.data();
   a.set = space_map.in_sight;
   a.words.assign(space_map.in_sight, space_map.in_sight + sight_words());

@@ -195,6 +195,7 @@ void pick_within(ai_nearest_unit_scan& scan, int centre, int reach, int limit) {
   scan.centre = centre;
   scan.reach = reach;
   scan.changes = unit_places_changes();
+  scan.owner_lists = owner_lists_changes();
   const int radius = reach + limit - 1;
   static std::vector<unit*> ring;
   if (units_of_races_near_hex(map, centre, radius, scan_races(scan), ring)) {
@@ -224,14 +225,16 @@ void pick_within(ai_nearest_unit_scan& scan, int centre, int reach, int limit) {
 // afresh would: picked for the same search from the same centre, with a
 // reach as wide or wider (the units it picked beyond the narrower reach lie
 // the limit or more from every hex within it, and the rest keep their
-// order), while nothing it read changed. A unit on the space map keeps its
-// race, so the places, the race tests and the explored marks cover what it
-// read.
+// order), while nothing it read changed. A unit keeps its race until its
+// type changes (a Space Dock taken with its planet), which the owners'
+// lists count, so those counts, the places, the race tests and the explored
+// marks cover what it read.
 bool scan_holds(const ai_nearest_unit_scan& scan, const map_record* map, int race, int race_filter, int centre,
                 int reach, int limit) {
   if (!scan.picked || !scan.any || scan.limit != limit || scan.map != map || scan.race != race ||
       scan.race_filter != race_filter || scan.centre != centre || scan.reach < reach ||
-      scan.changes != unit_places_changes() || !scan_searchable(map, race, race_filter, centre))
+      scan.changes != unit_places_changes() || scan.owner_lists != owner_lists_changes() ||
+      !scan_searchable(map, race, race_filter, centre))
     return false;
   bool passes[NUM_RACES];
   if (!race_tests(race, race_filter, passes) || !std::equal(passes, passes + NUM_RACES, scan.passes)) return false;

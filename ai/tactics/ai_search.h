@@ -104,6 +104,7 @@ struct ai_nearest_unit_scan {
   // these and of the picked units' hexes as they were, the scan is kept as
   // it is, its field with it.
   uint64_t changes = 0;
+  uint64_t owner_lists = 0;  // and of the owners' lists (a type changed)
   std::vector<int32_t> unexplored;
 };
 void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,

@@ -1,8 +1,8 @@
 // The ships a computer race sees on the space map: those of other races on
 // the hexes in sight, a Subether Ship only where the viewer finds it, in the
 // order of the map's list; asked again after moves, deaths, sight changes,
-// a planet changing hands and another viewer, the answer is the one worked
-// out from the map's whole list.
+// a planet changing hands, a Space Dock taken with it and another viewer,
+// the answer is the one worked out from the map's whole list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "ai/space/ai_space_units.h"
 #include "base/bitset.h"
+#include "rules/conquest.h"
 #include "rules/movement.h"
 #include "tests/ai/space/ai_ship_fixture.h"
 #include "world/game_rules.h"
@@ -97,6 +98,24 @@ TEST_F(VisibleUnits, AskedAgainAfterEveryChangeTheAnswerIsTheWalks) {
     EXPECT_EQ(s.seen, got);
     EXPECT_FALSE(holds(got, own));
   }
+  // A Space Dock by the planet changes hands with it, nothing moving: it is
+  // no longer another race's.
+  unit_type dock_type = ship(0, kSpaceClassSpaceDock);
+  dock_type.installation = 1;
+  unit* dock = put(space_map, at(25, 16), dock_type);
+  EXPECT_TRUE(holds(visible(1), dock));
+  EXPECT_TRUE(holds(visible(1), dock));
+  unit_type taken = ship(1, kSpaceClassSpaceDock);
+  taken.installation = 1;
+  const int level = taken.tech_level;
+  const int kept_entry = space_type_table[1][kSpaceClassSpaceDock][level];
+  space_type_table[1][kSpaceClassSpaceDock][level] = add_type(taken);
+  capture_planet_installations(&held, 1);
+  space_type_table[1][kSpaceClassSpaceDock][level] = kept_entry;
+  ASSERT_EQ(1, dock->type->race);
+  const std::vector<unit*> after = visible(1);
+  EXPECT_EQ(walked(1), after);
+  EXPECT_FALSE(holds(after, dock));
   // Another race asking sees race 1's ships and not its own.
   const std::vector<unit*> by_race0 = visible(0);
   EXPECT_EQ(walked(0), by_race0);
