@@ -29,6 +29,12 @@ uint64_t g_owner_list_changes[MAX_PLAYERS] = {};
 
 uint64_t owner_list_changes(int slot) { return valid_slot(slot) ? g_owner_list_changes[slot] : 0; }
 
+uint64_t owner_lists_changes() {
+  uint64_t n = 0;
+  for (const uint64_t c : g_owner_list_changes) n += c;
+  return n;
+}
+
 void note_owner_list_change(int slot) {
   if (valid_slot(slot)) {
     ++g_owner_list_changes[slot];

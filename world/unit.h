@@ -106,6 +106,9 @@ void remove_from_player_list(unit* u, int slot);
 // it, the list linked anew, or one of its units taking another type. What is
 // kept of a list's order holds while the list's count stays.
 uint64_t owner_list_changes(int slot);
+// The same for every player's list together (each count only grows, so the
+// sum stays while every list's count stays).
+uint64_t owner_lists_changes();
 // Tells of such a change of the slot's list; an invalid slot: of every list.
 void note_owner_list_change(int slot);
 // Spends the rest of the unit's movement this turn.

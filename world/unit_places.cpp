@@ -156,12 +156,12 @@ void read_map(const map_record* map, map_places& p) {
 
 #ifdef KV_VERIFY_CACHES
 // The whole walk the index stands for.
-void walk_near(const map_record* map, int hex, int radius, std::vector<unit*>& out) {
+void walk_near(const map_record* map, int hex, int radius, std::vector<unit*>& out, uint32_t races = kEveryRace) {
   out.clear();
   const hex_ruler from(map, hex);
   int guard = 0;
   for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
-    if (indexable(map, u->hex) && from.to(u->hex) <= radius) out.push_back(u);
+    if (indexable(map, u->hex) && (race_bit(u) & races) != 0 && from.to(u->hex) <= radius) out.push_back(u);
 }
 #endif
 
@@ -298,11 +298,11 @@ const map_places* places_near(const map_record* map, int hex, int radius) {
   return indexable(map, hex) && radius >= 0 ? places_of(map) : nullptr;
 }
 
-// The kept units within the radius of the hex, in no order, or (with
-// `in_order`) in the order of their map's list: each block's units come in
-// that order, and the runs of the blocks are merged.
+// The kept units within the radius of the hex whose race is in `races`, in
+// no order, or (with `in_order`) in the order of their map's list: each
+// block's units come in that order, and the runs of the blocks are merged.
 void gather_near(const map_places& p, const map_record* map, int hex, int radius, std::vector<unit*>& out,
-                 bool in_order) {
+                 bool in_order, uint32_t races = kEveryRace) {
   out.clear();
   const int rows = map->rows;
   const int col = hex / rows, row = hex % rows;
@@ -319,7 +319,7 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
     for (int bc = c0; bc <= c1; ++bc)
       for (int br = r0; br <= r1; ++br)
         for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
-          if (col_row_distance(col, row, e.col, e.row) <= radius) *next++ = e.u;
+          if ((e.race & races) != 0 && col_row_distance(col, row, e.col, e.row) <= radius) *next++ = e.u;
     out.resize(static_cast<size_t>(next - out.data()));
     return;
   }
@@ -334,7 +334,7 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   for (int bc = c0; bc <= c1; ++bc)
     for (int br = r0; br <= r1; ++br) {
       for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
-        if (col_row_distance(col, row, e.col, e.row) <= radius) *next++ = {e.stamp, e.u};
+        if ((e.race & races) != 0 && col_row_distance(col, row, e.col, e.row) <= radius) *next++ = {e.stamp, e.u};
       const size_t taken = static_cast<size_t>(next - first);
       if (taken > bound.back()) bound.push_back(taken);
     }
@@ -383,6 +383,18 @@ bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit
   std::vector<unit*> walked;
   walk_near(map, hex, radius, walked);
   KV_VERIFY_CACHE(walked == out, "units near a hex");
+#endif
+  return true;
+}
+
+bool units_of_races_near_hex(const map_record* map, int hex, int radius, uint32_t races, std::vector<unit*>& out) {
+  const map_places* p = places_near(map, hex, radius);
+  if (p == nullptr) return false;
+  gather_near(*p, map, hex, radius, out, true, races);
+#ifdef KV_VERIFY_CACHES
+  std::vector<unit*> walked;
+  walk_near(map, hex, radius, walked, races);
+  KV_VERIFY_CACHE(walked == out, "units of some races near a hex");
 #endif
   return true;
 }

@@ -43,6 +43,9 @@ uint64_t unit_places_changes_on(const map_record* map);
 // for the map (a hex off the map, a map it does not keep).
 bool units_near_hex(const map_record* map, int hex, int radius, std::vector<unit*>& out);
 
+// The same for the units whose race is in `races` (see race_mask_bit).
+bool units_of_races_near_hex(const map_record* map, int hex, int radius, uint32_t races, std::vector<unit*>& out);
+
 // Every unit of the map's list standing within distance radius of the hex,
 // and perhaps others (every listed unit off the map among them), in no
 // order: for questions whose answer does not hang on the order, which test

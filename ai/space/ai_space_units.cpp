@@ -15,7 +15,6 @@
 #include "ai/tactics/ai_upkeep.h"
 #include "ai/ai_util.h"
 #include "ai/space/ai_withdraw.h"
-#include "base/bitset.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -30,7 +29,6 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
-#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -45,10 +43,6 @@ combat_result g_result;
 std::vector<ai_unit_handle> g_saved;
 std::vector<ai_unit_handle> g_walk;  // the player's list as the call found it
 std::vector<uint16_t> g_placement;
-
-bool hex_in_sight(int hex) {
-  return space_map.in_sight != nullptr && bitset_test(hex + 1, space_map.in_sight) != 0;
-}
 
 // Buys a unit of the class next to the dock: the first placement hex within
 // `reach` of it. 1 when the purchase was made or refused for good, 0 when no
@@ -178,24 +172,6 @@ bool ai_unit_handle::alive() const {
 
 ai_space_work& ai_space_state() { return g_work; }
 
-int ai_visible_space_units(int race, std::vector<unit*>& out) {
-  out.clear();
-  if (space_map.in_sight == nullptr) return 0;
-  // The ships on the hexes in sight, in the order of the map's list.
-  static std::vector<unit*> seen;
-  if (units_on_hex_set(&space_map, space_map.in_sight, seen)) {
-    for (unit* e : seen)
-      if (e->type->race != race && the_rules.subether_ship_revealed(e->hex, 0)) out.push_back(e);
-    return static_cast<int>(out.size());
-  }
-  for (unit* e = space_map.units; e != nullptr; e = e->next_on_map) {
-    if (e->type->race == race || !hex_on_map(&space_map, e->hex) || !hex_in_sight(e->hex)) continue;
-    if (!the_rules.subether_ship_revealed(e->hex, 0)) continue;
-    out.push_back(e);
-  }
-  return static_cast<int>(out.size());
-}
-
 void ai_list_space_enemies(unit* u) {
   ai_space_work& w = g_work;
   w.enemy_count = ai_visible_space_units(w.race, w.enemies);
@@ -270,6 +246,7 @@ std::vector<unit*> ai_saved_enemies() {
 }
 
 void ai_reset_space_units() {
+  ai_forget_visible_space_units();
   g_saved.clear();
   g_walk.clear();
   g_work.enemies.clear();

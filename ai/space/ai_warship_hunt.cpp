@@ -2,6 +2,8 @@
 // a chase within a turn's movement), then the unit's destination orders and
 // the escort of own transport groups that lack protection.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "ai/tactics/ai_forces.h"
 #include "ai/tactics/ai_hex_choice.h"
@@ -12,6 +14,7 @@
 #include "ai/space/ai_warship_steps.h"
 #include "ai/space/ai_warships.h"
 #include "ai/space/ai_withdraw.h"
+#include "base/cache_check.h"
 #include "base/random.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
@@ -64,6 +67,39 @@ double escort_chance(int cls) {
   }
 }
 
+// The transports of a player's list, in its order. A unit's class changes
+// only with its type, and the owner's count of list changes counts every
+// unit entering or leaving the list and every change of type: while it and
+// the list's head stay, the roster holds the units of those classes a walk
+// of the list meets, where they stand now.
+struct transport_roster {
+  bool made = false;
+  uint64_t changes = 0;
+  const unit* head = nullptr;
+  std::vector<const unit*> units;
+};
+transport_roster g_rosters[MAX_PLAYERS];
+
+const std::vector<const unit*>& transports_of(int slot) {
+  transport_roster& r = g_rosters[slot];
+  const player& p = players[slot];
+  if (!r.made || r.changes != owner_list_changes(slot) || r.head != p.units) {
+    r.units.clear();
+    for (const unit* t = p.units; t != nullptr; t = t->next_of_owner)
+      if (is_transport(t->type->unit_class)) r.units.push_back(t);
+    r.made = true;
+    r.changes = owner_list_changes(slot);
+    r.head = p.units;
+  }
+#ifdef KV_VERIFY_CACHES
+  std::vector<const unit*> walked;
+  for (const unit* t = p.units; t != nullptr; t = t->next_of_owner)
+    if (is_transport(t->type->unit_class)) walked.push_back(t);
+  KV_VERIFY_CACHE(walked == r.units, "the kept transports of a player's list");
+#endif
+  return r.units;
+}
+
 int own_transports_near(int hex, int distance) {
   const int transports[2] = {kTransport, kTransport2};
   return count_forces_near_classes(&space_map, work().race, transports, 2, hex, distance);
@@ -88,10 +124,10 @@ int escort(unit* u) {
   const double chance = escort_chance(u->type->unit_class);
   if (chance <= 0.0 || random_chance(chance) == 0.0) return AI_WS_PASSED;
   if (own_transports_near(u->hex, 2) > 1) return AI_WS_ESCORT_STAY;
-  const player* p = player_of_race(w.race);
-  if (p == nullptr) return AI_WS_PASSED;
-  for (const unit* t = p->units; t != nullptr; t = t->next_of_owner) {
-    if (t->map != &space_map || t->hex < 0 || !is_transport(t->type->unit_class)) continue;
+  const int slot = slot_of_race(w.race);
+  if (slot < 0) return AI_WS_PASSED;
+  for (const unit* t : transports_of(slot)) {
+    if (t->map != &space_map || t->hex < 0) continue;
     // The distance first: the count draws nothing and costs a walk over
     // every unit of the map.
     if (space_distance(u->hex, t->hex) > u->type->movement) continue;

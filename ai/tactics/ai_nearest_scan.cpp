@@ -73,6 +73,15 @@ bool start_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_
   return race_tests(race, race_filter, scan.passes);
 }
 
+// The races of the scan's race tests, as the place index marks them: a unit
+// of any other race is neither taken nor noted unexplored.
+uint32_t scan_races(const ai_nearest_unit_scan& scan) {
+  uint32_t races = 0;
+  for (int r = 0; r < NUM_RACES; ++r)
+    if (scan.passes[r]) races |= race_mask_bit(r);
+  return races;
+}
+
 // A unit the scan's searches would take, wherever it stands.
 bool scan_takes(const ai_nearest_unit_scan& scan, const unit* u) {
   if (u->hex < 0) return false;
@@ -126,15 +135,16 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
   // map's, and the units to keep are those of a ring that wide.
   static std::vector<unit*> ring;
   bool walked = false;
+  const uint32_t races = scan_races(scan);
   for (int r = kFirstRing; r <= kLastRing && !walked; r *= 2) {
-    if (!units_near_hex(map, centre, r, ring)) break;
+    if (!units_of_races_near_hex(map, centre, r, races, ring)) break;
     scan.units.clear();
     distances.clear();
     nearest = 9999;
     for (const unit* u : ring) take(u);
     if (scan.units.empty()) continue;
     if (keep_of(nearest) > r) {
-      if (!units_near_hex(map, centre, keep_of(nearest), ring)) break;
+      if (!units_of_races_near_hex(map, centre, keep_of(nearest), races, ring)) break;
       scan.units.clear();
       distances.clear();
       for (const unit* u : ring) take(u);
@@ -185,9 +195,10 @@ void pick_within(ai_nearest_unit_scan& scan, int centre, int reach, int limit) {
   scan.centre = centre;
   scan.reach = reach;
   scan.changes = unit_places_changes();
+  scan.owner_lists = owner_lists_changes();
   const int radius = reach + limit - 1;
   static std::vector<unit*> ring;
-  if (units_near_hex(map, centre, radius, ring)) {
+  if (units_of_races_near_hex(map, centre, radius, scan_races(scan), ring)) {
     for (const unit* u : ring) {
       if (scan_takes(scan, u))
         scan.units.push_back(u);
@@ -214,14 +225,16 @@ void pick_within(ai_nearest_unit_scan& scan, int centre, int reach, int limit) {
 // afresh would: picked for the same search from the same centre, with a
 // reach as wide or wider (the units it picked beyond the narrower reach lie
 // the limit or more from every hex within it, and the rest keep their
-// order), while nothing it read changed. A unit on the space map keeps its
-// race, so the places, the race tests and the explored marks cover what it
-// read.
+// order), while nothing it read changed. A unit keeps its race until its
+// type changes (a Space Dock taken with its planet), which the owners'
+// lists count, so those counts, the places, the race tests and the explored
+// marks cover what it read.
 bool scan_holds(const ai_nearest_unit_scan& scan, const map_record* map, int race, int race_filter, int centre,
                 int reach, int limit) {
   if (!scan.picked || !scan.any || scan.limit != limit || scan.map != map || scan.race != race ||
       scan.race_filter != race_filter || scan.centre != centre || scan.reach < reach ||
-      scan.changes != unit_places_changes() || !scan_searchable(map, race, race_filter, centre))
+      scan.changes != unit_places_changes() || scan.owner_lists != owner_lists_changes() ||
+      !scan_searchable(map, race, race_filter, centre))
     return false;
   bool passes[NUM_RACES];
   if (!race_tests(race, race_filter, passes) || !std::equal(passes, passes + NUM_RACES, scan.passes)) return false;

@@ -137,6 +137,18 @@ struct class_test {
   }
 };
 
+// What the search for a hostile space class takes: a ship or installation
+// of the class of another race hostile to the race, on a hex it explored.
+struct hostile_class_test {
+  int race, space_class;
+  static bool accept(const unit* e, const void* context) {
+    const hostile_class_test& t = *static_cast<const hostile_class_test*>(context);
+    const unit_type* type = e->type;
+    if (e->hex < 0 || type->ground || type->unit_class != t.space_class || type->race == t.race) return false;
+    return explored_by(&space_map, e->hex, t.race) && the_rules.are_hostile(t.race, type->race);
+  }
+};
+
 // The race to move on the space map, or -1.
 int race_to_move() {
   const int slot = map_current_player(&space_map);
@@ -273,6 +285,25 @@ int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, i
     if (skip_air && u->has(UNIT_AIR)) continue;
     if (walk.stops_at(u->hex)) break;
   }
+  *out = walk.result;
+  idle_tick();
+  return walk.result >= 0 ? 1 : 0;
+}
+
+int ai_nearest_hostile_of_class(int race, int space_class, int hex, int32_t* out) {
+  if (space_class < 0) return ai_nearest_enemy_unit(&space_map, race, -1, hex, out);
+  const hostile_class_test test{race, space_class};
+  // Where no answer can draw, the units near the hex first.
+  int32_t found = -1;
+  if (race_test_settled(race, -1) &&
+      nearest_listed_unit(&space_map, hex, 9999, passing_races(race, -1), &hostile_class_test::accept, &test, &found)) {
+    *out = found;
+    idle_tick();
+    return found >= 0 ? 1 : 0;
+  }
+  nearest_walk walk{&space_map, hex, 9999};
+  for (const unit* e = space_map.units; e != nullptr; e = e->next_on_map)
+    if (hostile_class_test::accept(e, &test) && walk.stops_at(e->hex)) break;
   *out = walk.result;
   idle_tick();
   return walk.result >= 0 ? 1 : 0;

@@ -38,6 +38,10 @@ int ai_nearest_own_planet(int race, int hex, int32_t* out);
 // The nearest unit of the map of every hostile race (filter -1), of race r,
 // or the race's own (filter = race); -1 written when none.
 int ai_nearest_enemy_unit(map_record* map, int race, int race_filter, int hex, int32_t* out);
+// The nearest unit of the space class (-1: of any class) of a race hostile
+// to the race, on a hex the race has explored; the first within 1 ends the
+// search. 1 and its hex (-1 written when none), else 0.
+int ai_nearest_hostile_of_class(int race, int space_class, int hex, int32_t* out);
 // ai_nearest_enemy_unit asked again and again from hexes of the space map
 // that all lie within `reach` of one centre hex. When no hostility asked
 // could draw, the units that may answer are picked once: those that pass the
@@ -100,6 +104,7 @@ struct ai_nearest_unit_scan {
   // these and of the picked units' hexes as they were, the scan is kept as
   // it is, its field with it.
   uint64_t changes = 0;
+  uint64_t owner_lists = 0;  // and of the owners' lists (a type changed)
   std::vector<int32_t> unexplored;
 };
 void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, int race, int race_filter,

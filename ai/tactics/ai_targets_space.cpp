@@ -32,9 +32,11 @@ struct choice {
   unit* const* candidates;
   int count;
   int* out;
+  // The unit's hex measured once: it stands still while it chooses.
+  hex_ruler from;
 
   bool usable(const unit* c) const { return !c->has(UNIT_DEAD) && c->hex >= 0; }
-  int distance(const unit* c) const { return map_distance(u->map, u->hex, c->hex); }
+  int distance(const unit* c) const { return from.to(c->hex); }
 
   outcome finish_off() const {
     return ai_any_target_in_range(u, max_distance, 3, candidates, count, out) ? outcome::found : outcome::go_on;
@@ -160,7 +162,7 @@ int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidate
   *out = 0;
   if (count < 1) return 0;
   const space_program_tables& t = ai_space_programs();
-  const choice x{race, u, max_distance, candidates, count, out};
+  const choice x{race, u, max_distance, candidates, count, out, hex_ruler(u->map, u->hex)};
   outcome o = x.run(t.transport_pass);
   const int group = space_program_group(u->type->unit_class);
   if (o == outcome::go_on && group >= 0) o = x.run(t.programs[race][group]);

@@ -20,28 +20,6 @@
 namespace {
 constexpr int kArtillery = 3, kMilArtillery = 4, kAA = 9, kMobileArtillery = 11;
 
-// The nearest unit of the space class (-1: of any class) of a race hostile
-// to the race, on a hex the race has explored; the first within 1 ends the
-// search. 1 and its hex, else 0.
-int nearest_hostile_of_class(int race, int space_class, int hex, int32_t* out) {
-  if (space_class < 0) return ai_nearest_enemy_unit(&space_map, race, -1, hex, out);
-  int best = 9999;
-  int32_t result = -1;
-  for (const unit* e = space_map.units; e != nullptr; e = e->next_on_map) {
-    const unit_type* t = e->type;
-    if (e->hex < 0 || t->ground || t->unit_class != space_class || t->race == race) continue;
-    if (!explored_by(&space_map, e->hex, race) || !the_rules.are_hostile(race, t->race)) continue;
-    const int d = space_distance(hex, e->hex);
-    if (d >= best) continue;
-    best = d;
-    result = e->hex;
-    if (d <= 1) break;
-  }
-  *out = result;
-  idle_tick();
-  return result >= 0 ? 1 : 0;
-}
-
 }  // namespace
 
 void ai_repair_or_supply(unit* u) {
@@ -103,7 +81,7 @@ int ai_find_torpedo_target(unit* u, int32_t* hex) {
   const int race = u->type->race;
   for (int k = 0; k < 12; ++k) {
     int32_t found = -1;
-    if (!nearest_hostile_of_class(race, kKeys[k], u->hex, &found) || found < 0) continue;
+    if (!ai_nearest_hostile_of_class(race, kKeys[k], u->hex, &found) || found < 0) continue;
     const int d = space_distance(u->hex, found);
     if (d > u->type->movement || d > u->fuel) continue;
     if (k >= 2) {

@@ -457,6 +457,50 @@ TEST_F(UnitPlaces, AmongEquallyNearUnitsTheFirstInTheListIsTakenAcrossBlocks) {
   EXPECT_EQ(centre, nearest(1)) << "the one next to the hex stands at the limit";
 }
 
+// The units of some races near a hex are those of the walk of the whole
+// list of those races, in its order, after placements, moves, deaths and a
+// change of owner; a mask of no race finds none.
+TEST_F(UnitPlaces, UnitsOfSomeRacesNearAHexAreTheWalksUnitsOfThoseRaces) {
+  auto walk_of = [](const map_record& m, int hex, int radius, uint32_t races) {
+    std::vector<unit*> out;
+    for (unit* u : walk(m, hex, radius))
+      if ((race_mask_bit(u->type->race) & races) != 0) out.push_back(u);
+    return out;
+  };
+  const uint32_t masks[] = {race_mask_bit(0), race_mask_bit(1), race_mask_bit(0) | race_mask_bit(1), 0u,
+                            race_mask_bit(2)};
+  auto expect_as_walked_of_races = [&](map_record& m, const char* when) {
+    SCOPED_TRACE(when);
+    size_t found = 0;
+    for (int h = 0; h <= m.last_hex; h += 31)
+      for (int radius : {0, 2, 7, 16, 60})
+        for (uint32_t races : masks) {
+          std::vector<unit*> near{nullptr};
+          ASSERT_TRUE(units_of_races_near_hex(&m, h, radius, races, near));
+          EXPECT_EQ(walk_of(m, h, radius, races), near) << "hex " << h << " radius " << radius << " races " << races;
+          found += near.size();
+        }
+    EXPECT_GT(found, 0u);
+  };
+  std::vector<unit*> ships;
+  for (int i = 0; i < 90; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 3 ? T_FIGHTER : T_TRANSPORT_B));
+  expect_as_walked_of_races(space_map, "placed");
+  for (int i = 0; i < 90; i += 4) relocate_unit_layer(ships[static_cast<size_t>(i)], ships[static_cast<size_t>(i)]->hex, free_hex(space_map));
+  expect_as_walked_of_races(space_map, "moved");
+  for (int i = 1; i < 90; i += 5) destroy(ships[static_cast<size_t>(i)]);
+  expect_as_walked_of_races(space_map, "destroyed");
+  map_record& p = planet();
+  new_unit(&p, 70, T_TECH_B);
+  unit* tech = new_unit(&p, 71, T_TECH_B);
+  new_unit(&p, 12, T_INFANTRY);
+  ASSERT_EQ(1, change_unit_owner(tech, 0));
+  expect_as_walked_of_races(p, "taken over");
+  std::vector<unit*> near;
+  ASSERT_TRUE(units_of_races_near_hex(&p, 71, 0, race_mask_bit(0), near));
+  EXPECT_EQ(std::vector<unit*>{tech}, near);
+  EXPECT_FALSE(units_of_races_near_hex(&space_map, -1, 3, kEveryRace, near));
+}
+
 // A search for the units of one race finds an installation by the race it
 // now belongs to: a Tech Facility taken over by race 0 is race 0's nearest
 // and no longer race 1's, which finds its farther Mine instead.

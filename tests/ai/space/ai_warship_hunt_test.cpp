@@ -3,9 +3,11 @@
 // and the escort of weak own transport groups.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "ai/space/ai_warships.h"
+#include "rules/movement.h"
 #include "tests/ai/space/ai_warship_fixture.h"
 #include "world/map.h"
 #include "world/unit.h"
@@ -146,6 +148,46 @@ TEST_F(WarshipHunt, EscortOfTransportGroups) {
     EXPECT_EQ(c.block, ai_warship_orders(u)) << c.what;
     EXPECT_EQ(c.moved, u->hex != at(20, 15)) << c.what;
     EXPECT_TRUE(attacks.empty()) << c.what;
+  }
+}
+
+// The escort goes for the first transport of the race's list that lacks
+// company within its movement, wherever the transports now stand: after a
+// transport moved off and back, was destroyed, and a new one was bought.
+TEST_F(WarshipHunt, TheEscortFollowsTheListAndPlacesOfTheTransports) {
+  unit* u = own(17, at(20, 15));
+  unit_type carrier = ship(1, 8);
+  put(space_map, at(24, 15), carrier);
+  unit* west = put(space_map, at(16, 15), carrier);  // the head of the list
+  const int rows = space_map.rows;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool goes_west;
+  };
+  const Step steps[] = {
+      {"the list's first transport", [] {}, true},
+      {"it moved beyond reach", [&] { relocate_unit_layer(west, west->hex, at(10, 15)); }, false},
+      {"back within reach", [&] { relocate_unit_layer(west, west->hex, at(17, 15)); }, true},
+      {"destroyed", [&] {
+         unlink_unit_from_map(west);
+         unlink_unit_from_player(west);
+         release_unit_record(west);
+       },
+       false},
+      {"a new one bought", [&] { put(space_map, at(16, 15), carrier); }, true},
+  };
+  for (const Step& s : steps) {
+    relocate_unit_layer(u, u->hex, at(20, 15));
+    u->movement_used = 0;
+    u->set(UNIT_MOVED, false);
+    u->fuel = 20;
+    s.change();
+    ready(u);
+    ScriptedRandom random({kYes});
+    EXPECT_EQ(AI_WS_ESCORT, ai_warship_orders(u)) << s.what;
+    EXPECT_EQ(s.goes_west, u->hex / rows < 20) << s.what;
+    EXPECT_NE(at(20, 15), u->hex) << s.what;
   }
 }
 

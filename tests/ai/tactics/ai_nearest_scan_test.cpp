@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "ai/tactics/ai_search.h"
+#include "rules/conquest.h"
 #include "rules/movement.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/unit_places.h"
+#include "world/unit_types.h"
 
 namespace {
 
@@ -213,6 +215,28 @@ TEST_F(NearestScan, AScanPreparedAgainAnswersAsTheWholeSearchAfterEveryChange) {
   changed_then_kept("the hidden ship's hex explored");
   unexplore(ships[3]->hex, 0);
   changed_then_kept("a ship's hex no longer explored");
+  // Race 2's Space Dock by a planet is taken with it by race 1, at peace
+  // with race 0: nothing moves, but it is no longer an enemy's.
+  map_record& planet = add_planet(2, at(25, 15));
+  int around[6];
+  the_rules.hex_neighbours(planet.planet_hex, around, &space_map);
+  int dock_hex = -1;
+  for (int h : around)
+    if (h >= 0 && space_map.hexes[static_cast<size_t>(h)].ground == nullptr) dock_hex = h;
+  ASSERT_GE(dock_hex, 0);
+  unit_type dock_type = ship(2, kSpaceClassSpaceDock);
+  dock_type.installation = 1;
+  unit* dock = put(space_map, dock_hex, dock_type);
+  changed_then_kept("a Space Dock built");
+  unit_type taken = ship(1, kSpaceClassSpaceDock);
+  taken.installation = 1;
+  int& entry = space_type_table[1][kSpaceClassSpaceDock][taken.tech_level];
+  const int kept_entry = entry;
+  entry = add_type(taken);
+  capture_planet_installations(&planet, 1);
+  entry = kept_entry;
+  ASSERT_EQ(1, dock->type->race);
+  changed_then_kept("the Space Dock taken");
   relation_cell(0, 1).at_war = 1;
   changed_then_kept("war with race 1");
   EXPECT_GT(near, 0);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ai/ai_util.h"
+#include "ai/tactics/ai_nearest_walk.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/unit_places.h"
 
@@ -459,6 +461,75 @@ TEST_F(Search, NearestMarkedUnitMayBeTheSearcher) {
   me->set(UNIT_AI_MARK, true);
   EXPECT_EQ(1, ai_nearest_marked_unit(&space_map, me, &out));
   EXPECT_EQ(at(10, 10), out);
+}
+
+// The nearest hostile unit of a space class is the one the walk of the
+// map's whole list finds (the first at the least distance, the first within
+// 1 ending it), from every hex, after placements, moves and deaths; where
+// hostility draws, the walk asks it of the units of the class in list order.
+TEST_F(Search, NearestHostileOfAClassIsTheWalksAfterPlacementsMovesAndDeaths) {
+  auto walked = [](int race, int cls, int hex) {
+    nearest_walk walk{&space_map, hex, 9999};
+    for (const unit* e = space_map.units; e != nullptr; e = e->next_on_map) {
+      if (e->hex < 0 || e->type->ground || e->type->unit_class != cls || e->type->race == race) continue;
+      if (!explored_by(&space_map, e->hex, race) || !the_rules.are_hostile(race, e->type->race)) continue;
+      if (walk.stops_at(e->hex)) break;
+    }
+    return walk.result;
+  };
+  auto expect_as_walked = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int found_some = 0;
+    for (int race : {0, 1})
+      for (int cls : {3, 8, 22})
+        for (int h = 0; h <= space_map.last_hex; h += 7) {
+          int32_t out = -5;
+          const int found = ai_nearest_hostile_of_class(race, cls, h, &out);
+          EXPECT_EQ(walked(race, cls, h), out) << "race " << race << " class " << cls << " hex " << h;
+          EXPECT_EQ(out >= 0 ? 1 : 0, found);
+          found_some += found;
+        }
+    EXPECT_GT(found_some, 0);
+  };
+  const int races[] = {1, 2, 6, 0};
+  const int classes[] = {3, 8, 22};
+  std::vector<unit*> ships;
+  int n = 0;
+  for (int col = 1; col < 39; col += 4)
+    for (int row = (col * 3) % 7; row < 30; row += 5, ++n)
+      ships.push_back(ship_at(races[n % 4], classes[n % 3], at(col, row)));
+  trooper_at(1, 3, 12);  // on Terra: no space unit
+  unexplore(ships[5]->hex, 0);
+  unexplore(ships[9]->hex, 1);
+  expect_as_walked("placed");
+  for (size_t i = 0; i < ships.size(); i += 3) {
+    const int to = at(static_cast<int>((i * 7) % 38) + 1, static_cast<int>((i * 11) % 28) + 1);
+    if (space_map.hexes[static_cast<size_t>(to)].ground == nullptr) shift(ships[i], to);
+  }
+  expect_as_walked("moved");
+  for (size_t i = 1; i < ships.size(); i += 4) {
+    unlink_unit_from_map(ships[i]);
+    unlink_unit_from_player(ships[i]);
+    release_unit_record(ships[i]);
+  }
+  expect_as_walked("destroyed");
+  // Any class: the nearest hostile unit.
+  int32_t any = -5, enemy = -5;
+  EXPECT_EQ(ai_nearest_enemy_unit(&space_map, 0, -1, at(20, 15), &enemy), ai_nearest_hostile_of_class(0, -1, at(20, 15), &any));
+  EXPECT_EQ(enemy, any);
+}
+
+TEST_F(Search, TheSearchForAHostileClassAsksADrawingHostilityInListOrder) {
+  drawing_relations();
+  ship_at(1, 3, at(10, 20));
+  ship_at(1, 8, at(10, 12));  // another class: not asked
+  ship_at(2, 3, at(10, 15));  // race 2 is human: no draw
+  ship_at(1, 3, at(10, 14));
+  kvtest::ScriptedRandom spy({90});
+  int32_t out = -5;
+  EXPECT_EQ(0, ai_nearest_hostile_of_class(0, 3, at(10, 10), &out));
+  EXPECT_EQ(2u, spy.draws().size());  // the two race-1 Cruisers; race 2 is at peace too
+  EXPECT_EQ(-1, out);
 }
 
 TEST_F(Search, HostilityIsAskedPerCandidateInListOrder) {

@@ -1,0 +1,135 @@
+// The units of other races a computer player sees on the space map, asked
+// at every listing of its enemies: the last answer is kept for the next ask
+// while nothing it read changed.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "ai/space/ai_space_units.h"
+#include "base/bitset.h"
+#include "base/cache_check.h"
+#include "world/game_rules.h"
+#include "world/map.h"
+#include "world/unit.h"
+#include "world/unit_places.h"
+#include "world/unit_types.h"
+
+namespace {
+
+bool hex_in_sight(int hex) {
+  return space_map.in_sight != nullptr && bitset_test(hex + 1, space_map.in_sight) != 0;
+}
+
+// The last answer worked out from the place index: the ships of other races
+// on the hexes in sight, in the order of the map's list, with their hexes
+// and the ship each hex showed. While no unit entered, left or moved on a
+// map and the hexes in sight are the same, the same ships stand on them;
+// while no unit changed type (a Space Dock changing hands with its planet
+// does, counted with the owners' lists), each keeps its race and class. A
+// ship is revealed whatever else changed when the ship its hex shows is no
+// Subether Ship, and only the others are asked again.
+struct visible_answer {
+  bool made = false;
+  int race = -1;
+  uint64_t changes = 0;
+  uint64_t owner_lists = 0;
+  const HexState* hexes = nullptr;
+  const uint32_t* set = nullptr;
+  std::vector<uint32_t> words;
+  std::vector<unit*> others;
+  std::vector<int32_t> hex;
+  std::vector<const unit*> shown;  // the ship the hex showed, null to ask again
+};
+visible_answer g_kept;
+
+bool shows_plain_ship(const unit* ship) {
+  return ship != nullptr && ship->live() && ship->type != nullptr &&
+         (is_ground_type(ship->type) || ship->type->unit_class != kSpaceClassSubether);
+}
+
+size_t sight_words() {
+  const int last = std::min(space_map.last_hex, static_cast<int>(space_map.hexes.size()) - 1);
+  return last >= 0 ? static_cast<size_t>(last / 32 + 1) : 0;
+}
+
+bool answer_holds(int race) {
+  const visible_answer& a = g_kept;
+  return a.made && a.race == race && a.changes == unit_places_changes() && a.owner_lists == owner_lists_changes() &&
+         a.hexes == space_map.hexes.data() &&
+         a.set == space_map.in_sight && a.words.size() == sight_words() &&
+         std::equal(a.words.begin(), a.words.end(), space_map.in_sight);
+}
+
+// The ships of the kept answer revealed now, in its order.
+void from_kept(std::vector<unit*>& out) {
+  const visible_answer& a = g_kept;
+  for (size_t i = 0; i < a.others.size(); ++i) {
+    const int h = a.hex[i];
+    const unit* ship = space_map.hexes[static_cast<size_t>(h)].ground;
+    if ((a.shown[i] != nullptr && ship == a.shown[i]) || the_rules.subether_ship_revealed(h, 0))
+      out.push_back(a.others[i]);
+  }
+}
+
+void keep(int race, const std::vector<unit*>& seen) {
+  visible_answer& a = g_kept;
+  a.made = true;
+  a.race = race;
+  a.changes = unit_places_changes();
+  a.owner_lists = owner_lists_changes();
+  a.hexes = space_map.hexes.data();
+  a.set = space_map.in_sight;
+  a.words.assign(space_map.in_sight, space_map.in_sight + sight_words());
+  a.others.clear();
+  a.hex.clear();
+  a.shown.clear();
+  for (unit* e : seen) {
+    if (e->type->race == race) continue;
+    const unit* ship = hex_on_map(&space_map, e->hex) ? space_map.hexes[static_cast<size_t>(e->hex)].ground : nullptr;
+    a.others.push_back(e);
+    a.hex.push_back(e->hex);
+    a.shown.push_back(shows_plain_ship(ship) ? ship : nullptr);
+  }
+}
+
+// The whole computation: the ships on the hexes in sight, from the place
+// index or else the map's list.
+int walk_visible(int race, std::vector<unit*>& out, bool* indexed) {
+  out.clear();
+  static std::vector<unit*> seen;
+  *indexed = units_on_hex_set(&space_map, space_map.in_sight, seen);
+  if (*indexed) {
+    for (unit* e : seen)
+      if (e->type->race != race && the_rules.subether_ship_revealed(e->hex, 0)) out.push_back(e);
+    keep(race, seen);
+    return static_cast<int>(out.size());
+  }
+  for (unit* e = space_map.units; e != nullptr; e = e->next_on_map) {
+    if (e->type->race == race || !hex_on_map(&space_map, e->hex) || !hex_in_sight(e->hex)) continue;
+    if (!the_rules.subether_ship_revealed(e->hex, 0)) continue;
+    out.push_back(e);
+  }
+  return static_cast<int>(out.size());
+}
+
+}  // namespace
+
+int ai_visible_space_units(int race, std::vector<unit*>& out) {
+  out.clear();
+  if (space_map.in_sight == nullptr) return 0;
+  if (answer_holds(race)) {
+    from_kept(out);
+#ifdef KV_VERIFY_CACHES
+    std::vector<unit*> walked;
+    bool indexed = false;
+    walk_visible(race, walked, &indexed);
+    KV_VERIFY_CACHE(indexed && walked == out, "the units of other races in sight");
+#endif
+    return static_cast<int>(out.size());
+  }
+  g_kept.made = false;
+  bool indexed = false;
+  return walk_visible(race, out, &indexed);
+}
+
+void ai_forget_visible_space_units() { g_kept = visible_answer{}; }
