@@ -14,14 +14,6 @@ constexpr int kUnexploredFrame = 14;
 
 }  // namespace
 
-// The rules' unexplored test with the viewer read once per drawing call.
-bool unexplored(const draw_context& d, int hex) {
-  const bool dark = d.dark_race >= 0 && hex_on_map(&space_map, hex) &&
-                    !(space_map.hexes[static_cast<size_t>(hex)].explored & (1u << d.dark_race));
-  KV_VERIFY_CACHE(dark == (d.space && the_rules.hex_unexplored(hex) != 0), "the drawn cell's exploration");
-  return dark;
-}
-
 void draw_terrain_normal(draw_context& d, const tactical_hex& c, int x, int y) {
   if (!frame_set(c.terrain_frame)) return;
   shape_table* t = d.memo.get(c.terrain_shapes);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/cache_check.h"
 #include "base/game_state.h"
 #include "media/bitmap.h"
 #include "media/display.h"
@@ -14,6 +15,8 @@
 #include "ui/tactical_map_draw.h"
 #include "ui/tactical_map_drawn_basis.h"
 #include "ui/tactical_map_shape_memo.h"
+#include "world/game_rules.h"
+#include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/tactical_map.h"
 
@@ -113,7 +116,12 @@ struct draw_context {
 inline bool frame_set(int frame) { return frame >= 0 && frame != NO_FRAME; }
 
 // The rules' unexplored test with the viewer read once per drawing call.
-bool unexplored(const draw_context& d, int hex);
+inline bool unexplored(const draw_context& d, int hex) {
+  const bool dark = d.dark_race >= 0 && hex_on_map(&space_map, hex) &&
+                    !(space_map.hexes[static_cast<size_t>(hex)].explored & (1u << d.dark_race));
+  KV_VERIFY_CACHE(dark == (d.space && the_rules.hex_unexplored(hex) != 0), "the drawn cell's exploration");
+  return dark;
+}
 void draw_terrain_normal(draw_context& d, const tactical_hex& c, int x, int y);
 // The overlay picture, with the battle icon over a planet hidden from sight.
 void draw_overlay_picture(draw_context& d, const tactical_hex& c, int x, int y);

@@ -114,26 +114,27 @@ drawn_place place_of(const draw_context& d) {
   return p;
 }
 
-// The cell as the draw at (x, y) reads it (its fields before the draw).
-drawn_cell read_cell(const draw_context& d, int hex, const tactical_hex& c, int x, int y, bool dark) {
-  drawn_cell r;
-  r.hex = hex;
-  r.x = static_cast<int16_t>(x);
-  r.y = static_cast<int16_t>(y);
-  r.dark = dark;
-  r.at_cursor = d.view->selected_hex == hex;
-  r.blink_alt = c.blink && g_blink_phase == 1;
-  if (game_state.option_bits & OPT_STRATEGIC_MAP) r.owner = static_cast<int8_t>(the_rules.hex_owner_race(hex));
-  r.bits = listed_bits(c, dark);
-  return r;
+// The cell as the draw at (x, y) reads it (its fields before the draw) into
+// r, but for the fields the draw leaves, which are set after it.
+void read_cell(const draw_context& d, int hex, const tactical_hex& c, int x, int y, bool dark, drawn_cell* r) {
+  r->hex = hex;
+  r->x = static_cast<int16_t>(x);
+  r->y = static_cast<int16_t>(y);
+  r->dark = dark;
+  r->at_cursor = d.view->selected_hex == hex;
+  r->blink_alt = c.blink && g_blink_phase == 1;
+  r->owner = (game_state.option_bits & OPT_STRATEGIC_MAP) ? static_cast<int8_t>(the_rules.hex_owner_race(hex)) : -1;
+  r->bits = listed_bits(c, dark);
+  r->extent = pane_rect{};
 }
 
 // The cell is drawn as the kept one was: the same fields read, where the
 // kept one was placed, with the same cursor, blink step, owner and darkness.
-bool drawn_alike(const draw_context& d, const drawn_cell& kept, const tactical_hex& c, bool dark) {
+inline bool drawn_alike(const draw_context& d, const drawn_cell& kept, const tactical_hex& c, bool dark, bool range_mode,
+                        bool strategic) {
   return kept.dark == dark && kept.at_cursor == (d.view->selected_hex == kept.hex) &&
-         kept.blink_alt == (c.blink && g_blink_phase == 1) && same_drawn(kept.cell, c, d.range_mode()) &&
-         (!(game_state.option_bits & OPT_STRATEGIC_MAP) || kept.owner == the_rules.hex_owner_race(kept.hex));
+         kept.blink_alt == (c.blink && g_blink_phase == 1) && same_drawn(kept.cell, c, range_mode) &&
+         (!strategic || kept.owner == the_rules.hex_owner_race(kept.hex));
 }
 
 void draw_either(draw_context& d, int hex, tactical_hex& c, int x, int y, bool dark) {
@@ -143,7 +144,7 @@ void draw_either(draw_context& d, int hex, tactical_hex& c, int x, int y, bool d
     draw_cell(d, hex, c, x, y);
 }
 
-void list_cell(int hex, uint8_t bits) {
+inline void list_cell(int hex, uint8_t bits) {
   if (bits & LISTED_CYCLE) add_listed(g_cycle_list, hex, 140);
   if (bits & LISTED_BLINK) add_listed(g_blink_list, hex, 141);
   if (bits & LISTED_PHASE) add_listed(g_phase_list, hex, 142);
@@ -154,7 +155,8 @@ void list_cell(int hex, uint8_t bits) {
 void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1) {
   tactical_map* view = d.view;
   g_basis.valid = false;
-  g_basis.cells.clear();
+  // The kept records are written over where there are some already.
+  size_t kept = 0;
   if (view == g_listed_view && view->in_view.size() == view->cells.size()) {
     for (const int hex : g_in_view_list) view->in_view[static_cast<size_t>(hex)] = 0;
   } else {
@@ -202,15 +204,17 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
         draw_either(d, hex, c, x, y, dark);
         continue;
       }
-      drawn_cell r = read_cell(d, hex, c, x, y, dark);
+      drawn_cell& r = kept < g_basis.cells.size() ? g_basis.cells[kept] : g_basis.cells.emplace_back();
+      ++kept;
+      read_cell(d, hex, c, x, y, dark, &r);
       list_cell(hex, r.bits);
       d.extent = &r.extent;
       draw_either(d, hex, c, x, y, dark);
       d.extent = nullptr;
       r.cell = c;
-      g_basis.cells.push_back(r);
     }
   }
+  g_basis.cells.resize(kept);
   if (!whole) return;
   g_basis.place = place_of(d);
   std::memcpy(g_basis.remap, shape_remap_table, sizeof g_basis.remap);
@@ -225,28 +229,30 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
 bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist) {
   tactical_map* view = d.view;
   const size_t limit = g_basis.cells.size() / 3;
+  const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
   size_t changed = 0;
   for (drawn_cell& kept : g_basis.cells) {
     tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
     view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
     const bool dark = unexplored(d, kept.hex);
-    if (drawn_alike(d, kept, c, dark)) continue;
+    if (drawn_alike(d, kept, c, dark, range_mode, strategic)) continue;
     if (++changed > limit) return false;
-    drawn_cell now = read_cell(d, kept.hex, c, kept.x, kept.y, dark);
-    c.screen_x = now.x;
-    c.screen_y = now.y;
+    const pane_rect was = kept.extent;
+    const uint8_t was_bits = kept.bits;
+    read_cell(d, kept.hex, c, kept.x, kept.y, dark, &kept);
+    c.screen_x = kept.x;
+    c.screen_y = kept.y;
     // Its files looked up and its cursor mark settled, its picture measured.
-    d.extent = &now.extent;
+    d.extent = &kept.extent;
     d.measure = true;
     draw_either(d, kept.hex, c, kept.x, kept.y, dark);
     d.measure = false;
     d.extent = nullptr;
-    now.cell = c;
-    if (now.bits != kept.bits) *relist = true;
-    pane_rect part = kept.extent;
-    part.add(now.extent);
+    kept.cell = c;
+    if (kept.bits != was_bits) *relist = true;
+    pane_rect part = was;
+    part.add(kept.extent);
     if (!part.empty()) parts->push_back(part);
-    kept = now;
   }
   return true;
 }

@@ -37,21 +37,17 @@ uint8_t listed_bits(const tactical_hex& c, bool dark) {
 // A field added to the cell must be compared here too.
 static_assert(sizeof(tactical_hex) == 104, "same_cell compares every field of a cell");
 
-bool same_drawn(const tactical_hex& a, const tactical_hex& b, bool range_mode) {
-  return a.terrain_frame == b.terrain_frame && a.overlay_frame == b.overlay_frame && a.unit_frame == b.unit_frame &&
-         a.unit2_frame == b.unit2_frame && a.marker_frame == b.marker_frame && a.level == b.level &&
-         a.icon1 == b.icon1 && a.icon2 == b.icon2 && a.screen_x == b.screen_x && a.screen_y == b.screen_y &&
-         a.terrain_shapes == b.terrain_shapes && a.overlay_shapes == b.overlay_shapes &&
-         a.unit_shapes == b.unit_shapes && a.unit2_shapes == b.unit2_shapes && a.marker_shapes == b.marker_shapes &&
-         a.marker_alt_shapes == b.marker_alt_shapes && a.animated == b.animated && a.phased == b.phased &&
-         a.overlay_shown == b.overlay_shown && a.unit_mirror == b.unit_mirror && a.unit2_mirror == b.unit2_mirror &&
-         a.units_visible == b.units_visible && a.blink == b.blink && a.selected == b.selected &&
-         (range_mode ? a.range_tint == b.range_tint : a.tint == b.tint);
-}
-
 bool same_cell(const tactical_hex& a, const tactical_hex& b) {
-  return same_drawn(a, b, false) && a.range_tint == b.range_tint && a.terrain_class == b.terrain_class &&
-         a.phase == b.phase && a.target == b.target;
+  return a.terrain_shapes == b.terrain_shapes && a.overlay_shapes == b.overlay_shapes &&
+         a.unit_shapes == b.unit_shapes && a.unit2_shapes == b.unit2_shapes && a.marker_shapes == b.marker_shapes &&
+         a.marker_alt_shapes == b.marker_alt_shapes && a.terrain_class == b.terrain_class &&
+         a.terrain_frame == b.terrain_frame && a.overlay_frame == b.overlay_frame &&
+         a.marker_frame == b.marker_frame && a.level == b.level && a.icon1 == b.icon1 && a.icon2 == b.icon2 &&
+         a.phase == b.phase && a.screen_x == b.screen_x && a.screen_y == b.screen_y &&
+         a.unit_frame == b.unit_frame && a.unit2_frame == b.unit2_frame && a.animated == b.animated &&
+         a.phased == b.phased && a.overlay_shown == b.overlay_shown && a.unit_mirror == b.unit_mirror &&
+         a.unit2_mirror == b.unit2_mirror && a.units_visible == b.units_visible && a.blink == b.blink &&
+         a.target == b.target && a.tint == b.tint && a.range_tint == b.range_tint && a.selected == b.selected;
 }
 
 namespace {

@@ -6,7 +6,9 @@
 // leaves every pixel as a draw of every cell does.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "media/bitmap.h"
@@ -37,10 +39,55 @@ uint8_t listed_bits(const tactical_hex& c, bool dark);
 
 // Every field of two cells the same.
 bool same_cell(const tactical_hex& a, const tactical_hex& b);
+
+// The fields a draw reads lie in three runs of the cell, with the cursor
+// mark and the two tints after them; the runs are compared as words (the
+// file names are interned, so their addresses tell them apart).
+namespace drawn_runs {
+constexpr size_t kNamesEnd = offsetof(tactical_hex, terrain_class);
+constexpr size_t kFramesBegin = offsetof(tactical_hex, terrain_frame);
+constexpr size_t kFramesEnd = offsetof(tactical_hex, phase);
+constexpr size_t kPlaceBegin = offsetof(tactical_hex, screen_x);
+constexpr size_t kPlaceEnd = offsetof(tactical_hex, target);
+static_assert(offsetof(tactical_hex, terrain_shapes) == 0 && kNamesEnd == 6 * sizeof(shape_name) &&
+                  sizeof(shape_name) == sizeof(uint64_t),
+              "the file names come first, a word each, without gaps");
+static_assert(kFramesBegin == kNamesEnd + sizeof(int) && kFramesEnd == kFramesBegin + 6 * sizeof(int) &&
+                  sizeof(int) == sizeof(uint32_t),
+              "the frames, level and icons follow the terrain class, without gaps");
+static_assert(kPlaceBegin == kFramesEnd + sizeof(int) && kPlaceEnd == kPlaceBegin + 2 * sizeof(int16_t) + 9,
+              "the place, unit frames and flags from animated to blink follow the phase, without gaps");
+static_assert(offsetof(tactical_hex, tint) == kPlaceEnd + 1 && offsetof(tactical_hex, range_tint) == kPlaceEnd + 2 &&
+                  offsetof(tactical_hex, selected) == kPlaceEnd + 3,
+              "the tints and the cursor mark follow the target mark");
+
+template <typename T>
+inline T at(const unsigned char* p, size_t offset) {
+  T v;
+  std::memcpy(&v, p + offset, sizeof v);
+  return v;
+}
+// The bits where the runs of two cells differ; none when they are the same.
+inline uint64_t difference(const unsigned char* a, const unsigned char* b) {
+  uint64_t d = 0;
+  for (size_t o = 0; o < kNamesEnd; o += 8) d |= at<uint64_t>(a, o) ^ at<uint64_t>(b, o);
+  for (size_t o = kFramesBegin; o < kFramesEnd; o += 4) d |= at<uint32_t>(a, o) ^ at<uint32_t>(b, o);
+  d |= at<uint64_t>(a, kPlaceBegin) ^ at<uint64_t>(b, kPlaceBegin);
+  d |= at<uint32_t>(a, kPlaceBegin + 8) ^ at<uint32_t>(b, kPlaceBegin + 8);
+  d |= static_cast<uint64_t>(a[kPlaceBegin + 12] ^ b[kPlaceBegin + 12]);
+  return d;
+}
+}  // namespace drawn_runs
+
 // The fields a draw of the cells reads the same: all but the terrain class,
 // the overlay phase, the target mark and the tint the tint mode does not
 // draw (the sight tint in range mode, else the range tint).
-bool same_drawn(const tactical_hex& a, const tactical_hex& b, bool range_mode);
+inline bool same_drawn(const tactical_hex& a, const tactical_hex& b, bool range_mode) {
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+  return drawn_runs::difference(pa, pb) == 0 && a.selected == b.selected &&
+         (range_mode ? a.range_tint == b.range_tint : a.tint == b.tint);
+}
 
 // A cell as the draw went over it: its fields after the draw, where the
 // draw placed it, and what else its picture depends on.
