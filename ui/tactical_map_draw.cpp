@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cache_check.h"
@@ -225,18 +226,26 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
 // The parts of the pane to draw again, with the cells changed since the last
 // draw looked up and measured (in the draw's order, as a draw of every cell
 // meets them). False when so many changed that a draw of every cell is
-// cheaper; nothing is drawn then.
+// cheaper; nothing is measured or drawn then.
 bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist) {
+  // The changed cells' places among the kept ones, with their darkness.
+  static std::vector<std::pair<size_t, bool>> changed;
+  changed.clear();
   tactical_map* view = d.view;
   const size_t limit = g_basis.cells.size() / 3;
   const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
-  size_t changed = 0;
-  for (drawn_cell& kept : g_basis.cells) {
-    tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
+  for (size_t i = 0; i < g_basis.cells.size(); ++i) {
+    const drawn_cell& kept = g_basis.cells[i];
+    const tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
     view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
     const bool dark = unexplored(d, kept.hex);
     if (drawn_alike(d, kept, c, dark, range_mode, strategic)) continue;
-    if (++changed > limit) return false;
+    if (changed.size() == limit) return false;
+    changed.emplace_back(i, dark);
+  }
+  for (const auto& [i, dark] : changed) {
+    drawn_cell& kept = g_basis.cells[i];
+    tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
     const pane_rect was = kept.extent;
     const uint8_t was_bits = kept.bits;
     read_cell(d, kept.hex, c, kept.x, kept.y, dark, &kept);
