@@ -73,8 +73,10 @@ struct draw_context {
   // The rectangle a shape drawn at (x, y) may cover; a mirrored one is
   // turned about x + 60 by the scaled drawing, give or take its rounding.
   void note(const shape_table* t, int frame, int x, int y, bool mirror) const {
-    if (extent == nullptr || !shape_has_rows(t, frame)) return;
-    const uint32_t mins = shape_min_word(t, frame), size = shape_bounds_size(t, frame);
+    if (extent == nullptr) return;
+    const shape_memo::bounds& b = memo.bounds_of(t, frame);
+    if (!b.rows) return;
+    const uint32_t mins = b.mins, size = b.size;
     const int x_min = static_cast<int16_t>(mins >> 16), y_min = static_cast<int16_t>(mins & 0xFFFF);
     const int w = static_cast<int>(size >> 16), h = static_cast<int>(size & 0xFFFF);
     const int ax = x + pane_x0, ay = y + pane_y0;

@@ -5,18 +5,6 @@
 
 namespace map_draw {
 
-void pane_rect::add(const pane_rect& r) {
-  if (r.empty()) return;
-  if (empty()) {
-    *this = r;
-    return;
-  }
-  x0 = std::min(x0, r.x0);
-  y0 = std::min(y0, r.y0);
-  x1 = std::max(x1, r.x1);
-  y1 = std::max(y1, r.y1);
-}
-
 pane_rect pane_rect::within(const pane_rect& r) const {
   pane_rect out;
   out.x0 = std::max(x0, r.x0);

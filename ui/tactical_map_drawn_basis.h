@@ -22,7 +22,17 @@ namespace map_draw {
 struct pane_rect {
   int x0 = 1, y0 = 1, x1 = 0, y1 = 0;
   bool empty() const { return x0 > x1 || y0 > y1; }
-  void add(const pane_rect& r);
+  void add(const pane_rect& r) {
+    if (r.empty()) return;
+    if (empty()) {
+      *this = r;
+      return;
+    }
+    x0 = x0 < r.x0 ? x0 : r.x0;
+    y0 = y0 < r.y0 ? y0 : r.y0;
+    x1 = x1 > r.x1 ? x1 : r.x1;
+    y1 = y1 > r.y1 ? y1 : r.y1;
+  }
   bool meets(const pane_rect& r) const {
     return !empty() && !r.empty() && x0 <= r.x1 && r.x0 <= x1 && y0 <= r.y1 && r.y0 <= y1;
   }
