@@ -53,9 +53,14 @@ void sort_by_reference_distance(T* items, int count, HexOf hex_of) {
   static std::vector<T> sorted;
   keys.resize(static_cast<size_t>(count));
   int max_key = 0;
+  // The reference read once for all the keys.
+  const int rows = g_reference.map->rows, column = g_reference.column, row = g_reference.row;
+  int* const key = keys.data();
   for (int i = 0; i < count; ++i) {
-    keys[static_cast<size_t>(i)] = reference_distance(hex_of(items[i]));
-    max_key = std::max(max_key, keys[static_cast<size_t>(i)]);
+    const int32_t hex = hex_of(items[i]);
+    key[i] = col_row_distance(column, row, hex / rows, hex % rows);
+    KV_VERIFY_CACHE(key[i] == reference_distance(hex), "a distance key of the sort");
+    max_key = std::max(max_key, key[i]);
   }
   if (max_key >= kMaxKey) {
     std::stable_sort(items, items + count, [&](const T& a, const T& b) {
