@@ -142,6 +142,18 @@ struct class_test {
   }
 };
 
+// What the search for the nearest marked unit takes on the space map: a
+// marked unit of the race, no installation, on a hex the race explored.
+struct marked_test {
+  const map_record* map;
+  int race;
+  static bool accept(const unit* m, const void* context) {
+    const marked_test& t = *static_cast<const marked_test*>(context);
+    if (m->type->race != t.race || m->hex == -1 || !explored_by(t.map, m->hex, t.race)) return false;
+    return !is_installation(m) && m->has(UNIT_AI_MARK);
+  }
+};
+
 // What the search for a hostile space class takes: a ship or installation
 // of the class of another race hostile to the race, on a hex it explored.
 struct hostile_class_test {
@@ -318,6 +330,19 @@ int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out) {
   KV_CHECK(map != nullptr, 3967);
   const int race = u->type->race;
   const bool space = on_space(map);
+  // On the space map the units of the race near the hex first (a unit off
+  // the map is on no hex the race explored, so the walk takes none either).
+  if (space && valid_race(race)) {
+    const marked_test test{map, race};
+    int32_t found = -1;
+    if (nearest_listed_unit(map, u->hex, 999, race_mask_bit(race), &marked_test::accept, &test, &found)) {
+      *out = found;
+      // The walk stops without a pause at a unit within 1.
+      if (found >= 0 && the_rules.map_hex_distance(map, u->hex, found) <= 1) return 1;
+      idle_tick();
+      return found >= 0 ? 1 : 0;
+    }
+  }
   nearest_walk walk{map, u->hex, 999};
   for (const unit* m = map->units; m != nullptr; m = m->next_on_map) {
     if (m->type->race != race || m->hex == -1) continue;
