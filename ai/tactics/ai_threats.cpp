@@ -96,10 +96,10 @@ struct classify_context {
 // side may go, by chance.
 // Only whether the nearest enemy lies within reach, and the nearest own unit
 // within 3, 4 or 5, are asked.
-verdict keep_together(const classify_context& x, int hex, int reach) {
-  const int enemy = ai_nearest_unit_distance(*x.enemies, hex, std::max(reach + 1, 2));
+verdict keep_together(const classify_context& x, int hex, int col, int row, int reach) {
+  const int enemy = ai_nearest_unit_distance_at(*x.enemies, hex, col, row, std::max(reach + 1, 2));
   if (enemy >= 0 && enemy <= reach) return verdict::keep;
-  const int d = ai_nearest_unit_distance(*x.own, hex, kOwnLimit);
+  const int d = ai_nearest_unit_distance_at(*x.own, hex, col, row, kOwnLimit);
   if (d < 0) return verdict::undecided;
   if (d > 5 && random_chance(0.9) != 0.0) return verdict::remove;
   if (d > 4 && random_chance(0.75) != 0.0) return verdict::remove;
@@ -253,11 +253,11 @@ verdict judge(const classify_context& x, int i, int hex) {
     }
   }
   if (x.keeps_race6_together()) {
-    const verdict v = keep_together(x, hex, x.u->type->range - 1);
+    const verdict v = keep_together(x, hex, at.col, at.row, x.u->type->range - 1);
     if (v != verdict::undecided) return v;
   }
   if (x.keeps_destroyers_together()) {
-    const verdict v = keep_together(x, hex, x.u->type->range);
+    const verdict v = keep_together(x, hex, at.col, at.row, x.u->type->range);
     if (v != verdict::undecided) return v;
   }
   if (x.radius <= 0) return verdict::keep;
