@@ -322,27 +322,21 @@ TEST_F(Search, LongHexListsSortStably) {
   for (int i = 0; i < 500; ++i) hexes.push_back((i * 7919) % (space_map.last_hex + 1));
   hexes.push_back(50000000);
   hexes.push_back(at(20, 15));
+  // A short list too: keys within the counting sort's table, a carried
+  // unit's hex (off the map) among them.
   std::vector<int32_t> short_list(hexes.begin(), hexes.begin() + 40);
-  short_list.push_back(-1);  // a carried unit's hex
-  for (const int reference : {at(20, 15), at(0, 0), at(39, 29)}) {
-    // Keys within the counting sort's table, a hex off the map among them.
-    std::vector<int32_t> expected_short = short_list;
-    std::stable_sort(expected_short.begin(), expected_short.end(), [&](int32_t a, int32_t b) {
-      auto d = [&](int32_t h) { return the_rules.hex_distance(reference / 30, reference % 30, h / 30, h % 30); };
-      return d(a) < d(b);
-    });
-    std::vector<int32_t> sorted_short = short_list;
-    sort_hexes_near_hex(&space_map, reference, sorted_short.data(), static_cast<int>(sorted_short.size()));
-    EXPECT_EQ(expected_short, sorted_short) << reference;
-    std::vector<int32_t> expected = hexes;
-    std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
-      auto d = [&](int32_t h) { return the_rules.hex_distance(reference / 30, reference % 30, h / 30, h % 30); };
-      return d(a) < d(b);
-    });
-    std::vector<int32_t> sorted = hexes;
-    sort_hexes_near_hex(&space_map, reference, sorted.data(), static_cast<int>(sorted.size()));
-    EXPECT_EQ(expected, sorted) << reference;
-  }
+  short_list.push_back(-1);
+  for (const int reference : {at(20, 15), at(0, 0), at(39, 29)})
+    for (const std::vector<int32_t>* list : {&hexes, &short_list}) {
+      std::vector<int32_t> expected = *list;
+      std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+        auto d = [&](int32_t h) { return the_rules.hex_distance(reference / 30, reference % 30, h / 30, h % 30); };
+        return d(a) < d(b);
+      });
+      std::vector<int32_t> sorted = *list;
+      sort_hexes_near_hex(&space_map, reference, sorted.data(), static_cast<int>(sorted.size()));
+      EXPECT_EQ(expected, sorted) << reference << " of " << list->size();
+    }
 }
 
 TEST_F(Search, AUnitOnHexZeroIsFound) {
