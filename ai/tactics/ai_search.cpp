@@ -53,25 +53,12 @@ void sort_by_reference_distance(T* items, int count, HexOf hex_of) {
   static std::vector<T> sorted;
   keys.resize(static_cast<size_t>(count));
   int max_key = 0;
-  // The reference read once for all the keys. A hex's column is its
-  // quotient by the rows, found by a multiply with 2^32 / rows + 1 (the
-  // error stays below hex / 2^32, under 1 / rows while hex * rows < 2^32);
-  // any other hex is divided.
+  // The reference read once for all the keys.
   const int rows = g_reference.map->rows, column = g_reference.column, row = g_reference.row;
-  const uint64_t inverse = (uint64_t{1} << 32) / static_cast<uint64_t>(rows) + 1;
-  const uint64_t exact_below = (uint64_t{1} << 32) / static_cast<uint64_t>(rows);
   int* const key = keys.data();
   for (int i = 0; i < count; ++i) {
     const int32_t hex = hex_of(items[i]);
-    int c = 0, r = 0;
-    if (hex >= 0 && static_cast<uint64_t>(hex) < exact_below) {
-      c = static_cast<int>((static_cast<uint64_t>(hex) * inverse) >> 32);
-      r = hex - c * rows;
-    } else {
-      c = hex / rows;
-      r = hex % rows;
-    }
-    key[i] = col_row_distance(column, row, c, r);
+    key[i] = col_row_distance(column, row, hex / rows, hex % rows);
     KV_VERIFY_CACHE(key[i] == reference_distance(hex), "a distance key of the sort");
     max_key = std::max(max_key, key[i]);
   }
