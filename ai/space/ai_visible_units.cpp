@@ -71,7 +71,10 @@ void from_kept(std::vector<unit*>& out) {
   }
 }
 
-void keep(int race, const std::vector<unit*>& seen) {
+// Keeps the answer while making it: the ships of other races on the hexes
+// in sight, each read once. A ship whose hex shows a plain ship is revealed
+// (the rules' first test); only the others are asked.
+void keep_revealed(int race, const std::vector<unit*>& seen, std::vector<unit*>& out) {
   visible_answer& a = g_kept;
   a.made = true;
   a.race = race;
@@ -85,10 +88,15 @@ void keep(int race, const std::vector<unit*>& seen) {
   a.shown.clear();
   for (unit* e : seen) {
     if (e->type->race == race) continue;
-    const unit* ship = hex_on_map(&space_map, e->hex) ? space_map.hexes[static_cast<size_t>(e->hex)].ground : nullptr;
+    const int h = e->hex;
+    const unit* ship = hex_on_map(&space_map, h) ? space_map.hexes[static_cast<size_t>(h)].ground : nullptr;
+    const unit* shown = shows_plain_ship(ship) ? ship : nullptr;
     a.others.push_back(e);
-    a.hex.push_back(e->hex);
-    a.shown.push_back(shows_plain_ship(ship) ? ship : nullptr);
+    a.hex.push_back(h);
+    a.shown.push_back(shown);
+    const bool revealed = shown != nullptr || the_rules.subether_ship_revealed(h, 0);
+    KV_VERIFY_CACHE(revealed == (the_rules.subether_ship_revealed(h, 0) != 0), "a ship in sight revealed");
+    if (revealed) out.push_back(e);
   }
 }
 
@@ -99,9 +107,7 @@ int walk_visible(int race, std::vector<unit*>& out, bool* indexed) {
   static std::vector<unit*> seen;
   *indexed = units_on_hex_set(&space_map, space_map.in_sight, seen);
   if (*indexed) {
-    for (unit* e : seen)
-      if (e->type->race != race && the_rules.subether_ship_revealed(e->hex, 0)) out.push_back(e);
-    keep(race, seen);
+    keep_revealed(race, seen, out);
     return static_cast<int>(out.size());
   }
   for (unit* e = space_map.units; e != nullptr; e = e->next_on_map) {

@@ -193,6 +193,8 @@ namespace {
 void pick_within(ai_nearest_unit_scan& scan, int centre, int reach, int limit) {
   map_record* map = scan.map;
   scan.centre = centre;
+  scan.centre_col = centre / map->rows;
+  scan.centre_row = centre % map->rows;
   scan.reach = reach;
   scan.changes = unit_places_changes();
   scan.owner_lists = owner_lists_changes();
@@ -430,8 +432,9 @@ void make_field(ai_nearest_unit_scan& scan) {
 // until then the blocks are read.
 int field_distance(ai_nearest_unit_scan& scan, int col, int row) {
   if (scan.limit <= 0 || scan.limit > kFieldLimit || scan.centre < 0) return -1;
-  const int rows = scan.map->rows;
-  if (col_row_distance(col, row, scan.centre / rows, scan.centre % rows) > scan.reach) return -1;
+  KV_VERIFY_CACHE(scan.centre_col == scan.centre / scan.map->rows && scan.centre_row == scan.centre % scan.map->rows,
+                  "the column and row of a scan's centre");
+  if (col_row_distance(col, row, scan.centre_col, scan.centre_row) > scan.reach) return -1;
   if (scan.asks_known && (col < scan.ask_col0 || col > scan.ask_col1 || row < scan.ask_row0 || row > scan.ask_row1))
     return -1;
   if (!scan.field_made) {
@@ -474,20 +477,17 @@ void ai_nearest_unit_scan_expect(ai_nearest_unit_scan& scan, const int32_t* hexe
   scan.ask_row1 = row1;
 }
 
-int ai_nearest_unit_distance(ai_nearest_unit_scan& scan, int hex, int limit) {
-  // A scan picked within a limit answers only within it, for units that
-  // stand still; otherwise the search it stands for is made.
-  const bool kept = scan.picked && scan.units_still && limit >= 2 && (scan.limit == 0 || limit <= scan.limit);
-  if (!kept) {
-    int32_t found = -1;
-    const int got = scan.limit > 0 ? ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, &found)
-                                   : ai_nearest_unit_from(scan, hex, &found);
-    if (!got) return -1;
-    return std::min(the_rules.map_hex_distance(scan.map, hex, found), limit);
-  }
-  KV_CHECK(hex_on_map(scan.map, hex), 1910);
-  const int rows = scan.map->rows;
-  const int col = hex / rows, row = hex % rows;
+namespace {
+
+// A scan picked within a limit answers only within it, for units that stand
+// still.
+bool scan_kept_for(const ai_nearest_unit_scan& scan, int limit) {
+  return scan.picked && scan.units_still && limit >= 2 && (scan.limit == 0 || limit <= scan.limit);
+}
+
+// The distance a kept scan answers for a hex of the map, given with its
+// column and row.
+int kept_distance(ai_nearest_unit_scan& scan, int hex, int col, int row, int limit) {
   int d = -1;
   if (!scan.any) {
     d = -1;
@@ -507,4 +507,27 @@ int ai_nearest_unit_distance(ai_nearest_unit_scan& scan, int hex, int limit) {
 #endif
   idle_tick();
   return d;
+}
+
+}  // namespace
+
+int ai_nearest_unit_distance(ai_nearest_unit_scan& scan, int hex, int limit) {
+  // Otherwise the search the scan stands for is made.
+  if (!scan_kept_for(scan, limit)) {
+    int32_t found = -1;
+    const int got = scan.limit > 0 ? ai_nearest_enemy_unit(scan.map, scan.race, scan.race_filter, hex, &found)
+                                   : ai_nearest_unit_from(scan, hex, &found);
+    if (!got) return -1;
+    return std::min(the_rules.map_hex_distance(scan.map, hex, found), limit);
+  }
+  KV_CHECK(hex_on_map(scan.map, hex), 1910);
+  const int rows = scan.map->rows;
+  return kept_distance(scan, hex, hex / rows, hex % rows, limit);
+}
+
+int ai_nearest_unit_distance_at(ai_nearest_unit_scan& scan, int hex, int col, int row, int limit) {
+  if (!scan_kept_for(scan, limit)) return ai_nearest_unit_distance(scan, hex, limit);
+  KV_CHECK(hex_on_map(scan.map, hex), 1910);
+  KV_VERIFY_CACHE(col == hex / scan.map->rows && row == hex % scan.map->rows, "the column and row of an asked hex");
+  return kept_distance(scan, hex, col, row, limit);
 }

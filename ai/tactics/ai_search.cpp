@@ -53,9 +53,14 @@ void sort_by_reference_distance(T* items, int count, HexOf hex_of) {
   static std::vector<T> sorted;
   keys.resize(static_cast<size_t>(count));
   int max_key = 0;
+  // The reference read once for all the keys.
+  const int rows = g_reference.map->rows, column = g_reference.column, row = g_reference.row;
+  int* const key = keys.data();
   for (int i = 0; i < count; ++i) {
-    keys[static_cast<size_t>(i)] = reference_distance(hex_of(items[i]));
-    max_key = std::max(max_key, keys[static_cast<size_t>(i)]);
+    const int32_t hex = hex_of(items[i]);
+    key[i] = col_row_distance(column, row, hex / rows, hex % rows);
+    KV_VERIFY_CACHE(key[i] == reference_distance(hex), "a distance key of the sort");
+    max_key = std::max(max_key, key[i]);
   }
   if (max_key >= kMaxKey) {
     std::stable_sort(items, items + count, [&](const T& a, const T& b) {
@@ -134,6 +139,18 @@ struct class_test {
       return false;
     }
     return !is_installation(u);
+  }
+};
+
+// What the search for the nearest marked unit takes on the space map: a
+// marked unit of the race, no installation, on a hex the race explored.
+struct marked_test {
+  const map_record* map;
+  int race;
+  static bool accept(const unit* m, const void* context) {
+    const marked_test& t = *static_cast<const marked_test*>(context);
+    if (m->type->race != t.race || m->hex == -1 || !explored_by(t.map, m->hex, t.race)) return false;
+    return !is_installation(m) && m->has(UNIT_AI_MARK);
   }
 };
 
@@ -313,6 +330,19 @@ int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out) {
   KV_CHECK(map != nullptr, 3967);
   const int race = u->type->race;
   const bool space = on_space(map);
+  // On the space map the units of the race near the hex first (a unit off
+  // the map is on no hex the race explored, so the walk takes none either).
+  if (space && valid_race(race)) {
+    const marked_test test{map, race};
+    int32_t found = -1;
+    if (nearest_listed_unit(map, u->hex, 999, race_mask_bit(race), &marked_test::accept, &test, &found)) {
+      *out = found;
+      // The walk stops without a pause at a unit within 1.
+      if (found >= 0 && the_rules.map_hex_distance(map, u->hex, found) <= 1) return 1;
+      idle_tick();
+      return found >= 0 ? 1 : 0;
+    }
+  }
   nearest_walk walk{map, u->hex, 999};
   for (const unit* m = map->units; m != nullptr; m = m->next_on_map) {
     if (m->type->race != race || m->hex == -1) continue;

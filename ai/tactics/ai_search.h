@@ -84,6 +84,7 @@ struct ai_nearest_unit_scan {
   // the box around the centre; a hex of distance 0 is looked up by the walk.
   // It is made once enough hexes were asked (field_asked counts them).
   int32_t centre = -1;
+  int32_t centre_col = 0, centre_row = 0;  // the centre's column and row
   int32_t reach = 0;
   bool field_made = false;
   int32_t field_asked = 0;
@@ -125,6 +126,8 @@ int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out
 // same draws and pauses. Units that stand still are looked for no farther
 // than the limit.
 int ai_nearest_unit_distance(ai_nearest_unit_scan& scan, int hex, int limit);
+// The same for a hex of the map given with its column and row.
+int ai_nearest_unit_distance_at(ai_nearest_unit_scan& scan, int hex, int col, int row, int limit);
 // The nearest marked unit of the unit's race.
 int ai_nearest_marked_unit(map_record* map, const unit* u, int32_t* out);
 // The nearest unit of a class (with rank set on the space map: of at least

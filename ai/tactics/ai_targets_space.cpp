@@ -10,6 +10,7 @@
 #include "ai/tactics/ai_attack.h"
 #include "ai/tactics/ai_targets.h"
 #include "ai/ai_util.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -32,11 +33,19 @@ struct choice {
   unit* const* candidates;
   int count;
   int* out;
-  // The unit's hex measured once: it stands still while it chooses.
+  // The unit's hex measured once: it stands still while it chooses, and so
+  // do the candidates; each candidate is measured at the first ask, its
+  // distance kept for the later scans (-1: not yet measured).
   hex_ruler from;
+  int* measured;
 
   bool usable(const unit* c) const { return !c->has(UNIT_DEAD) && c->hex >= 0; }
-  int distance(const unit* c) const { return from.to(c->hex); }
+  int distance(int i) const {
+    int& d = measured[i];
+    if (d < 0) d = from.to(candidates[i]->hex);
+    KV_VERIFY_CACHE(d == from.to(candidates[i]->hex), "the distance of a candidate of the target choice");
+    return d;
+  }
 
   outcome finish_off() const {
     return ai_any_target_in_range(u, max_distance, 3, candidates, count, out) ? outcome::found : outcome::go_on;
@@ -48,7 +57,7 @@ struct choice {
     for (int i = 0; i < count; ++i) {
       const unit* c = candidates[i];
       if (!usable(c)) continue;
-      if (distance(c) > max_distance) break;
+      if (distance(i) > max_distance) break;
       const int v = class_priority_a(c->type->unit_class);
       if (v >= threshold) {
         threshold = v;
@@ -105,7 +114,7 @@ struct choice {
     int best = 999;
     for (int i = 0; i < count; ++i) {
       const unit* c = candidates[i];
-      if (!usable(c) || distance(c) > max_distance) continue;
+      if (!usable(c) || distance(i) > max_distance) continue;
       if (effective_strength(c) < best) {
         best = effective_strength(c);
         *out = i;
@@ -115,7 +124,7 @@ struct choice {
     best = 999;
     for (int i = 0; i < count; ++i) {
       unit* c = candidates[i];
-      if (!usable(c) || distance(c) > max_distance || vetoed(c)) continue;
+      if (!usable(c) || distance(i) > max_distance || vetoed(c)) continue;
       const int v = class_priority_b(c->type->unit_class);
       if (v < best) {
         best = v;
@@ -131,14 +140,14 @@ struct choice {
     int best_cost = 0;
     for (int i = 0; i < count; ++i) {
       unit* c = candidates[i];
-      if (!usable(c) || vetoed(c) || distance(c) > max_distance) continue;
+      if (!usable(c) || vetoed(c) || distance(i) > max_distance) continue;
       if (c->type->cost > best_cost) best_cost = c->type->cost;
     }
     if (best_cost == 0) return 0;
     int best = 999, result = 0;
     for (int i = 0; i < count; ++i) {
       const unit* c = candidates[i];
-      if (!usable(c) || distance(c) > max_distance || c->type->cost != best_cost) continue;
+      if (!usable(c) || distance(i) > max_distance || c->type->cost != best_cost) continue;
       if (effective_strength(c) < best) {
         best = effective_strength(c);
         *out = i;
@@ -162,7 +171,9 @@ int ai_choose_target(int race, unit* u, int max_distance, unit* const* candidate
   *out = 0;
   if (count < 1) return 0;
   const space_program_tables& t = ai_space_programs();
-  const choice x{race, u, max_distance, candidates, count, out, hex_ruler(u->map, u->hex)};
+  static std::vector<int> measured;
+  measured.assign(static_cast<size_t>(count), -1);
+  const choice x{race, u, max_distance, candidates, count, out, hex_ruler(u->map, u->hex), measured.data()};
   outcome o = x.run(t.transport_pass);
   const int group = space_program_group(u->type->unit_class);
   if (o == outcome::go_on && group >= 0) o = x.run(t.programs[race][group]);

@@ -75,6 +75,12 @@ struct classify_context {
     int col, row;
   };
   const std::vector<near_planet>* planets = nullptr;
+  // The column and row of each listed hex of the map, worked out once for
+  // its distance from the unit and read again by the rules that measure it.
+  struct place {
+    int32_t col, row;
+  };
+  const std::vector<place>* listed = nullptr;
   // The searches of rules 4 and 5: the nearest hostile unit and the nearest
   // of the unit's own race.
   ai_nearest_unit_scan* enemies = nullptr;
@@ -90,10 +96,10 @@ struct classify_context {
 // side may go, by chance.
 // Only whether the nearest enemy lies within reach, and the nearest own unit
 // within 3, 4 or 5, are asked.
-verdict keep_together(const classify_context& x, int hex, int reach) {
-  const int enemy = ai_nearest_unit_distance(*x.enemies, hex, std::max(reach + 1, 2));
+verdict keep_together(const classify_context& x, int hex, int col, int row, int reach) {
+  const int enemy = ai_nearest_unit_distance_at(*x.enemies, hex, col, row, std::max(reach + 1, 2));
   if (enemy >= 0 && enemy <= reach) return verdict::keep;
-  const int d = ai_nearest_unit_distance(*x.own, hex, kOwnLimit);
+  const int d = ai_nearest_unit_distance_at(*x.own, hex, col, row, kOwnLimit);
   if (d < 0) return verdict::undecided;
   if (d > 5 && random_chance(0.9) != 0.0) return verdict::remove;
   if (d > 4 && random_chance(0.75) != 0.0) return verdict::remove;
@@ -188,9 +194,7 @@ bool threatened_marked(const classify_context& x, int col, int row, bool* answer
 
 // Rule 7: the candidates that threaten the hex (a hex of the map), the
 // first that does in the candidates' order.
-bool threatened(const classify_context& x, int hex) {
-  const int rows = x.map->rows;
-  const int col = hex / rows, row = hex % rows;
+bool threatened(const classify_context& x, int col, int row) {
   if (x.sure != nullptr && x.sure->made) {
     bool answered = false;
     const bool marked = threatened_marked(x, col, row, &answered);
@@ -218,16 +222,17 @@ bool threatened(const classify_context& x, int hex) {
   return false;
 }
 
-verdict judge(const classify_context& x, int hex) {
+// Judges the listed hex of index i.
+verdict judge(const classify_context& x, int i, int hex) {
   if (!hex_on_map(x.map, hex)) return verdict::remove;
+  const classify_context::place at = (*x.listed)[static_cast<size_t>(i)];
   const HexState& s = x.map->hexes[static_cast<size_t>(hex)];
   if (x.space && (s.flags & (HEX_BLACK_HOLE | HEX_NEXT_TO_BLACK_HOLE)) && explored_by(x.map, hex, x.unit_race))
     return verdict::remove;
   if (x.planet_rule) {
     int d = 999999;
     const map_record* planet = nullptr;
-    const int rows = x.map->rows;
-    const int col = rows > 0 ? hex / rows : 0, row = rows > 0 ? hex % rows : 0;
+    const int col = at.col, row = at.row;
     // The nearest planet, the first of equals; only one nearer than the
     // radius counts, so one whose column lies the radius or more away (as
     // far at least) is passed over.
@@ -248,15 +253,15 @@ verdict judge(const classify_context& x, int hex) {
     }
   }
   if (x.keeps_race6_together()) {
-    const verdict v = keep_together(x, hex, x.u->type->range - 1);
+    const verdict v = keep_together(x, hex, at.col, at.row, x.u->type->range - 1);
     if (v != verdict::undecided) return v;
   }
   if (x.keeps_destroyers_together()) {
-    const verdict v = keep_together(x, hex, x.u->type->range);
+    const verdict v = keep_together(x, hex, at.col, at.row, x.u->type->range);
     if (v != verdict::undecided) return v;
   }
   if (x.radius <= 0) return verdict::keep;
-  return threatened(x, hex) ? verdict::remove : verdict::keep;
+  return threatened(x, at.col, at.row) ? verdict::remove : verdict::keep;
 }
 
 // The hex distance obeys the triangle inequality, so with every listed hex
@@ -267,11 +272,26 @@ verdict judge(const classify_context& x, int hex) {
 // exactly as over the whole lists, with the same draws.
 void narrow_down(classify_context& x, unit* const* candidates, int candidate_count, const int32_t* hexes, int count,
                  std::vector<threat>& near_candidates, std::vector<classify_context::near_planet>& near_planets,
-                 ai_nearest_unit_scan& enemies, ai_nearest_unit_scan& own, classify_context::sure_threats& sure) {
+                 ai_nearest_unit_scan& enemies, ai_nearest_unit_scan& own, classify_context::sure_threats& sure,
+                 std::vector<classify_context::place>& listed) {
   const hex_ruler from_unit(x.map, x.u->hex);
   int reach = 0;
-  for (int i = 0; i < count; ++i)
-    if (hex_on_map(x.map, hexes[i])) reach = std::max(reach, from_unit.to(hexes[i]));
+  // Each listed hex of the map by column and row (a map without rows has
+  // them 0), measured from the unit's by them where the unit stands on the
+  // map, as the ruler measures.
+  listed.resize(static_cast<size_t>(std::max(count, 0)));
+  const int rows = x.map->rows;
+  const bool by_place = rows > 0 && hex_on_map(x.map, x.u->hex);
+  const int uc = by_place ? x.u->hex / rows : 0, ur = by_place ? x.u->hex % rows : 0;
+  for (int i = 0; i < count; ++i) {
+    const int32_t h = hexes[i];
+    if (!hex_on_map(x.map, h)) continue;
+    classify_context::place& p = listed[static_cast<size_t>(i)];
+    p = rows > 0 ? classify_context::place{h / rows, h % rows} : classify_context::place{0, 0};
+    const int d = by_place ? col_row_distance(uc, ur, p.col, p.row) : from_unit.to(h);
+    KV_VERIFY_CACHE(d == from_unit.to(h), "a listed hex measured by its column and row");
+    reach = std::max(reach, d);
+  }
   near_candidates.clear();
   const int candidate_reach = reach + std::max(x.radius, 2);
   // A hex of the map lies at least as far from the unit as their columns lie
@@ -365,10 +385,13 @@ int ai_classify_targets(int race, unit* u, int radius, unit* const* candidates, 
   static ai_nearest_unit_scan enemies;
   static ai_nearest_unit_scan own;
   static classify_context::sure_threats sure;
-  narrow_down(x, candidates, candidate_count, hexes, *count, near_candidates, near_planets, enemies, own, sure);
+  static std::vector<classify_context::place> listed;
+  narrow_down(x, candidates, candidate_count, hexes, *count, near_candidates, near_planets, enemies, own, sure,
+              listed);
+  x.listed = &listed;
   const int before = *count;
   for (int i = 0; i < before; ++i)
-    if (judge(x, hexes[i]) == verdict::remove) hexes[i] = AI_REMOVED_HEX;
+    if (judge(x, i, hexes[i]) == verdict::remove) hexes[i] = AI_REMOVED_HEX;
   *count = squeeze_hex_list(hexes, before);
   return *count < before ? 1 : 0;
 }

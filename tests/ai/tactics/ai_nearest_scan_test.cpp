@@ -1,6 +1,7 @@
 // The prepared nearest-unit scan within a limit gives, for every hex within
-// its reach, the distance the whole search gives, after placements, moves,
-// deaths and changes of what the race has explored.
+// its reach (asked by the hex alone or with its column and row), the
+// distance the whole search gives, after placements, moves, deaths and
+// changes of what the race has explored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +82,9 @@ class NearestScan : public aitest::BigSpace {
             EXPECT_EQ(expected, ai_nearest_unit_distance(scan, h, asked))
                 << "filter " << filter << " limit " << limit << " asked " << asked << " hex " << h << " told "
                 << (told == nullptr ? 0 : told->size());
+            // Asked with the hex's column and row: the same answer.
+            EXPECT_EQ(expected, ai_nearest_unit_distance_at(scan, h, h / space_map.rows, h % space_map.rows, asked))
+                << "by column and row: filter " << filter << " limit " << limit << " asked " << asked << " hex " << h;
             if (expected >= 0 && expected < asked) ++seen.near;
             if (expected == 0) ++seen.on_unit;
           }

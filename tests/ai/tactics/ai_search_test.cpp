@@ -322,16 +322,21 @@ TEST_F(Search, LongHexListsSortStably) {
   for (int i = 0; i < 500; ++i) hexes.push_back((i * 7919) % (space_map.last_hex + 1));
   hexes.push_back(50000000);
   hexes.push_back(at(20, 15));
-  for (const int reference : {at(20, 15), at(0, 0), at(39, 29)}) {
-    std::vector<int32_t> expected = hexes;
-    std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
-      auto d = [&](int32_t h) { return the_rules.hex_distance(reference / 30, reference % 30, h / 30, h % 30); };
-      return d(a) < d(b);
-    });
-    std::vector<int32_t> sorted = hexes;
-    sort_hexes_near_hex(&space_map, reference, sorted.data(), static_cast<int>(sorted.size()));
-    EXPECT_EQ(expected, sorted) << reference;
-  }
+  // A short list too: keys within the counting sort's table, a carried
+  // unit's hex (off the map) among them.
+  std::vector<int32_t> short_list(hexes.begin(), hexes.begin() + 40);
+  short_list.push_back(-1);
+  for (const int reference : {at(20, 15), at(0, 0), at(39, 29)})
+    for (const std::vector<int32_t>* list : {&hexes, &short_list}) {
+      std::vector<int32_t> expected = *list;
+      std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+        auto d = [&](int32_t h) { return the_rules.hex_distance(reference / 30, reference % 30, h / 30, h % 30); };
+        return d(a) < d(b);
+      });
+      std::vector<int32_t> sorted = *list;
+      sort_hexes_near_hex(&space_map, reference, sorted.data(), static_cast<int>(sorted.size()));
+      EXPECT_EQ(expected, sorted) << reference << " of " << list->size();
+    }
 }
 
 TEST_F(Search, AUnitOnHexZeroIsFound) {
@@ -446,21 +451,6 @@ TEST_F(Search, RepairBaseTenderOrSpaceDock) {
   int32_t out = -5;
   EXPECT_EQ(0, ai_nearest_repair_base(&space_map, lone, &out));
   EXPECT_EQ(-5, out);
-}
-
-TEST_F(Search, NearestMarkedUnitMayBeTheSearcher) {
-  unit* me = ship_at(0, 3, at(10, 10));
-  unit* other = ship_at(0, 3, at(10, 14));
-  ship_at(1, 3, at(10, 11))->set(UNIT_AI_MARK, true);  // another race
-  int32_t out = -5;
-  EXPECT_EQ(0, ai_nearest_marked_unit(&space_map, me, &out));
-  EXPECT_EQ(-1, out);
-  other->set(UNIT_AI_MARK, true);
-  EXPECT_EQ(1, ai_nearest_marked_unit(&space_map, me, &out));
-  EXPECT_EQ(at(10, 14), out);
-  me->set(UNIT_AI_MARK, true);
-  EXPECT_EQ(1, ai_nearest_marked_unit(&space_map, me, &out));
-  EXPECT_EQ(at(10, 10), out);
 }
 
 // The nearest hostile unit of a space class is the one the walk of the

@@ -7,6 +7,7 @@
 
 #include "ai/ai_census.h"
 #include "ai/tactics/ai_targets.h"
+#include "rules/movement.h"
 #include "rules/relations.h"
 #include "tests/ai/ai_fixture.h"
 
@@ -215,6 +216,28 @@ TEST_F(SpaceTargets, TheToleranceGrowsWithTheTurnAndTheLead) {
     EXPECT_EQ(c.draws_02, draws_of(random, 0.2)) << c.what;
     EXPECT_EQ(c.draws_01, draws_of(random, 0.1)) << c.what;
   }
+}
+
+TEST_F(SpaceTargets, ClosingScansMeasureEachCandidateWhereItStandsAtEachChoice) {
+  // An unsorted list: the closing scans weigh every candidate in reach,
+  // whatever its place in the list, from where it stands at the choice.
+  unit* u = attacker(3, 1);
+  unit* far_weak = target(4, 15, 5);
+  unit* near_full = target(4, 11);
+  unit* near_weak = target(4, 9, 3);
+  const std::vector<unit*> list{far_weak, near_full, near_weak};
+  ScriptedRandom random({kNo});
+  EXPECT_EQ(1, choose(0, u, 1, list));
+  EXPECT_EQ(2, out);  // the weaker of those within 1
+  EXPECT_EQ(1, choose(0, u, 5, list));
+  EXPECT_EQ(0, out);  // within 5 the weakest is the far one
+  relocate_unit_layer(near_weak, near_weak->hex, at(10, 20));
+  relocate_unit_layer(far_weak, far_weak->hex, at(10, 9));
+  EXPECT_EQ(1, choose(0, u, 1, list));
+  EXPECT_EQ(0, out);  // moved next to the attacker
+  relocate_unit_layer(far_weak, far_weak->hex, at(10, 25));
+  EXPECT_EQ(1, choose(0, u, 1, list));
+  EXPECT_EQ(1, out);  // only the full one is left within 1
 }
 
 TEST_F(SpaceTargets, ClosingScanCOfRace3) {
