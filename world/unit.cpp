@@ -25,6 +25,15 @@ unit* unit_free_list = nullptr;
 
 namespace {
 uint64_t g_owner_list_changes[MAX_PLAYERS] = {};
+uint64_t g_owner_steps_changes[MAX_PLAYERS] = {};
+
+void note_steps_change_of(int slot) {
+  if (valid_slot(slot)) {
+    ++g_owner_steps_changes[slot];
+    return;
+  }
+  for (uint64_t& n : g_owner_steps_changes) ++n;
+}
 }  // namespace
 
 uint64_t owner_list_changes(int slot) { return valid_slot(slot) ? g_owner_list_changes[slot] : 0; }
@@ -41,6 +50,15 @@ void note_owner_list_change(int slot) {
     return;
   }
   for (uint64_t& n : g_owner_list_changes) ++n;
+}
+
+uint64_t owner_steps_changes(int slot) { return valid_slot(slot) ? g_owner_steps_changes[slot] : 0; }
+
+void note_unit_steps_change(const unit* u) {
+  note_steps_change_of(u->owner);
+  const int race = u->type != nullptr ? u->type->race : -1;
+  const int slot = valid_race(race) ? race_slot[race] : -1;
+  if (valid_slot(slot) && slot != u->owner) note_steps_change_of(slot);
 }
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};
 int32_t ground_serials[7][NUM_GROUND_CLASSES] = {};
