@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
@@ -112,6 +113,26 @@ void unlink_from(unit*& head, unit* u, unit* unit::*next) {
       return;
     }
   }
+}
+
+// The link that points at u in its map's list, looked for from a unit the
+// place index keeps ahead of it where there is one, else from the head; null
+// when u is not on the list.
+unit** map_link_to(map_record* map, unit* u) {
+  unit** found = nullptr;
+  if (unit* ahead = unit_places_listed_before(u); ahead != nullptr && ahead->map == map) {
+    for (unit* q = ahead; q != nullptr && found == nullptr; q = q->next_on_map)
+      if (q->next_on_map == u) found = &q->next_on_map;
+  }
+  auto walk = [&] {
+    for (unit** p = &map->units; *p != nullptr; p = &(*p)->next_on_map)
+      if (*p == u) return p;
+    return static_cast<unit**>(nullptr);
+  };
+#ifdef KV_VERIFY_CACHES
+  KV_VERIFY_CACHE(found == nullptr || found == walk(), "the link to a unit found from the unit ahead of it");
+#endif
+  return found != nullptr ? found : walk();
 }
 
 bool building_scenario() { return (game_state.option_bits & OPT_BUILDING_SCENARIO) != 0; }
@@ -341,8 +362,9 @@ void unlink_unit_from_map(unit* u) {
   if (is_ground_type(u->type)) adjust_tallies(map, u->type, u->owner, -1);
   if (u->hex < 0) return;
   KV_CHECK(u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size(), 854);
+  unit** link = map_link_to(map, u);
   unit_places_leave(u);
-  unlink_from(map->units, u, &unit::next_on_map);
+  if (link != nullptr) *link = u->next_on_map;
   HexState& hs = map->hexes[static_cast<size_t>(u->hex)];
   if (u->has(UNIT_AIR)) {
     KV_CHECK(is_ground_type(u->type), 3622);

@@ -4,6 +4,7 @@
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
 #include "world/scenarios.h"
+#include "world/unit_places.h"
 
 namespace {
 
@@ -188,6 +189,29 @@ TEST_F(UnitLifecycle, EndUnitMovesAndPlayerLists) {
   EXPECT_EQ(a, players[0].units);
   b->next_of_owner = players[0].units;
   players[0].units = b;
+}
+
+// A unit taken off its map, at the head of the list, at its end or between,
+// first or not in its block of the place index, leaves the other units of
+// the list in their order.
+TEST_F(UnitLifecycle, UnitsTakenOffTheMapLeaveTheRestOfTheListInOrder) {
+  for (int hex = 0; hex < 120; hex += 3) new_unit(&space_map, hex, T_FIGHTER);
+  new_unit(&space_map, 119, T_FIGHTER);
+  auto listed = [] {
+    std::vector<unit*> v;
+    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) v.push_back(u);
+    return v;
+  };
+  ASSERT_EQ(41u, listed().size());
+  for (int step = 0; step < 30; ++step) {
+    std::vector<unit*> want = listed();
+    const size_t pick = step % 4 == 0 ? 0 : step % 4 == 1 ? want.size() - 1 : step % 4 == 2 ? want.size() / 2 : 1;
+    destroy(want[pick]);
+    want.erase(want.begin() + static_cast<std::ptrdiff_t>(pick));
+    EXPECT_EQ(want, listed()) << step;
+    EXPECT_TRUE(unit_places_match_lists()) << step;
+  }
+  EXPECT_EQ(11u, listed().size());
 }
 
 TEST_F(UnitLifecycle, CarriedUnitLeavesOnlyTallies) {
