@@ -1,6 +1,9 @@
 #include "ai/ai_census.h"
 
+#include <cstring>
+
 #include "ai/ai_util.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -68,6 +71,49 @@ void count_space_unit(ai_census_entry& e, const unit* u) {
   }
 }
 
+// The counts a race's units give, kept with the counts of changes of its
+// player's list and of its units' steps when they were walked: the sums do
+// not depend on the list's order, so they hold while both counts stay.
+struct kept_unit_census {
+  const player* p = nullptr;
+  uint64_t list_changes = 0, steps_changes = 0;
+  ai_census_entry units;
+};
+kept_unit_census g_kept_units[7];
+
+ai_census_entry walk_units(const player& p) {
+  ai_census_entry e;
+  for (const unit* u = p.units; u != nullptr; u = u->next_of_owner) {
+    if (u->type->ground == 1)
+      count_ground_unit(e, u);
+    else
+      count_space_unit(e, u);
+  }
+  return e;
+}
+
+#ifdef KV_VERIFY_CACHES
+bool same_counts(const ai_census_entry& a, const ai_census_entry& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+#endif
+
+const ai_census_entry& unit_census(const player& p, int race) {
+  const int slot = static_cast<int>(&p - players);
+  kept_unit_census& k = g_kept_units[race];
+  const uint64_t lists = owner_list_changes(slot), steps = owner_steps_changes(slot);
+  if (k.p != &p || k.list_changes != lists || k.steps_changes != steps) {
+    k.units = walk_units(p);
+    k.p = &p;
+    k.list_changes = lists;
+    k.steps_changes = steps;
+  }
+#ifdef KV_VERIFY_CACHES
+  KV_VERIFY_CACHE(same_counts(walk_units(p), k.units), "the census of a race's units");
+#endif
+  return k.units;
+}
+
 }  // namespace
 
 int ai_census(int race) {
@@ -75,12 +121,7 @@ int ai_census(int race) {
   ai_census_entry& e = ai_census_table[race];
   e = ai_census_entry{};
   if (const player* p = player_of_race(race)) {
-    for (const unit* u = p->units; u != nullptr; u = u->next_of_owner) {
-      if (u->type->ground == 1)
-        count_ground_unit(e, u);
-      else
-        count_space_unit(e, u);
-    }
+    e = unit_census(*p, race);
     for (const map_record* m = p->planets; m != nullptr; m = m->next_planet_of_owner) ++e.planets;
     for (const city* c = p->cities; c != nullptr; c = c->next_of_owner) ++e.cities;
     e.rp = p->rp;

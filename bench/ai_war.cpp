@@ -55,7 +55,8 @@ void BM_WholeSevenRaceHugeWar(benchmark::State& state) {
           part = current_map->invasion_in_progress() ? 1 : 2;
         }
       }
-      const std::clock_t step_start = std::clock();
+      // The processor clock is a system call: read per step only for the log.
+      const std::clock_t step_start = log_turns ? std::clock() : 0;
       main_loop_step(&next_state);
       if (log_turns) {
         part_ms[part] += 1000.0 * static_cast<double>(std::clock() - step_start) / CLOCKS_PER_SEC;

@@ -106,6 +106,7 @@ int asteroid_blast(int asteroid_hex, const space_event* event, unit* ship) {
                 ship->lost_steps, ship->strength, 1, asteroid_hex, &lost, &damaged);
   ship->lost_steps += lost;
   ship->damaged_steps += damaged;
+  note_unit_steps_change(ship);
   if (ship->lost_steps + ship->damaged_steps >= ship->strength) {
     play_explosion(asteroid_hex, ship, EXPLOSION_DESTROYED, 0);
     tactical_map_refresh(space_map.view);

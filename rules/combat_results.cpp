@@ -109,6 +109,7 @@ void apply_to_survivor(const side_result& s, bool attacker, const foe& other, co
   KV_CHECK(s.ray_damaged + s.missile_damaged == s.total_damaged, kAttackStepsCheck);
   u->lost_steps = std::min(u->lost_steps + s.total_lost, u->strength);
   u->damaged_steps = std::min(u->damaged_steps + s.total_damaged, u->strength - u->lost_steps);
+  note_unit_steps_change(u);
   const int rp = bounty(u, other, other_side);
   if (player* p = player_of(u->type)) {
     add_rp(p->rp, rp);
@@ -311,6 +312,7 @@ void blast_damage(int hex, const unit* exploding) {
                 &damaged);
   ship->damaged_steps += damaged;
   ship->lost_steps += lost;
+  note_unit_steps_change(ship);
   if (ship->damaged_steps + ship->lost_steps >= ship->strength) {
     if (shown)
       play_explosion(hex, ship, EXPLOSION_DESTROYED, 0);

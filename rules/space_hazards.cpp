@@ -221,6 +221,7 @@ void storm_damage_hex(int hex) {
                 ship->strength, 1, hex, &lost, &damaged);
   ship->lost_steps += lost;
   ship->damaged_steps += damaged;
+  note_unit_steps_change(ship);
   if (ship->lost_steps + ship->damaged_steps >= ship->strength) {
     if (shown)
       play_explosion(hex, ship, EXPLOSION_DESTROYED, 0);

@@ -219,6 +219,7 @@ int apply_repair(unit_selection_record*, unit* u, char* text) {
   }
   charge_player(u->owner, u->type->ground, cost);
   u->damaged_steps -= steps;
+  note_unit_steps_change(u);
   if (text != nullptr) std::snprintf(text, kServiceTextSize, text_of(121), steps, cost);
   return steps;
 }
@@ -338,6 +339,7 @@ int apply_replacements(unit_selection_record* selection, unit* u, int elite, cha
   } else {
     u->lost_steps -= steps;
   }
+  note_unit_steps_change(u);
   if (text != nullptr) {
     if (u->type->installation)
       std::snprintf(text, kServiceTextSize, text_of(116), steps, cost);

@@ -1,8 +1,12 @@
 #include "world/unit.h"
 #include "world/unit_places.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <iterator>
+#include <vector>
 
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
@@ -25,6 +29,24 @@ unit* unit_free_list = nullptr;
 
 namespace {
 uint64_t g_owner_list_changes[MAX_PLAYERS] = {};
+uint64_t g_owner_steps_changes[MAX_PLAYERS] = {};
+
+// A copy of a player's list, in its order when copied: it holds the list's
+// units while the list's count of changes stays at the copy's (the list may
+// have been ordered anew since, which the count does not tell).
+struct owner_list_copy {
+  uint64_t changes = UINT64_MAX;
+  std::vector<unit*> units;
+};
+owner_list_copy g_owner_copies[MAX_PLAYERS];
+
+void note_steps_change_of(int slot) {
+  if (valid_slot(slot)) {
+    ++g_owner_steps_changes[slot];
+    return;
+  }
+  for (uint64_t& n : g_owner_steps_changes) ++n;
+}
 }  // namespace
 
 uint64_t owner_list_changes(int slot) { return valid_slot(slot) ? g_owner_list_changes[slot] : 0; }
@@ -41,6 +63,15 @@ void note_owner_list_change(int slot) {
     return;
   }
   for (uint64_t& n : g_owner_list_changes) ++n;
+}
+
+uint64_t owner_steps_changes(int slot) { return valid_slot(slot) ? g_owner_steps_changes[slot] : 0; }
+
+void note_unit_steps_change(const unit* u) {
+  note_steps_change_of(u->owner);
+  const int race = u->type != nullptr ? u->type->race : -1;
+  const int slot = valid_race(race) ? race_slot[race] : -1;
+  if (valid_slot(slot) && slot != u->owner) note_steps_change_of(slot);
 }
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};
 int32_t ground_serials[7][NUM_GROUND_CLASSES] = {};
@@ -86,14 +117,24 @@ void adjust_tallies(map_record* map, const unit_type* t, int owner_slot, int del
   }
 }
 
-// Takes a unit out of a singly linked list whose link is member next.
-void unlink_from(unit*& head, unit* u, unit* unit::*next) {
-  for (unit** p = &head; *p != nullptr; p = &((*p)->*next)) {
-    if (*p == u) {
-      *p = u->*next;
-      return;
-    }
+// The link that points at u in its map's list, looked for from a unit the
+// place index keeps ahead of it where there is one, else from the head; null
+// when u is not on the list.
+unit** map_link_to(map_record* map, unit* u) {
+  unit** found = nullptr;
+  if (unit* ahead = unit_places_listed_before(u); ahead != nullptr && ahead->map == map) {
+    for (unit* q = ahead; q != nullptr && found == nullptr; q = q->next_on_map)
+      if (q->next_on_map == u) found = &q->next_on_map;
   }
+  auto walk = [&] {
+    for (unit** p = &map->units; *p != nullptr; p = &(*p)->next_on_map)
+      if (*p == u) return p;
+    return static_cast<unit**>(nullptr);
+  };
+#ifdef KV_VERIFY_CACHES
+  KV_VERIFY_CACHE(found == nullptr || found == walk(), "the link to a unit found from the unit ahead of it");
+#endif
+  return found != nullptr ? found : walk();
 }
 
 bool building_scenario() { return (game_state.option_bits & OPT_BUILDING_SCENARIO) != 0; }
@@ -190,7 +231,13 @@ void link_new_unit(unit* u, map_record* map, int hex, int slot, int shown, const
   const bool complex = type->ground && type->unit_class == MILITARY_COMPLEX_CLASS;
   u->next_of_owner = players[slot].units;
   players[slot].units = u;
+  owner_list_copy& copy = g_owner_copies[slot];
+  const bool copied = copy.changes == owner_list_changes(slot);
   note_owner_list_change(slot);
+  if (copied) {
+    copy.units.insert(copy.units.begin(), u);
+    copy.changes = owner_list_changes(slot);
+  }
   u->next_on_map = map->units;
   map->units = u;
   unit_places_enter(u);
@@ -323,8 +370,9 @@ void unlink_unit_from_map(unit* u) {
   if (is_ground_type(u->type)) adjust_tallies(map, u->type, u->owner, -1);
   if (u->hex < 0) return;
   KV_CHECK(u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size(), 854);
+  unit** link = map_link_to(map, u);
   unit_places_leave(u);
-  unlink_from(map->units, u, &unit::next_on_map);
+  if (link != nullptr) *link = u->next_on_map;
   HexState& hs = map->hexes[static_cast<size_t>(u->hex)];
   if (u->has(UNIT_AIR)) {
     KV_CHECK(is_ground_type(u->type), 3622);
@@ -351,8 +399,42 @@ void unlink_unit_from_player(unit* u) {
 
 void remove_from_player_list(unit* u, int slot) {
   KV_CHECK(valid_slot(slot) && players[slot].units != nullptr, 379);
-  unlink_from(players[slot].units, u, &unit::next_of_owner);
+  unit*& head = players[slot].units;
+  owner_list_copy& copy = g_owner_copies[slot];
+  unit** link = nullptr;
+  if (head == u) {
+    link = &head;
+  } else if (copy.changes == owner_list_changes(slot)) {
+    // The copy holds the list's units; the one before u in it stands before
+    // it in the list unless the list was ordered anew since.
+    const auto at = std::find(copy.units.begin(), copy.units.end(), u);
+    if (at != copy.units.begin() && at != copy.units.end() && (*std::prev(at))->next_of_owner == u)
+      link = &(*std::prev(at))->next_of_owner;
+  }
+#ifdef KV_VERIFY_CACHES
+  if (link != nullptr) {
+    unit** walked = &head;
+    while (*walked != nullptr && *walked != u) walked = &(*walked)->next_of_owner;
+    KV_VERIFY_CACHE(walked == link, "the link to a unit found from the copy of its owner's list");
+  }
+#endif
+  if (link != nullptr) {
+    *link = u->next_of_owner;
+    if (copy.changes == owner_list_changes(slot)) std::erase(copy.units, u);
+  } else {
+    // Walked whole, the list is copied as it is left.
+    copy.units.clear();
+    for (unit** p = &head; *p != nullptr;) {
+      if (*p == u) {
+        *p = u->next_of_owner;
+        continue;
+      }
+      copy.units.push_back(*p);
+      p = &(*p)->next_of_owner;
+    }
+  }
   note_owner_list_change(slot);
+  copy.changes = owner_list_changes(slot);
 }
 
 void end_unit_moves(unit* u, int redraw) {

@@ -111,6 +111,13 @@ uint64_t owner_list_changes(int slot);
 uint64_t owner_lists_changes();
 // Tells of such a change of the slot's list; an invalid slot: of every list.
 void note_owner_list_change(int slot);
+// Counts the changes of the steps (strength, lost or damaged steps) of each
+// player's units: a sum over a list's units kept while both this count and
+// the list's count stay holds.
+uint64_t owner_steps_changes(int slot);
+// Tells of a change of the unit's steps, counted for its owner's list (an
+// invalid owner: every list) and its race's player's list.
+void note_unit_steps_change(const unit* u);
 // Spends the rest of the unit's movement this turn.
 void end_unit_moves(unit* u, int redraw);
 // The two status icons of the unit's cell: the first while it has not moved

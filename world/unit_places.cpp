@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "base/cache_check.h"
@@ -208,6 +209,32 @@ void unit_places_leave(unit* u) {
   }
   u->place_block = -1;
   u->place_map = nullptr;
+}
+
+unit* unit_places_listed_before(const unit* u) {
+  if (u == nullptr || u->place_block < 0 || u->place_map != u->map) return nullptr;
+  const int slot = slot_of(u->place_map);
+  if (slot < 0) return nullptr;
+  const map_places& p = g_places[slot];
+  if (static_cast<size_t>(u->place_block) >= p.blocks.size()) return nullptr;
+  const std::vector<place_entry>& block = p.blocks[static_cast<size_t>(u->place_block)];
+  for (size_t i = 1; i < block.size(); ++i)
+    if (block[i].u == u) return block[i - 1].u;
+  // First in its block: the unit with the least later stamp of every block
+  // and of the units off the map stands right before it.
+  const uint64_t stamp = u->list_stamp;
+  unit* best = nullptr;
+  uint64_t best_stamp = UINT64_MAX;
+  for (const std::vector<place_entry>& b : p.blocks) {
+    const auto later = std::partition_point(b.begin(), b.end(), [stamp](const place_entry& e) { return e.stamp > stamp; });
+    if (later != b.begin() && std::prev(later)->stamp < best_stamp) {
+      best = std::prev(later)->u;
+      best_stamp = std::prev(later)->stamp;
+    }
+  }
+  for (unit* v : p.unplaced)
+    if (v->list_stamp > stamp && v->list_stamp < best_stamp) best = v, best_stamp = v->list_stamp;
+  return best;
 }
 
 void unit_places_follow(unit* u) {

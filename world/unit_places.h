@@ -16,6 +16,10 @@ struct unit;
 void unit_places_enter(unit* u);
 // The unit leaves its map's list (or its record is about to be freed).
 void unit_places_leave(unit* u);
+// A unit the index keeps ahead of u on u's map's list: the one before it in
+// its block, or for the first of a block the one right before it in the
+// list. Null when it keeps none (u at the head, or not kept).
+unit* unit_places_listed_before(const unit* u);
 // The unit's hex changed on its map.
 void unit_places_follow(unit* u);
 // The unit's type changed (its race with it).

@@ -68,8 +68,8 @@ class opening_buyer {
   }
 
  private:
-  int count(int cls) const { return ai_own_space_count(race_, cls); }
-  void cap(int cls, int n) { ai_buy_space_up_to(race_, cls, n); }
+  int count(int cls) { return counts_.of(cls); }
+  void cap(int cls, int n) { ai_buy_space_up_to(counts_, cls, n); }
 
   void militia() {
     for (map_record* m = p_.planets; m != nullptr; m = m->next_planet_of_owner) {
@@ -156,6 +156,8 @@ class opening_buyer {
   player& p_;
   const ai_census_entry& census_;
   int turn_;
+  // The race's ships by class, counted again only once a list changed.
+  ai_space_class_counts counts_{race_};
 };
 
 }  // namespace

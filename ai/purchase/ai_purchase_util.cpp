@@ -51,6 +51,6 @@ int ai_space_class_counts::of(int space_class) {
   return counts_[space_class];
 }
 
-void ai_buy_space_up_to(int race, int space_class, int n) {
-  if (ai_own_space_count(race, space_class) <= n) ai_buy_class(&space_map, race, space_class);
+void ai_buy_space_up_to(ai_space_class_counts& counts, int space_class, int n) {
+  if (counts.of(space_class) <= n) ai_buy_class(&space_map, counts.race(), space_class);
 }

@@ -21,8 +21,6 @@ ai_hostile_fleet ai_strongest_hostile_fleet(int race);
 bool ai_dominates_space(int race);
 // The race's live units of the space class on the space map.
 int ai_own_space_count(int race, int space_class);
-// The cap rule: the standard buy of the class while the race has at most n.
-void ai_buy_space_up_to(int race, int space_class, int n);
 // ai_own_space_count of every class at once, for one purchase pass, in which
 // units are bought and nothing else happens: counted in one walk of the
 // race's list, and counted again once a unit has entered or left a map's
@@ -31,6 +29,7 @@ class ai_space_class_counts {
  public:
   explicit ai_space_class_counts(int race) : race_(race) {}
   int of(int space_class);
+  int race() const { return race_; }
 
  private:
   int race_;
@@ -38,3 +37,6 @@ class ai_space_class_counts {
   uint64_t list_changes_ = 0;
   int32_t counts_[NUM_SPACE_CLASSES] = {};
 };
+// The cap rule: the standard buy of the class while the race the counts are
+// of has at most n.
+void ai_buy_space_up_to(ai_space_class_counts& counts, int space_class, int n);

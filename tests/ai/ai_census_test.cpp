@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include "ai/ai_util.h"
 #include "ai/space/ai_turns.h"
+#include "rules/unit_destruction.h"
+#include "rules/unit_services.h"
 #include "tests/ai/ai_fixture.h"
 #include "world/bldscen.h"
 
@@ -115,6 +118,80 @@ TEST_F(Census, CarriedUnitsCountAndARaceWithoutPlayerIsEmpty) {
   EXPECT_EQ(0, ai_census_table[3].rp);
   EXPECT_EQ(1041, kvtest::fatal_code_of([] { ai_census(7); }));
   EXPECT_EQ(1041, kvtest::fatal_code_of([] { ai_census(-1); }));
+}
+
+// The census counted afresh from the player's list, as a walk of it does.
+struct Walked {
+  int32_t space_units = 0, space_effective = 0, ground_units = 0, ground_effective = 0, transports = 0;
+};
+Walked walk_race(int race) {
+  Walked w;
+  for (const unit* u = player_of_race(race)->units; u != nullptr; u = u->next_of_owner) {
+    const int cls = u->type->unit_class;
+    if (u->type->ground == 1) {
+      if (cls < 14 || cls > 22) ++w.ground_units, w.ground_effective += effective_strength(u);
+    } else if (cls == 8 || cls == 9) {
+      ++w.transports;
+    } else if (cls != 13 && cls != 14 && cls != 16 && cls != 22 && cls != 26) {
+      ++w.space_units, w.space_effective += effective_strength(u);
+    }
+  }
+  return w;
+}
+
+// A census asked again follows every change of the race's units between the
+// asks: steps lost and repaired, a death, a purchase, and nothing of another
+// race's; each answer is the walk's and the figures a player would count.
+TEST_F(Census, AskedAgainFollowsStepsDeathsAndPurchases) {
+  players[0].rp = 1000;
+  unit* cruiser = ship_at(0, 3, 20);
+  ship_at(0, 16, beside(space_map, 20, SLOT_BELOW));  // a Tender: replacements beside it
+  ship_at(0, 5, 27);
+  unit* infantry = trooper_at(0, 5, 33);
+  unit* enemy = ship_at(1, 3, 29);
+  struct Want {
+    const char* after;
+    int32_t space_units, space_effective, ground_units, ground_effective, transports;
+  };
+  auto check = [](const Want& want) {
+    ai_census(0);
+    const ai_census_entry& e = ai_census_table[0];
+    const Walked w = walk_race(0);
+    EXPECT_EQ(want.space_units, e.space_units) << want.after;
+    EXPECT_EQ(want.space_effective, e.space_effective) << want.after;
+    EXPECT_EQ(want.ground_units, e.ground_units) << want.after;
+    EXPECT_EQ(want.ground_effective, e.ground_effective) << want.after;
+    EXPECT_EQ(want.transports, e.transports) << want.after;
+    EXPECT_EQ(w.space_units, e.space_units) << want.after;
+    EXPECT_EQ(w.space_effective, e.space_effective) << want.after;
+    EXPECT_EQ(w.ground_units, e.ground_units) << want.after;
+    EXPECT_EQ(w.ground_effective, e.ground_effective) << want.after;
+    EXPECT_EQ(w.transports, e.transports) << want.after;
+  };
+  check({"the start", 2, 20, 1, 10, 0});
+  check({"nothing changed", 2, 20, 1, 10, 0});
+  // Combat takes steps as the game does, telling of the change.
+  cruiser->lost_steps = 2;
+  cruiser->damaged_steps = 3;
+  note_unit_steps_change(cruiser);
+  check({"the cruiser's losses", 2, 15, 1, 10, 0});
+  enemy->lost_steps = 5;
+  note_unit_steps_change(enemy);
+  check({"another race's losses", 2, 15, 1, 10, 0});
+  infantry->damaged_steps = 4;
+  note_unit_steps_change(infantry);
+  check({"the infantry's damage", 2, 15, 1, 6, 0});
+  char text[256] = {};
+  ASSERT_EQ(4, apply_repair(&unit_selection, infantry, text)) << text;
+  check({"the repair", 2, 15, 1, 10, 0});
+  ASSERT_EQ(2, apply_replacements(&unit_selection, cruiser, 0, text)) << text;
+  check({"the replacements", 2, 17, 1, 10, 0});
+  kill_unit(&unit_selection, cruiser, 0);
+  check({"the cruiser's death", 1, 10, 1, 10, 0});
+  ship_at(0, 8, 22);
+  check({"a new transport", 1, 10, 1, 10, 1});
+  ship_at(0, 4, 23);
+  check({"a new warship", 2, 20, 1, 10, 1});
 }
 
 TEST_F(Census, ResetKeepsTheCensus) {

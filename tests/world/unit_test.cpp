@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/world/layer_check.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
 #include "world/scenarios.h"
+#include "world/unit_places.h"
 
 namespace {
 
@@ -188,6 +191,61 @@ TEST_F(UnitLifecycle, EndUnitMovesAndPlayerLists) {
   EXPECT_EQ(a, players[0].units);
   b->next_of_owner = players[0].units;
   players[0].units = b;
+}
+
+// A unit taken off its map, at the head of the list, at its end or between,
+// first or not in its block of the place index, leaves the other units of
+// the list in their order.
+TEST_F(UnitLifecycle, UnitsTakenOffTheMapLeaveTheRestOfTheListInOrder) {
+  for (int hex = 0; hex < 120; hex += 3) new_unit(&space_map, hex, T_FIGHTER);
+  new_unit(&space_map, 119, T_FIGHTER);
+  auto listed = [] {
+    std::vector<unit*> v;
+    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) v.push_back(u);
+    return v;
+  };
+  ASSERT_EQ(41u, listed().size());
+  for (int step = 0; step < 30; ++step) {
+    std::vector<unit*> want = listed();
+    const size_t pick = step % 4 == 0 ? 0 : step % 4 == 1 ? want.size() - 1 : step % 4 == 2 ? want.size() / 2 : 1;
+    destroy(want[pick]);
+    want.erase(want.begin() + static_cast<std::ptrdiff_t>(pick));
+    EXPECT_EQ(want, listed()) << step;
+    EXPECT_TRUE(unit_places_match_lists()) << step;
+  }
+  EXPECT_EQ(11u, listed().size());
+}
+
+// A unit leaving its owner's list leaves the others in their order, whether
+// it stands at the head, at the end or between, after units joined the list
+// and after the list was ordered anew (as the computer's ordering relinks
+// it, without a unit entering or leaving).
+TEST_F(UnitLifecycle, UnitsLeavingTheOwnersListLeaveTheRestInOrder) {
+  for (int hex = 0; hex < 120; hex += 4) new_unit(&space_map, hex, T_FIGHTER);
+  auto listed = [] {
+    std::vector<unit*> v;
+    for (unit* u = players[0].units; u != nullptr; u = u->next_of_owner) v.push_back(u);
+    return v;
+  };
+  ASSERT_EQ(30u, listed().size());
+  for (int step = 0; step < 24; ++step) {
+    std::vector<unit*> want = listed();
+    if (step % 6 == 5) {
+      // Ordered anew: the list reversed.
+      std::reverse(want.begin(), want.end());
+      for (size_t i = 0; i < want.size(); ++i) want[i]->next_of_owner = i + 1 < want.size() ? want[i + 1] : nullptr;
+      players[0].units = want.front();
+    }
+    if (step % 8 == 3) {
+      want.insert(want.begin(), new_unit(&space_map, 1 + 4 * step, T_FIGHTER));
+      ASSERT_EQ(want, listed()) << step;
+    }
+    const size_t pick = step % 3 == 0 ? want.size() / 2 : step % 3 == 1 ? want.size() - 1 : 0;
+    destroy(want[pick]);
+    want.erase(want.begin() + static_cast<std::ptrdiff_t>(pick));
+    EXPECT_EQ(want, listed()) << step;
+  }
+  EXPECT_EQ(9u, listed().size());
 }
 
 TEST_F(UnitLifecycle, CarriedUnitLeavesOnlyTallies) {
