@@ -394,11 +394,45 @@ int hex_free_for_unit(const unit* u, int hex) {
 
 int list_reachable_hexes(const unit* u, const int32_t** out) {
   int count = 0;
-  if (u != nullptr && u == the_range_unit && u == game_state.selected_unit) {
+  if (u != nullptr && u == the_range_unit && u == game_state.selected_unit && u->map != nullptr) {
+    // hex_free_for_unit and hex_reachable for each listed hex, with what
+    // they ask of the unit asked once: at the first hex on the map, where
+    // hex_free_for_unit would first check the unit's layer.
+    const map_record* map = u->map;
+    const bool ground = is_ground_unit(u);
+    const bool air = in_air_layer(u);
+    bool checked = false;
     for (int i = 0; i < highlight_count; ++i) {
       const int hex = highlight_list[i];
-      if (hex_free_for_unit(u, hex) && hex_reachable(hex)) reachable_list[count++] = hex;
+      if (!hex_on_map(map, hex)) continue;
+      const HexState& s = map->hexes[static_cast<size_t>(hex)];
+      if (ground && !checked) {
+        const bool air_type = the_rules.is_air_unit(u->type) != 0;
+        if (u->has(UNIT_AIR)) KV_CHECK(air_type, 3384);
+        if (!u->has(UNIT_AIR)) KV_CHECK(!air_type, 3385);
+        checked = true;
+      }
+      bool free = false;
+      if (!ground)
+        free = s.ground == nullptr;
+      else if (!(s.flags & HEX_LANDING_ZONE))
+        free = u->has(UNIT_AIR) ? s.air == nullptr : !(s.flags & HEX_LAKE) && s.ground == nullptr;
+      if (!free || hex >= MAX_HEXES) continue;
+      const move_map_entry& e = move_map[hex];
+      if (!(e.search_marks & MS_REACHABLE) || (e.search_marks & MS_START) || taken_for(air, e)) continue;
+      reachable_list[count++] = hex;
     }
+#ifdef KV_VERIFY_CACHES
+    int walked = 0;
+    for (int i = 0; i < highlight_count; ++i) {
+      const int hex = highlight_list[i];
+      if (hex_free_for_unit(u, hex) && hex_reachable(hex)) {
+        KV_VERIFY_CACHE(walked < count && reachable_list[walked] == hex, "the reachable hexes of a range");
+        ++walked;
+      }
+    }
+    KV_VERIFY_CACHE(walked == count, "the reachable hexes of a range");
+#endif
   }
   if (out != nullptr) *out = count > 0 ? reachable_list : empty_list;
   return count;

@@ -277,7 +277,10 @@ void tactical_hex_set_tint(tactical_map* view, int hex, int on) {
 
 void tactical_hex_set_range_tint(tactical_map* view, int hex, int on) {
   if (view == nullptr || !shown_or_space(view) || view->locked || !valid_hex(view, hex)) return;
-  view->cells[static_cast<size_t>(hex)].range_tint = on != 0;
+  bool& tint = view->cells[static_cast<size_t>(hex)].range_tint;
+  if (tint == (on != 0)) return;
+  tint = on != 0;
+  view->range_tints_on += on != 0 ? 1 : -1;
 }
 
 void tactical_map_set_tint_mode(tactical_map* view, int mode) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <unordered_set>
 
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -164,16 +165,25 @@ void tactical_map_clear_marks(tactical_map* view) {
     c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.overlay_shown = c.selected = false;
     c.icon1 = c.icon2 = 0;
   }
+  view->range_tints_on = 0;
 }
 
 void tactical_map_clear_tints(tactical_map* view) {
   if (view == nullptr) return;
   for (tactical_hex& c : view->cells) c.tint = c.range_tint = c.units_visible = false;
+  view->range_tints_on = 0;
 }
 
 void tactical_map_clear_range_tints(tactical_map* view) {
   KV_CHECK(view != nullptr, 3722);
+#ifdef KV_VERIFY_CACHES
+  int on = 0;
+  for (const tactical_hex& c : view->cells) on += c.range_tint ? 1 : 0;
+  KV_VERIFY_CACHE(on == view->range_tints_on, "the count of range-tinted cells");
+#endif
+  if (view->range_tints_on == 0) return;
   for (tactical_hex& c : view->cells) c.range_tint = false;
+  view->range_tints_on = 0;
 }
 
 void tactical_map_unselect(tactical_map* view) {

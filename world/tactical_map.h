@@ -83,6 +83,9 @@ struct tactical_map {
   int columns = 0;
   int rows = 0;
   std::vector<tactical_hex> cells;
+  // How many cells show their range tint, as the view's own calls set and
+  // clear them: a sweep of a view without any passes over no cell.
+  int range_tints_on = 0;
   bool locked = false;
   bool markers_shown = false;
   bool hexsides = false;

@@ -230,6 +230,8 @@ bool load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names
   v->tint_mode = (flags & VIEW_RANGE_TINT_MODE) ? 2 : 1;
   v->markers_shown = flags & VIEW_MARKERS;
   v->locked = flags & VIEW_LOCKED;
+  v->range_tints_on = 0;
+  for (const tactical_hex& c : v->cells) v->range_tints_on += c.range_tint ? 1 : 0;
   for (int k = 0; k < count; ++k) {
     const uint8_t* b = in.take(VIEW_CELL_SIZE);
     if (b == nullptr) break;
@@ -241,6 +243,7 @@ bool load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names
     c.unit2_frame = b[4];
     c.marker_frame = b[5];
     apply_cell_flags(c, static_cast<uint32_t>(kv::get_le(b + 6, 4)));
+    if (c.range_tint) ++v->range_tints_on;
     if (b[1] != NO_FRAME) c.terrain_shapes = name(in.u32());
     if (b[2] != NO_FRAME) c.overlay_shapes = name(in.u32());
     if (b[3] != NO_FRAME) c.unit_shapes = name(in.u32());

@@ -314,6 +314,36 @@ TEST_F(MoveMap, ReachableHexesOnlyForTheSelectedRangeUnit) {
   EXPECT_EQ(0, hex_reachable(offered[0]));  // no unit selected
 }
 
+// On a planet the hexes offered to a ground unit leave out its own hex,
+// hexes held on the ground, lakes and landing zones, and keep a hex with
+// only an air unit above; an air unit is offered lakes and hexes held on the
+// ground, never a hex with an air unit.
+TEST_F(MoveMap, OnAPlanetTheOfferedHexesAreTheFreeOnesOfTheUnitsLayer) {
+  enter(planet());
+  hs(planet(), 44).flags |= HEX_LANDING_ZONE;
+  hs(planet(), 63).flags |= HEX_LAKE;
+  unit* u = ready(planet(), 53, T_AA);
+  ready(planet(), 54, T_AA);
+  ready(planet(), 62, T_AIR);
+  select(u);
+  auto offered = [this](const unit* v) {
+    std::vector<int> hexes = reachable_hexes(v);
+    std::sort(hexes.begin(), hexes.end());
+    return hexes;
+  };
+  auto has = [](const std::vector<int>& hexes, int h) { return std::binary_search(hexes.begin(), hexes.end(), h); };
+  const std::vector<int> ground = offered(u);
+  EXPECT_TRUE(has(ground, 62));
+  EXPECT_TRUE(has(ground, 52));
+  for (int h : {53, 54, 63, 44}) EXPECT_FALSE(has(ground, h)) << h;
+
+  unit* air = ready(planet(), 64, T_AIR);
+  select(air);
+  const std::vector<int> above = offered(air);
+  for (int h : {53, 54, 63}) EXPECT_TRUE(has(above, h)) << h;
+  for (int h : {62, 64, 44}) EXPECT_FALSE(has(above, h)) << h;
+}
+
 TEST_F(MoveMap, ANewRangeNeedsTheOldOneCleared) {
   unit* u = ship(53);
   select(u);

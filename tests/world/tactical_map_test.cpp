@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
@@ -478,3 +479,55 @@ TEST_F(MapViewPictures, TerrainFramesFallBackWithinTheirFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cells of the view that show their range tint.
+std::vector<int> range_tinted(const tactical_map* v) {
+  std::vector<int> on;
+  for (size_t h = 0; h < v->cells.size(); ++h)
+    if (v->cells[h].range_tint) on.push_back(static_cast<int>(h));
+  return on;
+}
+
+}  // namespace
+
+// Whatever set or cleared the range tints since, clearing them leaves none
+// shown: after tints set twice, cleared singly, taken by the other sweeps
+// and ignored by a locked view.
+TEST_F(MapViewCells, ClearingTheRangeTintsLeavesNoneAfterEveryWayOfSettingThem) {
+  tactical_map* v = space();
+  auto clears_all = [&](const char* after) {
+    tactical_map_clear_range_tints(v);
+    EXPECT_EQ(std::vector<int>{}, range_tinted(v)) << after;
+  };
+  for (int hex : {3, 40, 41, 3}) tactical_hex_set_range_tint(v, hex, 1);
+  EXPECT_EQ((std::vector<int>{3, 40, 41}), range_tinted(v));
+  clears_all("tints set, one twice");
+  tactical_map_clear_range_tints(v);  // nothing left: the sweep passes over the cells
+  EXPECT_EQ(std::vector<int>{}, range_tinted(v));
+
+  for (int hex : {5, 6}) tactical_hex_set_range_tint(v, hex, 1);
+  tactical_hex_set_range_tint(v, 5, 0);
+  tactical_hex_set_range_tint(v, 5, 0);
+  tactical_hex_set_range_tint(v, 7, 0);
+  EXPECT_EQ((std::vector<int>{6}), range_tinted(v));
+  clears_all("tints cleared singly");
+
+  tactical_hex_set_range_tint(v, 8, 1);
+  tactical_map_clear_tints(v);
+  EXPECT_EQ(std::vector<int>{}, range_tinted(v));
+  tactical_hex_set_range_tint(v, 9, 1);
+  tactical_map_clear_marks(v);
+  EXPECT_EQ(std::vector<int>{}, range_tinted(v));
+  tactical_hex_set_range_tint(v, 10, 1);
+  clears_all("tints set after the other sweeps");
+
+  tactical_hex_set_range_tint(v, 11, 1);
+  tactical_map_lock(v, 1);
+  tactical_hex_set_range_tint(v, 11, 0);  // ignored
+  tactical_hex_set_range_tint(v, 12, 1);  // ignored
+  tactical_map_lock(v, 0);
+  EXPECT_EQ((std::vector<int>{11}), range_tinted(v));
+  clears_all("a tint left by a locked view");
+}
