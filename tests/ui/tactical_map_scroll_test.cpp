@@ -353,6 +353,32 @@ TEST_F(MapViewScroll, APhasedOverlayKeepsItsFramesThroughASavedGame) {
   EXPECT_EQ((std::vector<int>{23, 20, 21, 22}), frames);
 }
 
+// A saved game keeps the range shown on its map: the loaded view shows the
+// same tinted cells, and clearing the range then leaves none of them.
+TEST_F(MapViewScroll, ARangeShownInASavedGameIsClearedAfterALoad) {
+  view_ptr v = standard_view(20, 15);
+  const std::vector<int> tinted{3, 17, 40, 41, 150};
+  set_shown_view(v.get());
+  for (int hex : tinted) tactical_hex_set_range_tint(v.get(), hex, 1);
+  kv::byte_writer out;
+  shape_name_table names;
+  save_tactical_map(v.get(), out, names);
+  kv::byte_reader in(out.data.data(), out.data.size());
+  view_ptr loaded(tactical_map_create(0, 0));
+  ASSERT_TRUE(load_tactical_map(in, names.shape_names(), loaded.get()));
+  auto range_tinted = [&] {
+    std::vector<int> on;
+    for (size_t hex = 0; hex < loaded->cells.size(); ++hex)
+      if (loaded->cells[hex].range_tint) on.push_back(static_cast<int>(hex));
+    return on;
+  };
+  EXPECT_EQ(tinted, range_tinted());
+  set_shown_view(loaded.get());
+  tactical_map_clear_range_tints(loaded.get());
+  EXPECT_EQ(std::vector<int>{}, range_tinted());
+  set_shown_view(nullptr);
+}
+
 TEST_F(MapViewScroll, NoAnimationStepRunsWhileAnimationsAreStopped) {
   view_ptr v = standard_view(20, 15);
   show(v);
