@@ -30,6 +30,7 @@ unit* unit_free_list = nullptr;
 namespace {
 uint64_t g_owner_list_changes[MAX_PLAYERS] = {};
 uint64_t g_owner_steps_changes[MAX_PLAYERS] = {};
+uint64_t g_weak_marks = 0;
 
 // A copy of a player's list, in its order when copied: it holds the list's
 // units while the list's count of changes stays at the copy's (the list may
@@ -63,6 +64,13 @@ void note_owner_list_change(int slot) {
     return;
   }
   for (uint64_t& n : g_owner_list_changes) ++n;
+}
+
+uint64_t unit_weak_marks() { return g_weak_marks; }
+
+void mark_unit_weak(unit* u) {
+  u->set(UNIT_WEAK, true);
+  ++g_weak_marks;
 }
 
 uint64_t owner_steps_changes(int slot) { return valid_slot(slot) ? g_owner_steps_changes[slot] : 0; }

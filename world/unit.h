@@ -111,6 +111,12 @@ uint64_t owner_list_changes(int slot);
 uint64_t owner_lists_changes();
 // Tells of such a change of the slot's list; an invalid slot: of every list.
 void note_owner_list_change(int slot);
+// Counts the weak marks set (UNIT_WEAK turned on outside a new unit or a
+// restored game, which change their lists' counts): a list found with no
+// weak unit holds none while this count and the list's count stay.
+uint64_t unit_weak_marks();
+// Marks the unit weak and counts the mark.
+void mark_unit_weak(unit* u);
 // Counts the changes of the steps (strength, lost or damaged steps) of each
 // player's units: a sum over a list's units kept while both this count and
 // the list's count stay holds.

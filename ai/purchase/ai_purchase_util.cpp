@@ -33,19 +33,37 @@ int ai_own_space_count(int race, int space_class) {
   return count_own_units_of_class(&space_map, race, space_class, 0, 0, &strength);
 }
 
+// A new unit entering its map counts one change of that map's list and one
+// more of the places' lists (its record leaving wherever it was placed), and
+// one of its owner's list, at whose head it stands.
+bool ai_space_class_counts::one_ship_bought(const unit* head, const changes& now) const {
+  return head != nullptr && head != head_ && head->next_of_owner == head_ && head->map == &space_map &&
+         !head->has(UNIT_DEAD) && now.lists == made_at_.lists + 2 && now.space_list == made_at_.space_list + 1 &&
+         now.owner_list == made_at_.owner_list + 1;
+}
+
 int ai_space_class_counts::of(int space_class) {
   if (space_class < 0 || space_class >= NUM_SPACE_CLASSES) return ai_own_space_count(race_, space_class);
-  const uint64_t changes = unit_places_list_changes();
-  if (!made_ || list_changes_ != changes) {
-    for (int32_t& n : counts_) n = 0;
-    const player* p = valid_race(race_) ? player_of_race(race_) : nullptr;
-    for (const unit* u = p != nullptr ? p->units : nullptr; u != nullptr; u = u->next_of_owner) {
-      if (u->has(UNIT_DEAD) || u->map != &space_map) continue;
-      const int cls = u->type->unit_class;
+  const int slot = valid_race(race_) ? slot_of_race(race_) : -1;
+  const player* p = valid_slot(slot) ? &players[slot] : nullptr;
+  const unit* head = p != nullptr ? p->units : nullptr;
+  const changes now{unit_places_list_changes(), unit_places_list_changes_on(&space_map), owner_list_changes(slot)};
+  if (!made_ || now.lists != made_at_.lists || now.space_list != made_at_.space_list ||
+      now.owner_list != made_at_.owner_list) {
+    if (made_ && one_ship_bought(head, now)) {
+      const int cls = head->type->unit_class;
       if (cls >= 0 && cls < NUM_SPACE_CLASSES) ++counts_[cls];
+    } else {
+      for (int32_t& n : counts_) n = 0;
+      for (const unit* u = head; u != nullptr; u = u->next_of_owner) {
+        if (u->has(UNIT_DEAD) || u->map != &space_map) continue;
+        const int cls = u->type->unit_class;
+        if (cls >= 0 && cls < NUM_SPACE_CLASSES) ++counts_[cls];
+      }
     }
     made_ = true;
-    list_changes_ = changes;
+    made_at_ = now;
+    head_ = head;
   }
   KV_VERIFY_CACHE(counts_[space_class] == ai_own_space_count(race_, space_class), "the race's ships of a class");
   return counts_[space_class];

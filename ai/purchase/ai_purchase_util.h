@@ -24,7 +24,8 @@ int ai_own_space_count(int race, int space_class);
 // ai_own_space_count of every class at once, for one purchase pass, in which
 // units are bought and nothing else happens: counted in one walk of the
 // race's list, and counted again once a unit has entered or left a map's
-// list since.
+// list since, unless the one change since was a ship of the race bought on
+// the space map, which is added to its class.
 class ai_space_class_counts {
  public:
   explicit ai_space_class_counts(int race) : race_(race) {}
@@ -32,9 +33,15 @@ class ai_space_class_counts {
   int race() const { return race_; }
 
  private:
+  // The counts of changes the counts were made at.
+  struct changes {
+    uint64_t lists = 0, space_list = 0, owner_list = 0;
+  };
+  bool one_ship_bought(const unit* head, const changes& now) const;
   int race_;
   bool made_ = false;
-  uint64_t list_changes_ = 0;
+  changes made_at_;
+  const unit* head_ = nullptr;
   int32_t counts_[NUM_SPACE_CLASSES] = {};
 };
 // The cap rule: the standard buy of the class while the race the counts are

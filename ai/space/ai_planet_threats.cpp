@@ -164,10 +164,35 @@ void ai_fall_back_from_hex(map_record* map, int hex, int race) {
     if (u->map == map && the_rules.map_hex_distance(map, hex, u->hex) < 3) push_unit_destination(u, refuge);
 }
 
+namespace {
+
+// A player's list that a hunt left without a weak unit: it has none while
+// neither its count of changes nor the count of weak marks has moved.
+struct unmarked_list {
+  uint64_t list_changes = UINT64_MAX, weak_marks = UINT64_MAX;
+  bool operator==(const unmarked_list&) const = default;
+};
+unmarked_list g_unmarked[MAX_PLAYERS];
+
+unmarked_list unmarked_now(int slot) { return {owner_list_changes(slot), unit_weak_marks()}; }
+
+bool no_weak_unit(const unit* u) {
+  for (; u != nullptr; u = u->next_of_owner)
+    if (u->has(UNIT_WEAK)) return false;
+  return true;
+}
+
+}  // namespace
+
 void ai_hunt_weak_units(int race) {
-  for (int s = 0; s < num_players; ++s) {
+  for (int s = 0; s < num_players && s < MAX_PLAYERS; ++s) {
     const int r = players[s].race;
     if (r == race || !valid_race(r) || !the_rules.are_hostile(r, race)) continue;
+    if (g_unmarked[s] == unmarked_now(s)) {
+      KV_VERIFY_CACHE(no_weak_unit(players[s].units), "the lists without weak units");
+      continue;
+    }
+    bool marks_left = false;
     for (unit* weak = players[s].units; weak != nullptr; weak = weak->next_of_owner) {
       if (!weak->has(UNIT_WEAK)) continue;
       map_record* map = weak->map;
@@ -187,10 +212,13 @@ void ai_hunt_weak_units(int race) {
         weak->set(UNIT_WEAK, false);
         continue;
       }
-      if (effective_strength(hunter) + 4 >= effective_strength(weak) || predict_combat(hunter, weak))
+      if (effective_strength(hunter) + 4 >= effective_strength(weak) || predict_combat(hunter, weak)) {
         push_unit_destination(hunter, weak->hex);
-      else
+        marks_left = true;
+      } else {
         weak->set(UNIT_WEAK, false);
+      }
     }
+    g_unmarked[s] = marks_left ? unmarked_list{} : unmarked_now(s);
   }
 }

@@ -371,7 +371,7 @@ void mark_weak_units(unit** first, int first_count, unit** second, int* second_c
       if (u == nullptr || !u->live() || effective_strength(u) >= 6) continue;
       bool in_sight = false;
       for (int j = 0; j < *second_count && !in_sight; ++j) in_sight = second[j] == u;
-      if (!in_sight) u->set(UNIT_WEAK, true);
+      if (!in_sight) mark_unit_weak(u);
     }
     return;
   }

@@ -249,4 +249,39 @@ TEST_F(Counts, APassesClassCountsAreTheWalksAfterPurchasesDeathsAndMoves) {
   expect_walk("after a disband and a trooper bought", {{3, 0}, {13, 1}, {8, 2}});
 }
 
+// The counts follow ships bought one at a time as the whole walk does, and
+// also when a ship was bought together with other changes, two at once, or
+// another race's or a trooper in between.
+TEST_F(Counts, APassesClassCountsFollowEachPurchaseAsTheWalkDoes) {
+  for (int cls : {3, 8}) ship_at(0, cls, 30 + cls);
+  unit* theirs = ship_at(1, 3, 60);
+  ai_space_class_counts counts(0);
+  auto expect_walk = [&](const char* when, std::initializer_list<std::pair<int, int>> seen) {
+    for (int cls = -1; cls <= NUM_SPACE_CLASSES; ++cls) EXPECT_EQ(ai_own_space_count(0, cls), counts.of(cls)) << when;
+    for (auto [cls, n] : seen) EXPECT_EQ(n, counts.of(cls)) << when << " class " << cls;
+  };
+  expect_walk("at first", {{3, 1}, {8, 1}, {13, 0}});
+  for (int k = 0; k < 4; ++k) {
+    ship_at(0, 13, 40 + k);
+    expect_walk("after each purchase", {{13, k + 1}, {3, 1}});
+  }
+  ship_at(0, 3, 50);
+  ship_at(0, 3, 51);
+  expect_walk("after two purchases at once", {{3, 3}, {13, 4}});
+  ship_at(0, 8, 52);
+  ship_at(1, 8, 61);
+  expect_walk("after a purchase and another race's", {{8, 2}});
+  unit* gone = ship_at(0, 8, 53);
+  kill_unit(&unit_selection, gone, 0);
+  expect_walk("after a purchase lost at once", {{8, 2}});
+  unit* bought = ship_at(0, 3, 54);
+  kill_unit(&unit_selection, theirs, 0);
+  expect_walk("after a purchase and another race's loss", {{3, 4}});
+  trooper_at(0, 3, 25);
+  expect_walk("after a trooper bought", {{3, 4}});
+  kill_unit(&unit_selection, bought, 0);
+  ship_at(0, 13, 55);
+  expect_walk("after a loss and a purchase", {{3, 3}, {13, 5}});
+}
+
 }  // namespace

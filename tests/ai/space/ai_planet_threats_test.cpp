@@ -11,6 +11,7 @@
 
 #include "ai/ai_census.h"
 #include "ai/ai_util.h"
+#include "ai/space/ai_unit_order.h"
 #include "tests/ai/space/ai_fleet_fixture.h"
 #include "world/unit_places.h"
 
@@ -165,6 +166,55 @@ TEST_F(PlanetThreats, HuntsForWeakUnits) {
     }
     EXPECT_EQ(c.mark_kept, weak->has(UNIT_WEAK)) << c.what;
   }
+}
+
+// A hunt that found no weak unit in a list does not hide the marks set
+// later, the units that join the list marked, nor a mark the hunt left.
+TEST_F(PlanetThreats, MarksSetAfterAHuntThatFoundNoneAreHunted) {
+  unit* weak = steps_ship(0, 3, at(30, 5), 5);
+  unit* seen = steps_ship(0, 3, at(34, 5), 5);
+  unit* hunter = steps_ship(1, 3, at(30, 9), 1);
+  ScriptedRandom random({kNo, kNo, kNo, kNo, kNo, kNo});
+  ai_hunt_weak_units(1);
+  EXPECT_EQ(-1, top(hunter)) << "nothing marked";
+  // Marked by the computer's rating: in the first list, not in sight.
+  unit* rated[] = {weak, seen};
+  unit* in_sight[] = {seen};
+  int in_sight_count = 1;
+  mark_weak_units(rated, 2, in_sight, &in_sight_count);
+  ASSERT_TRUE(weak->has(UNIT_WEAK));
+  ai_hunt_weak_units(1);
+  EXPECT_EQ(weak->hex, top(hunter)) << "marked after the hunt";
+  EXPECT_TRUE(weak->has(UNIT_WEAK));
+  // The mark the hunt left is hunted again where the unit went.
+  const int to = at(31, 5);
+  hs(space_map, weak->hex).ground = nullptr;
+  weak->hex = to;
+  hs(space_map, to).ground = weak;
+  unit_places_follow(weak);
+  ai_hunt_weak_units(1);
+  EXPECT_EQ(to, top(hunter)) << "the mark left, the unit moved";
+  // Cleared by a hunt that finds it too strong, marked again once it lost steps.
+  weak->damaged_steps = 3;
+  ai_hunt_weak_units(1);
+  EXPECT_FALSE(weak->has(UNIT_WEAK)) << "7 steps: cleared";
+  ai_hunt_weak_units(1);
+  weak->damaged_steps = 6;
+  in_sight_count = 1;
+  mark_weak_units(rated, 2, in_sight, &in_sight_count);
+  hunter->destination_stack[0] = -1;
+  ai_hunt_weak_units(1);
+  EXPECT_EQ(to, top(hunter)) << "marked again after two hunts found none";
+  // A new unit of the list, marked before the next hunt.
+  kill_unit(&unit_selection, weak, 0);
+  ai_hunt_weak_units(1);
+  unit* fresh_weak = steps_ship(0, 3, at(30, 5), 4);
+  unit* rated_again[] = {fresh_weak};
+  in_sight_count = 1;
+  mark_weak_units(rated_again, 1, in_sight, &in_sight_count);
+  hunter->destination_stack[0] = -1;
+  ai_hunt_weak_units(1);
+  EXPECT_EQ(fresh_weak->hex, top(hunter)) << "a new unit marked";
 }
 
 TEST_F(PlanetThreats, CountsForcesNearAHex) {
