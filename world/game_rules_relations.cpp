@@ -1,5 +1,6 @@
 // Rules object: relations between races, what the viewing player sees on the
 // space map, who holds a hex, and the concealment of Subether Ships.
+#include <algorithm>
 #include <vector>
 
 #include "base/bitset.h"
@@ -203,11 +204,11 @@ bool spotting_recon(const unit* u) {
   return u->map == &space_map && hex_on_map(&space_map, u->hex);
 }
 
-// The Recon ships of a player slot's list, whatever they stand on: a space
-// unit keeps its owner and its class for life (an upgrade keeps the class),
-// so only a unit entering or leaving a map's list (made, freed, carried, set
-// down, a world read again) changes who they are. Where they stand and how
-// far they spot is read at each question.
+// The Recon ships of a player slot's list, whatever they stand on: only a
+// unit entering or leaving that list, the list linked anew or one of its
+// units taking another type (all counted with the list's changes) changes
+// who they are; other players' units coming and going do not. Where they
+// stand and how far they spot is read at each question.
 struct recon_roster {
   bool made = false;
   uint64_t list_changes = 0;
@@ -224,7 +225,7 @@ bool recon_class(const unit* u) {
 
 const std::vector<const unit*>& recons_of(int slot) {
   recon_roster& r = g_rosters[slot];
-  const uint64_t changes = unit_places_list_changes();
+  const uint64_t changes = owner_list_changes(slot);
   if (!r.made || r.list_changes != changes || r.head != players[slot].units) {
     r.units.clear();
     int guard = 0;
@@ -234,6 +235,15 @@ const std::vector<const unit*>& recons_of(int slot) {
     r.list_changes = changes;
     r.head = players[slot].units;
   }
+#ifdef KV_VERIFY_CACHES
+  std::vector<const unit*> walked, kept = r.units;
+  int guard = 0;
+  for (const unit* u = players[slot].units; u && guard < 1000000; u = u->next_of_owner, ++guard)
+    if (recon_class(u)) walked.push_back(u);
+  std::sort(walked.begin(), walked.end());
+  std::sort(kept.begin(), kept.end());
+  KV_VERIFY_CACHE(walked == kept, "the kept Recon roster of a player's list");
+#endif
   return r.units;
 }
 

@@ -267,15 +267,12 @@ int radius_walk(const map_record* map, int centre, int radius, int* out, int cap
       int col = c + side * k;
       if (col > C - 2 || col < 1) break;
       if (col % 2 == 1) ++odd_columns;
-      int start = r - radius + odd_columns;
-      for (int j = 0; j < 2 * radius + 1 - k; ++j) {
-        int row = start + j;
-        if (row < 1) continue;
-        if (row > R - 1) break;
-        int h = col * R + row;
-        if (h > L) continue;
-        add(h);
-      }
+      // The column's 2 x radius + 1 - k rows from start, those from row 1 to
+      // row R - 1 and up to the last hex.
+      const int start = r - radius + odd_columns;
+      const int first = std::max(start, 1);
+      const int last = std::min({start + 2 * radius - k, R - 1, L - col * R});
+      for (int row = first; row <= last; ++row) add(col * R + row);
     }
   }
   return count;

@@ -245,7 +245,30 @@ void planet_spot(map_record* planet, int tint, int track_new, int reveal, int ra
 void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
   if (is_ground_unit(u)) return;
   const int race = u->type->race;
-  spot_from_ship(u, [&](int hex) { mark_hex_seen(hex, track_new, tint, reveal, race, explore); });
+  if (reveal != 0 || explore != 0 || (track_new != 0 && space_map.in_sight == nullptr)) {
+    spot_from_ship(u, [&](int hex) { mark_hex_seen(hex, track_new, tint, reveal, race, explore); });
+    return;
+  }
+  // A move step's sight: each hex is put in sight (listed when new) and
+  // tinted, as mark_hex_seen does, with whether the view takes tints asked
+  // once (marking a hex changes neither the view nor its lock).
+  if (space_map.in_sight == nullptr) space_map.in_sight = bitset_alloc(MAX_HEXES);
+  uint32_t* seen = space_map.in_sight;
+  tactical_map* view = space_map.view;
+  tactical_hex* cells = tint != 0 && tactical_map_takes_tints(view) ? view->cells.data() : nullptr;
+  const size_t cell_count = cells != nullptr ? view->cells.size() : 0;
+  spot_from_ship(u, [&](int hex) {
+    if (track_new != 0 && bitset_test(hex + 1, seen) == 0) {
+      KV_CHECK(newly_seen_n < MAX_HEXES, 226);
+      newly_seen_list[newly_seen_n++] = static_cast<uint16_t>(hex);
+      bitset_set(hex + 1, newly_seen_set);
+    }
+    bitset_set(hex + 1, seen);
+    if (cells != nullptr) {
+      KV_CHECK(static_cast<size_t>(hex) < cell_count, 750);
+      cells[hex].tint = true;
+    }
+  });
 }
 
 void race_spot_all(int slot) {

@@ -270,8 +270,12 @@ void tactical_hex_set_target(tactical_map* view, int hex, int on) {
   if (on) draw_tactical_hex_target(view, hex);
 }
 
+bool tactical_map_takes_tints(const tactical_map* view) {
+  return view != nullptr && (shown_view() == current_view || view == space_map.view) && !view->locked;
+}
+
 void tactical_hex_set_tint(tactical_map* view, int hex, int on) {
-  if (view == nullptr || (shown_view() != current_view && view != space_map.view) || view->locked) return;
+  if (!tactical_map_takes_tints(view)) return;
   if (tactical_hex* c = checked_cell(view, hex, 750)) c->tint = on != 0;
 }
 

@@ -207,6 +207,9 @@ void tactical_hex_set_target(tactical_map* view, int hex, int on);
 // the current map's, unless the view is the space map's (a hex outside the
 // view fails check 750).
 void tactical_hex_set_tint(tactical_map* view, int hex, int on);
+// Whether tactical_hex_set_tint writes the view's cells now: it then sets
+// or clears the cell's tint, and ignores the call otherwise.
+bool tactical_map_takes_tints(const tactical_map* view);
 // The movement-range tint: ignored for a locked view, for a view that is
 // neither the shown one nor the space map's, and for a hex outside the view.
 void tactical_hex_set_range_tint(tactical_map* view, int hex, int on);

@@ -80,6 +80,44 @@ TEST(HexGeometry, RadiusWalkOrder) {
   }
 }
 
+// The walk lists, once each, every hex within the radius that lies in its
+// limits: in the centre's column rows 1 to rows - 2, in the other columns
+// 1 to columns - 2 rows 1 to rows - 1, and no hex past the map's last;
+// from every centre of maps of several shapes, one cut short.
+TEST(HexGeometry, TheRadiusWalkListsEveryHexOfItsAreaOnce) {
+  struct Shape {
+    int cols, rows, last;
+  } shapes[] = {{12, 10, 119}, {15, 13, 194}, {9, 9, 80}, {3, 4, 11}, {30, 30, 899}, {20, 17, 250}};
+  std::vector<int> out(2000);
+  for (const Shape& sh : shapes) {
+    map_record m = grid(sh.cols, sh.rows);
+    m.last_hex = sh.last;
+    for (int centre = 0; centre <= m.last_hex; ++centre)
+      for (int radius : {0, 1, 2, 3, 5, 8, 13}) {
+        SCOPED_TRACE(sh.cols * 1000000 + centre * 100 + radius);
+        const int n = radius_walk(&m, centre, radius, out.data(), static_cast<int>(out.size()));
+        const std::set<int> listed(out.begin(), out.begin() + n);
+        ASSERT_EQ(static_cast<size_t>(n), listed.size());
+        std::set<int> expected;
+        const int cc = centre / sh.rows;
+        for (int h = 0; h <= m.last_hex; ++h) {
+          const int col = h / sh.rows, row = h % sh.rows;
+          const bool inside = col == cc ? row >= 1 && row <= sh.rows - 2
+                                        : col >= 1 && col <= sh.cols - 2 && row >= 1 && row <= sh.rows - 1;
+          if (h != centre && inside && dist(m, centre, h) <= radius) expected.insert(h);
+        }
+        ASSERT_EQ(expected, listed);
+      }
+  }
+  // A list too short for the walk holds its first hexes.
+  const map_record big = grid(30, 30);
+  std::vector<int> whole(2000), cut(10);
+  const int n = radius_walk(&big, 15 * 30 + 14, 4, whole.data(), 2000);
+  ASSERT_EQ(3 * 4 * 5, n);
+  ASSERT_EQ(10, radius_walk(&big, 15 * 30 + 14, 4, cut.data(), 10));
+  EXPECT_EQ(std::vector<int>(whole.begin(), whole.begin() + 10), cut);
+}
+
 TEST(HexGeometry, Distances) {
   struct Case {
     int ca, ra, cb, rb, d;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/bitset.h"
@@ -268,6 +269,18 @@ int walked_spotting(int slot, const unit* ship) {
   return 0;
 }
 
+// Whether each ship is spotted for the viewing slot, each answer checked
+// against the walk of the slot's whole list.
+std::vector<int> judged(int slot, const std::vector<unit*>& ships) {
+  game_state.viewing_slot = slot;
+  std::vector<int> seen;
+  for (const unit* s : ships) {
+    seen.push_back(the_rules.spotted_by_recon(s));
+    EXPECT_EQ(walked_spotting(slot, s), seen.back()) << "slot " << slot << " ship at " << s->hex;
+  }
+  return seen;
+}
+
 void destroy(unit* u) {
   unlink_unit_from_map(u);
   unlink_unit_from_player(u);
@@ -286,15 +299,7 @@ TEST_F(RulesRelations, TheKeptReconRosterSpotsAsTheWalkDoes) {
   unit* first = new_unit(&space_map, 26, T_TRANSPORT);
   new_unit(&space_map, 91, T_TRANSPORT);
   new_unit(&space_map, 64, T_TRANSPORT_B);
-  auto answers = [&](int slot) {
-    game_state.viewing_slot = slot;
-    std::vector<int> seen;
-    for (const unit* s : ships) {
-      seen.push_back(the_rules.spotted_by_recon(s));
-      EXPECT_EQ(walked_spotting(slot, s), seen.back()) << "slot " << slot << " ship at " << s->hex;
-    }
-    return seen;
-  };
+  auto answers = [&](int slot) { return judged(slot, ships); };
   const std::vector<int> by_slot[2] = {answers(0), answers(1)};
   EXPECT_NE(by_slot[0], by_slot[1]);
   EXPECT_NE(std::count(by_slot[0].begin(), by_slot[0].end(), 1), 0);
@@ -334,6 +339,38 @@ TEST_F(RulesRelations, TheKeptReconRosterSpotsAsTheWalkDoes) {
   last->next_of_owner = head;
   answers(0);
   answers(1);
+}
+
+// The viewer's roster holds while only other players' lists change: each
+// ship is judged as the walk of the viewer's list judges it while the other
+// race's Recon ships come and go, and the viewer's own come and go after.
+TEST_F(RulesRelations, TheKeptReconRosterHoldsWhileOtherListsChange) {
+  recon_types();
+  types_[T_TRANSPORT].spotting = 2;
+  types_[T_TRANSPORT_B].spotting = 2;
+  std::vector<unit*> ships;
+  for (int hex : {23, 44, 66, 88}) ships.push_back(new_unit(&space_map, hex, T_FIGHTER));
+  new_unit(&space_map, 46, T_TRANSPORT);  // the viewer's Recon, beside the ship at 44
+  auto answers = [&](int slot) { return judged(slot, ships); };
+  const std::vector<int> viewer = answers(0);
+  EXPECT_EQ(1, viewer[1]);
+  EXPECT_EQ(0, viewer[3]);
+  const std::pair<int, size_t> others[] = {{24, 0}, {67, 2}, {89, 3}};  // a hex beside the ship
+  for (const auto& [hex, beside] : others) {
+    SCOPED_TRACE(hex);
+    const uint64_t viewer_list = owner_list_changes(0);
+    unit* other = new_unit(&space_map, hex, T_TRANSPORT_B);  // the other race's Recon
+    EXPECT_EQ(viewer_list, owner_list_changes(0));
+    EXPECT_EQ(viewer, answers(0));
+    EXPECT_EQ(1, answers(1)[beside]);
+    destroy(other);
+    EXPECT_EQ(viewer, answers(0));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), answers(1));
+  }
+  unit* own = new_unit(&space_map, 86, T_TRANSPORT);  // the viewer's, beside the ship at 88
+  EXPECT_EQ(1, answers(0)[3]);
+  destroy(own);
+  EXPECT_EQ(viewer, answers(0));
 }
 
 // The roster answers as the walk of the viewer's whole list for every hex

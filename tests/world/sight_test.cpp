@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/bitset.h"
+#include "base/memory.h"
 #include "rules/movement.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
@@ -386,6 +387,80 @@ TEST_F(Sight, AWholeSightPassMarksAsItsShipsAndPlanetsOneByOne) {
   EXPECT_EQ(1, cell(space_map, 44).icon2);
   EXPECT_NE(0, hs(space_map, 86).explored & 2);
   EXPECT_EQ(0, hs(space_map, 53).explored & 2);
+}
+
+// A move step's sight (no reveal, no exploring) leaves what marking its
+// hexes one by one leaves: the hexes in sight, the newly seen list in its
+// order, the tints; with and without tint and tracking, on a locked view,
+// while another view is shown, and before any sight set was made.
+TEST_F(Sight, AMoveStepsSightMarksAsItsHexesOneByOne) {
+  types_[T_FIGHTER].spotting = 2;
+  unit* u = ship(64);
+  unit* other = ship(42);
+  tactical_map* planet_view = planet_maps[0].view;
+  struct Case {
+    int tint, track_new;
+    bool locked, other_shown, no_set;
+  } cases[] = {{1, 1, false, false, false}, {0, 1, false, false, false}, {1, 0, false, false, false},
+               {0, 0, false, false, false}, {1, 1, true, false, false},  {1, 1, false, true, false},
+               {1, 0, false, false, true},  {0, 0, false, false, true}};
+  struct Marks {
+    std::set<int> seen;
+    std::vector<int> listed;
+    std::vector<int> tinted;
+  };
+  auto marks = [&] {
+    Marks m;
+    if (space_map.in_sight != nullptr) m.seen = in_sight();
+    m.listed.assign(newly_seen_hexes(), newly_seen_hexes() + newly_seen_count());
+    for (int h = 0; h <= space_map.last_hex; ++h)
+      if (cell(space_map, h).tint) m.tinted.push_back(h);
+    return m;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tint * 10000 + c.track_new * 1000 + c.locked * 100 + c.other_shown * 10 + c.no_set);
+    auto start = [&] {
+      for (tactical_hex& cell : space_map.view->cells) cell.tint = false;
+      tactical_map_lock(space_map.view, 0);
+      sight_sets_reset();
+      unit_spot(other, 0, 0, 0, 0);  // part of the area is in sight already
+      if (c.no_set) {
+        mem_free_sized(space_map.in_sight, bitset_words(MAX_HEXES) * 4, 0);
+        space_map.in_sight = nullptr;
+      }
+      tactical_map_lock(space_map.view, c.locked ? 1 : 0);
+      set_shown_view(c.other_shown && planet_view != nullptr ? planet_view : space_map.view);
+    };
+    start();
+    unit_spot(u, c.tint, c.track_new, 0, 0);
+    const Marks step = marks();
+    start();
+    std::vector<int> walk(100);
+    walk.resize(static_cast<size_t>(radius_walk(&space_map, 64, 2, walk.data(), 100)));
+    mark_hex_seen(64, c.track_new, c.tint, 0, 0, 0);
+    for (int h : walk) mark_hex_seen(h, c.track_new, c.tint, 0, 0, 0);
+    const Marks by_hex = marks();
+    tactical_map_lock(space_map.view, 0);
+    set_shown_view(space_map.view);
+    EXPECT_EQ(by_hex.seen, step.seen);
+    EXPECT_EQ(by_hex.listed, step.listed);
+    EXPECT_EQ(by_hex.tinted, step.tinted);
+    // What the player sees: the area in sight, tinted when asked on an
+    // unlocked view, listed when tracked where it was not in sight before.
+    const std::set<int> now = area(64, 2), before = c.no_set ? std::set<int>{} : area(42, 2);
+    std::set<int> both = now, fresh;
+    both.insert(before.begin(), before.end());
+    for (int h : now)
+      if (before.count(h) == 0) fresh.insert(h);
+    ASSERT_EQ(19u, now.size());
+    if (!c.no_set) {
+      ASSERT_LT(fresh.size(), now.size());
+    }
+    EXPECT_EQ(both, step.seen);
+    EXPECT_EQ(c.tint && !c.locked ? std::vector<int>(now.begin(), now.end()) : std::vector<int>{}, step.tinted);
+    EXPECT_EQ(c.track_new ? fresh : std::set<int>{}, std::set<int>(step.listed.begin(), step.listed.end()));
+    EXPECT_EQ(c.track_new ? fresh.size() : 0u, step.listed.size());
+  }
 }
 
 }  // namespace
