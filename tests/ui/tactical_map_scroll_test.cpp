@@ -55,6 +55,16 @@ class MapViewScroll : public ::testing::Test {
     draw_tactical_map(v.get(), 0, 0, 0, 0);
     return v.get();
   }
+  // The view as a saved game holds it, read back into a new view.
+  static view_ptr saved_and_loaded(const view_ptr& v) {
+    kv::byte_writer out;
+    shape_name_table names;
+    save_tactical_map(v.get(), out, names);
+    kv::byte_reader in(out.data.data(), out.data.size());
+    view_ptr loaded(tactical_map_create(0, 0));
+    EXPECT_TRUE(load_tactical_map(in, names.shape_names(), loaded.get()));
+    return loaded;
+  }
 
  private:
   tactical_map* saved_view_ = nullptr;
@@ -338,12 +348,8 @@ TEST_F(MapViewScroll, APhasedOverlayKeepsItsFramesThroughASavedGame) {
   show(v);
   for (int step = 0; step < 4 && v->cells[hex].phase != 2; ++step) tactical_map_phase_step(v.get(), 0);
   ASSERT_EQ(22, v->cells[hex].overlay_frame);
-  kv::byte_writer out;
-  shape_name_table names;
-  save_tactical_map(v.get(), out, names);
-  kv::byte_reader in(out.data.data(), out.data.size());
-  view_ptr loaded(tactical_map_create(0, 0));
-  ASSERT_TRUE(load_tactical_map(in, names.shape_names(), loaded.get()));
+  view_ptr loaded = saved_and_loaded(v);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   show(loaded);
   std::vector<int> frames;
   for (int step = 0; step < 4; ++step) {
@@ -360,12 +366,8 @@ TEST_F(MapViewScroll, ARangeShownInASavedGameIsClearedAfterALoad) {
   const std::vector<int> tinted{3, 17, 40, 41, 150};
   set_shown_view(v.get());
   for (int hex : tinted) tactical_hex_set_range_tint(v.get(), hex, 1);
-  kv::byte_writer out;
-  shape_name_table names;
-  save_tactical_map(v.get(), out, names);
-  kv::byte_reader in(out.data.data(), out.data.size());
-  view_ptr loaded(tactical_map_create(0, 0));
-  ASSERT_TRUE(load_tactical_map(in, names.shape_names(), loaded.get()));
+  view_ptr loaded = saved_and_loaded(v);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   auto range_tinted = [&] {
     std::vector<int> on;
     for (size_t hex = 0; hex < loaded->cells.size(); ++hex)
