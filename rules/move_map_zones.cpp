@@ -29,23 +29,71 @@ void complex_extra(const unit* u, const map_record* map, int out[2]) {
 
 namespace {
 
-// The move map is zero outside these hexes [first, end): a clear goes no
-// further.
-int written_first = 0;
-int written_end = MAX_HEXES;
+// The move map is zero outside what was written since its last clear: a box
+// of columns and rows of a map around a search's unit, and a run of hexes
+// [first, end) for the writes of the whole map and those told one by one. A
+// clear goes no further.
+struct written_region {
+  int rows = 0;                    // of the box's map; 0: no box
+  int col_first = 0, col_last = -1;
+  int row_first = 0, row_last = -1;
+  int first = 0, end = MAX_HEXES;  // the run
+};
+written_region written;
+
+bool in_written(const written_region& w, int hex) {
+  if (hex >= w.first && hex < w.end) return true;
+  if (w.rows <= 0) return false;
+  const int col = hex / w.rows, row = hex % w.rows;
+  return col >= w.col_first && col <= w.col_last && row >= w.row_first && row <= w.row_last;
+}
+
+void clear_written() {
+#ifdef KV_VERIFY_CACHES
+  static const move_map_entry zero{};
+  const written_region& w = written;
+  for (int h = 0, col = 0, row = 0; h < MAX_HEXES; ++h) {
+    const bool in_box = w.rows > 0 && col >= w.col_first && col <= w.col_last && row >= w.row_first && row <= w.row_last;
+    if (!in_box && (h < w.first || h >= w.end))
+      KV_VERIFY_CACHE(std::memcmp(&move_map[h], &zero, sizeof zero) == 0, "the move map outside its writes");
+    if (w.rows > 0 && ++row == w.rows) row = 0, ++col;
+  }
+#endif
+  if (written.end > written.first)
+    std::memset(move_map + written.first, 0, sizeof move_map[0] * static_cast<size_t>(written.end - written.first));
+  if (written.rows > 0 && written.row_last >= written.row_first) {
+    const size_t run = static_cast<size_t>(written.row_last - written.row_first + 1);
+    for (int c = written.col_first; c <= written.col_last; ++c)
+      std::memset(move_map + c * written.rows + written.row_first, 0, sizeof move_map[0] * run);
+  }
+  written = written_region{};
+  written.end = 0;
+}
 
 // Clears the move map and marks the mover's start. What follows writes
 // only within `radius` of the start (-1: anywhere on the map): the columns
-// that far to either side.
+// that far to either side, and the rows one farther up and down.
 void clear_for(const unit* mover, const map_record* map, int radius) {
-  if (written_end > written_first)
-    std::memset(move_map + written_first, 0, sizeof move_map[0] * static_cast<size_t>(written_end - written_first));
-  written_first = 0;
-  written_end = std::min(map->last_hex + 1, MAX_HEXES);
+  clear_written();
+  const int end = std::min(map->last_hex + 1, MAX_HEXES);
   if (radius >= 0 && map->rows > 0) {
-    const int col = mover->hex / map->rows;
-    written_first = std::max(col - radius, 0) * map->rows;
-    written_end = std::min((col + radius + 1) * map->rows, written_end);
+    const int rows = map->rows;
+    const int col = mover->hex / rows, row = mover->hex % rows;
+    const int col_first = std::max(col - radius, 0), col_last = col + radius;
+    const int row_first = std::max(row - radius - 1, 0), row_last = std::min(row + radius + 1, rows - 1);
+    if (std::min(col_last, (end - 1) / rows) * rows + row_last < end) {
+      written.rows = rows;
+      written.col_first = col_first;
+      written.col_last = std::min(col_last, (end - 1) / rows);
+      written.row_first = row_first;
+      written.row_last = row_last;
+    } else {
+      // A map cut short in its last column: the whole columns.
+      written.first = col_first * rows;
+      written.end = std::min((col_last + 1) * rows, end);
+    }
+  } else {
+    written.end = end;
   }
   move_map[mover->hex].search_marks = MS_START;
 }
@@ -179,15 +227,14 @@ bool mark_zones_near(const unit* mover, int reach) {
 #ifdef KV_VERIFY_CACHES
   static move_map_entry near[MAX_HEXES];
   std::memcpy(near, move_map, sizeof move_map);
-  const int first = written_first, end = written_end;
+  const written_region kept = written;
   mark_zones_of_control(mover);
   const hex_ruler from(map, mover->hex);
   for (int h = 0; h <= map->last_hex; ++h)
     if (from.to(h) <= reach)
       KV_VERIFY_CACHE(std::memcmp(&near[h], &move_map[h], sizeof near[h]) == 0, "zones of control near a unit");
   std::memcpy(move_map, near, sizeof move_map);
-  written_first = first;
-  written_end = end;
+  written = kept;
 #endif
   return true;
 }
@@ -211,7 +258,12 @@ void mark_hex_blocking(int hex) {
 }
 
 void note_move_map_write(int hex) {
-  if (hex < 0 || hex >= MAX_HEXES) return;
-  written_first = std::min(written_first, hex);
-  written_end = std::max(written_end, hex + 1);
+  if (hex < 0 || hex >= MAX_HEXES || in_written(written, hex)) return;
+  if (written.end <= written.first) {
+    written.first = hex;
+    written.end = hex + 1;
+    return;
+  }
+  written.first = std::min(written.first, hex);
+  written.end = std::max(written.end, hex + 1);
 }

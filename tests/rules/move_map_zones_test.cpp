@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "tests/rules/move_fixture.h"
@@ -56,9 +57,10 @@ TEST_F(MoveMapZones, ZonesOfControlOfSeenAndHiddenShips) {
 // placements, moves, deaths and changes of sight.
 class WideMoveMapZones : public WideMoves {
  protected:
-  // The hex `steps` hexes from the hex, always through the same slot.
+  // The hex `steps` hexes from the hex, always through the same slot (NO_HEX
+  // past the edge).
   int away(map_record& m, int hex, int slot, int steps) {
-    for (int i = 0; i < steps; ++i) hex = neighbour(m, hex, slot);
+    for (int i = 0; i < steps && hex >= 0; ++i) hex = neighbour(m, hex, slot);
     return hex;
   }
 
@@ -82,6 +84,79 @@ class WideMoveMapZones : public WideMoves {
     return next_to_foreign;
   }
 };
+
+// A range search clears what the searches and steps before it wrote,
+// wherever they were: the table it leaves is the one it makes from a clear
+// table, after searches elsewhere (at the edges too), steps written one by
+// one, a whole walk, moves, deaths and changes of sight.
+TEST_F(WideMoveMapZones, ASearchLeavesTheTableItMakesFromAClearOne) {
+  // Selects the unit, compares every entry with a search from a clear table
+  // and gives the number of hexes offered.
+  auto expect_as_from_clear = [&](unit* u) {
+    select(u);
+    const std::vector<move_map_entry> left(move_map, move_map + MAX_HEXES);
+    const std::vector<int> offered = reachable_hexes(u);
+    std::memset(move_map, 0, sizeof move_map);
+    select(u);
+    int differing = 0, first = -1;
+    for (int h = 0; h < MAX_HEXES; ++h)
+      if (std::memcmp(&left[static_cast<size_t>(h)], &move_map[h], sizeof move_map[h]) != 0 && differing++ == 0)
+        first = h;
+    EXPECT_EQ(0, differing) << "first at hex " << first;
+    EXPECT_EQ(offered, reachable_hexes(u));
+    return static_cast<int>(offered.size());
+  };
+  unit* west = ship(6 * 30 + 15);
+  unit* east = ship(33 * 30 + 15);
+  unit* top = ship(20 * 30 + 1);
+  unit* corner = ship(38 * 30 + 27);
+  std::vector<unit*> others;
+  for (unit* u : {west, east, top, corner})
+    for (int slot = 0; slot < 6; ++slot) {
+      const int h = away(space_map, u->hex, slot, 2 + slot % 3);
+      if (h < 0 || space_map.hexes[static_cast<size_t>(h)].ground != nullptr) continue;
+      others.push_back(ship(h, T_TRANSPORT_B));
+      if (slot % 2 == 0) put_in_sight(h);
+    }
+  for (unit* u : {west, east, top, corner, west}) EXPECT_GT(expect_as_from_clear(u), 0);
+
+  // A go-to order's steps across the map and a hex newly seen, told one by
+  // one; then a whole walk of the map.
+  for (int col = 1; col < 39; ++col) {
+    move_map[col * 30 + 25].predecessor = static_cast<int16_t>(col * 30 + 24);
+    note_move_map_write(col * 30 + 25);
+  }
+  mark_hex_blocking(30 * 30 + 3);
+  EXPECT_GT(expect_as_from_clear(east), 0);
+  mark_zones_of_control(west);
+  EXPECT_GT(expect_as_from_clear(top), 0);
+
+  // The units move, die and drop out of sight.
+  select(east);
+  const std::vector<int> to = reachable_hexes(east);
+  ASSERT_FALSE(to.empty());
+  move_selected_unit(to.front(), 0, 0);
+  EXPECT_GT(expect_as_from_clear(west), 0);
+  east->movement_used = 0;
+  for (size_t i = 0; i < others.size(); i += 3) {
+    unlink_unit_from_map(others[i]);
+    unlink_unit_from_player(others[i]);
+    release_unit_record(others[i]);
+  }
+  bitset_reset(others[1]->hex + 1, space_map.in_sight);
+  for (unit* u : {east, corner, top, west}) EXPECT_GT(expect_as_from_clear(u), 0) << u->hex;
+
+  // On a planet, from one side of it to the other.
+  clear_move_range();
+  tactical_map_free(planet().view);
+  make_map(planet(), 0, 40, 30);
+  enter(planet());
+  unit* left = ready(planet(), 3 * 30 + 4, T_INFANTRY);
+  unit* right = ready(planet(), 36 * 30 + 26, T_INFANTRY);
+  ready(planet(), away(planet(), left->hex, 1, 2), T_INFANTRY_B);
+  ready(planet(), away(planet(), right->hex, 2, 3), T_AIR_B);
+  for (unit* u : {left, right, left}) EXPECT_GT(expect_as_from_clear(u), 0);
+}
 
 TEST_F(WideMoveMapZones, ShipsNearAndFarMarkAsInTheWholeWalk) {
   const int centre = 20 * 30 + 15;
