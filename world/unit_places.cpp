@@ -336,6 +336,10 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   // A hex within the radius lies within radius columns and radius + 1 rows.
   const int c0 = std::max(col - radius, 0) / kBlock, c1 = std::min(col + radius, map->columns - 1) / kBlock;
   const int r0 = std::max(row - radius - 1, 0) / kBlock, r1 = std::min(row + radius + 1, rows - 1) / kBlock;
+  // 1 when the entry is taken, 0 when not, without a branch.
+  auto taken = [&](const place_entry& e) {
+    return static_cast<int>((e.race & races) != 0) & static_cast<int>(col_row_distance(col, row, e.col, e.row) <= radius);
+  };
   size_t room = 0;
   for (int bc = c0; bc <= c1; ++bc)
     for (int br = r0; br <= r1; ++br) room += p.blocks[static_cast<size_t>(bc * p.block_rows + br)].size();
@@ -345,8 +349,11 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
     unit** next = out.data();
     for (int bc = c0; bc <= c1; ++bc)
       for (int br = r0; br <= r1; ++br)
-        for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
-          if ((e.race & races) != 0 && col_row_distance(col, row, e.col, e.row) <= radius) *next++ = e.u;
+        for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)]) {
+          // Written always, kept when taken: the room holds every entry.
+          *next = e.u;
+          next += taken(e);
+        }
     out.resize(static_cast<size_t>(next - out.data()));
     return;
   }
@@ -360,8 +367,10 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   std::pair<uint64_t, unit*>* next = first;
   for (int bc = c0; bc <= c1; ++bc)
     for (int br = r0; br <= r1; ++br) {
-      for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)])
-        if ((e.race & races) != 0 && col_row_distance(col, row, e.col, e.row) <= radius) *next++ = {e.stamp, e.u};
+      for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)]) {
+        *next = {e.stamp, e.u};
+        next += taken(e);
+      }
       const size_t taken = static_cast<size_t>(next - first);
       if (taken > bound.back()) bound.push_back(taken);
     }
