@@ -340,20 +340,34 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   auto taken = [&](const place_entry& e) {
     return static_cast<int>((e.race & races) != 0) & static_cast<int>(col_row_distance(col, row, e.col, e.row) <= radius);
   };
+  // The blocks that may hold a hex within the radius, in the walk's order.
+  // The distance grows with the columns and with the rows apart (a step
+  // across a column gains half a row at most), so none of a block lies
+  // nearer than its gaps in columns and rows give: a block farther than the
+  // radius that way holds no unit taken.
+  static std::vector<const std::vector<place_entry>*> near_blocks;
+  near_blocks.clear();
   size_t room = 0;
-  for (int bc = c0; bc <= c1; ++bc)
-    for (int br = r0; br <= r1; ++br) room += p.blocks[static_cast<size_t>(bc * p.block_rows + br)].size();
+  for (int bc = c0; bc <= c1; ++bc) {
+    const int gap_c = std::max(std::max(bc * kBlock - col, col - (bc * kBlock + kBlock - 1)), 0);
+    for (int br = r0; br <= r1; ++br) {
+      const int gap_r = std::max(std::max(br * kBlock - row, row - (br * kBlock + kBlock - 1)), 0);
+      if (gap_c + std::max(gap_r - (gap_c + 1) / 2, 0) > radius) continue;
+      const std::vector<place_entry>& block = p.blocks[static_cast<size_t>(bc * p.block_rows + br)];
+      near_blocks.push_back(&block);
+      room += block.size();
+    }
+  }
   if (!in_order) {
     // Taken straight into the answer.
     out.resize(room);
     unit** next = out.data();
-    for (int bc = c0; bc <= c1; ++bc)
-      for (int br = r0; br <= r1; ++br)
-        for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)]) {
-          // Written always, kept when taken: the room holds every entry.
-          *next = e.u;
-          next += taken(e);
-        }
+    for (const std::vector<place_entry>* block : near_blocks)
+      for (const place_entry& e : *block) {
+        // Written always, kept when taken: the room holds every entry.
+        *next = e.u;
+        next += taken(e);
+      }
     out.resize(static_cast<size_t>(next - out.data()));
     return;
   }
@@ -365,15 +379,14 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   bound.assign(1, 0);
   std::pair<uint64_t, unit*>* const first = run.data();
   std::pair<uint64_t, unit*>* next = first;
-  for (int bc = c0; bc <= c1; ++bc)
-    for (int br = r0; br <= r1; ++br) {
-      for (const place_entry& e : p.blocks[static_cast<size_t>(bc * p.block_rows + br)]) {
-        *next = {e.stamp, e.u};
-        next += taken(e);
-      }
-      const size_t taken = static_cast<size_t>(next - first);
-      if (taken > bound.back()) bound.push_back(taken);
+  for (const std::vector<place_entry>* block : near_blocks) {
+    for (const place_entry& e : *block) {
+      *next = {e.stamp, e.u};
+      next += taken(e);
     }
+    const size_t kept = static_cast<size_t>(next - first);
+    if (kept > bound.back()) bound.push_back(kept);
+  }
   run.resize(static_cast<size_t>(next - first));
   if (bound.size() <= 2) {
     out.resize(run.size());

@@ -534,7 +534,7 @@ TEST_F(UnitPlaces, CandidatesNearAHexHoldTheWalksUnitsAndTheListedOnesWithoutAHe
     SCOPED_TRACE(when);
     ASSERT_TRUE(unit_places_match_lists());
     for (int h = 0; h <= space_map.last_hex; h += 29)
-      for (int radius : {0, 1, 4, 12, 60}) {
+      for (int radius : {0, 1, 4, 6, 12, 60}) {
         std::vector<unit*> near;
         ASSERT_TRUE(unit_candidates_near_hex(&space_map, h, radius, near));
         for (unit* u : walk(space_map, h, radius))
