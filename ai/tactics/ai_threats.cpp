@@ -337,9 +337,20 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
   if (x.planet_rule) {
     if (num_planet_maps <= 0) the_rules.nearest_planet(x.u->hex, nullptr);  // fatal: no planet
     // A planet of the map counts for a listed hex only when nearer to it
-    // than the radius.
+    // than the radius. One of the map outside the band of columns within
+    // reach + radius of the unit's lies farther, and goes without its
+    // distance.
+    int32_t planet_low = 0, planet_high = -1;
+    if (map_hexes > 0) {
+      const int rows = x.map->rows, uc = x.u->hex / rows, within = std::max(reach + x.radius, 0);
+      planet_low = std::max(uc - within, 0) * rows;
+      planet_high = (uc + within + 1) * rows;
+    }
     for (int i = 0; i < num_planet_maps; ++i)
-      if (const int h = planet_maps[i].planet_hex; from_unit.to(h) <= reach + x.radius) {
+      if (const int h = planet_maps[i].planet_hex;
+          h >= 0 && h < map_hexes && (h < planet_low || h >= planet_high)) {
+        KV_VERIFY_CACHE(from_unit.to(h) > reach + x.radius, "a planet outside the band of columns lies beyond reach");
+      } else if (from_unit.to(h) <= reach + x.radius) {
         const bool measured = x.map->rows > 0 && hex_on_map(x.map, h);
         if (measured && from_unit.to(h) >= reach + x.radius) continue;
         near_planets.push_back({&planet_maps[i], measured ? h / x.map->rows : -1, measured ? h % x.map->rows : 0});
