@@ -89,12 +89,10 @@ bool scan_takes(const ai_nearest_unit_scan& scan, const unit* u) {
   return r >= 0 && r < NUM_RACES && scan.passes[r] && explored_by(scan.map, u->hex, scan.race);
 }
 
-// The places of the picked units and their blocks; the scan is picked.
-void place_picked_units(ai_nearest_unit_scan& scan) {
+// The blocks of the picked units' places.
+void make_blocks(ai_nearest_unit_scan& scan) {
   const map_record* map = scan.map;
   const int rows = map->rows;
-  scan.places.clear();
-  for (const unit* u : scan.units) scan.places.push_back({u->hex, u->hex / rows, u->hex % rows});
   scan.block_rows = (rows + kScanBlock - 1) / kScanBlock;
   scan.block_columns = (map->columns + kScanBlock - 1) / kScanBlock;
   const size_t blocks = static_cast<size_t>(scan.block_rows) * static_cast<size_t>(scan.block_columns);
@@ -109,6 +107,18 @@ void place_picked_units(ai_nearest_unit_scan& scan) {
   fill.assign(scan.block_start.begin(), scan.block_start.end() - 1);
   for (size_t i = 0; i < scan.places.size(); ++i)
     scan.block_units[static_cast<size_t>(fill[block_of(scan.places[i])]++)] = static_cast<int32_t>(i);
+  scan.blocks_made = true;
+}
+
+// The places of the picked units, and their blocks unless `blocks` is false
+// (they are then made at the first search that reads them); the scan is
+// picked.
+void place_picked_units(ai_nearest_unit_scan& scan, bool blocks) {
+  const int rows = scan.map->rows;
+  scan.places.clear();
+  for (const unit* u : scan.units) scan.places.push_back({u->hex, u->hex / rows, u->hex % rows});
+  scan.blocks_made = false;
+  if (blocks) make_blocks(scan);
   scan.picked = true;
 }
 
@@ -181,7 +191,7 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
     if (distances[i] <= keep) scan.units[kept++] = scan.units[i];
   scan.units.resize(kept);
   scan.any = kept > 0;
-  place_picked_units(scan);
+  place_picked_units(scan, true);
 }
 
 namespace {
@@ -264,7 +274,7 @@ void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record*
   }
   if (!start_scan(scan, map, race, race_filter, centre)) return;
   pick_within(scan, centre, reach, limit);
-  place_picked_units(scan);
+  place_picked_units(scan, false);
 }
 
 namespace {
@@ -273,6 +283,7 @@ namespace {
 // first unit within 1 of the hex, else the first at the least distance. The
 // blocks are read in rings around the hex's block, no further than the best
 // found.
+// The scan's blocks are made.
 int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row, int limit = 1 << 30) {
   int best_d = 1 << 30;
   int32_t best = -1;
@@ -495,6 +506,7 @@ int kept_distance(ai_nearest_unit_scan& scan, int hex, int col, int row, int lim
     // Nothing within 0: the first unit at the least distance lies that far.
     d = std::min(least, limit);
   } else {
+    if (!scan.blocks_made) make_blocks(scan);
     const int32_t found = nearest_still_unit(scan, col, row, limit);
     d = found < 0 ? limit : the_rules.map_hex_distance(scan.map, hex, found);
   }

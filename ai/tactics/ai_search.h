@@ -74,6 +74,8 @@ struct ai_nearest_unit_scan {
   // The places by square blocks of the map: block b holds the indexes
   // block_units[block_start[b] .. block_start[b + 1]), in list order. A
   // search among units that stand still reads only the blocks near its hex.
+  // A scan picked within a limit makes them at the first such search.
+  bool blocks_made = false;
   int32_t block_rows = 0;
   int32_t block_columns = 0;
   std::vector<int32_t> block_start;
