@@ -391,7 +391,7 @@ constexpr int kNeighbourSteps[2][6][2] = {{{0, -1}, {0, 1}, {-1, 0}, {-1, 1}, {1
 // no farther than the limit. The search runs on the box with a border of
 // hexes already passed around it, so that no step is tested against the
 // box's edges, and each queued hex carries its column's parity.
-void make_field(ai_nearest_unit_scan& scan) {
+void search_field(const ai_nearest_unit_scan& scan, std::vector<int8_t>& field) {
   const int w = scan.field_columns, h = scan.field_rows;
   const int stride = h + 2;
   static std::vector<int8_t> grid;
@@ -430,9 +430,61 @@ void make_field(ai_nearest_unit_scan& scan) {
       q[tail++] = n * 2 + (parity ^ flips[k]);
     }
   }
-  scan.field.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  field.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int c = 0; c < w; ++c)
-    std::copy_n(g + (c + 1) * stride + 1, h, scan.field.begin() + static_cast<std::ptrdiff_t>(c) * h);
+    std::copy_n(g + (c + 1) * stride + 1, h, field.begin() + static_cast<std::ptrdiff_t>(c) * h);
+}
+
+// The same field ring by ring, for a box of at most 64 rows: each column's
+// hexes within d of a picked unit are the bits of a word, made from those
+// within d - 1 by a step in every direction (up and down the column, and to
+// the neighbouring columns' hexes level with it and one row down from an
+// even column, level and one row up from an odd one), each hex written once
+// at the first ring that reaches it. False for a box of more rows.
+bool ring_field(const ai_nearest_unit_scan& scan, std::vector<int8_t>& field) {
+  const int w = scan.field_columns, h = scan.field_rows;
+  if (h <= 0 || h > 64 || w <= 0) return false;
+  const uint64_t rows = h == 64 ? ~uint64_t{0} : (uint64_t{1} << h) - 1;
+  static std::vector<uint64_t> reached, next;
+  reached.assign(static_cast<size_t>(w) + 2, 0);  // a column of none on each side
+  next.assign(reached.size(), 0);
+  field.assign(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<int8_t>(scan.limit));
+  for (const ai_nearest_unit_scan::place& p : scan.places) {
+    const int c = p.col - scan.field_col, r = p.row - scan.field_row;
+    if (c < 0 || c >= w || r < 0 || r >= h) continue;
+    reached[static_cast<size_t>(c) + 1] |= uint64_t{1} << r;
+    field[static_cast<size_t>(c * h + r)] = 0;
+  }
+  const int odd_first = scan.field_col & 1;  // the parity of the box's first column
+  for (int d = 1; d < scan.limit; ++d) {
+    bool grew = false;
+    for (int c = 1; c <= w; ++c) {
+      const uint64_t here = reached[static_cast<size_t>(c)];
+      const uint64_t sides = reached[static_cast<size_t>(c) - 1] | reached[static_cast<size_t>(c) + 1];
+      const bool odd = ((c - 1) & 1) != odd_first;
+      const uint64_t grown = (here | here << 1 | here >> 1 | sides | (odd ? sides << 1 : sides >> 1)) & rows;
+      next[static_cast<size_t>(c)] = grown;
+      for (uint64_t fresh = grown & ~here; fresh != 0; fresh &= fresh - 1) {
+        field[static_cast<size_t>((c - 1) * h + __builtin_ctzll(fresh))] = static_cast<int8_t>(d);
+        grew = true;
+      }
+    }
+    if (!grew) break;
+    reached.swap(next);
+  }
+  return true;
+}
+
+void make_field(ai_nearest_unit_scan& scan) {
+  if (ring_field(scan, scan.field)) {
+#ifdef KV_VERIFY_CACHES
+    std::vector<int8_t> searched;
+    search_field(scan, searched);
+    KV_VERIFY_CACHE(searched == scan.field, "the distance field made ring by ring");
+#endif
+  } else {
+    search_field(scan, scan.field);
+  }
   scan.field_made = true;
 }
 
