@@ -37,6 +37,23 @@ class UnitPlaces : public World {
     return out;
   }
 
+  // The nearest unit of the map's list that `take` takes, below a limit:
+  // the first within 1, else the first at the least distance; its hex, or -1.
+  template <typename Take>
+  static int32_t walk_nearest_of(const map_record& m, int hex, int limit, Take take) {
+    int best = limit;
+    int32_t result = -1;
+    for (unit* u = m.units; u != nullptr; u = u->next_on_map) {
+      if (u->hex < 0 || !take(u)) continue;
+      const int d = the_rules.map_hex_distance(&m, hex, u->hex);
+      if (d >= best) continue;
+      best = d;
+      result = u->hex;
+      if (d <= 1) break;
+    }
+    return result;
+  }
+
   // The units of the map's list on hexes of a set (bit h + 1 for hex h).
   static std::vector<unit*> walk_set_of(const map_record& m, const std::vector<uint32_t>& set) {
     std::vector<unit*> out;

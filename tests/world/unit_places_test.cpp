@@ -130,22 +130,51 @@ TEST_F(UnitPlaces, AMapsListChangesAreCountedForThatMapOnly) {
   }
 }
 
+// The nearest unit of some races, as the walk of the list finds it, where
+// whole blocks hold units of one race only: after placements, moves between
+// the races' blocks, deaths and a unit changing to the other race's type.
+TEST_F(UnitPlaces, TheNearestUnitOfSomeRacesIsTheWalksWhereBlocksHoldOneRace) {
+  auto any = [](const unit*, const void*) { return true; };
+  const uint32_t race0 = race_mask_bit(0), race1 = race_mask_bit(1);
+  auto expect_as_walked_nearest = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(unit_places_match_lists());
+    for (int h = 0; h <= space_map.last_hex; h += 17)
+      for (const uint32_t races : {race0, race1, race0 | race1, race_mask_bit(2)}) {
+        int32_t found = -5;
+        ASSERT_TRUE(nearest_listed_unit(&space_map, h, 999, races, any, nullptr, &found));
+        const int32_t walked = walk_nearest_of(space_map, h, 999, [races](const unit* u) {
+          return (race_mask_bit(u->type->race) & races) != 0;
+        });
+        EXPECT_EQ(walked, found) << "hex " << h << " races " << races;
+      }
+  };
+  // Race 0's ships in the left columns, race 1's in the right ones.
+  std::vector<unit*> left, right;
+  for (int col = 0; col < 16; col += 3)
+    for (int row = 1; row < kRows; row += 4) left.push_back(new_unit(&space_map, col * kRows + row, T_FIGHTER));
+  for (int col = 26; col < kColumns; col += 3)
+    for (int row = 2; row < kRows; row += 5) right.push_back(new_unit(&space_map, col * kRows + row, T_TRANSPORT_B));
+  expect_as_walked_nearest("placed");
+  // A few of each side cross to the other's columns, and back.
+  for (size_t i = 0; i < left.size(); i += 7) relocate_unit_layer(left[i], left[i]->hex, 30 * kRows + 1 + static_cast<int>(i % 20));
+  expect_as_walked_nearest("crossed");
+  for (size_t i = 0; i < left.size(); i += 7) relocate_unit_layer(left[i], left[i]->hex, 1 * kRows + static_cast<int>(i % 20));
+  expect_as_walked_nearest("back");
+  // Race 1 loses every ship of a column; a ship of race 0 takes race 1's type.
+  for (size_t i = 0; i < right.size(); ++i)
+    if (right[i]->hex / kRows == 29) destroy(right[i]);
+  left[3]->type = &unit_types[T_TRANSPORT_B];
+  unit_places_retype(left[3]);
+  expect_as_walked_nearest("destroyed and changed type");
+}
+
 // The nearest unit a test takes, as the walk of the list finds it: the first
 // within 1, else the first at the least distance, below a limit.
 TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
   auto transports = [](const unit* u, const void*) { return u->type->capacity > 0; };
   auto walk_nearest = [&](int hex, int limit) {
-    int best = limit;
-    int32_t result = -1;
-    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) {
-      if (u->hex < 0 || u->type->capacity <= 0) continue;
-      const int d = the_rules.map_hex_distance(&space_map, hex, u->hex);
-      if (d >= best) continue;
-      best = d;
-      result = u->hex;
-      if (d <= 1) break;
-    }
-    return result;
+    return walk_nearest_of(space_map, hex, limit, [](const unit* u) { return u->type->capacity > 0; });
   };
   auto expect_as_walked_nearest = [&](const char* when) {
     SCOPED_TRACE(when);
