@@ -518,15 +518,16 @@ int field_distance(ai_nearest_unit_scan& scan, int col, int row) {
 void ai_nearest_unit_scan_expect(ai_nearest_unit_scan& scan, const int32_t* hexes, int count) {
   if (!scan.picked || scan.limit <= 0 || scan.map == nullptr || scan.map->rows <= 0) return;
   const int rows = scan.map->rows;
-  int col0 = 1 << 30, col1 = -1, row0 = 1 << 30, row1 = -1;
-  for (int i = 0; i < count; ++i) {
-    if (!hex_on_map(scan.map, hexes[i])) continue;
-    const int c = hexes[i] / rows, r = hexes[i] % rows;
-    col0 = std::min(col0, c);
-    col1 = std::max(col1, c);
-    row0 = std::min(row0, r);
-    row1 = std::max(row1, r);
-  }
+  ai_asked_box box;
+  box.count = count;
+  for (int i = 0; i < count; ++i)
+    if (hex_on_map(scan.map, hexes[i])) box.take(hexes[i] / rows, hexes[i] % rows);
+  ai_nearest_unit_scan_expect_box(scan, box);
+}
+
+void ai_nearest_unit_scan_expect_box(ai_nearest_unit_scan& scan, const ai_asked_box& box) {
+  if (!scan.picked || scan.limit <= 0 || scan.map == nullptr || scan.map->rows <= 0) return;
+  const int col0 = box.col0, col1 = box.col1, row0 = box.row0, row1 = box.row1, count = box.count;
   // A field made for a box that holds these hexes answers them as it is.
   const bool inside = col0 >= scan.ask_col0 && col1 <= scan.ask_col1 && row0 >= scan.ask_row0 && row1 <= scan.ask_row1;
   if (scan.field_made && (!scan.asks_known || inside)) return;

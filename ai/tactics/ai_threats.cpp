@@ -276,6 +276,8 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
                  std::vector<classify_context::place>& listed) {
   const hex_ruler from_unit(x.map, x.u->hex);
   int reach = 0;
+  ai_asked_box asked;  // for the nearest scans
+  asked.count = count;
   // Each listed hex of the map by column and row (a map without rows has
   // them 0), measured from the unit's by them where the unit stands on the
   // map, as the ruler measures.
@@ -291,6 +293,7 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     const int d = by_place ? col_row_distance(uc, ur, p.col, p.row) : from_unit.to(h);
     KV_VERIFY_CACHE(d == from_unit.to(h), "a listed hex measured by its column and row");
     reach = std::max(reach, d);
+    asked.take(p.col, p.row);
   }
   near_candidates.clear();
   const int candidate_reach = reach + std::max(x.radius, 2);
@@ -361,8 +364,20 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     // for an own unit within 5.
     ai_prepare_nearest_unit_scan_within(enemies, x.map, x.race, -1, x.u->hex, reach, x.u->type->range + 1);
     ai_prepare_nearest_unit_scan_within(own, x.map, x.race, x.unit_race, x.u->hex, reach, kOwnLimit);
-    ai_nearest_unit_scan_expect(enemies, hexes, count);
-    ai_nearest_unit_scan_expect(own, hexes, count);
+    // The box of the listed hexes, from their columns and rows worked out
+    // once.
+#ifdef KV_VERIFY_CACHES
+    if (x.map->rows > 0) {
+      ai_asked_box whole;
+      for (int i = 0; i < count; ++i)
+        if (hex_on_map(x.map, hexes[i])) whole.take(hexes[i] / x.map->rows, hexes[i] % x.map->rows);
+      KV_VERIFY_CACHE(whole.col0 == asked.col0 && whole.col1 == asked.col1 && whole.row0 == asked.row0 &&
+                          whole.row1 == asked.row1,
+                      "the box of the listed hexes");
+    }
+#endif
+    ai_nearest_unit_scan_expect_box(enemies, asked);
+    ai_nearest_unit_scan_expect_box(own, asked);
     enemies.units_still = own.units_still = true;  // judging moves nothing
   }
   x.candidates = &near_candidates;
