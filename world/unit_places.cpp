@@ -95,9 +95,20 @@ void drop(std::vector<unit*>& block, const unit* u) {
   block.pop_back();
 }
 
-void drop(std::vector<place_entry>& block, const unit* u) {
+// The race bits of the block's units, made again after one left it or
+// changed race.
+void mark_block_races(map_places& p, size_t b) {
+  uint32_t races = 0;
+  for (const place_entry& e : p.blocks[b]) races |= e.race;
+  p.block_races[b] = races;
+}
+
+void drop(map_places& p, size_t b, const unit* u) {
+  std::vector<place_entry>& block = p.blocks[b];
   const auto it = std::find_if(block.begin(), block.end(), [u](const place_entry& e) { return e.u == u; });
-  if (it != block.end()) block.erase(it);
+  if (it == block.end()) return;
+  block.erase(it);
+  mark_block_races(p, b);
 }
 
 void put(map_places& p, const map_record* map, unit* u) {
@@ -108,6 +119,7 @@ void put(map_places& p, const map_record* map, unit* u) {
   const uint64_t stamp = u->list_stamp;
   const auto at = std::find_if(block.begin(), block.end(), [stamp](const place_entry& e) { return e.stamp < stamp; });
   block.insert(at, place_entry{stamp, u, u->hex, u->hex / p.rows, u->hex % p.rows, race_bit(u)});
+  p.block_races[static_cast<size_t>(u->place_block)] |= race_bit(u);
 }
 
 // The unit moved within its block: its entry follows.
@@ -137,6 +149,7 @@ void read_map(const map_record* map, map_places& p) {
   p.block_rows = (map->rows + kBlock - 1) / kBlock;
   const int block_columns = (map->columns + kBlock - 1) / kBlock;
   p.blocks.resize(static_cast<size_t>(block_columns * p.block_rows));
+  p.block_races.assign(p.blocks.size(), 0);
   std::vector<unit*> listed;
   int guard = 0;
   for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) listed.push_back(u);
@@ -205,7 +218,7 @@ void unit_places_leave(unit* u) {
   const int slot = slot_of(u->place_map);
   if (slot >= 0) {
     map_places& p = g_places[slot];
-    if (static_cast<size_t>(u->place_block) < p.blocks.size()) drop(p.blocks[static_cast<size_t>(u->place_block)], u);
+    if (static_cast<size_t>(u->place_block) < p.blocks.size()) drop(p, static_cast<size_t>(u->place_block), u);
   }
   u->place_block = -1;
   u->place_map = nullptr;
@@ -260,7 +273,7 @@ void unit_places_follow(unit* u) {
   if (u->place_block < 0) return;  // read again from the list, where it stands
   const int block = block_of(*p, u->hex);
   if (block == u->place_block) return refresh(*p, u);
-  drop(p->blocks[static_cast<size_t>(u->place_block)], u);
+  drop(*p, static_cast<size_t>(u->place_block), u);
   put(*p, map, u);
 }
 
@@ -274,6 +287,7 @@ void unit_places_retype(unit* u) {
   if (static_cast<size_t>(u->place_block) >= p.blocks.size()) return;
   for (place_entry& e : p.blocks[static_cast<size_t>(u->place_block)])
     if (e.u == u) e.race = race_bit(u);
+  mark_block_races(p, static_cast<size_t>(u->place_block));
 }
 
 bool units_of_races(const map_record* map, uint32_t races, std::vector<unit*>& out) {
@@ -476,7 +490,15 @@ bool nearest_listed_unit(const map_record* map, int hex, int limit, uint32_t rac
     const int gap_r = std::max(std::max(r0 - row, row - (r0 + kBlock - 1)), 0);
     const int least = std::max(gap_c, gap_r);
     if (least >= limit || (best != nullptr && std::max(least, 1) > best_d)) return;
-    for (const place_entry& entry : p->blocks[static_cast<size_t>(bc * p->block_rows + br)]) {
+    const size_t b = static_cast<size_t>(bc * p->block_rows + br);
+    // A block of none of the races holds nothing the search takes.
+    if ((p->block_races[b] & races) == 0) {
+      KV_VERIFY_CACHE(std::none_of(p->blocks[b].begin(), p->blocks[b].end(),
+                                   [races](const place_entry& e) { return (race_bit(e.u) & races) != 0; }),
+                      "the races of a block");
+      return;
+    }
+    for (const place_entry& entry : p->blocks[b]) {
       // Every step of a unit is told to the index as it is made: the entry
       // stands where the unit stands.
       KV_VERIFY_CACHE(entry.hex == entry.u->hex, "the place of a kept unit");
@@ -541,16 +563,20 @@ bool unit_places_match_lists() {
       if (std::count_if(block.begin(), block.end(), [u](const place_entry& e) { return e.u == u; }) != 1) return false;
       if (i > 0 && listed[i - 1]->list_stamp <= u->list_stamp) return false;
     }
-    // Each entry as its unit stands, each block in the list's order.
+    // Each entry as its unit stands, each block in the list's order, with
+    // the race bits of its units.
     for (size_t b = 0; p != nullptr && b < p->blocks.size(); ++b) {
       const std::vector<place_entry>& block = p->blocks[b];
+      uint32_t races = 0;
       for (size_t k = 0; k < block.size(); ++k) {
         const place_entry& e = block[k];
         if (e.stamp != e.u->list_stamp || e.hex != e.u->hex || e.col != e.u->hex / p->rows ||
             e.row != e.u->hex % p->rows || e.race != race_bit(e.u))
           return false;
         if (k > 0 && block[k - 1].stamp <= e.stamp) return false;
+        races |= e.race;
       }
+      if (p->block_races.size() != p->blocks.size() || p->block_races[b] != races) return false;
     }
     return true;
   };

@@ -65,6 +65,8 @@ bool units_of_races(const map_record* map, uint32_t races, std::vector<unit*>& o
 // hex h, as the sight sets are kept), in the list's order. False (out
 // untouched) when the index cannot answer for the map.
 bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out);
+// The same for the units whose race is in `races` (see race_mask_bit).
+bool units_of_races_on_hex_set(const map_record* map, const uint32_t* set, uint32_t races, std::vector<unit*>& out);
 
 // The blocks of a grid of square blocks (`side` hexes a side) read in rings
 // around the block of a hex: read(bc, br) for each block of the grid in

@@ -15,12 +15,13 @@ using namespace unit_places_index;
 
 namespace {
 
-// The last answer of units_on_hex_set for each set it was asked of: the map,
-// the count of changes, the set's words and the units found with their
-// list stamps.
+// The last answer of units_on_hex_set for each set and races it was asked
+// of: the map, the count of changes, the set's words and the units found
+// with their list stamps.
 struct set_answer {
   const map_record* map = nullptr;
   const uint32_t* set = nullptr;
+  uint32_t races = 0;
   uint64_t changes = 0;
   std::vector<uint32_t> words;
   std::vector<unit*> units;
@@ -41,23 +42,25 @@ void sort_by_list(std::vector<unit*>& units) {
   for (size_t i = 0; i < units.size(); ++i) units[i] = stamped[i].second;
 }
 
-// The units of the map's list on hexes of the set, by a walk of the list.
-void walk_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& into) {
+bool in_set(const uint32_t* set, int hex) { return (set[hex / 32] & (uint32_t{1} << (hex % 32))) != 0; }
+
+// The units of the races on hexes of the set, by a walk of the map's list.
+void walk_hex_set(const map_record* map, const uint32_t* set, uint32_t races, std::vector<unit*>& into) {
   into.clear();
   int guard = 0;
   for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
-    if (indexable(map, u->hex) && (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0) into.push_back(u);
+    if (indexable(map, u->hex) && in_set(set, u->hex) && (race_bit(u) & races) != 0) into.push_back(u);
 }
 
 // units_on_hex_set worked out from the index (or the list).
-void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t* set, int last,
+void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t* set, int last, uint32_t races,
                      std::vector<unit*>& out) {
   // The list is walked where it holds fewer units than the set holds hexes.
   size_t listed = 0, in_set = 0;
   for (const std::vector<place_entry>& block : p.blocks) listed += block.size();
   for (int w = 0; w * 32 <= last; ++w) in_set += static_cast<size_t>(__builtin_popcount(set[w]));
   if (listed < in_set) {
-    walk_hex_set(map, set, out);
+    walk_hex_set(map, set, races, out);
     return;
   }
   out.clear();
@@ -69,7 +72,8 @@ void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t*
       if (h > last) break;
       const HexState& s = map->hexes[static_cast<size_t>(h)];
       for (unit* u : {s.ground, s.air})
-        if (u != nullptr && u->hex == h && u->place_map == map && u->place_block >= 0) out.push_back(u);
+        if (u != nullptr && u->hex == h && u->place_map == map && u->place_block >= 0 && (race_bit(u) & races) != 0)
+          out.push_back(u);
     }
   sort_by_list(out);
 }
@@ -86,15 +90,16 @@ size_t sieve_bit(const unit* u) {
   return static_cast<size_t>((a >> 4) ^ (a >> 16)) % (kSieveWords * 64);
 }
 
-bool on_set(const map_record* map, const unit* u, const uint32_t* set) {
-  return u->place_map == map && u->place_block >= 0 && indexable(map, u->hex) &&
-         (set[u->hex / 32] & (uint32_t{1} << (u->hex % 32))) != 0;
+bool on_set(const map_record* map, const unit* u, const uint32_t* set, uint32_t races) {
+  return u->place_map == map && u->place_block >= 0 && indexable(map, u->hex) && in_set(set, u->hex) &&
+         (race_bit(u) & races) != 0;
 }
 
 // Brings a kept answer up to date: the units that changed places since it
-// was kept and those on hexes that turned in or out of the set are taken
-// out and, where they now stand on the set, put back at their place in the
-// list's order; every other unit stands where it stood, in the same order.
+// was kept (a unit changing type among them) and those on hexes that turned
+// in or out of the set are taken out and, where they now stand on the set
+// with a race asked, put back at their place in the list's order; every
+// other unit stands where it stood, in the same order, of the same race.
 // False when too much changed.
 bool patch_answer(const map_record* map, const map_places& p, const uint32_t* set, int last, const set_answer& a,
                   std::vector<unit*>& out, std::vector<uint64_t>& stamps) {
@@ -131,7 +136,7 @@ bool patch_answer(const map_record* map, const map_places& p, const uint32_t* se
   static std::vector<unit*> back;
   back.clear();
   for (unit* u : dirty)
-    if (on_set(map, u, set)) back.push_back(u);
+    if (on_set(map, u, set, a.races)) back.push_back(u);
   sort_by_list(back);
   out.clear();
   stamps.clear();
@@ -154,6 +159,10 @@ bool patch_answer(const map_record* map, const map_places& p, const uint32_t* se
 }  // namespace
 
 bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<unit*>& out) {
+  return units_of_races_on_hex_set(map, set, kEveryRace, out);
+}
+
+bool units_of_races_on_hex_set(const map_record* map, const uint32_t* set, uint32_t races, std::vector<unit*>& out) {
   if (set == nullptr || map == nullptr) return false;
   map_places* p = places_of(map);
   if (p == nullptr) return false;
@@ -162,7 +171,7 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
   // Asked again of the same set with nothing moved since: the last answer.
   set_answer* kept = nullptr;
   for (set_answer& a : g_set_answers)
-    if (a.map == map && a.set == set && a.changes == g_changes && a.words.size() == words &&
+    if (a.map == map && a.set == set && a.races == races && a.changes == g_changes && a.words.size() == words &&
         std::equal(a.words.begin(), a.words.end(), set)) {
       kept = &a;
       break;
@@ -170,13 +179,14 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
   if (kept != nullptr) {
     out = kept->units;
   } else {
-    // Kept in the entry of the same set, else in the next one round.
+    // Kept in the entry of the same set and races, else in the next one
+    // round.
     set_answer* a = nullptr;
     for (set_answer& e : g_set_answers)
-      if (e.map == map && e.set == set) a = &e;
+      if (e.map == map && e.set == set && e.races == races) a = &e;
     static std::vector<uint64_t> stamps;
     if (a == nullptr || a->words.size() != words || !patch_answer(map, *p, set, last, *a, out, stamps)) {
-      find_on_hex_set(map, *p, set, last, out);
+      find_on_hex_set(map, *p, set, last, races, out);
       stamps.clear();
       for (const unit* u : out) stamps.push_back(u->list_stamp);
     }
@@ -186,6 +196,7 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
     }
     a->map = map;
     a->set = set;
+    a->races = races;
     a->changes = g_changes;
     a->words.assign(set, set + words);
     a->units = out;
@@ -193,7 +204,7 @@ bool units_on_hex_set(const map_record* map, const uint32_t* set, std::vector<un
   }
 #ifdef KV_VERIFY_CACHES
   std::vector<unit*> walked;
-  walk_hex_set(map, set, walked);
+  walk_hex_set(map, set, races, walked);
   KV_VERIFY_CACHE(walked == out, "units on a set of hexes");
 #endif
   return true;

@@ -35,6 +35,9 @@ struct map_places {
   int block_rows = 0;
   // Each block's units in the order of the map's list (latest stamp first).
   std::vector<std::vector<place_entry>> blocks;
+  // The race bits of each block's units together: a search for other races
+  // passes over the block.
+  std::vector<uint32_t> block_races;
   // The listed units off the map (no hex, or one past its end), in no
   // order: their place_map is the map, their place_block -1.
   std::vector<unit*> unplaced;

@@ -72,8 +72,8 @@ void from_kept(std::vector<unit*>& out) {
 }
 
 // Keeps the answer while making it: the ships of other races on the hexes
-// in sight, each read once. A ship whose hex shows a plain ship is revealed
-// (the rules' first test); only the others are asked.
+// in sight (`seen`), each read once. A ship whose hex shows a plain ship is
+// revealed (the rules' first test); only the others are asked.
 void keep_revealed(int race, const std::vector<unit*>& seen, std::vector<unit*>& out) {
   visible_answer& a = g_kept;
   a.made = true;
@@ -87,7 +87,7 @@ void keep_revealed(int race, const std::vector<unit*>& seen, std::vector<unit*>&
   a.hex.clear();
   a.shown.clear();
   for (unit* e : seen) {
-    if (e->type->race == race) continue;
+    KV_VERIFY_CACHE(e->type->race != race, "a ship in sight of another race");
     const int h = e->hex;
     const unit* ship = hex_on_map(&space_map, h) ? space_map.hexes[static_cast<size_t>(h)].ground : nullptr;
     const unit* shown = shows_plain_ship(ship) ? ship : nullptr;
@@ -100,12 +100,16 @@ void keep_revealed(int race, const std::vector<unit*>& seen, std::vector<unit*>&
   }
 }
 
-// The whole computation: the ships on the hexes in sight, from the place
-// index or else the map's list.
+// The races other than the race, as the place index marks them.
+uint32_t other_races(int race) { return race >= 0 && race < 31 ? ~race_mask_bit(race) : kEveryRace; }
+
+// The whole computation: the ships of other races on the hexes in sight,
+// from the place index or else the map's list.
 int walk_visible(int race, std::vector<unit*>& out, bool* indexed) {
   out.clear();
   static std::vector<unit*> seen;
-  *indexed = units_on_hex_set(&space_map, space_map.in_sight, seen);
+  *indexed = units_of_races_on_hex_set(&space_map, space_map.in_sight, other_races(race), seen);
+  if (*indexed && other_races(race) == kEveryRace) std::erase_if(seen, [race](const unit* e) { return e->type->race == race; });
   if (*indexed) {
     keep_revealed(race, seen, out);
     return static_cast<int>(out.size());

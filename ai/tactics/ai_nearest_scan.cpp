@@ -89,12 +89,10 @@ bool scan_takes(const ai_nearest_unit_scan& scan, const unit* u) {
   return r >= 0 && r < NUM_RACES && scan.passes[r] && explored_by(scan.map, u->hex, scan.race);
 }
 
-// The places of the picked units and their blocks; the scan is picked.
-void place_picked_units(ai_nearest_unit_scan& scan) {
+// The blocks of the picked units' places.
+void make_blocks(ai_nearest_unit_scan& scan) {
   const map_record* map = scan.map;
   const int rows = map->rows;
-  scan.places.clear();
-  for (const unit* u : scan.units) scan.places.push_back({u->hex, u->hex / rows, u->hex % rows});
   scan.block_rows = (rows + kScanBlock - 1) / kScanBlock;
   scan.block_columns = (map->columns + kScanBlock - 1) / kScanBlock;
   const size_t blocks = static_cast<size_t>(scan.block_rows) * static_cast<size_t>(scan.block_columns);
@@ -109,6 +107,18 @@ void place_picked_units(ai_nearest_unit_scan& scan) {
   fill.assign(scan.block_start.begin(), scan.block_start.end() - 1);
   for (size_t i = 0; i < scan.places.size(); ++i)
     scan.block_units[static_cast<size_t>(fill[block_of(scan.places[i])]++)] = static_cast<int32_t>(i);
+  scan.blocks_made = true;
+}
+
+// The places of the picked units, and their blocks unless `blocks` is false
+// (they are then made at the first search that reads them); the scan is
+// picked.
+void place_picked_units(ai_nearest_unit_scan& scan, bool blocks) {
+  const int rows = scan.map->rows;
+  scan.places.clear();
+  for (const unit* u : scan.units) scan.places.push_back({u->hex, u->hex / rows, u->hex % rows});
+  scan.blocks_made = false;
+  if (blocks) make_blocks(scan);
   scan.picked = true;
 }
 
@@ -181,7 +191,7 @@ void ai_prepare_nearest_unit_scan(ai_nearest_unit_scan& scan, map_record* map, i
     if (distances[i] <= keep) scan.units[kept++] = scan.units[i];
   scan.units.resize(kept);
   scan.any = kept > 0;
-  place_picked_units(scan);
+  place_picked_units(scan, true);
 }
 
 namespace {
@@ -264,7 +274,7 @@ void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record*
   }
   if (!start_scan(scan, map, race, race_filter, centre)) return;
   pick_within(scan, centre, reach, limit);
-  place_picked_units(scan);
+  place_picked_units(scan, false);
 }
 
 namespace {
@@ -273,6 +283,7 @@ namespace {
 // first unit within 1 of the hex, else the first at the least distance. The
 // blocks are read in rings around the hex's block, no further than the best
 // found.
+// The scan's blocks are made.
 int32_t nearest_still_unit(const ai_nearest_unit_scan& scan, int col, int row, int limit = 1 << 30) {
   int best_d = 1 << 30;
   int32_t best = -1;
@@ -380,7 +391,7 @@ constexpr int kNeighbourSteps[2][6][2] = {{{0, -1}, {0, 1}, {-1, 0}, {-1, 1}, {1
 // no farther than the limit. The search runs on the box with a border of
 // hexes already passed around it, so that no step is tested against the
 // box's edges, and each queued hex carries its column's parity.
-void make_field(ai_nearest_unit_scan& scan) {
+void search_field(const ai_nearest_unit_scan& scan, std::vector<int8_t>& field) {
   const int w = scan.field_columns, h = scan.field_rows;
   const int stride = h + 2;
   static std::vector<int8_t> grid;
@@ -419,9 +430,61 @@ void make_field(ai_nearest_unit_scan& scan) {
       q[tail++] = n * 2 + (parity ^ flips[k]);
     }
   }
-  scan.field.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  field.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int c = 0; c < w; ++c)
-    std::copy_n(g + (c + 1) * stride + 1, h, scan.field.begin() + static_cast<std::ptrdiff_t>(c) * h);
+    std::copy_n(g + (c + 1) * stride + 1, h, field.begin() + static_cast<std::ptrdiff_t>(c) * h);
+}
+
+// The same field ring by ring, for a box of at most 64 rows: each column's
+// hexes within d of a picked unit are the bits of a word, made from those
+// within d - 1 by a step in every direction (up and down the column, and to
+// the neighbouring columns' hexes level with it and one row down from an
+// even column, level and one row up from an odd one), each hex written once
+// at the first ring that reaches it. False for a box of more rows.
+bool ring_field(const ai_nearest_unit_scan& scan, std::vector<int8_t>& field) {
+  const int w = scan.field_columns, h = scan.field_rows;
+  if (h <= 0 || h > 64 || w <= 0) return false;
+  const uint64_t rows = h == 64 ? ~uint64_t{0} : (uint64_t{1} << h) - 1;
+  static std::vector<uint64_t> reached, next;
+  reached.assign(static_cast<size_t>(w) + 2, 0);  // a column of none on each side
+  next.assign(reached.size(), 0);
+  field.assign(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<int8_t>(scan.limit));
+  for (const ai_nearest_unit_scan::place& p : scan.places) {
+    const int c = p.col - scan.field_col, r = p.row - scan.field_row;
+    if (c < 0 || c >= w || r < 0 || r >= h) continue;
+    reached[static_cast<size_t>(c) + 1] |= uint64_t{1} << r;
+    field[static_cast<size_t>(c * h + r)] = 0;
+  }
+  const int odd_first = scan.field_col & 1;  // the parity of the box's first column
+  for (int d = 1; d < scan.limit; ++d) {
+    bool grew = false;
+    for (int c = 1; c <= w; ++c) {
+      const uint64_t here = reached[static_cast<size_t>(c)];
+      const uint64_t sides = reached[static_cast<size_t>(c) - 1] | reached[static_cast<size_t>(c) + 1];
+      const bool odd = ((c - 1) & 1) != odd_first;
+      const uint64_t grown = (here | here << 1 | here >> 1 | sides | (odd ? sides << 1 : sides >> 1)) & rows;
+      next[static_cast<size_t>(c)] = grown;
+      for (uint64_t fresh = grown & ~here; fresh != 0; fresh &= fresh - 1) {
+        field[static_cast<size_t>((c - 1) * h + __builtin_ctzll(fresh))] = static_cast<int8_t>(d);
+        grew = true;
+      }
+    }
+    if (!grew) break;
+    reached.swap(next);
+  }
+  return true;
+}
+
+void make_field(ai_nearest_unit_scan& scan) {
+  if (ring_field(scan, scan.field)) {
+#ifdef KV_VERIFY_CACHES
+    std::vector<int8_t> searched;
+    search_field(scan, searched);
+    KV_VERIFY_CACHE(searched == scan.field, "the distance field made ring by ring");
+#endif
+  } else {
+    search_field(scan, scan.field);
+  }
   scan.field_made = true;
 }
 
@@ -455,15 +518,16 @@ int field_distance(ai_nearest_unit_scan& scan, int col, int row) {
 void ai_nearest_unit_scan_expect(ai_nearest_unit_scan& scan, const int32_t* hexes, int count) {
   if (!scan.picked || scan.limit <= 0 || scan.map == nullptr || scan.map->rows <= 0) return;
   const int rows = scan.map->rows;
-  int col0 = 1 << 30, col1 = -1, row0 = 1 << 30, row1 = -1;
-  for (int i = 0; i < count; ++i) {
-    if (!hex_on_map(scan.map, hexes[i])) continue;
-    const int c = hexes[i] / rows, r = hexes[i] % rows;
-    col0 = std::min(col0, c);
-    col1 = std::max(col1, c);
-    row0 = std::min(row0, r);
-    row1 = std::max(row1, r);
-  }
+  ai_asked_box box;
+  box.count = count;
+  for (int i = 0; i < count; ++i)
+    if (hex_on_map(scan.map, hexes[i])) box.take(hexes[i] / rows, hexes[i] % rows);
+  ai_nearest_unit_scan_expect_box(scan, box);
+}
+
+void ai_nearest_unit_scan_expect_box(ai_nearest_unit_scan& scan, const ai_asked_box& box) {
+  if (!scan.picked || scan.limit <= 0 || scan.map == nullptr || scan.map->rows <= 0) return;
+  const int col0 = box.col0, col1 = box.col1, row0 = box.row0, row1 = box.row1, count = box.count;
   // A field made for a box that holds these hexes answers them as it is.
   const bool inside = col0 >= scan.ask_col0 && col1 <= scan.ask_col1 && row0 >= scan.ask_row0 && row1 <= scan.ask_row1;
   if (scan.field_made && (!scan.asks_known || inside)) return;
@@ -495,6 +559,7 @@ int kept_distance(ai_nearest_unit_scan& scan, int hex, int col, int row, int lim
     // Nothing within 0: the first unit at the least distance lies that far.
     d = std::min(least, limit);
   } else {
+    if (!scan.blocks_made) make_blocks(scan);
     const int32_t found = nearest_still_unit(scan, col, row, limit);
     d = found < 0 ? limit : the_rules.map_hex_distance(scan.map, hex, found);
   }

@@ -74,6 +74,8 @@ struct ai_nearest_unit_scan {
   // The places by square blocks of the map: block b holds the indexes
   // block_units[block_start[b] .. block_start[b + 1]), in list order. A
   // search among units that stand still reads only the blocks near its hex.
+  // A scan picked within a limit makes them at the first such search.
+  bool blocks_made = false;
   int32_t block_rows = 0;
   int32_t block_columns = 0;
   std::vector<int32_t> block_start;
@@ -120,6 +122,19 @@ void ai_prepare_nearest_unit_scan_within(ai_nearest_unit_scan& scan, map_record*
 // (others may be asked too, answered by reading the blocks): the same
 // answers, found at less cost.
 void ai_nearest_unit_scan_expect(ai_nearest_unit_scan& scan, const int32_t* hexes, int count);
+// The same, told only how many hexes will be asked and the least and most
+// column and row of those on the map (least above most where none is).
+struct ai_asked_box {
+  int count = 0;
+  int col0 = 1 << 30, col1 = -1, row0 = 1 << 30, row1 = -1;
+  void take(int col, int row) {
+    col0 = col < col0 ? col : col0;
+    col1 = col > col1 ? col : col1;
+    row0 = row < row0 ? row : row0;
+    row1 = row > row1 ? row : row1;
+  }
+};
+void ai_nearest_unit_scan_expect_box(ai_nearest_unit_scan& scan, const ai_asked_box& box);
 int ai_nearest_unit_from(const ai_nearest_unit_scan& scan, int hex, int32_t* out);
 // The distance from the hex of the unit ai_nearest_unit_from finds, or
 // `limit` when that lies `limit` or more away, or -1 when it finds none; the

@@ -276,6 +276,8 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
                  std::vector<classify_context::place>& listed) {
   const hex_ruler from_unit(x.map, x.u->hex);
   int reach = 0;
+  ai_asked_box asked;  // for the nearest scans
+  asked.count = count;
   // Each listed hex of the map by column and row (a map without rows has
   // them 0), measured from the unit's by them where the unit stands on the
   // map, as the ruler measures.
@@ -291,6 +293,7 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     const int d = by_place ? col_row_distance(uc, ur, p.col, p.row) : from_unit.to(h);
     KV_VERIFY_CACHE(d == from_unit.to(h), "a listed hex measured by its column and row");
     reach = std::max(reach, d);
+    asked.take(p.col, p.row);
   }
   near_candidates.clear();
   const int candidate_reach = reach + std::max(x.radius, 2);
@@ -337,9 +340,20 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
   if (x.planet_rule) {
     if (num_planet_maps <= 0) the_rules.nearest_planet(x.u->hex, nullptr);  // fatal: no planet
     // A planet of the map counts for a listed hex only when nearer to it
-    // than the radius.
+    // than the radius. One of the map outside the band of columns within
+    // reach + radius of the unit's lies farther, and goes without its
+    // distance.
+    int32_t planet_low = 0, planet_high = -1;
+    if (map_hexes > 0) {
+      const int rows = x.map->rows, uc = x.u->hex / rows, within = std::max(reach + x.radius, 0);
+      planet_low = std::max(uc - within, 0) * rows;
+      planet_high = (uc + within + 1) * rows;
+    }
     for (int i = 0; i < num_planet_maps; ++i)
-      if (const int h = planet_maps[i].planet_hex; from_unit.to(h) <= reach + x.radius) {
+      if (const int h = planet_maps[i].planet_hex;
+          h >= 0 && h < map_hexes && (h < planet_low || h >= planet_high)) {
+        KV_VERIFY_CACHE(from_unit.to(h) > reach + x.radius, "a planet outside the band of columns lies beyond reach");
+      } else if (from_unit.to(h) <= reach + x.radius) {
         const bool measured = x.map->rows > 0 && hex_on_map(x.map, h);
         if (measured && from_unit.to(h) >= reach + x.radius) continue;
         near_planets.push_back({&planet_maps[i], measured ? h / x.map->rows : -1, measured ? h % x.map->rows : 0});
@@ -350,8 +364,20 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     // for an own unit within 5.
     ai_prepare_nearest_unit_scan_within(enemies, x.map, x.race, -1, x.u->hex, reach, x.u->type->range + 1);
     ai_prepare_nearest_unit_scan_within(own, x.map, x.race, x.unit_race, x.u->hex, reach, kOwnLimit);
-    ai_nearest_unit_scan_expect(enemies, hexes, count);
-    ai_nearest_unit_scan_expect(own, hexes, count);
+    // The box of the listed hexes, from their columns and rows worked out
+    // once.
+#ifdef KV_VERIFY_CACHES
+    if (x.map->rows > 0) {
+      ai_asked_box whole;
+      for (int i = 0; i < count; ++i)
+        if (hex_on_map(x.map, hexes[i])) whole.take(hexes[i] / x.map->rows, hexes[i] % x.map->rows);
+      KV_VERIFY_CACHE(whole.col0 == asked.col0 && whole.col1 == asked.col1 && whole.row0 == asked.row0 &&
+                          whole.row1 == asked.row1,
+                      "the box of the listed hexes");
+    }
+#endif
+    ai_nearest_unit_scan_expect_box(enemies, asked);
+    ai_nearest_unit_scan_expect_box(own, asked);
     enemies.units_still = own.units_still = true;  // judging moves nothing
   }
   x.candidates = &near_candidates;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "rules/movement.h"
-#include "tests/world/world_fixture.h"
+#include "tests/world/unit_places_fixture.h"
 #include "base/bitset.h"
 #include "world/cargo.h"
 #include "world/hexgeom.h"
@@ -18,78 +18,6 @@
 namespace {
 
 using namespace worldtest;
-
-class UnitPlaces : public World {
- protected:
-  void SetUp() override {
-    World::SetUp();
-    game_state.option_bits |= OPT_BUILDING_SCENARIO;
-    // A space map of several blocks each way.
-    tactical_map_free(space_map.view);
-    make_map(space_map, -1, kColumns, kRows);
-    current_map = &space_map;
-    current_hexes = space_map.hexes.data();
-    current_view = space_map.view;
-  }
-
-  static constexpr int kColumns = 41, kRows = 33;
-
-  // What the index stands for: the map's list read whole.
-  static std::vector<unit*> walk(const map_record& m, int hex, int radius) {
-    std::vector<unit*> out;
-    for (unit* u = m.units; u != nullptr; u = u->next_on_map)
-      if (u->hex >= 0 && the_rules.map_hex_distance(&m, hex, u->hex) <= radius) out.push_back(u);
-    return out;
-  }
-
-  // The units of the map's list on hexes of a set (bit h + 1 for hex h).
-  static std::vector<unit*> walk_set_of(const map_record& m, const std::vector<uint32_t>& set) {
-    std::vector<unit*> out;
-    for (unit* u = m.units; u != nullptr; u = u->next_on_map)
-      if (u->hex >= 0 && bitset_test(u->hex + 1, set.data())) out.push_back(u);
-    return out;
-  }
-
-  // Every centre of a grid over the map and radii from none to the whole map.
-  void expect_as_walked(map_record& m, const char* when) {
-    SCOPED_TRACE(when);
-    ASSERT_TRUE(unit_places_match_lists());
-    // The units of some races, in no order: those of the list walked.
-    for (const uint32_t races : {race_mask_bit(0), race_mask_bit(1), race_mask_bit(0) | race_mask_bit(1), 0u}) {
-      std::vector<unit*> of_races, walked;
-      ASSERT_TRUE(units_of_races(&m, races, of_races));
-      for (unit* u = m.units; u != nullptr; u = u->next_on_map)
-        if (race_mask_bit(u->type->race) & races) walked.push_back(u);
-      std::sort(of_races.begin(), of_races.end());
-      std::sort(walked.begin(), walked.end());
-      EXPECT_EQ(walked, of_races) << "races " << races;
-    }
-    for (int h = 0; h <= m.last_hex; h += 37)
-      for (int radius : {0, 1, 2, 5, 9, 16, 60}) {
-        std::vector<unit*> near;
-        ASSERT_TRUE(units_near_hex(&m, h, radius, near));
-        EXPECT_EQ(walk(m, h, radius), near) << "hex " << h << " radius " << radius;
-      }
-  }
-
-  // A hex of the map with nothing in it, picked along a fixed sequence.
-  int free_hex(map_record& m) {
-    for (;;) {
-      seed_ = seed_ * 1103515245u + 12345u;
-      const int h = static_cast<int>((seed_ >> 8) % static_cast<uint32_t>(m.last_hex + 1));
-      if (m.hexes[static_cast<size_t>(h)].ground == nullptr && !(m.hexes[static_cast<size_t>(h)].flags & HEX_PLANET))
-        return h;
-    }
-  }
-
-  void destroy(unit* u) {
-    unlink_unit_from_map(u);
-    unlink_unit_from_player(u);
-    release_unit_record(u);
-  }
-
-  uint32_t seed_ = 7;
-};
 
 TEST_F(UnitPlaces, PlacedUnitsComeBackInListOrder) {
   std::vector<unit*> ships;
@@ -202,164 +130,43 @@ TEST_F(UnitPlaces, AMapsListChangesAreCountedForThatMapOnly) {
   }
 }
 
-// The units on a set of hexes (a sight set) as the walk of the list finds
-// them, as units are placed, move, die and the set changes.
-TEST_F(UnitPlaces, UnitsOnASetOfHexesComeBackInListOrder) {
-  std::vector<uint32_t> set(static_cast<size_t>((space_map.last_hex + 32) / 32), 0);
-  auto walk_set = [&] { return walk_set_of(space_map, set); };
-  auto expect_as_walked_set = [&](const char* when) {
+// The nearest unit of some races, as the walk of the list finds it, where
+// whole blocks hold units of one race only: after placements, moves between
+// the races' blocks, deaths and a unit changing to the other race's type.
+TEST_F(UnitPlaces, TheNearestUnitOfSomeRacesIsTheWalksWhereBlocksHoldOneRace) {
+  auto any = [](const unit*, const void*) { return true; };
+  const uint32_t race0 = race_mask_bit(0), race1 = race_mask_bit(1);
+  auto expect_as_walked_nearest = [&](const char* when) {
     SCOPED_TRACE(when);
-    std::vector<unit*> on;
-    EXPECT_TRUE(units_on_hex_set(&space_map, set.data(), on));
-    EXPECT_EQ(walk_set(), on);
-    return on.size();
+    ASSERT_TRUE(unit_places_match_lists());
+    for (int h = 0; h <= space_map.last_hex; h += 17)
+      for (const uint32_t races : {race0, race1, race0 | race1, race_mask_bit(2)}) {
+        int32_t found = -5;
+        ASSERT_TRUE(nearest_listed_unit(&space_map, h, 999, races, any, nullptr, &found));
+        const int32_t walked = walk_nearest_of(space_map, h, 999, [races](const unit* u) {
+          return (race_mask_bit(u->type->race) & races) != 0;
+        });
+        EXPECT_EQ(walked, found) << "hex " << h << " races " << races;
+      }
   };
-  std::vector<unit*> ships;
-  for (int i = 0; i < 70; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 3 ? T_FIGHTER : T_TRANSPORT_B));
-  // A band of columns in sight and the last hex of the map.
-  for (int h = 10 * kRows; h < 25 * kRows; ++h) bitset_set(h + 1, set.data());
-  bitset_set(space_map.last_hex + 1, set.data());
-  EXPECT_GT(expect_as_walked_set("placed"), 0u);
-  for (int i = 0; i < 70; i += 3) relocate_unit_layer(ships[static_cast<size_t>(i)], ships[static_cast<size_t>(i)]->hex, free_hex(space_map));
-  EXPECT_GT(expect_as_walked_set("moved"), 0u);
-  for (int i = 1; i < 70; i += 4) destroy(ships[static_cast<size_t>(i)]);
-  for (int i = 0; i < 8; ++i) new_unit(&space_map, free_hex(space_map), T_TRANSPORT);
-  EXPECT_GT(expect_as_walked_set("destroyed and bought"), 0u);
-  // Sight lost over half the band, gained elsewhere.
-  for (int h = 10 * kRows; h < 17 * kRows; ++h) bitset_reset(h + 1, set.data());
-  for (int h = 30 * kRows; h < 35 * kRows; ++h) bitset_set(h + 1, set.data());
-  EXPECT_GT(expect_as_walked_set("sight changed"), 0u);
-  // Fewer hexes in sight than ships on the map: a few ships' hexes and
-  // their neighbours.
-  std::fill(set.begin(), set.end(), 0u);
-  int n[6];
-  int listed = 0;
-  for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) {
-    if (++listed % 4 != 0) continue;
-    bitset_set(u->hex + 1, set.data());
-    the_rules.hex_neighbours(u->hex, n, &space_map);
-    if (n[SLOT_BELOW] >= 0) bitset_set(n[SLOT_BELOW] + 1, set.data());
-  }
-  EXPECT_GT(expect_as_walked_set("few hexes in sight"), 0u);
-  std::fill(set.begin(), set.end(), 0u);
-  EXPECT_EQ(0u, expect_as_walked_set("nothing in sight"));
-}
-
-// A set asked of again gets the answer the walk gives at that moment: the
-// kept answer of an earlier call is not given once a unit has stepped to the
-// next hex (within its block), left, come, or the set has changed.
-TEST_F(UnitPlaces, ASetAskedAgainIsAnsweredAsWalkedAfterEveryChange) {
-  std::vector<uint32_t> set(static_cast<size_t>((space_map.last_hex + 32) / 32), 0);
-  auto walk_set = [&](const std::vector<uint32_t>& s) { return walk_set_of(space_map, s); };
-  auto expect_as_walked_twice = [&](const char* when) {
-    SCOPED_TRACE(when);
-    for (int ask = 0; ask < 2; ++ask) {
-      std::vector<unit*> on;
-      EXPECT_TRUE(units_on_hex_set(&space_map, set.data(), on));
-      EXPECT_EQ(walk_set(set), on) << "asked " << ask + 1 << " times";
-    }
-  };
-  unit* mover = new_unit(&space_map, 12 * kRows + 2, T_TRANSPORT_B);
-  std::vector<unit*> ships;
-  for (int i = 0; i < 50; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), T_FIGHTER));
-  for (int h : {12 * kRows + 3, 14 * kRows + 3, 13 * kRows + 5})
-    ASSERT_EQ(nullptr, space_map.hexes[static_cast<size_t>(h)].ground) << "hex " << h;
-  // A few columns in sight, so that the set holds fewer hexes than the map
-  // holds ships; then the whole map.
-  for (int h = 12 * kRows; h < 14 * kRows; ++h) bitset_set(h + 1, set.data());
-  expect_as_walked_twice("placed");
-  // One step down the column: the same block, still in sight.
-  relocate_unit_layer(mover, mover->hex, mover->hex + 1);
-  std::vector<unit*> on;
-  ASSERT_TRUE(units_on_hex_set(&space_map, set.data(), on));
-  EXPECT_NE(on.end(), std::find(on.begin(), on.end(), mover));
-  expect_as_walked_twice("stepped within its block");
-  // One step out of sight.
-  relocate_unit_layer(mover, mover->hex, mover->hex + 2 * kRows);
-  ASSERT_TRUE(units_on_hex_set(&space_map, set.data(), on));
-  EXPECT_EQ(on.end(), std::find(on.begin(), on.end(), mover));
-  expect_as_walked_twice("stepped out of sight");
-  // A ship bought in sight comes first; one destroyed there goes.
-  new_unit(&space_map, 13 * kRows + 5, T_FIGHTER);
-  expect_as_walked_twice("bought");
-  for (unit* u : walk_set(set)) {
-    destroy(u);
-    break;
-  }
-  expect_as_walked_twice("destroyed");
-  // The same buffer with one hex more in sight, then the whole map; a copy of
-  // the set in another buffer is answered alike.
-  bitset_set(mover->hex + 1, set.data());
-  expect_as_walked_twice("the mover's hex seen");
-  std::fill(set.begin(), set.end(), ~0u);
-  expect_as_walked_twice("the whole map in sight");
-  const std::vector<uint32_t> copy = set;
-  ASSERT_TRUE(units_on_hex_set(&space_map, copy.data(), on));
-  EXPECT_EQ(walk_set(copy), on);
-  EXPECT_EQ(ships.size() + 1u, on.size());
-  // A relinked world is read again.
-  rebuild_occupancy();
-  expect_as_walked_twice("relinked");
-}
-
-// Asked after every few changes, as the computer players ask between their
-// moves: moves in and out of sight, hexes turning in and out of it, deaths,
-// records reused, more changes than are followed one by one, and a map
-// read again. Every answer is the walk's.
-TEST_F(UnitPlaces, ASetAskedBetweenFewChangesIsAnsweredAsWalked) {
-  std::vector<uint32_t> set(static_cast<size_t>((space_map.last_hex + 32) / 32), 0);
-  std::vector<unit*> ships;
-  for (int i = 0; i < 120; ++i) ships.push_back(new_unit(&space_map, free_hex(space_map), i % 4 ? T_FIGHTER : T_TRANSPORT_B));
-  for (int h = 5 * kRows; h < 25 * kRows; ++h) bitset_set(h + 1, set.data());
-  size_t seen_most = 0, seen_least = ships.size();
-  auto expect_as_walked_now = [&](int round) {
-    std::vector<unit*> on;
-    ASSERT_TRUE(units_on_hex_set(&space_map, set.data(), on));
-    ASSERT_EQ(walk_set_of(space_map, set), on) << "round " << round;
-    seen_most = std::max(seen_most, on.size());
-    seen_least = std::min(seen_least, on.size());
-  };
-  expect_as_walked_now(-1);
-  for (int round = 0; round < 300; ++round) {
-    unit* u = ships[static_cast<size_t>((round * 37) % static_cast<int>(ships.size()))];
-    switch (round % 6) {
-      case 0:  // a step within its block or into the next
-        if (u->hex + 1 <= space_map.last_hex && space_map.hexes[static_cast<size_t>(u->hex + 1)].ground == nullptr)
-          relocate_unit_layer(u, u->hex, u->hex + 1);
-        break;
-      case 1:  // across the map, in or out of sight
-        relocate_unit_layer(u, u->hex, free_hex(space_map));
-        break;
-      case 2:  // a few hexes turn out of sight, a few into it
-        for (int k = 0; k < 5; ++k) {
-          const int h = free_hex(space_map);
-          set[static_cast<size_t>(h / 32)] ^= uint32_t{1} << (h % 32);
-        }
-        if (u->hex >= 0) set[static_cast<size_t>(u->hex / 32)] ^= uint32_t{1} << (u->hex % 32);
-        break;
-      case 3:  // destroyed, and its record bought again elsewhere
-        destroy(u);
-        ships[static_cast<size_t>((round * 37) % static_cast<int>(ships.size()))] =
-            new_unit(&space_map, free_hex(space_map), T_FIGHTER);
-        break;
-      case 4:  // many moves at once: more than are followed one by one
-        if (round % 60 == 4)
-          for (int k = 0; k < 400; ++k) {
-            unit* m = ships[static_cast<size_t>(k % static_cast<int>(ships.size()))];
-            relocate_unit_layer(m, m->hex, free_hex(space_map));
-          }
-        break;
-      default:  // nothing changed
-        break;
-    }
-    expect_as_walked_now(round);
-    if (round == 150) {
-      rebuild_occupancy();
-      expect_as_walked_now(round);
-    }
-  }
-  EXPECT_GT(seen_least, 0u);
-  EXPECT_LT(seen_least, seen_most);
+  // Race 0's ships in the left columns, race 1's in the right ones.
+  std::vector<unit*> left, right;
+  for (int col = 0; col < 16; col += 3)
+    for (int row = 1; row < kRows; row += 4) left.push_back(new_unit(&space_map, col * kRows + row, T_FIGHTER));
+  for (int col = 26; col < kColumns; col += 3)
+    for (int row = 2; row < kRows; row += 5) right.push_back(new_unit(&space_map, col * kRows + row, T_TRANSPORT_B));
+  expect_as_walked_nearest("placed");
+  // A few of each side cross to the other's columns, and back.
+  for (size_t i = 0; i < left.size(); i += 7) relocate_unit_layer(left[i], left[i]->hex, 30 * kRows + 1 + static_cast<int>(i % 20));
+  expect_as_walked_nearest("crossed");
+  for (size_t i = 0; i < left.size(); i += 7) relocate_unit_layer(left[i], left[i]->hex, 1 * kRows + static_cast<int>(i % 20));
+  expect_as_walked_nearest("back");
+  // Race 1 loses every ship of a column; a ship of race 0 takes race 1's type.
+  for (size_t i = 0; i < right.size(); ++i)
+    if (right[i]->hex / kRows == 29) destroy(right[i]);
+  left[3]->type = &unit_types[T_TRANSPORT_B];
+  unit_places_retype(left[3]);
+  expect_as_walked_nearest("destroyed and changed type");
 }
 
 // The nearest unit a test takes, as the walk of the list finds it: the first
@@ -367,17 +174,7 @@ TEST_F(UnitPlaces, ASetAskedBetweenFewChangesIsAnsweredAsWalked) {
 TEST_F(UnitPlaces, TheNearestUnitTakenIsTheWalksAfterPlacementsMovesAndDeaths) {
   auto transports = [](const unit* u, const void*) { return u->type->capacity > 0; };
   auto walk_nearest = [&](int hex, int limit) {
-    int best = limit;
-    int32_t result = -1;
-    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map) {
-      if (u->hex < 0 || u->type->capacity <= 0) continue;
-      const int d = the_rules.map_hex_distance(&space_map, hex, u->hex);
-      if (d >= best) continue;
-      best = d;
-      result = u->hex;
-      if (d <= 1) break;
-    }
-    return result;
+    return walk_nearest_of(space_map, hex, limit, [](const unit* u) { return u->type->capacity > 0; });
   };
   auto expect_as_walked_nearest = [&](const char* when) {
     SCOPED_TRACE(when);

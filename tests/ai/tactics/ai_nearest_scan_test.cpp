@@ -62,7 +62,7 @@ class NearestScan : public aitest::BigSpace {
         if (h / space_map.rows >= centre / space_map.rows) right.push_back(h);
       }
     for (const int filter : {-1, 0, 2})
-      for (const int limit : {3, 6})
+      for (const int limit : {2, 3, 6, 7})
         for (const std::vector<int32_t>* told : {static_cast<std::vector<int32_t>*>(nullptr), &all, &right}) {
         ai_nearest_unit_scan scan;
         ai_prepare_nearest_unit_scan_within(scan, &space_map, 0, filter, centre, reach, limit);

@@ -246,7 +246,9 @@ TEST_F(Threats, FarCandidatesAndPlanetsChangeNothing) {
 }
 
 // A hostile ship threatens a hex within the radius, a planet the hexes
-// nearer than the radius, however far the unit's columns lie from them.
+// nearer than the radius, however far the unit's columns lie from them;
+// a planet farther is passed over, whether its column lies near the unit's
+// or beyond.
 TEST_F(Threats, ThreatsAtTheEdgeOfTheirReach) {
   unit* u = armed(0, 3, at(20, 15));
   const int right = at(22, 15), left = at(18, 15);
@@ -267,6 +269,8 @@ TEST_F(Threats, ThreatsAtTheEdgeOfTheirReach) {
       {"an own planet 2 right of it", 24, true, both},
       {"an own planet next to the left hex", 17, true, {right}},
       {"an own planet 2 left of it", 16, true, both},
+      {"an own planet 3 right of it", 25, true, both},
+      {"an own planet 3 left of it", 15, true, both},
   };
   for (const Case& c : cases) {
     place_planet(0, c.planet ? at(c.col, 15) : at(5, 5));
