@@ -321,9 +321,9 @@ bool redraw_changes(draw_context& d) {
     const pane_rect pane = g_basis.place.pane;
     picture_changes(back_buffer, pane, g_basis.picture, &changes);
     parts.insert(parts.end(), changes.begin(), changes.end());
-    for (const pane_rect& wide : parts) {
-      const pane_rect part = wide.within(pane);
-      if (part.empty()) continue;
+    // Neighbouring changes share their cells: each is drawn once.
+    merge_parts(pane, &parts);
+    for (const pane_rect& part : parts) {
       draw_context clipped = d;
       clipped.clip_to(part);
       for (const drawn_cell& r : g_basis.cells)

@@ -14,6 +14,26 @@ pane_rect pane_rect::within(const pane_rect& r) const {
   return out;
 }
 
+void merge_parts(const pane_rect& pane, std::vector<pane_rect>* parts) {
+  size_t kept = 0;  // parts[0, kept) meet no other
+  for (size_t next = 0; next < parts->size(); ++next) {
+    pane_rect r = (*parts)[next].within(pane);
+    if (r.empty()) continue;
+    // A grown rectangle may meet one it missed before: look again.
+    for (size_t i = 0; i < kept;) {
+      if (!(*parts)[i].meets(r)) {
+        ++i;
+        continue;
+      }
+      r.add((*parts)[i]);
+      (*parts)[i] = (*parts)[--kept];
+      i = 0;
+    }
+    (*parts)[kept++] = r;
+  }
+  parts->resize(kept);
+}
+
 uint8_t listed_bits(const tactical_hex& c, bool dark) {
   uint8_t bits = 0;
   if (c.animated && !dark) bits |= LISTED_CYCLE;

@@ -145,6 +145,11 @@ struct drawn_basis {
   uint8_t remap[256] = {};        // the shape remap table tinted cells were drawn with
 };
 
+// The rectangles within the pane, empty ones dropped and each pair that
+// meets replaced by the rectangle around both until no two meet: every pixel
+// of the rectangles given lies in exactly one of those left.
+void merge_parts(const pane_rect& pane, std::vector<pane_rect>* parts);
+
 // The pane's pixels, row by row.
 void take_picture(const bitmap& b, const pane_rect& pane, std::vector<uint8_t>* picture);
 // The part r (within the pane) of the pane's pixels into the kept picture.

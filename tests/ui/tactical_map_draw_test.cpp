@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "media/bitmap.h"
 #include "media/display.h"
 #include "media/media_files.h"
+#include "media/shapes.h"
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
@@ -127,6 +130,15 @@ class SpaceViewRedraw : public SpaceViewDraw {
     v = space_map.view;
     tactical_map_pane_rect(v, &pane.x0, &pane.y0, &pane.x1, &pane.y1);
     game_state.viewing_slot = 0;
+    // Tinted cells show other colours.
+    std::memcpy(kept_remap, shape_remap_table, sizeof kept_remap);
+    uint8_t tints[256];
+    for (int i = 0; i < 256; ++i) tints[i] = static_cast<uint8_t>(i ^ 0x55);
+    set_shape_remap(tints);
+  }
+  void TearDown() override {
+    set_shape_remap(kept_remap);
+    SpaceViewDraw::TearDown();
   }
   std::vector<uint8_t> picture() const {
     std::vector<uint8_t> out;
@@ -165,6 +177,7 @@ class SpaceViewRedraw : public SpaceViewDraw {
   }
   tactical_map* v = nullptr;
   map_draw::pane_rect pane;
+  uint8_t kept_remap[256] = {};
 };
 
 TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
@@ -173,19 +186,43 @@ TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
   ASSERT_GE(units.size(), 2u);
   ASSERT_GE(empty.size(), 6u);
   const int a = units[0], b = units[1], e = empty[0], f = empty[1], g = empty[2], h = empty[3];
+  // A unit with an empty hex beneath it in the pane, and the hexes of the
+  // pane's middle: changes of neighbouring cells.
+  int mover = -1;
+  for (const int hex : units)
+    if (hex != a && hex != b && v->in_view[static_cast<size_t>(hex) + 1] == 'Y' &&
+        v->cells[static_cast<size_t>(hex) + 1].unit_frame == NO_FRAME)
+      mover = hex;
+  ASSERT_GE(mover, 0);
   const auto race_bit = static_cast<uint8_t>(1u << players[0].race);
+  std::vector<int> block;
+  for (int hex = 0; hex <= space_map.last_hex; ++hex) {
+    const tactical_hex& c = v->cells[static_cast<size_t>(hex)];
+    if (v->in_view[static_cast<size_t>(hex)] == 'Y' && std::abs(c.screen_x - v->pane_w / 2) < 2 * v->column_pitch &&
+        std::abs(c.screen_y - v->pane_h / 2) < 2 * v->cell_height)
+      block.push_back(hex);
+  }
+  ASSERT_GE(block.size(), 8u);
   shape_table* grid = tactical_map_grid_table(v);
   ASSERT_NE(nullptr, grid);
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
       {"nothing changed", [] {}},
       {"a unit moves", [&] { tactical_hex_move_unit(v, a, e); }},
       {"it moves back", [&] { tactical_hex_move_unit(v, e, a); }},
+      {"a unit steps to the hex beneath", [&] { tactical_hex_move_unit(v, mover, mover + 1); }},
+      {"and back", [&] { tactical_hex_move_unit(v, mover + 1, mover); }},
       {"a unit is mirrored", [&] { tactical_hex_set_unit_mirror(v, b, tactical_hex_unit_mirrored(v, b) ? 0 : 1); }},
       {"a unit dies", [&] { tactical_hex_clear_unit(v, b); }},
       {"a unit is no longer seen", [&] { tactical_hex_set_units_visible(v, a, 0); }},
       {"and seen again", [&] { tactical_hex_set_units_visible(v, a, 1); }},
       {"sight tints", [&] {
          for (int hex : {e, f, g}) tactical_hex_set_tint(v, hex, 1);
+       }},
+      {"a block of neighbouring hexes explored and tinted", [&] {
+         for (const int hex : block) {
+           space_map.hexes[static_cast<size_t>(hex)].explored |= race_bit;
+           tactical_hex_set_tint(v, hex, 1);
+         }
        }},
       {"a hex turns dark", [&] { space_map.hexes[static_cast<size_t>(f)].explored &= ~race_bit; }},
       {"and light", [&] { space_map.hexes[static_cast<size_t>(f)].explored |= race_bit; }},

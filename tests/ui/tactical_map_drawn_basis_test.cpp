@@ -1,12 +1,16 @@
 // The kept picture of a map pane: taken whole or in part, put back, and the
-// parts where the back buffer differs from it found in bands of rows. The
-// kept cells: which changes of a cell a draw of it reads.
+// parts where the back buffer differs from it found in bands of rows; the
+// parts to draw again merged where they meet. The kept cells: which changes
+// of a cell a draw of it reads.
 #include "ui/tactical_map_drawn_basis.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "media/bitmap.h"
@@ -49,6 +53,73 @@ TEST(DrawnPicture, ChangesAreFoundInBandsOfRowsAsWideAsTheirDifferences) {
   EXPECT_EQ(0, pixels[20 * 40 + 34]);
   EXPECT_EQ(1, pixels[2 * 40 + 10]);
   EXPECT_EQ(1, pixels[6 * 40 + 10]);
+}
+
+std::vector<pane_rect> sorted(std::vector<pane_rect> parts) {
+  std::sort(parts.begin(), parts.end(), [](const pane_rect& a, const pane_rect& b) {
+    return std::tie(a.x0, a.y0, a.x1, a.y1) < std::tie(b.x0, b.y0, b.x1, b.y1);
+  });
+  return parts;
+}
+
+TEST(DrawnParts, PartsThatMeetAreDrawnAsTheRectangleAroundThem) {
+  const pane_rect pane = rect(0, 0, 49, 39);
+  struct merge_case {
+    const char* what;
+    std::vector<pane_rect> parts, merged;
+  };
+  const merge_case cases[] = {
+      {"none", {}, {}},
+      {"apart", {rect(0, 0, 9, 9), rect(20, 0, 29, 9)}, {rect(0, 0, 9, 9), rect(20, 0, 29, 9)}},
+      {"side by side, not overlapping", {rect(0, 0, 9, 9), rect(10, 0, 19, 9)}, {rect(0, 0, 9, 9), rect(10, 0, 19, 9)}},
+      {"overlapping", {rect(0, 0, 9, 9), rect(5, 5, 14, 14)}, {rect(0, 0, 14, 14)}},
+      {"one inside the other", {rect(2, 2, 3, 3), rect(0, 0, 9, 9)}, {rect(0, 0, 9, 9)}},
+      {"the same twice", {rect(4, 4, 8, 8), rect(4, 4, 8, 8)}, {rect(4, 4, 8, 8)}},
+      {"a third joins the first two", {rect(0, 0, 9, 9), rect(30, 12, 39, 20), rect(8, 8, 31, 13)},
+       {rect(0, 0, 39, 20)}},
+      {"the rectangle around two meets one kept before",
+       {rect(0, 20, 4, 24), rect(10, 0, 14, 4), rect(13, 3, 20, 22), rect(18, 21, 30, 30)},
+       {rect(0, 20, 4, 24), rect(10, 0, 30, 30)}},
+      {"outside the pane dropped, across its edge cut",
+       {rect(60, 0, 70, 5), rect(40, 30, 60, 60), rect(-5, -5, -1, 3)},
+       {rect(40, 30, 49, 39)}},
+      {"an empty one dropped", {rect(5, 5, 4, 9), rect(1, 1, 2, 2)}, {rect(1, 1, 2, 2)}},
+  };
+  for (const merge_case& c : cases) {
+    std::vector<pane_rect> parts = c.parts;
+    map_draw::merge_parts(pane, &parts);
+    EXPECT_TRUE(sorted(parts) == sorted(c.merged)) << c.what;
+  }
+  // Random parts: every pixel of the pane that one covered lies in exactly
+  // one merged part, the merged parts meet no other, and each is the
+  // rectangle around the given parts it meets, cut to the pane.
+  std::mt19937 rng(43);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<pane_rect> parts;
+    const int n = static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) {
+      const int x = static_cast<int>(rng() % 60) - 5, y = static_cast<int>(rng() % 50) - 5;
+      parts.push_back(rect(x, y, x + static_cast<int>(rng() % 14), y + static_cast<int>(rng() % 12)));
+    }
+    std::vector<pane_rect> merged = parts;
+    map_draw::merge_parts(pane, &merged);
+    for (size_t i = 0; i < merged.size(); ++i) {
+      pane_rect around;
+      for (const pane_rect& r : parts)
+        if (merged[i].meets(r.within(pane))) around.add(r.within(pane));
+      EXPECT_TRUE(around == merged[i]) << round;
+      for (size_t j = i + 1; j < merged.size(); ++j) EXPECT_FALSE(merged[i].meets(merged[j])) << round;
+    }
+    for (int y = pane.y0; y <= pane.y1; ++y)
+      for (int x = pane.x0; x <= pane.x1; ++x) {
+        const pane_rect px = rect(x, y, x, y);
+        const bool given = std::any_of(parts.begin(), parts.end(), [&](const pane_rect& r) { return r.meets(px); });
+        const auto in = std::count_if(merged.begin(), merged.end(), [&](const pane_rect& r) { return r.meets(px); });
+        if (given) {
+          EXPECT_EQ(1, in) << round << " at " << x << "," << y;
+        }
+      }
+  }
 }
 
 // A cell with every field set to something other than its default.
