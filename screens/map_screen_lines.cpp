@@ -38,7 +38,7 @@
 
 namespace {
 
-map_screen_class* ms() { return dynamic_cast<map_screen_class*>(map_screen); }
+map_screen_class* ms() { return built_map_screen(); }
 // The map screen's widgets may be drawn: it is current and built as the map screen.
 bool drawable() { return map_screen_is_current() && ms() != nullptr; }
 
