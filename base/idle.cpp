@@ -7,10 +7,10 @@
 #include "platform/clock.h"
 
 int32_t in_idle_pump = 0;
+int idle_fast_calls = 0;
 
 namespace {
 idle_services g_services;
-int fast_counter = 0;
 
 bool fast_mode() { return (game_state.option_bits2 & OPT2_FAST_MODE) != 0; }
 }  // namespace
@@ -29,14 +29,7 @@ void wait_ms(int ms, int pump, int animate) {
 
 void delay_ms(int ms) { wait_ms(ms, 1, 1); }
 
-void idle_tick() { idle_pump(1); }
-
-int idle_pump(int animate) {
-  if (in_idle_pump) return 0;
-  if (fast_mode()) {
-    if (++fast_counter < 100) return 0;
-    fast_counter = 0;
-  }
+int idle_pass(int animate) {
   in_idle_pump = 1;
   if (g_services.poll_event) g_services.poll_event();
   const bool cursor_only = g_services.cursor_dirty && g_services.cursor_dirty() != 0;
@@ -56,7 +49,7 @@ void idle_pump_clear_guard() { in_idle_pump = 0; }
 
 void reset_idle_pump() {
   in_idle_pump = 0;
-  fast_counter = 0;
+  idle_fast_calls = 0;
 }
 
 void refresh_screen() {

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/game_state.h"
+
 struct idle_services {
   // Polls one input event and dispatches it.
   int (*poll_event)() = nullptr;
@@ -28,14 +30,30 @@ const idle_services& registered_idle_services();
 // 3855), pumping when pump is non-zero. Returns at once in fast mode.
 void wait_ms(int ms, int pump, int animate);
 void delay_ms(int ms);
-// idle_pump(1); called inside long computer-player loops.
-void idle_tick();
 // One pass of input, video, music and map animation. 1 when the whole screen
-// was refreshed, else 0. Nested calls do nothing.
-int idle_pump(int animate);
+// was refreshed, else 0. Nested calls do nothing; in fast mode only every
+// hundredth call passes, the others return in line.
+inline int idle_pump(int animate);
+// idle_pump(1); called inside long computer-player loops.
+inline void idle_tick();
 // Set while the idle pump runs its pass (its re-entry guard): widget callbacks
 // and hot keys then ignore the input it polls.
 extern int32_t in_idle_pump;
+// The calls fast mode has passed over since its last pass.
+extern int idle_fast_calls;
+// A pass of the pump once the guard and fast mode let it run.
+int idle_pass(int animate);
+
+inline int idle_pump(int animate) {
+  if (in_idle_pump) return 0;
+  if (game_state.option_bits2 & OPT2_FAST_MODE) {
+    if (++idle_fast_calls < 100) return 0;
+    idle_fast_calls = 0;
+  }
+  return idle_pass(animate);
+}
+inline void idle_tick() { idle_pump(1); }
+
 // The idle pump's re-entry guard; the main loop clears it after the abandon-
 // game exception left a pass.
 void idle_pump_clear_guard();

@@ -87,7 +87,7 @@ void change_hands(unit* u, int race, int first_check) {
   players[slot].units = u;
   u->owner = slot;
   u->type = nt;
-  note_owner_list_change(slot);
+  note_unit_joined_list(u, slot);
   unit_places_retype(u);
   note_cargo_badge_change();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -167,6 +168,10 @@ struct path_walk {
   int last_valid, valid_fuel = 0;  // the last hex a space move may stop on
   int final_hex = -1, final_fuel = 0;
   bool no_undo = false;
+  // The hex of the walk's last sight, and whether the space view took tints
+  // then: the sight there is marked unless the view has taken tints since.
+  int spotted_at = -1;
+  bool spotted_tints = false;
 };
 
 void end_at_last_valid(path_walk& w) {
@@ -247,6 +252,8 @@ bool walk_step(path_walk& w, int h) {
   w.at = h;
   w.at_visible = hex_visible;
   unit_spot(u, 1, 1, 0, 0);
+  w.spotted_at = h;
+  w.spotted_tints = tactical_map_takes_tints(space_map.view);
   redraw_shown_map();
   if (next_to_foreign(w.air, move_map[h])) {
     w.final_hex = w.space ? w.last_valid : h;
@@ -364,7 +371,12 @@ int move_selected_unit(int target, int step_delay_ms, int keep_in_view) {
   if (is_artillery(u)) tactical_hex_set_icons(view, final_hex, 0, u->damaged_steps > 0 ? 1 : 0);
   compute_move_range(u, 0);
   game_state.selected_unit = u;
-  unit_spot(u, 1, 1, 0, 0);
+  // The sight of the final hex, unless the last step marked it there already
+  // and nothing since has taken a hex out of sight or a tint away.
+  if (final_hex != w.spotted_at || (!w.spotted_tints && tactical_map_takes_tints(space_map.view)))
+    unit_spot(u, 1, 1, 0, 0);
+  else
+    KV_VERIFY_CACHE(unit_sight_marked(u, 1), "the sight of a move's last step");
 
   int result = 1;
   set_record(u, start, charged.points, charged.fuel, charged.moved_before);

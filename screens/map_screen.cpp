@@ -34,7 +34,7 @@
 
 namespace {
 
-map_screen_class* ms() { return dynamic_cast<map_screen_class*>(map_screen); }
+map_screen_class* ms() { return built_map_screen(); }
 
 bool strategic() { return (game_state.option_bits & OPT_STRATEGIC_MAP) != 0; }
 bool ai_turn() { return (game_state.option_bits & OPT_AI_TURN) != 0; }

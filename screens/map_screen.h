@@ -5,10 +5,12 @@
 // clicks; command buttons arm on press and run on the next release.
 #pragma once
 #include <cstdint>
+#include <typeinfo>
 
 #include "ui/map_screen_services.h"
 #include "screens/screen_kinds.h"
 #include "ui/screen.h"
+#include "world/map_screens.h"
 
 struct widget;
 
@@ -34,7 +36,7 @@ enum map_screen_widget : int {
 constexpr int kMapScreenCapacity = 41;
 constexpr const char* kMapScreenShapes = "shapes\\tacscr.shp";
 
-class map_screen_class : public self_routed_screen {
+class map_screen_class final : public self_routed_screen {
  public:
   void screen_build() override;
   void screen_show() override;
@@ -52,6 +54,14 @@ class map_screen_class : public self_routed_screen {
   widget* armed_face = nullptr;
   void (*armed_action)(widget* face) = nullptr;
 };
+
+// The map screen object when it was built as the map screen, else null (no
+// screen yet, or another kind of screen standing in for it). The class has no
+// subclass, so its type is compared without a cast's walk of the hierarchy.
+inline map_screen_class* built_map_screen() {
+  if (map_screen == nullptr || typeid(*map_screen) != typeid(map_screen_class)) return nullptr;
+  return static_cast<map_screen_class*>(map_screen);
+}
 
 // 1 while the map screen is the current screen.
 bool map_screen_is_current();

@@ -38,7 +38,7 @@
 
 namespace {
 
-map_screen_class* ms() { return dynamic_cast<map_screen_class*>(map_screen); }
+map_screen_class* ms() { return built_map_screen(); }
 // The map screen's widgets may be drawn: it is current and built as the map screen.
 bool drawable() { return map_screen_is_current() && ms() != nullptr; }
 
@@ -98,8 +98,8 @@ void show_rp_line(int slot, int refresh) {
 void map_screen_ai_ticker() {
   if (!drawable()) return;
   map_screen_class* s = ms();
-  const uint32_t now = now_ms();
-  if (now - s->ticker_time < 500) return;
+  uint32_t now = 0;
+  if (!platform::ms_passed_since(s->ticker_time, 500, &now)) return;
   s->ticker_time = now;
   if (s->ticker_step == 0) s->ticker_dots[0] = '\0';
   ++s->ticker_step;

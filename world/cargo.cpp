@@ -454,7 +454,7 @@ int change_unit_owner(unit* u, int race) {
   new_owner->units = u;
   u->owner = slot;
   u->type = nt;
-  note_owner_list_change(slot);
+  note_unit_joined_list(u, slot);
   unit_places_retype(u);
   note_cargo_badge_change();
   return 1;

@@ -31,53 +31,6 @@ int side_race(const map_record* map) {
 
 int unit_race(const unit* u) { return u && u->type ? u->type->race : -1; }
 
-// The races of the units on a map's list (race_mask_bit's bits), as the walk
-// within the list guard finds them.
-uint32_t listed_races(const map_record* map) {
-  uint32_t races = 0;
-  int guard = 0;
-  for (const unit* u = map->units; u && ++guard < kListGuard; u = u->next_on_map) races |= race_mask_bit(unit_race(u));
-  return races;
-}
-
-// Those races kept for each map the place index keeps: they change only with
-// a unit entering or leaving the list or changing type, which the index
-// counts for the map.
-struct kept_races {
-  const unit* head = nullptr;
-  uint64_t changes = 0;
-  uint32_t races = 0;
-  bool known = false;
-};
-kept_races g_kept_races[MAX_PLANETS + 1];
-
-kept_races* kept_races_of(const map_record* map) {
-  if (map == &space_map) return &g_kept_races[0];
-  if (map >= planet_maps && map < planet_maps + MAX_PLANETS) return &g_kept_races[1 + (map - planet_maps)];
-  return nullptr;
-}
-
-// Whether a unit of the race stands on the map's list.
-bool race_listed(int race, const map_record* map) {
-  kept_races* kept = kept_races_of(map);
-  if (kept == nullptr || race < 0 || race >= 31 || map->rows <= 0 || map->columns <= 0) {
-    int guard = 0;
-    for (const unit* u = map->units; u && ++guard < kListGuard; u = u->next_on_map)
-      if (unit_race(u) == race) return true;
-    return false;
-  }
-  const uint64_t changes = unit_places_changes_on(map);
-  if (!kept->known || kept->head != map->units || kept->changes != changes) {
-    kept->races = listed_races(map);
-    kept->head = map->units;
-    kept->changes = changes;
-    kept->known = true;
-  } else {
-    KV_VERIFY_CACHE(kept->races == listed_races(map), "the races on a map's list");
-  }
-  return (kept->races & race_mask_bit(race)) != 0;
-}
-
 // Adds a race to the one or two found so far; false for a third race.
 bool note_race(int race, int* a, int* b) {
   if (race == *a || race == *b) return true;
@@ -91,6 +44,77 @@ bool note_race(int race, int* a, int* b) {
   }
   return false;
 }
+
+// The races of the units on a map's list: race_mask_bit's bits, as the walk
+// within the list guard finds them, and the first two in the list's order,
+// as note_race takes them (many: a third race, or a list past the guard).
+struct listed_race_set {
+  uint32_t races = 0;
+  int first = -1, second = -1;
+  bool many = false;
+  bool operator==(const listed_race_set&) const = default;
+};
+
+listed_race_set listed_races(const map_record* map) {
+  listed_race_set r;
+  int guard = 0;
+  for (const unit* u = map->units; u; u = u->next_on_map) {
+    if (++guard >= kListGuard) {
+      r.many = true;
+      break;
+    }
+    const int race = unit_race(u);
+    r.races |= race_mask_bit(race);
+    if (!note_race(race, &r.first, &r.second)) r.many = true;
+  }
+  return r;
+}
+
+// Those races kept for each map the place index keeps: they change only with
+// a unit entering or leaving the list or changing type, which the index
+// counts for the map.
+struct kept_races {
+  const unit* head = nullptr;
+  uint64_t changes = 0;
+  listed_race_set races;
+  bool known = false;
+};
+kept_races g_kept_races[MAX_PLANETS + 1];
+
+kept_races* kept_races_of(const map_record* map) {
+  if (map == &space_map) return &g_kept_races[0];
+  if (map >= planet_maps && map < planet_maps + MAX_PLANETS) return &g_kept_races[1 + (map - planet_maps)];
+  return nullptr;
+}
+
+// The kept races of the map's list, or null where none are kept.
+const listed_race_set* kept_listed_races(const map_record* map) {
+  kept_races* kept = kept_races_of(map);
+  if (kept == nullptr || map->rows <= 0 || map->columns <= 0) return nullptr;
+  const uint64_t changes = unit_places_changes_on(map);
+  if (!kept->known || kept->head != map->units || kept->changes != changes) {
+    kept->races = listed_races(map);
+    kept->head = map->units;
+    kept->changes = changes;
+    kept->known = true;
+  } else {
+    KV_VERIFY_CACHE(kept->races == listed_races(map), "the races on a map's list");
+  }
+  return &kept->races;
+}
+
+// Whether a unit of the race stands on the map's list.
+bool race_listed(int race, const map_record* map) {
+  const listed_race_set* kept = race >= 0 && race < 31 ? kept_listed_races(map) : nullptr;
+  if (kept == nullptr) {
+    int guard = 0;
+    for (const unit* u = map->units; u && ++guard < kListGuard; u = u->next_on_map)
+      if (unit_race(u) == race) return true;
+    return false;
+  }
+  return (kept->races & race_mask_bit(race)) != 0;
+}
+
 
 void collect_races(const map_record* planet, int* a, int* b, bool units, bool installations, int unit_code,
                    int city_code) {
@@ -255,9 +279,15 @@ void game_rules::races_on_planet(const map_record* planet, int* race_a, int* rac
   KV_CHECK(planet && !planet->is_space(), 4134);
   int ra = -1, rb = -1;
   int guard = 0;
-  for (const unit* u = planet->units; u; u = u->next_on_map) {
-    KV_CHECK(++guard < kListGuard, 3237);
-    KV_CHECK(note_race(unit_race(u), &ra, &rb), 3237);
+  const listed_race_set* kept = kept_listed_races(planet);
+  if (kept != nullptr && !kept->many) {
+    ra = kept->first;
+    rb = kept->second;
+  } else {
+    for (const unit* u = planet->units; u; u = u->next_on_map) {
+      KV_CHECK(++guard < kListGuard, 3237);
+      KV_CHECK(note_race(unit_race(u), &ra, &rb), 3237);
+    }
   }
   guard = 0;
   for (const city* c = planet->cities; c; c = c->next_on_map) {

@@ -252,11 +252,54 @@ const std::vector<const unit*>& recons_of(int slot) {
 // second step across columns keeps the row), and the radius walk stays
 // within the same limits: a Recon farther off by either spots nothing
 // there.
-bool beyond_box(const unit* recon, int rows, int col, int row) {
+[[maybe_unused]] bool beyond_box(const unit* recon, int rows, int col, int row) {
   const int radius = recon->type->spotting;
   if (radius < 0 || radius > 24) return false;  // left to the full test, which refuses it
   const int c = recon->hex / rows, r = recon->hex % rows;
   return c - col > radius || col - c > radius || r - row > radius || row - r > radius;
+}
+
+// Where the viewer's spotting Recons stood, by column and row, with their
+// types, kept while its roster is the same and nothing moved on the space
+// map: a Recon whose box holds the ship's hex is then asked again in full
+// (whether it lives and spots, and its range); one whose box does not spots
+// nothing there, as beyond_box tells.
+struct recon_box {
+  int col, row;
+  const unit_type* type;
+  const unit* u;
+};
+struct recon_boxes {
+  bool made = false;
+  uint64_t list_changes = 0, places_changes = 0;
+  const unit* head = nullptr;
+  int rows = 0;
+  std::vector<recon_box> boxes;
+};
+recon_boxes g_boxes[MAX_PLAYERS];
+
+const std::vector<recon_box>& recon_boxes_of(int slot, int rows) {
+  recon_boxes& b = g_boxes[slot];
+  const std::vector<const unit*>& recons = recons_of(slot);
+  const uint64_t list_changes = owner_list_changes(slot), places_changes = unit_places_changes_on(&space_map);
+  if (!b.made || b.list_changes != list_changes || b.places_changes != places_changes ||
+      b.head != players[slot].units || b.rows != rows) {
+    b.boxes.clear();
+    for (const unit* r : recons)
+      if (r->live() && spotting_recon(r)) b.boxes.push_back({r->hex / rows, r->hex % rows, r->type, r});
+    b.made = true;
+    b.list_changes = list_changes;
+    b.places_changes = places_changes;
+    b.head = players[slot].units;
+    b.rows = rows;
+  }
+  return b.boxes;
+}
+
+bool outside(const recon_box& b, int col, int row) {
+  const int radius = b.type->spotting;
+  if (radius < 0 || radius > 24) return false;  // left to the full test, which refuses it
+  return b.col - col > radius || col - b.col > radius || b.row - row > radius || row - b.row > radius;
 }
 
 }  // namespace
@@ -271,12 +314,23 @@ int game_rules::spotted_by_recon(const unit* ship) {
   const bool on_map = rows > 0 && hex_on_map(&space_map, ship->hex);
   const int col = on_map ? ship->hex / rows : 0, row = on_map ? ship->hex % rows : 0;
   int spotted = 0;
-  for (const unit* r : recons_of(s)) {
-    if (!r->live() || !spotting_recon(r)) continue;
-    if (on_map && beyond_box(r, rows, col, row)) continue;
-    if (in_spotting_range(r, ship->hex)) {
-      spotted = 1;
-      break;
+  if (on_map) {
+    for (const recon_box& b : recon_boxes_of(s, rows)) {
+      if (outside(b, col, row)) continue;
+      const unit* r = b.u;
+      KV_VERIFY_CACHE(!(r->live() && spotting_recon(r)) || !beyond_box(r, rows, col, row),
+                      "where a kept Recon box stands");
+      if (r->live() && spotting_recon(r) && in_spotting_range(r, ship->hex)) {
+        spotted = 1;
+        break;
+      }
+    }
+  } else {
+    for (const unit* r : recons_of(s)) {
+      if (r->live() && spotting_recon(r) && in_spotting_range(r, ship->hex)) {
+        spotted = 1;
+        break;
+      }
     }
   }
 #ifdef KV_VERIFY_CACHES

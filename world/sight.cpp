@@ -271,6 +271,19 @@ void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
   });
 }
 
+int unit_sight_marked(const unit* u, int tint) {
+  if (is_ground_unit(u)) return 1;
+  if (space_map.in_sight == nullptr) return 0;
+  const tactical_map* view = space_map.view;
+  const bool tinted = tint != 0 && tactical_map_takes_tints(view);
+  bool marked = true;
+  spot_from_ship(u, [&](int hex) {
+    if (bitset_test(hex + 1, space_map.in_sight) == 0) marked = false;
+    if (tinted && !view->cells[static_cast<size_t>(hex)].tint) marked = false;
+  });
+  return marked ? 1 : 0;
+}
+
 void race_spot_all(int slot) {
   sight_sets_reset();
   if (!valid_slot(slot)) return;

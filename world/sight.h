@@ -24,6 +24,10 @@ void planet_spot(map_record* planet, int tint, int track_new, int reveal, int ra
 // Marks the unit's hex and the hexes within its spotting radius, for the
 // race of its type; nothing for a ground unit.
 void unit_spot(unit* u, int tint, int track_new, int reveal, int explore);
+// 1 when a move step's unit_spot (tint, track_new, no reveal or explore)
+// would change nothing: a ground unit, or every hex of the ship's sight in
+// sight and, where the space view takes tints and tint is asked, tinted.
+int unit_sight_marked(const unit* u, int tint);
 // Rebuilds the in-sight set for the race of a player slot: its space units
 // that stand on a hex and its planets.
 void race_spot_all(int slot);

@@ -64,6 +64,12 @@ void note_owner_list_change(int slot) {
     return;
   }
   for (uint64_t& n : g_owner_list_changes) ++n;
+  ++g_weak_marks;  // the lists linked anew may hold any marks
+}
+
+void note_unit_joined_list(const unit* u, int slot) {
+  note_owner_list_change(slot);
+  if (u->has(UNIT_WEAK)) ++g_weak_marks;
 }
 
 uint64_t unit_weak_marks() { return g_weak_marks; }

@@ -111,12 +111,17 @@ uint64_t owner_list_changes(int slot);
 uint64_t owner_lists_changes();
 // Tells of such a change of the slot's list; an invalid slot: of every list.
 void note_owner_list_change(int slot);
-// Counts the weak marks set (UNIT_WEAK turned on outside a new unit or a
-// restored game, which change their lists' counts): a list found with no
-// weak unit holds none while this count and the list's count stay.
+// Counts the ways a list may come to hold a weak unit (UNIT_WEAK): a mark
+// set, a marked unit joining another player's list, every list linked anew
+// (a restored game, a reset, a relink). A new unit is never marked and a unit
+// leaving a list takes its mark with it, so a list found with no weak unit
+// holds none while this count stays.
 uint64_t unit_weak_marks();
 // Marks the unit weak and counts the mark.
 void mark_unit_weak(unit* u);
+// The unit has joined the slot's list from another player's: tells of the
+// list's change, and counts its weak mark if it carries one.
+void note_unit_joined_list(const unit* u, int slot);
 // Counts the changes of the steps (strength, lost or damaged steps) of each
 // player's units: a sum over a list's units kept while both this count and
 // the list's count stay holds.

@@ -166,17 +166,12 @@ void ai_fall_back_from_hex(map_record* map, int hex, int race) {
 
 namespace {
 
-// A player's list that a hunt left without a weak unit: it has none while
-// neither its count of changes nor the count of weak marks has moved.
-struct unmarked_list {
-  uint64_t list_changes = UINT64_MAX, weak_marks = UINT64_MAX;
-  bool operator==(const unmarked_list&) const = default;
-};
-unmarked_list g_unmarked[MAX_PLAYERS];
+// The count of ways to a weak unit at which a hunt left each player's list
+// without one: the list holds none while the count stays.
+constexpr uint64_t kNotKept = UINT64_MAX;
+uint64_t g_unmarked[MAX_PLAYERS] = {kNotKept, kNotKept, kNotKept, kNotKept, kNotKept, kNotKept, kNotKept, kNotKept};
 
-unmarked_list unmarked_now(int slot) { return {owner_list_changes(slot), unit_weak_marks()}; }
-
-bool no_weak_unit(const unit* u) {
+[[maybe_unused]] bool no_weak_unit(const unit* u) {
   for (; u != nullptr; u = u->next_of_owner)
     if (u->has(UNIT_WEAK)) return false;
   return true;
@@ -188,7 +183,7 @@ void ai_hunt_weak_units(int race) {
   for (int s = 0; s < num_players && s < MAX_PLAYERS; ++s) {
     const int r = players[s].race;
     if (r == race || !valid_race(r) || !the_rules.are_hostile(r, race)) continue;
-    if (g_unmarked[s] == unmarked_now(s)) {
+    if (g_unmarked[s] == unit_weak_marks()) {
       KV_VERIFY_CACHE(no_weak_unit(players[s].units), "the lists without weak units");
       continue;
     }
@@ -219,6 +214,6 @@ void ai_hunt_weak_units(int race) {
         weak->set(UNIT_WEAK, false);
       }
     }
-    g_unmarked[s] = marks_left ? unmarked_list{} : unmarked_now(s);
+    g_unmarked[s] = marks_left ? kNotKept : unit_weak_marks();
   }
 }

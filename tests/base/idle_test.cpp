@@ -49,6 +49,31 @@ TEST(Idle, FastModeSkipsWaitsAndPumpsEveryHundredthCall) {
   EXPECT_EQ(1, passes.count());
 }
 
+TEST(Idle, TicksAndPumpsShareTheFastModeCountAndNestedCallsCountNone) {
+  FastMode fast;
+  kvtest::IdlePassCounter passes;
+  // Ticks and pumps count together: every hundredth call passes, whichever.
+  for (int i = 0; i < 50; ++i) idle_tick();
+  for (int i = 0; i < 49; ++i) idle_pump(1);
+  EXPECT_EQ(0, passes.count());
+  idle_tick();
+  EXPECT_EQ(1, passes.count());
+  // A call made while a pass runs neither passes nor counts.
+  in_idle_pump = 1;
+  for (int i = 0; i < 250; ++i) idle_tick();
+  EXPECT_EQ(0, idle_pump(1));
+  in_idle_pump = 0;
+  EXPECT_EQ(1, passes.count());
+  for (int i = 0; i < 99; ++i) idle_tick();
+  EXPECT_EQ(1, passes.count());
+  idle_tick();
+  EXPECT_EQ(2, passes.count());
+  // Out of fast mode every call is a pass.
+  game_state.option_bits2 &= ~OPT2_FAST_MODE;
+  for (int i = 0; i < 3; ++i) idle_tick();
+  EXPECT_EQ(5, passes.count());
+}
+
 TEST(Idle, WaitZeroRunsOnePassUntilTheClockMoves) {
   FakeClock clock;
   reset_idle_pump();

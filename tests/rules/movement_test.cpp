@@ -122,6 +122,61 @@ TEST_F(Movement, AHiddenShipStopsTheMove) {
   }
 }
 
+// A move's sight covers the hexes within its spotting of every hex it stood
+// on and of its final hex, each listed once as newly seen and tinted, whether
+// it ends where its last step took it or on a stop behind it.
+TEST_F(Movement, AMoveSeesFromEveryHexItStoodOnAndFromItsFinalHex) {
+  struct Case {
+    const char* name;
+    int target;
+    int own_ship, hidden_ship, installation;  // -1: none
+    std::vector<int> stood_on;
+    int final_hex;
+    bool undoable;  // else its sight is applied at once: nothing stays listed
+  };
+  const Case cases[] = {
+      {"ends where the last step took it", 55, -1, -1, -1, {53, 54, 55}, 55, true},
+      {"back on the last valid stop", 56, 55, 65, -1, {53, 54, 55}, 54, true},
+      {"stopped before an unseen installation", 56, -1, -1, 55, {53, 54}, 54, false},
+  };
+  types_[T_DOCK].race = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    corridor();
+    types_[T_FIGHTER].spotting = 1;
+    unit* u = ship(52);
+    unit* own = c.own_ship >= 0 ? ship(c.own_ship) : nullptr;
+    unit* hidden = c.hidden_ship >= 0 ? ship(c.hidden_ship, T_TRANSPORT_B) : nullptr;
+    unit* dock = c.installation >= 0 ? ship(c.installation, T_DOCK) : nullptr;
+    sight_sets_reset();
+    for (int h : {41, 42, 43}) mark_hex_seen(h, 0, 0, 0, 0, 0);
+    const std::vector<uint32_t> before = sight();
+    const bool tints = tactical_map_takes_tints(space_map.view);
+    EXPECT_TRUE(tints);
+    for (int h = 0; h <= space_map.last_hex; ++h) tactical_hex_set_tint(space_map.view, h, 0);
+    select(u);
+    EXPECT_EQ(c.undoable ? 1 : 0, move_selected_unit(c.target, 10, 0));
+    expect_stands(u, space_map, c.final_hex);
+    std::vector<int> from = c.stood_on;
+    from.push_back(c.final_hex);
+    int added = 0;
+    for (int h = 0; h <= space_map.last_hex; ++h) {
+      bool near = false;
+      for (int f : from) near = near || the_rules.map_hex_distance(&space_map, h, f) <= 1;
+      const bool was = bitset_test(h + 1, before.data()) != 0;
+      EXPECT_EQ(was || near, seen(h)) << h;
+      if (near && !was) ++added;
+      if (tints) {
+        EXPECT_EQ(near, cell(space_map, h).tint) << h;
+      }
+    }
+    EXPECT_EQ(c.undoable ? added : 0, newly_seen_count());
+    EXPECT_EQ(1, unit_sight_marked(u, 1));
+    update_side_sight();
+    take_off({u, own, hidden, dock});
+  }
+}
+
 TEST_F(Movement, AnUnseenInstallationStopsTheMoveBeforeIt) {
   corridor();
   types_[T_DOCK].race = 1;

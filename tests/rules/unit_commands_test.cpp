@@ -11,6 +11,7 @@
 
 #include "rules/unit_destruction.h"
 #include "tests/rules/command_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/seams/screen_seams.h"
 #include "ui/event_pump.h"
 #include "world/views.h"
@@ -232,10 +233,14 @@ TEST_F(UnitCommands, SelectUnitAnswersZeroWithoutAMapOrAHex) {
 // Another map's unit becomes current: the current map follows it, the view
 // shown stays and nothing is centred.
 TEST_F(UnitCommands, FocusingAUnitOnAnotherMap) {
+  kvtest::TestClock clock;
+  clock.set(4560);
   unit* u = place(planet(), 45, T_INFANTRY);
   const tactical_scroll space_scroll = space_map.view->scroll;
   const tactical_scroll planet_scroll = planet().view->scroll;
   EXPECT_EQ(1, focus_unit(&unit_selection, u));
+  EXPECT_EQ(u, unit_selection.selected);
+  EXPECT_EQ(4560u, unit_selection.time_ms);  // the unit and when it was made current
   EXPECT_EQ(&planet(), current_map);
   EXPECT_EQ(planet().hexes.data(), current_hexes);
   EXPECT_EQ(space_map.view, current_view);

@@ -34,6 +34,7 @@
 #include "screens/unit_info_screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/e2e_steps.h"
+#include "tests/support/empty_screen.h"
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
@@ -330,6 +331,24 @@ TEST_F(MapScreen, TheTooltipShowsAiRunningForAComputerSideAndSpaceForUnexploredH
   show_hex_tooltip(-1, -1, 0, 0, 0);
   EXPECT_EQ("", status());
   game_state.option_bits &= ~OPT_PLANET_TERRAIN_VIEW;
+}
+
+TEST_F(MapScreen, OnlyTheBuiltMapScreenTakesTheLinesAnotherScreenInItsPlaceTakesNone) {
+  EXPECT_EQ(s, built_map_screen());
+  set_status_line("shown", 0);
+  EXPECT_EQ("shown", status());
+  empty_screen stand_in;
+  screen* const built = map_screen;
+  map_screen = &stand_in;
+  current_screen = &stand_in;
+  EXPECT_EQ(nullptr, built_map_screen());
+  set_status_line("not shown", 0);
+  map_screen_ai_ticker();
+  map_screen = nullptr;
+  EXPECT_EQ(nullptr, built_map_screen());
+  map_screen = built;
+  current_screen = built;
+  EXPECT_EQ("shown", status());
 }
 
 TEST_F(MapScreen, TheAiTickerGrowsToEightDotsOneStepPer500Ms) {

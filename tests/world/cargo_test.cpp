@@ -298,6 +298,27 @@ TEST_F(Cities, TransferAfterTheDefendersAreGone) {
   EXPECT_EQ(0, planet().cities->owner);
 }
 
+// A list may come to hold a weak unit only by a mark, a marked unit joining
+// it, or the lists linked anew: the hunt for weak units keeps a list found
+// without one while the count of those stays.
+TEST_F(Cities, AWeakUnitJoiningAListCountsAsAWeakMark) {
+  unit* mine = new_unit(&planet(), 62, T_MINE_B);
+  unit* tech = new_unit(&planet(), 70, T_TECH_B);
+  const uint64_t before = unit_weak_marks();
+  EXPECT_EQ(1, change_unit_owner(mine, 0));
+  EXPECT_EQ(before, unit_weak_marks()) << "an unmarked unit changed owner";
+  mark_unit_weak(tech);
+  EXPECT_EQ(before + 1, unit_weak_marks());
+  EXPECT_EQ(1, change_unit_owner(tech, 0));
+  EXPECT_EQ(before + 2, unit_weak_marks()) << "a marked unit joined race 0's list";
+  EXPECT_TRUE(tech->has(UNIT_WEAK));
+  EXPECT_EQ(tech, players[0].units);
+  new_unit(&planet(), 64, T_INFANTRY_B);
+  EXPECT_EQ(before + 2, unit_weak_marks()) << "a new unit is never marked";
+  note_owner_list_change(-1);
+  EXPECT_EQ(before + 3, unit_weak_marks()) << "every list linked anew";
+}
+
 TEST_F(Cities, InvaderRaceAndOwnerChange) {
   planet().owner = 0;
   named_city(44, 0, "A");

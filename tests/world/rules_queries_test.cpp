@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "base/game_text.h"
 #include "base/random.h"
 #include "rules/movement.h"
@@ -94,7 +98,8 @@ TEST_F(Queries, RacesOnPlanetAndBattles) {
 // Whether a race has a unit or a city on a map, asked of each map for every
 // race after each change, is what a walk of the map's lists finds: the races
 // kept for a map's unit list follow placements, moves, deaths, a reused
-// record at the list's head, a captured installation and a changed type.
+// record at the list's head, a captured installation and a changed type. The
+// two races on each planet come in the order the walk meets them.
 TEST_F(Queries, RaceOnMapFollowsEveryChangeOfTheLists) {
   auto walked = [](int race, const map_record& m) {
     for (const unit* u = m.units; u != nullptr; u = u->next_on_map)
@@ -109,12 +114,29 @@ TEST_F(Queries, RaceOnMapFollowsEveryChangeOfTheLists) {
     release_unit_record(u);
   };
   map_record* maps[] = {&space_map, &planet_maps[0], &planet_maps[1]};
+  auto walked_pair = [](const map_record& m) {
+    std::vector<int> met;
+    auto meet = [&met](int race) {
+      if (std::find(met.begin(), met.end(), race) == met.end()) met.push_back(race);
+    };
+    for (const unit* u = m.units; u != nullptr; u = u->next_on_map) meet(u->type->race);
+    for (const city* c = m.cities; c != nullptr; c = c->next_on_map) meet(c->owner);
+    met.resize(2, -1);
+    return std::pair{met[0], met[1]};
+  };
   auto expect_as_walked = [&](const char* when) {
-    for (const map_record* m : maps)
+    for (const map_record* m : maps) {
       for (int race = -1; race <= 7; ++race) {
         EXPECT_EQ(walked(race, *m), the_rules.race_on_map(race, m)) << when << ": " << m->name << " race " << race;
         EXPECT_EQ(walked(race, *m), the_rules.race_on_map(race, m)) << when << " (asked again)";
       }
+      if (m == &space_map) continue;
+      for (int ask = 0; ask < 2; ++ask) {
+        int a = -2, b = -2;
+        the_rules.races_on_planet(m, &a, &b);
+        EXPECT_EQ(walked_pair(*m), std::pair(a, b)) << when << ": " << m->name;
+      }
+    }
   };
   expect_as_walked("nothing placed");
   unit* infantry = at(33, T_INFANTRY);
@@ -126,6 +148,9 @@ TEST_F(Queries, RaceOnMapFollowsEveryChangeOfTheLists) {
   unit* raider = at(51, T_INFANTRY_B);
   relocate_unit_layer(raider, 51, 52);
   expect_as_walked("a unit of race 1 moved");
+  int first = -2, second = -2;
+  the_rules.races_on_planet(&planet(), &first, &second);
+  EXPECT_EQ(std::pair(1, 0), std::pair(first, second)) << "the newest unit first in the list";
   destroy(infantry);
   expect_as_walked("the unit of race 0 died");
   EXPECT_EQ(0, the_rules.race_on_map(0, &planet()));

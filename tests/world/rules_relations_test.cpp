@@ -418,6 +418,17 @@ TEST_F(RulesRelations, TheKeptReconRosterSpotsEveryHexAsTheWalkDoes) {
   EXPECT_EQ(0, the_rules.spotted_by_recon(sub));
   relocate_unit_layer(recons[1], recons[1]->hex, 65);
   EXPECT_EQ(1, the_rules.spotted_by_recon(sub));
+  // Where the Recons stood is kept between questions while nothing moves:
+  // each step away and back, and a step of the ship asked about, shows.
+  const std::pair<unit*, int> steps[] = {{recons[1], 85}, {recons[1], 65}, {sub, 67}, {sub, 66}, {recons[1], 75}};
+  std::vector<int> seen;
+  for (const auto& [who, to] : steps) {
+    relocate_unit_layer(who, who->hex, to);
+    seen.push_back(the_rules.spotted_by_recon(sub));
+    EXPECT_EQ(seen.back(), the_rules.spotted_by_recon(sub)) << to;
+    EXPECT_EQ(walked_spotting(0, sub), seen.back()) << to;
+  }
+  EXPECT_EQ((std::vector<int>{0, 1, 0, 1}), std::vector<int>(seen.begin(), seen.begin() + 4));
 }
 
 TEST_F(RulesRelations, HexOwnerOnPlanets) {
