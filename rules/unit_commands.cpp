@@ -7,6 +7,7 @@
 #include "base/game_state.h"
 #include "base/idle.h"
 #include "base/memory.h"
+#include "platform/clock.h"
 #include "rules/attack_display.h"
 #include "rules/deployment.h"
 #include "rules/hex_info.h"
@@ -162,6 +163,7 @@ int focus_unit(unit_selection_record* selection, unit* u) {
     redraw_current_view(1);
   }
   selection->selected = u;
+  selection->time_ms = platform::now_ms();
   unit* previous = game_state.selected_unit;
   const bool same_hex = previous != nullptr && previous->map == map && previous->hex == u->hex;
   KV_CHECK(current_map == map, 3933);
@@ -182,9 +184,7 @@ int focus_unit(unit_selection_record* selection, unit* u) {
     tactical_map_select_hex(u->view, u->hex, 1);
   }
   if (visible) redraw_current_view(1);
-  // The record's time is when the unit was made current: the one read that
-  // starts the pacing of what follows.
-  selection->time_ms = pacing_start();
+  pacing_start();
   idle_tick();
   return game_state.selected_unit == u ? 1 : 0;
 }
