@@ -143,7 +143,7 @@ Scene build_scene(const kvbench::GameFolder& folder) {
   if (ship_type < 0 || foreign_ship < 0 || near.empty()) return s;
   s.ship = kvtest::ready_unit(space_map, near.front(), ship_type);
   scatter(space_map, free_hexes(space_map, s.ship->hex, 3, 9, false), foreign_ship, kForeignShips);
-  for (HexState& h : space_map.hexes) h.explored = static_cast<uint8_t>(h.explored | (1u << race));
+  for (HexState& h : space_map.hexes) explore_space_hex(h, race);
   race_spot_all(0);
   const std::vector<int> all = free_hexes(space_map, centre, 0, 2 * kSide, false);
   s.corner_a = all.front();

@@ -218,6 +218,7 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
   g_basis.cells.resize(kept);
   if (!whole) return;
   g_basis.place = place_of(d);
+  g_basis.exploration = space_exploration_changes;
   std::memcpy(g_basis.remap, shape_remap_table, sizeof g_basis.remap);
   if (d.pixels) take_picture(back_buffer, g_basis.place.pane, &g_basis.picture);
   g_basis.valid = true;
@@ -234,11 +235,14 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
   tactical_map* view = d.view;
   const size_t limit = g_basis.cells.size() / 3;
   const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
+  // Nothing explored since: each cell is as dark as it was drawn.
+  const bool explored_alike = g_basis.exploration == space_exploration_changes;
   for (size_t i = 0; i < g_basis.cells.size(); ++i) {
     const drawn_cell& kept = g_basis.cells[i];
     const tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
     view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
-    const bool dark = unexplored(d, kept.hex);
+    const bool dark = explored_alike ? kept.dark : unexplored(d, kept.hex);
+    KV_VERIFY_CACHE(dark == unexplored(d, kept.hex), "the darkness of a map cell with nothing explored since");
     if (drawn_alike(d, kept, c, dark, range_mode, strategic)) continue;
     if (changed.size() == limit) return false;
     changed.emplace_back(i, dark);
@@ -263,6 +267,7 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
     part.add(kept.extent);
     if (!part.empty()) parts->push_back(part);
   }
+  g_basis.exploration = space_exploration_changes;
   return true;
 }
 

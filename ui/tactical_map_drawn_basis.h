@@ -142,6 +142,7 @@ struct drawn_basis {
   drawn_place place;
   std::vector<drawn_cell> cells;  // in the draw's order
   std::vector<uint8_t> picture;   // the pane's pixels as the cells left them, row by row
+  uint64_t exploration = 0;       // the space map's exploration count the cells' darkness was read at
   uint8_t remap[256] = {};        // the shape remap table tinted cells were drawn with
 };
 

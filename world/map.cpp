@@ -23,8 +23,11 @@ int32_t num_asteroid_hexes = 0;
 int32_t black_hole_hexes[MAX_BLACK_HOLES] = {};
 int32_t num_black_hole_hexes = 0;
 
+uint64_t space_exploration_changes = 0;
+
 void clear_world_tables() {
   space_map = map_record{};
+  note_space_exploration_change();
   for (map_record& m : planet_maps) m = map_record{};
   num_planet_maps = 0;
   for (player& p : players) p = player{};

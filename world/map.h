@@ -234,6 +234,20 @@ extern int32_t num_asteroid_hexes;
 extern int32_t black_hole_hexes[MAX_BLACK_HOLES];
 extern int32_t num_black_hole_hexes;
 
+// The count of changes of the space map's explored bits: bumped by every
+// writer of them (a race exploring a hex, the map read from its file or a
+// saved game, the tables cleared, two hexes swapped). What was read of the
+// bits stays right while the count stays.
+extern uint64_t space_exploration_changes;
+inline void note_space_exploration_change() { ++space_exploration_changes; }
+// Sets race's explored bit of the space map's hex, counting the change.
+inline void explore_space_hex(HexState& s, int race) {
+  const uint8_t bit = static_cast<uint8_t>(1u << race);
+  if (s.explored & bit) return;
+  s.explored = static_cast<uint8_t>(s.explored | bit);
+  note_space_exploration_change();
+}
+
 // Zeroes every world table above (records, counts, current map) and the
 // space map's turn order count. Frees nothing: callers release units, views
 // and hex sets first.

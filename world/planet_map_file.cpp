@@ -140,7 +140,7 @@ void place_ground_unit(map_record& planet, int hex, int32_t shape, int hex_owner
   t = &unit_types[type];
   const int race = t->race;
   if (planet.planet_hex >= 0 && static_cast<size_t>(planet.planet_hex) < space_map.hexes.size())
-    space_map.hexes[planet.planet_hex].explored |= static_cast<uint8_t>(1u << race);
+    explore_space_hex(space_map.hexes[planet.planet_hex], race);
   if (!t->installation && !race_has_player[race]) {
     add_player_for_race(race);
     if (race != planet.owner) planet.invader = race;

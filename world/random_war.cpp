@@ -160,6 +160,7 @@ void swap_hex_states(int hex_a, int hex_b) {
   KV_CHECK(hex_on_map(&space_map, hex_a) && hex_on_map(&space_map, hex_b), 3651);
   if (hex_a == hex_b) return;
   std::swap(space_map.hexes[static_cast<size_t>(hex_a)], space_map.hexes[static_cast<size_t>(hex_b)]);
+  note_space_exploration_change();
   // The pictures go with the things: overlay and terrain class of the cells.
   // Their animation goes with them too.
   tactical_map* view = space_map.view;

@@ -111,6 +111,7 @@ void install_maps(staged_game& g, int planets) {
     staged_map& m = g.maps[static_cast<size_t>(i) + 1];
     map_record& live = i < 0 ? space_map : planet_maps[i];
     live = std::move(m.record);
+    if (i < 0) note_space_exploration_change();
     live.view = m.view;
     m.view = nullptr;
     // Staged hexes hold their map's view and no unit or object; those

@@ -168,7 +168,7 @@ void mark_hex_seen(int hex, int track_new, int tint, int reveal, int race, int e
   if (explore && valid_race(race)) {
     KV_CHECK(hex_on_map(&space_map, hex), 3167);
     HexState& s = space_map.hexes[static_cast<size_t>(hex)];
-    s.explored = static_cast<uint8_t>(s.explored | (1u << race));
+    explore_space_hex(s, race);
     tactical_hex_set_cycling(view, hex, 1);
     if ((s.flags & HEX_PLANET) && s.object != nullptr) {
       const map_record* planet = static_cast<const map_record*>(s.object);
@@ -421,7 +421,7 @@ void update_side_sight() {
     KV_CHECK(hex <= space_map.last_hex, 237);
     reveal_ship(hex, v, u->view, 954);
     HexState& s = space_map.hexes[static_cast<size_t>(hex)];
-    s.explored = static_cast<uint8_t>(s.explored | (1u << v));
+    explore_space_hex(s, v);
     tactical_hex_set_cycling(space_map.view, hex, 1);
     show_space_dock_if_seen(hex, v);
     rules_hook::mark_hex_blocking(hex);

@@ -224,6 +224,7 @@ int load_space_map(const char* path, const char* folder) {
   tactical_map_set_grid_frames(view, 4, 5, 0);
   tactical_map_show_markers(view, 1);
   space_map.hexes.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), HexState{});
+  note_space_exploration_change();
   num_planet_maps = 0;
 
   const bool predefined = game_state.custom_war == 0;

@@ -27,6 +27,7 @@
 #include "world/map.h"
 #include "world/map_view_hooks.h"
 #include "rules/relations.h"
+#include "world/sight.h"
 #include "world/space_map_file.h"
 #include "world/tactical_map.h"
 #include "world/views.h"
@@ -74,7 +75,12 @@ class SpaceViewDraw : public kvtest::ScreenTest {
     }
     return -1;
   }
-  uint8_t& explored(int hex) { return space_map.hexes[static_cast<size_t>(hex)].explored; }
+  uint8_t explored(int hex) const { return space_map.hexes[static_cast<size_t>(hex)].explored; }
+  // The hex's explored bits written as the game's writers do, counted.
+  void set_explored(int hex, unsigned bits) {
+    space_map.hexes[static_cast<size_t>(hex)].explored = static_cast<uint8_t>(bits);
+    note_space_exploration_change();
+  }
 };
 
 TEST_F(SpaceViewDraw, AHexTurnsDarkAndLightWithTheViewersExploration) {
@@ -82,12 +88,12 @@ TEST_F(SpaceViewDraw, AHexTurnsDarkAndLightWithTheViewersExploration) {
   ASSERT_GE(hex, 0);
   game_state.viewing_slot = 0;
   const auto race_bit = static_cast<uint8_t>(1u << players[0].race);
-  explored(hex) |= race_bit;
+  set_explored(hex, explored(hex) | race_bit);
   const std::string light = drawn_cell(hex);
-  explored(hex) &= ~race_bit;
+  set_explored(hex, explored(hex) & ~race_bit);
   const std::string dark = drawn_cell(hex);
   EXPECT_NE(light, dark);
-  explored(hex) |= race_bit;
+  set_explored(hex, explored(hex) | race_bit);
   EXPECT_EQ(light, drawn_cell(hex));
 }
 
@@ -95,7 +101,7 @@ TEST_F(SpaceViewDraw, TheDarkHexesAreTheViewingPlayersOwn) {
   const int hex = empty_hex_in_pane();
   ASSERT_GE(hex, 0);
   ASSERT_NE(players[0].race, players[1].race);
-  explored(hex) = static_cast<uint8_t>((explored(hex) | (1u << players[1].race)) & ~(1u << players[0].race));
+  set_explored(hex, (explored(hex) | (1u << players[1].race)) & ~(1u << players[0].race));
   game_state.viewing_slot = 1;
   const std::string light = drawn_cell(hex);
   game_state.viewing_slot = 0;
@@ -220,12 +226,22 @@ TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
        }},
       {"a block of neighbouring hexes explored and tinted", [&] {
          for (const int hex : block) {
-           space_map.hexes[static_cast<size_t>(hex)].explored |= race_bit;
+           explore_space_hex(space_map.hexes[static_cast<size_t>(hex)], players[0].race);
            tactical_hex_set_tint(v, hex, 1);
          }
        }},
-      {"a hex turns dark", [&] { space_map.hexes[static_cast<size_t>(f)].explored &= ~race_bit; }},
-      {"and light", [&] { space_map.hexes[static_cast<size_t>(f)].explored |= race_bit; }},
+      {"a hex turns dark", [&] {
+         space_map.hexes[static_cast<size_t>(f)].explored &= ~race_bit;
+         note_space_exploration_change();
+       }},
+      {"and light", [&] { explore_space_hex(space_map.hexes[static_cast<size_t>(f)], players[0].race); }},
+      {"a dark hex explored by sight", [&] {
+         space_map.hexes[static_cast<size_t>(g)].explored &= ~race_bit;
+         note_space_exploration_change();
+         draw_tactical_map(v, 0, 0, 0, 0);
+         mark_hex_seen(g, 0, 1, 0, players[0].race, 1);
+       }},
+      {"a hex seen again, nothing explored", [&] { mark_hex_seen(e, 0, 1, 0, players[0].race, 1); }},
       {"the cursor", [&] { tactical_map_select_hex(v, g, 1); }},
       {"the cursor moves", [&] { tactical_map_select_hex(v, h, 1); }},
       {"a cargo badge", [&] { tactical_hex_add_level(v, a, 3); }},

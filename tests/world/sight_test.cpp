@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "rules/movement.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
+#include "world/random_war.h"
 
 namespace {
 
@@ -461,6 +463,48 @@ TEST_F(Sight, AMoveStepsSightMarksAsItsHexesOneByOne) {
     EXPECT_EQ(c.track_new ? fresh : std::set<int>{}, std::set<int>(step.listed.begin(), step.listed.end()));
     EXPECT_EQ(c.track_new ? fresh.size() : 0u, step.listed.size());
   }
+}
+
+// The count of exploration changes grows exactly when an explored bit is
+// set: sight over hexes known already leaves it, as it leaves the bits.
+TEST_F(Sight, TheExplorationCountGrowsWhenAHexIsExplored) {
+  types_[T_FIGHTER].spotting = 1;
+  unit* u = ship(53);
+  const auto bits = [] {
+    std::vector<uint8_t> b;
+    for (const HexState& h : space_map.hexes) b.push_back(h.explored);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    bool explores;
+  };
+  const std::vector<Case> cases = {
+      {"a ship's first sight pass", [] { race_spot_all(0); }, true},
+      {"the same pass again", [] { race_spot_all(0); }, false},
+      {"a hex seen again", [] { mark_hex_seen(52, 0, 0, 0, 0, 1); }, false},
+      {"a hex seen without exploring", [] { mark_hex_seen(90, 0, 0, 0, 0, 0); }, false},
+      {"a far hex explored", [] { mark_hex_seen(90, 0, 0, 0, 0, 1); }, true},
+      {"by another race too", [] { mark_hex_seen(90, 0, 0, 0, 1, 1); }, true},
+      {"the ship moved on", [&] {
+         hs(space_map, 53).ground = nullptr;
+         u->hex = 57;
+         hs(space_map, 57).ground = u;
+         race_spot_all(0);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    const uint64_t count = space_exploration_changes;
+    const std::vector<uint8_t> before = bits();
+    c.step();
+    EXPECT_EQ(c.explores, before != bits()) << c.what;
+    EXPECT_EQ(c.explores, count != space_exploration_changes) << c.what;
+  }
+  // Hexes that trade places take their bits with them.
+  const uint64_t count = space_exploration_changes;
+  swap_hex_states(100, 111);
+  EXPECT_NE(count, space_exploration_changes);
 }
 
 }  // namespace
