@@ -367,7 +367,10 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
     for (int br = r0; br <= r1; ++br) {
       const int gap_r = std::max(std::max(br * kBlock - row, row - (br * kBlock + kBlock - 1)), 0);
       if (gap_c + std::max(gap_r - (gap_c + 1) / 2, 0) > radius) continue;
-      const std::vector<place_entry>& block = p.blocks[static_cast<size_t>(bc * p.block_rows + br)];
+      const size_t b = static_cast<size_t>(bc * p.block_rows + br);
+      // A block of none of the races holds nothing taken.
+      if ((p.block_races[b] & races) == 0) continue;
+      const std::vector<place_entry>& block = p.blocks[b];
       near_blocks.push_back(&block);
       room += block.size();
     }
