@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
@@ -350,9 +351,17 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
   // A hex within the radius lies within radius columns and radius + 1 rows.
   const int c0 = std::max(col - radius, 0) / kBlock, c1 = std::min(col + radius, map->columns - 1) / kBlock;
   const int r0 = std::max(row - radius - 1, 0) / kBlock, r1 = std::min(row + radius + 1, rows - 1) / kBlock;
-  // 1 when the entry is taken, 0 when not, without a branch.
+  // 1 when the entry is taken, 0 when not, without a branch: the distance
+  // is col_row_distance's, with its step for columns of other parities taken
+  // by bits (the parity of an entry's column is as likely one as the other).
+  const int col_odd = col & 1;
+  const int toward = col_odd != 0 ? -1 : 1;
   auto taken = [&](const place_entry& e) {
-    return static_cast<int>((e.race & races) != 0) & static_cast<int>(col_row_distance(col, row, e.col, e.row) <= radius);
+    const int dc = std::abs(col - e.col), dr = std::abs(row - e.row);
+    const int k = ((col_odd ^ e.col) & 1) & static_cast<int>(toward * (e.row - row) > 0);
+    const int d = dc + std::max(dr - (dc >> 1) - k, 0);
+    KV_VERIFY_CACHE(d == col_row_distance(col, row, e.col, e.row), "the distance of a gathered entry");
+    return static_cast<int>((e.race & races) != 0) & static_cast<int>(d <= radius);
   };
   // The blocks that may hold a hex within the radius, in the walk's order.
   // The distance grows with the columns and with the rows apart (a step
@@ -367,7 +376,10 @@ void gather_near(const map_places& p, const map_record* map, int hex, int radius
     for (int br = r0; br <= r1; ++br) {
       const int gap_r = std::max(std::max(br * kBlock - row, row - (br * kBlock + kBlock - 1)), 0);
       if (gap_c + std::max(gap_r - (gap_c + 1) / 2, 0) > radius) continue;
-      const std::vector<place_entry>& block = p.blocks[static_cast<size_t>(bc * p.block_rows + br)];
+      const size_t b = static_cast<size_t>(bc * p.block_rows + br);
+      // A block of none of the races holds nothing taken.
+      if ((p.block_races[b] & races) == 0) continue;
+      const std::vector<place_entry>& block = p.blocks[b];
       near_blocks.push_back(&block);
       room += block.size();
     }

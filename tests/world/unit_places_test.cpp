@@ -130,8 +130,9 @@ TEST_F(UnitPlaces, AMapsListChangesAreCountedForThatMapOnly) {
   }
 }
 
-// The nearest unit of some races, as the walk of the list finds it, where
-// whole blocks hold units of one race only: after placements, moves between
+// The nearest unit of some races, and the units of those races near a hex,
+// as the walk of the list finds them, where whole blocks hold units of one
+// race only: after placements, moves between
 // the races' blocks, deaths and a unit changing to the other race's type.
 TEST_F(UnitPlaces, TheNearestUnitOfSomeRacesIsTheWalksWhereBlocksHoldOneRace) {
   auto any = [](const unit*, const void*) { return true; };
@@ -147,6 +148,16 @@ TEST_F(UnitPlaces, TheNearestUnitOfSomeRacesIsTheWalksWhereBlocksHoldOneRace) {
           return (race_mask_bit(u->type->race) & races) != 0;
         });
         EXPECT_EQ(walked, found) << "hex " << h << " races " << races;
+        // The units of the races near the hex, in the list's order, as the
+        // walk takes them (a block of another race is passed over).
+        for (const int radius : {1, 4, 9, 20}) {
+          std::vector<unit*> near{nullptr};
+          ASSERT_TRUE(units_of_races_near_hex(&space_map, h, radius, races, near));
+          std::vector<unit*> walked_near;
+          for (unit* u : walk(space_map, h, radius))
+            if ((race_mask_bit(u->type->race) & races) != 0) walked_near.push_back(u);
+          EXPECT_EQ(walked_near, near) << "hex " << h << " radius " << radius << " races " << races;
+        }
       }
   };
   // Race 0's ships in the left columns, race 1's in the right ones.
