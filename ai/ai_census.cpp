@@ -42,33 +42,63 @@ const class_rank* rank_of(int space_class) {
   return nullptr;
 }
 
+// The strength and effective strength a ground unit of the type is counted
+// in; nullptr for the installations, which are only counted.
+int32_t* ground_sums(ai_census_entry& e, const unit_type* type, int32_t** effective) {
+  const int cls = type->unit_class;
+  if (cls >= 14 && cls <= 22) return nullptr;
+  *effective = &e.ground_effective;
+  return &e.ground_strength;
+}
+
+int32_t* space_sums(ai_census_entry& e, const unit_type* type, int32_t** effective) {
+  const int cls = type->unit_class;
+  if (cls == 26 || cls == 22 || cls == 8 || cls == 9 || cls == 13 || cls == 14 || cls == 16) return nullptr;
+  *effective = &e.space_effective;
+  return &e.space_strength;
+}
+
+// Brings the counts up to date by one change of a counted unit's steps.
+void apply_steps_change(ai_census_entry& e, const unit_steps_change& c) {
+  int32_t* effective = nullptr;
+  int32_t* strength = c.type->ground == 1 ? ground_sums(e, c.type, &effective) : space_sums(e, c.type, &effective);
+  if (strength == nullptr) return;
+  *strength += c.after.strength - c.before.strength;
+  *effective += effective_strength(c.after) - effective_strength(c.before);
+}
+
+// A unit of a type with sums adds to them and to its category's count.
+bool count_in_sums(int32_t* count, int32_t* strength, int32_t* effective, const unit* u) {
+  if (strength == nullptr) return false;
+  ++*count;
+  *strength += u->strength;
+  *effective += effective_strength(u);
+  return true;
+}
+
 void count_ground_unit(ai_census_entry& e, const unit* u) {
+  int32_t* effective = nullptr;
+  int32_t* strength = ground_sums(e, u->type, &effective);
+  if (count_in_sums(&e.ground_units, strength, effective, u)) return;
   const int cls = u->type->unit_class;
-  if (cls >= 14 && cls <= 17) ++e.biodomes;
+  if (cls <= 17) ++e.biodomes;
   else if (cls == 18) ++e.mines;
   else if (cls == 19) ++e.factories;
   else if (cls == 20) ++e.plants;
   else if (cls == 21) ++e.military_complexes;
-  else if (cls == 22) ++e.tech_facilities;
-  else {
-    ++e.ground_units;
-    e.ground_strength += u->strength;
-    e.ground_effective += effective_strength(u);
-  }
+  else ++e.tech_facilities;
 }
 
 void count_space_unit(ai_census_entry& e, const unit* u) {
+  int32_t* effective = nullptr;
+  int32_t* strength = space_sums(e, u->type, &effective);
+  if (count_in_sums(&e.space_units, strength, effective, u)) return;
   const int cls = u->type->unit_class;
   if (cls == 26) ++e.space_docks;
   else if (cls == 22) ++e.orbital_stations;
   else if (cls == 8 || cls == 9) ++e.transports;
   else if (cls == 13 || cls == 14) ++e.recon;
-  else if (cls == 16) ++e.tenders;
-  else {
-    ++e.space_units;
-    e.space_strength += u->strength;
-    e.space_effective += effective_strength(u);
-  }
+  else ++e.tenders;
 }
 
 // The counts a race's units give, kept with the counts of changes of its
@@ -102,6 +132,17 @@ const ai_census_entry& unit_census(const player& p, int race) {
   const int slot = static_cast<int>(&p - players);
   kept_unit_census& k = g_kept_units[race];
   const uint64_t lists = owner_list_changes(slot), steps = owner_steps_changes(slot);
+  if (k.p == &p && k.list_changes == lists && k.steps_changes != steps) {
+    // Only steps changed: the kept changes bring the counts up to date, as
+    // long as every one since the walk is kept.
+    uint64_t n = k.steps_changes;
+    for (; n != steps; ++n) {
+      const unit_steps_change* c = owner_steps_change(slot, n + 1);
+      if (c == nullptr) break;
+      apply_steps_change(k.units, *c);
+    }
+    k.steps_changes = n;
+  }
   if (k.p != &p || k.list_changes != lists || k.steps_changes != steps) {
     k.units = walk_units(p);
     k.p = &p;

@@ -41,12 +41,34 @@ struct owner_list_copy {
 };
 owner_list_copy g_owner_copies[MAX_PLAYERS];
 
+// The last changes of steps of each player's list, entry n at n % kKeptSteps;
+// an entry is the change counted n while its number is n.
+constexpr int kKeptSteps = 64;
+struct kept_steps_change {
+  uint64_t n = 0;
+  unit_steps_change change;
+};
+kept_steps_change g_kept_steps[MAX_PLAYERS][kKeptSteps];
+
+void keep_steps_change(int slot, const unit_steps_change& change) {
+  kept_steps_change& k = g_kept_steps[slot][g_owner_steps_changes[slot] % kKeptSteps];
+  k.n = g_owner_steps_changes[slot];
+  k.change = change;
+}
+
+// Counts a change of the slot's list (an invalid slot: of every list) whose
+// steps are not told.
+void count_untold_steps_change(int slot) {
+  ++g_owner_steps_changes[slot];
+  keep_steps_change(slot, unit_steps_change{});
+}
+
 void note_steps_change_of(int slot) {
   if (valid_slot(slot)) {
-    ++g_owner_steps_changes[slot];
+    count_untold_steps_change(slot);
     return;
   }
-  for (uint64_t& n : g_owner_steps_changes) ++n;
+  for (int s = 0; s < MAX_PLAYERS; ++s) count_untold_steps_change(s);
 }
 }  // namespace
 
@@ -86,6 +108,25 @@ void note_unit_steps_change(const unit* u) {
   const int race = u->type != nullptr ? u->type->race : -1;
   const int slot = valid_race(race) ? race_slot[race] : -1;
   if (valid_slot(slot) && slot != u->owner) note_steps_change_of(slot);
+}
+
+unit_steps steps_of(const unit* u) { return unit_steps{u->strength, u->lost_steps, u->damaged_steps}; }
+
+void note_unit_steps_change(const unit* u, const unit_steps& before) {
+  const int race = u->type != nullptr ? u->type->race : -1;
+  const int slot = valid_race(race) ? race_slot[race] : -1;
+  if (!u->live() || !valid_slot(slot) || slot != u->owner) {
+    note_unit_steps_change(u);
+    return;
+  }
+  ++g_owner_steps_changes[slot];
+  keep_steps_change(slot, unit_steps_change{u->type, before, steps_of(u)});
+}
+
+const unit_steps_change* owner_steps_change(int slot, uint64_t n) {
+  if (!valid_slot(slot) || n == 0) return nullptr;
+  const kept_steps_change& k = g_kept_steps[slot][n % kKeptSteps];
+  return k.n == n && k.change.type != nullptr ? &k.change : nullptr;
 }
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};
 int32_t ground_serials[7][NUM_GROUND_CLASSES] = {};

@@ -129,6 +129,24 @@ uint64_t owner_steps_changes(int slot);
 // Tells of a change of the unit's steps, counted for its owner's list (an
 // invalid owner: every list) and its race's player's list.
 void note_unit_steps_change(const unit* u);
+// A unit's steps: what a change of them is told with.
+struct unit_steps {
+  int32_t strength = 0, lost = 0, damaged = 0;
+};
+unit_steps steps_of(const unit* u);
+// The same, telling also the steps the unit had before the change: a live
+// unit in the list of its owner, who is its race's player, has the change
+// kept with its count (see owner_steps_change).
+void note_unit_steps_change(const unit* u, const unit_steps& before);
+// One change of the steps of a unit in a player's list.
+struct unit_steps_change {
+  const unit_type* type = nullptr;
+  unit_steps before, after;
+};
+// The change that brought the slot's count of steps changes to n, while it is
+// among the last ones kept; nullptr when it is not kept, or was told without
+// the unit's steps or for more than one list.
+const unit_steps_change* owner_steps_change(int slot, uint64_t n);
 // Spends the rest of the unit's movement this turn.
 void end_unit_moves(unit* u, int redraw);
 // The two status icons of the unit's cell: the first while it has not moved

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "ai/ai_util.h"
@@ -192,6 +193,56 @@ TEST_F(Census, AskedAgainFollowsStepsDeathsAndPurchases) {
   check({"a new transport", 1, 10, 1, 10, 1});
   ship_at(0, 4, 23);
   check({"a new warship", 2, 20, 1, 10, 1});
+}
+
+// Steps changed through the kept changes give every figure a census counted
+// afresh gives: of warships, troops, counted-only units, other races' units,
+// strength raised, and more changes than are kept between two asks.
+TEST_F(Census, KeptStepsChangesGiveTheCountedFigures) {
+  unit* cruiser = ship_at(0, 3, 20);
+  unit* transport = ship_at(0, 8, 21);
+  unit* infantry = trooper_at(0, 5, 33);
+  unit* mine = trooper_at(0, 18, 35);
+  unit* enemy = ship_at(1, 3, 29);
+  struct Step {
+    const char* what;
+    unit* u;
+    int32_t strength, lost, damaged;
+    int repeat;
+    int32_t space_strength, space_effective, ground_strength, ground_effective;
+  } steps[] = {
+      {"cruiser hit", cruiser, 10, 2, 3, 1, 10, 5, 10, 10},
+      {"transport hit", transport, 10, 1, 1, 1, 10, 5, 10, 10},
+      {"infantry hit", infantry, 10, 0, 4, 1, 10, 5, 10, 6},
+      {"mine hit", mine, 10, 5, 0, 1, 10, 5, 10, 6},
+      {"another race's ship hit", enemy, 10, 6, 0, 1, 10, 5, 10, 6},
+      {"cruiser raised", cruiser, 12, 0, 3, 1, 12, 9, 10, 6},
+      {"infantry hit forty times", infantry, 10, 1, 2, 40, 12, 9, 10, 7},
+      {"infantry hit seventy times", infantry, 10, 0, 1, 70, 12, 9, 10, 9},
+      {"cruiser repaired", cruiser, 12, 0, 0, 1, 12, 12, 10, 9},
+  };
+  ai_census(0);
+  for (const Step& s : steps) {
+    for (int i = 0; i < s.repeat; ++i) {
+      const unit_steps before = steps_of(s.u);
+      s.u->strength = s.strength;
+      s.u->lost_steps = s.lost;
+      s.u->damaged_steps = s.damaged - (s.repeat - 1 - i) % 2;
+      note_unit_steps_change(s.u, before);
+    }
+    ai_census(0);
+    const ai_census_entry kept = ai_census_table[0];
+    EXPECT_EQ(s.space_strength, kept.space_strength) << s.what;
+    EXPECT_EQ(s.space_effective, kept.space_effective) << s.what;
+    EXPECT_EQ(s.ground_strength, kept.ground_strength) << s.what;
+    EXPECT_EQ(s.ground_effective, kept.ground_effective) << s.what;
+    EXPECT_EQ(1, kept.space_units) << s.what;
+    EXPECT_EQ(1, kept.transports) << s.what;
+    EXPECT_EQ(1, kept.mines) << s.what;
+    note_owner_list_change(race_slot[0]);  // counted afresh
+    ai_census(0);
+    EXPECT_EQ(0, std::memcmp(&kept, &ai_census_table[0], sizeof kept)) << s.what;
+  }
 }
 
 TEST_F(Census, ResetKeepsTheCensus) {
