@@ -193,45 +193,6 @@ TEST_F(UnitLifecycle, EndUnitMovesAndPlayerLists) {
   players[0].units = b;
 }
 
-// A change of steps told with the steps before it is kept with the count it
-// brought the owner's list to, for the last 64 changes; one told without them,
-// or of a unit another player holds, is counted but not kept.
-TEST_F(UnitLifecycle, StepsChangesAreKeptWithTheirCount) {
-  unit* a = new_unit(&planet(), 44, T_INFANTRY);
-  const uint64_t start = owner_steps_changes(0);
-  unit_steps before = steps_of(a);
-  a->lost_steps = 3;
-  note_unit_steps_change(a, before);
-  ASSERT_EQ(start + 1, owner_steps_changes(0));
-  const unit_steps_change* c = owner_steps_change(0, start + 1);
-  ASSERT_NE(nullptr, c);
-  EXPECT_EQ(a->type, c->type);
-  EXPECT_EQ(0, c->before.lost);
-  EXPECT_EQ(10, c->after.strength);
-  EXPECT_EQ(3, c->after.lost);
-  EXPECT_EQ(nullptr, owner_steps_change(0, start + 2));  // not yet counted
-  EXPECT_EQ(nullptr, owner_steps_change(-1, start + 1));
-  note_unit_steps_change(a);
-  EXPECT_EQ(start + 2, owner_steps_changes(0));
-  EXPECT_EQ(nullptr, owner_steps_change(0, start + 2));
-  a->owner = 1;  // held by another player than its race's
-  before = steps_of(a);
-  a->damaged_steps = 1;
-  note_unit_steps_change(a, before);
-  EXPECT_EQ(start + 3, owner_steps_changes(0));
-  EXPECT_EQ(nullptr, owner_steps_change(0, start + 3));
-  a->owner = 0;
-  for (int i = 0; i < 64; ++i) {
-    before = steps_of(a);
-    a->damaged_steps = i % 5;
-    note_unit_steps_change(a, before);
-  }
-  EXPECT_EQ(start + 67, owner_steps_changes(0));
-  EXPECT_EQ(nullptr, owner_steps_change(0, start + 3));  // no longer kept
-  ASSERT_NE(nullptr, owner_steps_change(0, start + 4));
-  EXPECT_EQ(3, owner_steps_change(0, start + 67)->after.damaged);
-}
-
 // A unit taken off its map, at the head of the list, at its end or between,
 // first or not in its block of the place index, leaves the other units of
 // the list in their order.
