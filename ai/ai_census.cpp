@@ -42,37 +42,63 @@ const class_rank* rank_of(int space_class) {
   return nullptr;
 }
 
-void count_ground_unit(ai_census_entry& e, const unit* u) {
-  const int cls = u->type->unit_class;
-  if (cls >= 14 && cls <= 17) ++e.biodomes;
-  else if (cls == 18) ++e.mines;
-  else if (cls == 19) ++e.factories;
-  else if (cls == 20) ++e.plants;
-  else if (cls == 21) ++e.military_complexes;
-  else if (cls == 22) ++e.tech_facilities;
-  else {
-    ++e.ground_units;
-    e.ground_strength += u->strength;
-    e.ground_effective += effective_strength(u);
-  }
+// Counts a fighting unit with the steps in (sign +1) or out (-1).
+void count_fighting(int32_t& units, int32_t& strength, int32_t& effective, const unit_steps& steps, int sign) {
+  units += sign;
+  strength += sign * steps.strength;
+  effective += sign * effective_strength(steps);
 }
 
-void count_space_unit(ai_census_entry& e, const unit* u) {
-  const int cls = u->type->unit_class;
-  if (cls == 26) ++e.space_docks;
-  else if (cls == 22) ++e.orbital_stations;
-  else if (cls == 8 || cls == 9) ++e.transports;
-  else if (cls == 13 || cls == 14) ++e.recon;
-  else if (cls == 16) ++e.tenders;
-  else {
-    ++e.space_units;
-    e.space_strength += u->strength;
-    e.space_effective += effective_strength(u);
+// Counts a ground unit of the type with the steps in or out.
+void count_ground_unit(ai_census_entry& e, const unit_type* type, const unit_steps& steps, int sign) {
+  const int cls = type->unit_class;
+  if (cls >= 14 && cls <= 17) e.biodomes += sign;
+  else if (cls == 18) e.mines += sign;
+  else if (cls == 19) e.factories += sign;
+  else if (cls == 20) e.plants += sign;
+  else if (cls == 21) e.military_complexes += sign;
+  else if (cls == 22) e.tech_facilities += sign;
+  else count_fighting(e.ground_units, e.ground_strength, e.ground_effective, steps, sign);
+}
+
+void count_space_unit(ai_census_entry& e, const unit_type* type, const unit_steps& steps, int sign) {
+  const int cls = type->unit_class;
+  if (cls == 26) e.space_docks += sign;
+  else if (cls == 22) e.orbital_stations += sign;
+  else if (cls == 8 || cls == 9) e.transports += sign;
+  else if (cls == 13 || cls == 14) e.recon += sign;
+  else if (cls == 16) e.tenders += sign;
+  else count_fighting(e.space_units, e.space_strength, e.space_effective, steps, sign);
+}
+
+void count_unit(ai_census_entry& e, const unit_type* type, const unit_steps& steps, int sign) {
+  if (type->ground == 1)
+    count_ground_unit(e, type, steps, sign);
+  else
+    count_space_unit(e, type, steps, sign);
+}
+
+// Brings the counts up to date by one told change: the unit as it was taken
+// out unless it joined, as it is put in unless it left.
+void apply_change(ai_census_entry& e, const owner_change& c) {
+  if (c.units != 1) count_unit(e, c.type, c.before, -1);
+  if (c.units != -1) count_unit(e, c.type, c.after, +1);
+}
+
+// Applies the slot's kept changes counted after `from` up to `to`; returns
+// the count reached (short of `to` where a change is not kept).
+uint64_t apply_changes(ai_census_entry& e, int slot, uint64_t from, uint64_t to,
+                       const owner_change* (*change)(int, uint64_t)) {
+  for (; from != to; ++from) {
+    const owner_change* c = change(slot, from + 1);
+    if (c == nullptr) break;
+    apply_change(e, *c);
   }
+  return from;
 }
 
 // The counts a race's units give, kept with the counts of changes of its
-// player's list and of its units' steps when they were walked: the sums do
+// player's list and of its units' steps they were brought up to: the sums do
 // not depend on the list's order, so they hold while both counts stay.
 struct kept_unit_census {
   const player* p = nullptr;
@@ -83,12 +109,7 @@ kept_unit_census g_kept_units[7];
 
 ai_census_entry walk_units(const player& p) {
   ai_census_entry e;
-  for (const unit* u = p.units; u != nullptr; u = u->next_of_owner) {
-    if (u->type->ground == 1)
-      count_ground_unit(e, u);
-    else
-      count_space_unit(e, u);
-  }
+  for (const unit* u = p.units; u != nullptr; u = u->next_of_owner) count_unit(e, u->type, steps_of(u), +1);
   return e;
 }
 
@@ -102,6 +123,12 @@ const ai_census_entry& unit_census(const player& p, int race) {
   const int slot = static_cast<int>(&p - players);
   kept_unit_census& k = g_kept_units[race];
   const uint64_t lists = owner_list_changes(slot), steps = owner_steps_changes(slot);
+  if (k.p == &p) {
+    // The kept changes bring the counts up to date, as long as every one
+    // since the walk is kept: the sums do not depend on their order.
+    k.list_changes = apply_changes(k.units, slot, k.list_changes, lists, owner_list_change);
+    k.steps_changes = apply_changes(k.units, slot, k.steps_changes, steps, owner_steps_change);
+  }
   if (k.p != &p || k.list_changes != lists || k.steps_changes != steps) {
     k.units = walk_units(p);
     k.p = &p;

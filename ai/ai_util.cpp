@@ -6,7 +6,9 @@
 #include "world/unit_types.h"
 #include "world/game_rules.h"
 
-int effective_strength(const unit* u) { return u->strength - u->lost_steps - u->damaged_steps; }
+int effective_strength(const unit* u) { return effective_strength(steps_of(u)); }
+
+int effective_strength(const unit_steps& steps) { return steps.strength - steps.lost - steps.damaged; }
 
 int attack_rating(const unit* u) {
   const unit_type* t = u->type;

@@ -8,12 +8,14 @@
 
 struct player;
 struct unit;
+struct unit_steps;
 
 // A hex list entry marked for removal during a pass over the list.
 constexpr int32_t AI_REMOVED_HEX = 999999;
 
 // Strength steps minus lost steps minus damaged steps.
 int effective_strength(const unit* u);
+int effective_strength(const unit_steps& steps);
 // Ray plus missile attack of the unit's type on the space map, soft plus hard
 // attack anywhere else (a carried unit stands on no map).
 int attack_rating(const unit* u);

@@ -104,9 +104,10 @@ int asteroid_blast(int asteroid_hex, const space_event* event, unit* ship) {
   int lost = 0, damaged = 0;
   hazard_damage(row, event->blast_weapon, 1, ship->type->ray_defence, ship->type->tech_level, ship->damaged_steps,
                 ship->lost_steps, ship->strength, 1, asteroid_hex, &lost, &damaged);
+  const unit_steps before = steps_of(ship);
   ship->lost_steps += lost;
   ship->damaged_steps += damaged;
-  note_unit_steps_change(ship);
+  note_unit_steps_change(ship, before);
   if (ship->lost_steps + ship->damaged_steps >= ship->strength) {
     play_explosion(asteroid_hex, ship, EXPLOSION_DESTROYED, 0);
     tactical_map_refresh(space_map.view);

@@ -107,9 +107,10 @@ void apply_to_survivor(const side_result& s, bool attacker, const foe& other, co
   unit* u = s.u;
   KV_CHECK(s.ray_lost + s.missile_lost == s.total_lost, kAttackStepsCheck);
   KV_CHECK(s.ray_damaged + s.missile_damaged == s.total_damaged, kAttackStepsCheck);
+  const unit_steps before = steps_of(u);
   u->lost_steps = std::min(u->lost_steps + s.total_lost, u->strength);
   u->damaged_steps = std::min(u->damaged_steps + s.total_damaged, u->strength - u->lost_steps);
-  note_unit_steps_change(u);
+  note_unit_steps_change(u, before);
   const int rp = bounty(u, other, other_side);
   if (player* p = player_of(u->type)) {
     add_rp(p->rp, rp);
@@ -310,9 +311,10 @@ void blast_damage(int hex, const unit* exploding) {
   hazard_damage(1, exploding->type->ray_attack, exploding->experience_level, ship->type->ray_defence,
                 ship->type->tech_level, ship->damaged_steps, ship->lost_steps, ship->strength, 1, hex, &lost,
                 &damaged);
+  const unit_steps before = steps_of(ship);
   ship->damaged_steps += damaged;
   ship->lost_steps += lost;
-  note_unit_steps_change(ship);
+  note_unit_steps_change(ship, before);
   if (ship->damaged_steps + ship->lost_steps >= ship->strength) {
     if (shown)
       play_explosion(hex, ship, EXPLOSION_DESTROYED, 0);

@@ -219,9 +219,10 @@ void storm_damage_hex(int hex) {
   int lost = 0, damaged = 0;
   hazard_damage(1, 4, 1, ship->type->ray_defence, ship->type->tech_level, ship->damaged_steps, ship->lost_steps,
                 ship->strength, 1, hex, &lost, &damaged);
+  const unit_steps before = steps_of(ship);
   ship->lost_steps += lost;
   ship->damaged_steps += damaged;
-  note_unit_steps_change(ship);
+  note_unit_steps_change(ship, before);
   if (ship->lost_steps + ship->damaged_steps >= ship->strength) {
     if (shown)
       play_explosion(hex, ship, EXPLOSION_DESTROYED, 0);

@@ -218,8 +218,9 @@ int apply_repair(unit_selection_record*, unit* u, char* text) {
     return 0;
   }
   charge_player(u->owner, u->type->ground, cost);
+  const unit_steps before = steps_of(u);
   u->damaged_steps -= steps;
-  note_unit_steps_change(u);
+  note_unit_steps_change(u, before);
   if (text != nullptr) std::snprintf(text, kServiceTextSize, text_of(121), steps, cost);
   return steps;
 }
@@ -333,13 +334,14 @@ int apply_replacements(unit_selection_record* selection, unit* u, int elite, cha
   if (steps == 0) return 0;
   charge_player(u->owner, u->type->ground, cost);
   set_unit_experience(selection, u, experience);
+  const unit_steps before = steps_of(u);
   if (steps > u->lost_steps) {
     u->strength += steps - u->lost_steps;
     u->lost_steps = 0;
   } else {
     u->lost_steps -= steps;
   }
-  note_unit_steps_change(u);
+  note_unit_steps_change(u, before);
   if (text != nullptr) {
     if (u->type->installation)
       std::snprintf(text, kServiceTextSize, text_of(116), steps, cost);

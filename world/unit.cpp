@@ -28,10 +28,6 @@
 unit* unit_free_list = nullptr;
 
 namespace {
-uint64_t g_owner_list_changes[MAX_PLAYERS] = {};
-uint64_t g_owner_steps_changes[MAX_PLAYERS] = {};
-uint64_t g_weak_marks = 0;
-
 // A copy of a player's list, in its order when copied: it holds the list's
 // units while the list's count of changes stays at the copy's (the list may
 // have been ordered anew since, which the count does not tell).
@@ -41,52 +37,8 @@ struct owner_list_copy {
 };
 owner_list_copy g_owner_copies[MAX_PLAYERS];
 
-void note_steps_change_of(int slot) {
-  if (valid_slot(slot)) {
-    ++g_owner_steps_changes[slot];
-    return;
-  }
-  for (uint64_t& n : g_owner_steps_changes) ++n;
-}
 }  // namespace
 
-uint64_t owner_list_changes(int slot) { return valid_slot(slot) ? g_owner_list_changes[slot] : 0; }
-
-uint64_t owner_lists_changes() {
-  uint64_t n = 0;
-  for (const uint64_t c : g_owner_list_changes) n += c;
-  return n;
-}
-
-void note_owner_list_change(int slot) {
-  if (valid_slot(slot)) {
-    ++g_owner_list_changes[slot];
-    return;
-  }
-  for (uint64_t& n : g_owner_list_changes) ++n;
-  ++g_weak_marks;  // the lists linked anew may hold any marks
-}
-
-void note_unit_joined_list(const unit* u, int slot) {
-  note_owner_list_change(slot);
-  if (u->has(UNIT_WEAK)) ++g_weak_marks;
-}
-
-uint64_t unit_weak_marks() { return g_weak_marks; }
-
-void mark_unit_weak(unit* u) {
-  u->set(UNIT_WEAK, true);
-  ++g_weak_marks;
-}
-
-uint64_t owner_steps_changes(int slot) { return valid_slot(slot) ? g_owner_steps_changes[slot] : 0; }
-
-void note_unit_steps_change(const unit* u) {
-  note_steps_change_of(u->owner);
-  const int race = u->type != nullptr ? u->type->race : -1;
-  const int slot = valid_race(race) ? race_slot[race] : -1;
-  if (valid_slot(slot) && slot != u->owner) note_steps_change_of(slot);
-}
 int32_t space_serials[7][NUM_SPACE_CLASSES] = {};
 int32_t ground_serials[7][NUM_GROUND_CLASSES] = {};
 
@@ -247,7 +199,7 @@ void link_new_unit(unit* u, map_record* map, int hex, int slot, int shown, const
   players[slot].units = u;
   owner_list_copy& copy = g_owner_copies[slot];
   const bool copied = copy.changes == owner_list_changes(slot);
-  note_owner_list_change(slot);
+  note_unit_joined_list(u, slot);  // a new unit is never marked weak
   if (copied) {
     copy.units.insert(copy.units.begin(), u);
     copy.changes = owner_list_changes(slot);
@@ -432,6 +384,7 @@ void remove_from_player_list(unit* u, int slot) {
     KV_VERIFY_CACHE(walked == link, "the link to a unit found from the copy of its owner's list");
   }
 #endif
+  bool found = link != nullptr;
   if (link != nullptr) {
     *link = u->next_of_owner;
     if (copy.changes == owner_list_changes(slot)) std::erase(copy.units, u);
@@ -441,13 +394,14 @@ void remove_from_player_list(unit* u, int slot) {
     for (unit** p = &head; *p != nullptr;) {
       if (*p == u) {
         *p = u->next_of_owner;
+        found = true;
         continue;
       }
       copy.units.push_back(*p);
       p = &(*p)->next_of_owner;
     }
   }
-  note_owner_list_change(slot);
+  note_unit_left_list(u, slot, found);
   copy.changes = owner_list_changes(slot);
 }
 

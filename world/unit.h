@@ -122,6 +122,8 @@ void mark_unit_weak(unit* u);
 // The unit has joined the slot's list from another player's: tells of the
 // list's change, and counts its weak mark if it carries one.
 void note_unit_joined_list(const unit* u, int slot);
+// The unit was taken out of the slot's list (found false: it was not in it).
+void note_unit_left_list(const unit* u, int slot, bool found);
 // Counts the changes of the steps (strength, lost or damaged steps) of each
 // player's units: a sum over a list's units kept while both this count and
 // the list's count stay holds.
@@ -129,6 +131,30 @@ uint64_t owner_steps_changes(int slot);
 // Tells of a change of the unit's steps, counted for its owner's list (an
 // invalid owner: every list) and its race's player's list.
 void note_unit_steps_change(const unit* u);
+// A unit's steps: what a change of them is told with.
+struct unit_steps {
+  int32_t strength = 0, lost = 0, damaged = 0;
+};
+unit_steps steps_of(const unit* u);
+// The same, telling also the steps the unit had before the change: a live
+// unit in the list of its owner, who is its race's player, has the change
+// kept with its count (see owner_steps_change).
+void note_unit_steps_change(const unit* u, const unit_steps& before);
+// One told change of a player's list or of its units' steps: a unit of the
+// type joined the list (units +1, with its steps after), left it (units -1,
+// with its steps before) or had its steps changed (units 0).
+struct owner_change {
+  const unit_type* type = nullptr;
+  unit_steps before, after;
+  int32_t units = 0;
+};
+// The change that brought the slot's count of steps changes to n, while it is
+// among the last ones kept; nullptr when it is not kept, or was told without
+// the unit's steps or for more than one list.
+const owner_change* owner_steps_change(int slot, uint64_t n);
+// The same for the slot's count of list changes: a unit joining or leaving the
+// list is told; the list linked anew or ordered, a unit retyped are not.
+const owner_change* owner_list_change(int slot, uint64_t n);
 // Spends the rest of the unit's movement this turn.
 void end_unit_moves(unit* u, int redraw);
 // The two status icons of the unit's cell: the first while it has not moved

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "ai/ai_util.h"
@@ -192,6 +194,78 @@ TEST_F(Census, AskedAgainFollowsStepsDeathsAndPurchases) {
   check({"a new transport", 1, 10, 1, 10, 1});
   ship_at(0, 4, 23);
   check({"a new warship", 2, 20, 1, 10, 1});
+}
+
+// The census brought up to date by the changes since it was counted gives
+// every figure a census counted afresh gives: steps lost, raised and repaired
+// of warships, troops, counted-only units and other races' units; units
+// bought and destroyed; and more changes between two asks than are kept.
+TEST_F(Census, KeptChangesGiveTheCountedFigures) {
+  unit* cruiser = ship_at(0, 3, 20);
+  unit* transport = ship_at(0, 8, 21);
+  unit* infantry = trooper_at(0, 5, 33);
+  unit* mine = trooper_at(0, 18, 35);
+  unit* enemy = ship_at(1, 3, 29);
+  auto hit = [](unit* u, int32_t strength, int32_t lost, int32_t damaged, int times) {
+    for (int i = 0; i < times; ++i) {
+      const unit_steps before = steps_of(u);
+      u->strength = strength;
+      u->lost_steps = lost;
+      u->damaged_steps = damaged - (times - 1 - i) % 2;
+      note_unit_steps_change(u, before);
+    }
+  };
+  std::vector<unit*> bought;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int32_t space_units, space_strength, space_effective, ground_units, ground_effective, transports, mines;
+  } steps[] = {
+      {"cruiser hit", [&] { hit(cruiser, 10, 2, 3, 1); }, 1, 10, 5, 1, 10, 1, 1},
+      {"transport hit", [&] { hit(transport, 10, 1, 1, 1); }, 1, 10, 5, 1, 10, 1, 1},
+      {"infantry hit", [&] { hit(infantry, 10, 0, 4, 1); }, 1, 10, 5, 1, 6, 1, 1},
+      {"mine hit", [&] { hit(mine, 10, 5, 0, 1); }, 1, 10, 5, 1, 6, 1, 1},
+      {"another race's ship hit", [&] { hit(enemy, 10, 6, 0, 1); }, 1, 10, 5, 1, 6, 1, 1},
+      {"cruiser raised", [&] { hit(cruiser, 12, 0, 3, 1); }, 1, 12, 9, 1, 6, 1, 1},
+      {"infantry hit forty times", [&] { hit(infantry, 10, 1, 2, 40); }, 1, 12, 9, 1, 7, 1, 1},
+      {"infantry hit seventy times", [&] { hit(infantry, 10, 0, 1, 70); }, 1, 12, 9, 1, 9, 1, 1},
+      {"a warship and a mine bought", [&] { bought = {ship_at(0, 4, 40), trooper_at(0, 18, 36)}; },
+       2, 22, 19, 1, 9, 1, 2},
+      {"the new warship hit", [&] { hit(bought[0], 10, 3, 0, 1); }, 2, 22, 16, 1, 9, 1, 2},
+      {"the cruiser destroyed", [&] { kill_unit(&unit_selection, cruiser, 0); }, 1, 10, 7, 1, 9, 1, 2},
+      {"the new mine destroyed", [&] { kill_unit(&unit_selection, bought[1], 0); }, 1, 10, 7, 1, 9, 1, 1},
+      {"another race's ship destroyed", [&] { kill_unit(&unit_selection, enemy, 0); }, 1, 10, 7, 1, 9, 1, 1},
+      {"forty transports bought, thirty of them destroyed",
+       [&] {
+         bought.clear();
+         for (int hex = 60; hex < 100; ++hex)
+           if (hex != 88) bought.push_back(ship_at(0, 9, hex));
+         for (int i = 0; i < 30; ++i) kill_unit(&unit_selection, bought[static_cast<size_t>(i)], 0);
+       },
+       1, 10, 7, 1, 9, 10, 1},
+      {"a transport bought, the infantry destroyed",
+       [&] {
+         ship_at(0, 9, 50);
+         kill_unit(&unit_selection, infantry, 0);
+       },
+       1, 10, 7, 0, 0, 11, 1},
+  };
+  ai_census(0);
+  for (const Step& s : steps) {
+    s.act();
+    ai_census(0);
+    const ai_census_entry kept = ai_census_table[0];
+    EXPECT_EQ(s.space_units, kept.space_units) << s.what;
+    EXPECT_EQ(s.space_strength, kept.space_strength) << s.what;
+    EXPECT_EQ(s.space_effective, kept.space_effective) << s.what;
+    EXPECT_EQ(s.ground_units, kept.ground_units) << s.what;
+    EXPECT_EQ(s.ground_effective, kept.ground_effective) << s.what;
+    EXPECT_EQ(s.transports, kept.transports) << s.what;
+    EXPECT_EQ(s.mines, kept.mines) << s.what;
+    note_owner_list_change(race_slot[0]);  // counted afresh
+    ai_census(0);
+    EXPECT_EQ(0, std::memcmp(&kept, &ai_census_table[0], sizeof kept)) << s.what;
+  }
 }
 
 TEST_F(Census, ResetKeepsTheCensus) {
