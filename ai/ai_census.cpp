@@ -143,6 +143,10 @@ const ai_census_entry& unit_census(const player& p, int race) {
 
 }  // namespace
 
+void ai_census_reset() {
+  for (kept_unit_census& k : g_kept_units) k = kept_unit_census{};
+}
+
 int ai_census(int race) {
   KV_CHECK(valid_race(race), 1041);
   ai_census_entry& e = ai_census_table[race];

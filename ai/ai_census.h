@@ -49,6 +49,9 @@ extern int32_t ai_purchase_rotation[2][7];
 // Recounts the race's census entry (fatal 1041 for a race outside 0..6); a
 // race without a player gets an empty entry. Returns 1.
 int ai_census(int race);
+// Forgets the kept counts: the next census of each race walks its list (a
+// game started or loaded).
+void ai_census_reset();
 // The space class's rank in table A or B; 0 for a class that is not listed.
 int class_priority_a(int space_class);
 int class_priority_b(int space_class);

@@ -180,6 +180,7 @@ int ai_reset() {
 
 void reset_computer_players() {
   ai_reset();
+  ai_census_reset();
   g_walk = ai_ground_walk{};
   ai_reset_space_units();
   ai_reset_invasions();

@@ -293,6 +293,22 @@ TEST_F(Census, TheComputerPlayersRegisterTheirReset) {
   set_ai_state_reset(nullptr);
 }
 
+// A game built or loaded brings units the kept census never heard of: its
+// first census counts them afresh, not the last game's counts.
+TEST_F(Census, AGameBuiltOrLoadedIsCountedAfresh) {
+  register_computer_players();
+  unit* cruiser = ship_at(0, 3, 20);
+  ai_census(0);
+  ASSERT_EQ(10, ai_census_table[0].space_effective);
+  cruiser->lost_steps = 2;  // as the next game's unit of that record stands
+  reset_ai_state();         // what building a battle or loading a game runs
+  ai_census(0);
+  EXPECT_EQ(1, ai_census_table[0].space_units);
+  EXPECT_EQ(walk_race(0).space_effective, ai_census_table[0].space_effective);
+  EXPECT_LT(ai_census_table[0].space_effective, 10);
+  set_ai_state_reset(nullptr);
+}
+
 class Patrols : public AiWorld {
  protected:
   std::vector<int> route_of(int cls, int hex) {
