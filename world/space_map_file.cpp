@@ -235,6 +235,10 @@ int load_space_map(const char* path, const char* folder) {
     if (!read_i32(f, picture) || !read_i32(f, shape) || !read_i32(f, flags_raw)) map_file_hint(3442, path);
     const uint32_t flags = static_cast<uint32_t>(flags_raw);
     const int cls = space_terrain_class(flags);
+    // An asteroid's hex holds its event record, which a planet's map or a
+    // black hole (whose hex holds none) would leave it without.
+    if (flags & SPACE_FILE_ASTEROID)
+      map_check(!(flags & (SPACE_FILE_PLANET | SPACE_FILE_BLACK_HOLE)), kAsteroidSharesHex);
     h.flags = space_hex_flags(flags);
     if (flags & SPACE_FILE_ASTEROID) {
       map_check(num_asteroid_hexes < MAX_ASTEROIDS - 1, 792);

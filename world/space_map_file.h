@@ -23,6 +23,7 @@ constexpr int kBadSpaceMapSize = 3443;   // columns, rows or columns x rows out 
 constexpr int kTooManyPlanets = 3447;    // the 121st planet
 constexpr int kMapPathOutside = 3450;    // a name that leads outside the data folder
 constexpr int kBadMapFrame = 3454;       // a hex picture drawn as a frame lies outside 0..199
+constexpr int kAsteroidSharesHex = 3455; // an asteroid hex also marked as a planet or a black hole
 // Frames taken from map files are below this.
 constexpr int kMaxMapFrame = 200;
 

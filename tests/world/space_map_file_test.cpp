@@ -151,6 +151,11 @@ TEST_F(SpaceMapFileTest, DisplayNameMayUseAllSixteenCharacters) {
 TEST_F(SpaceMapFileTest, ReadErrorsAreNumbered) {
   std::string good = space_file(3, 3, {{}, {}, {}, {}, planet_hex(2, "p.dat", "A")});
   std::string asteroid = space_file(3, 3, {{0, -1, kAsteroid | owner_flags(7), 0, "Ast_1.shp", ""}});
+  const auto planet_and = [](uint32_t flags) {
+    SpaceHex h = planet_hex(2, "p.dat", "A");
+    h.flags |= flags;
+    return h;
+  };
   struct Case {
     std::string bytes;
     int code;
@@ -169,6 +174,11 @@ TEST_F(SpaceMapFileTest, ReadErrorsAreNumbered) {
       // A nebula or rift picture is an overlay frame.
       {space_file(2, 2, {{200, -1, kNebula | owner_flags(7), 0, "", ""}}), kBadMapFrame},
       {space_file(2, 2, {{-1, -1, kRift | owner_flags(7), 0, "", ""}}), kBadMapFrame},
+      // An asteroid's hex holds its event: neither a planet nor a black hole
+      // may share it (a planet and a black hole may, as an orbit).
+      {space_file(3, 3, {{}, planet_and(kAsteroid)}), kAsteroidSharesHex},
+      {space_file(3, 3, {{}, planet_and(kAsteroid | kBlackHole)}), kAsteroidSharesHex},
+      {space_file(3, 3, {{0, -1, kAsteroid | kBlackHole | owner_flags(7), 0, "Ast_1.shp", ""}}), kAsteroidSharesHex},
   };
   for (const Case& c : cases) {
     write("maps/t/kv_space.dat", c.bytes);
