@@ -226,6 +226,9 @@ void run_search(const range_search& q) {
     KV_VERIFY_CACHE(col == h / rows, "the column of a range search entry");
 #endif
     const uint8_t here_cost = here.cost, here_fuel = here.fuel;
+#ifdef KV_VERIFY_CACHES
+    KV_VERIFY_CACHE(!Near || here_cost <= points_budget, "the cost of a hex spread from near its unit");
+#endif
     // One neighbour nh, in column ncol.
     auto visit = [&](int nh, int ncol) {
       if (nh < 0 || nh == start) return;
@@ -235,8 +238,9 @@ void run_search(const range_search& q) {
       move_map_entry& e = move_map[nh];
       // Near its unit a step costs a point or more and no sum wraps: a hex
       // already reached at no more than this hex's cost and a point cannot
-      // be reached cheaper from here.
-      if (Near && e.cost != 0 && here_cost + 1 >= e.cost) return;
+      // be reached cheaper from here. The cost of a hex never looked at, 0,
+      // wraps to 255 in the byte less one, beyond every cost near the unit.
+      if (Near && static_cast<uint8_t>(e.cost - 1) <= here_cost) return;
       if (blocked_for(Air, e)) return;
       const HexState& s = rules.hexes[static_cast<size_t>(nh)];
       if (!Space) {
