@@ -171,6 +171,130 @@ inline int step_cost(const step_rules& r, int hex, const HexState& s, int* fuel)
   return r.space ? space_move_cost(r, s, hex, fuel) : planet_move_cost(r, s, fuel);
 }
 
+// What one range search reads besides the move map and the hexes.
+struct range_search {
+  const step_rules& rules;
+  const map_record* map;
+  const int32_t* table;  // play_area_neighbours, or null
+  int start;
+  uint8_t points_budget;
+  uint8_t fuel_budget;
+  bool info_open;
+  bool ai_turn;
+#ifdef KV_VERIFY_CACHES
+  const hex_ruler* from_start;
+#endif
+};
+
+// The search itself, with whether it stays near its unit, moves in the air
+// layer and crosses space fixed for each copy.
+// Each entry holds a hex and the cost it was pushed with. A hex is pushed
+// again whenever its cost drops, and the later entry is taken first: an
+// entry whose cost is no longer the hex's was already spread from at the
+// hex's present cost, and spreading again would change nothing.
+template <bool Near, bool Air, bool Space>
+void run_search(const range_search& q) {
+  const step_rules& rules = q.rules;
+  const map_record* map = q.map;
+  const int start = q.start;
+  const int rows = map->rows, columns = map->columns;
+  const uint8_t points_budget = q.points_budget, fuel_budget = q.fuel_budget;
+  const bool info_open = q.info_open;
+  int depth = 0;
+  stack_column[depth] = static_cast<int16_t>(start / rows);
+  stack[depth++] = start;
+  while (depth > 0) {
+    if (q.ai_turn) idle_tick();
+    const int h = stack[--depth] & 0xffff;
+    const move_map_entry& here = move_map[h];
+    if ((stack[depth] >> 16) != here.cost) continue;
+    if (h != start) {
+      if (Air) {
+        if (blocked_for(true, here)) continue;
+        if ((here.search_marks & MS_NEXT_TO_FOREIGN_AIR) && (here.unit_marks & MM_NEXT_TO_FOREIGN)) continue;
+      } else {
+        if (blocked_for(false, here)) continue;
+        if ((here.search_marks & MS_NEXT_TO_BLOCKING) &&
+            (here.unit_marks & (MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN)) ==
+                (MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN))
+          continue;
+      }
+    }
+    const int col = stack_column[depth];
+    const int row = h - col * rows;
+#ifdef KV_VERIFY_CACHES
+    KV_VERIFY_CACHE(col == h / rows, "the column of a range search entry");
+#endif
+    const uint8_t here_cost = here.cost, here_fuel = here.fuel;
+#ifdef KV_VERIFY_CACHES
+    KV_VERIFY_CACHE(!Near || here_cost <= points_budget, "the cost of a hex spread from near its unit");
+#endif
+    // One neighbour nh, in column ncol.
+    auto visit = [&](int nh, int ncol) {
+      if (nh < 0 || nh == start) return;
+#ifdef KV_VERIFY_CACHES
+      KV_VERIFY_CACHE(!Near || q.from_start->to(nh) <= points_budget + 1, "the range search stays near its unit");
+#endif
+      move_map_entry& e = move_map[nh];
+      // Near its unit a step costs a point or more and no sum wraps: a hex
+      // already reached at no more than this hex's cost and a point cannot
+      // be reached cheaper from here. The cost of a hex never looked at, 0,
+      // wraps to 255 in the byte less one, beyond every cost near the unit.
+      if (Near && static_cast<uint8_t>(e.cost - 1) <= here_cost) return;
+      if (blocked_for(Air, e)) return;
+      const HexState& s = rules.hexes[static_cast<size_t>(nh)];
+      if (!Space) {
+        if (!Air && ((s.flags & HEX_LAKE) || (e.unit_marks & MM_BUILDING))) return;
+        if (s.flags & HEX_LANDING_ZONE) return;
+      } else if ((s.flags & (HEX_PLANET | HEX_ASTEROID)) && explored_by(s, rules.race)) {
+        return;
+      }
+      if (e.cost == 0) e.cost = 255;
+      int fuel = 0;
+      int points = Space ? space_move_cost(rules, s, nh, &fuel) : planet_move_cost(rules, s, &fuel);
+      if (info_open) points = kImpassableFuel;
+      // 8-bit sums: an amount above 255 adds its low byte.
+      const uint8_t cost = static_cast<uint8_t>(here_cost + points);
+      const uint8_t fuel_sum = static_cast<uint8_t>(here_fuel + fuel);
+      if (cost >= e.cost) return;
+      e.cost = cost;
+      e.fuel = fuel_sum;
+      e.predecessor = static_cast<int16_t>(h);
+      if (cost > points_budget || fuel_sum > fuel_budget) return;
+      e.search_marks |= MS_REACHABLE;
+      if (!(e.search_marks & MS_TINTED) && !taken_for(Air, e)) tint(nh);
+      KV_CHECK(depth < kStackSize - 1, 104);
+      stack_column[depth] = static_cast<int16_t>(ncol);
+      stack[depth++] = nh | (cost << 16);
+    };
+    if (row >= 2 && row <= rows - 4 && col >= 2 && col <= columns - 3 && h + rows + 1 <= map->last_hex) {
+      // Well inside the play area every slot holds its neighbour.
+      const int odd = col & 1;
+#ifdef KV_VERIFY_CACHES
+      const int inner[6] = {h - 1, h + 1, h - rows - odd, h - rows + 1 - odd, h + rows - odd, h + rows + 1 - odd};
+      KV_VERIFY_CACHE(q.table == nullptr || std::equal(inner, inner + 6, q.table + static_cast<size_t>(h) * 6),
+                      "the neighbours of an inner hex");
+#endif
+      visit(h - 1, col);
+      visit(h + 1, col);
+      visit(h - rows - odd, col - 1);
+      visit(h - rows + 1 - odd, col - 1);
+      visit(h + rows - odd, col + 1);
+      visit(h + rows + 1 - odd, col + 1);
+    } else {
+      int edge[6];
+      const int32_t* n = nullptr;
+      if (q.table != nullptr) {
+        n = q.table + static_cast<size_t>(h) * 6;
+      } else {
+        the_rules.hex_neighbours(h, edge, map);
+        n = edge;
+      }
+      for (int k = 0; k < 6; ++k) visit(n[k], col + kSlotColumn[k]);
+    }
+  }
+}
+
 }  // namespace
 
 int move_cost(const unit* u, int hex, int* fuel, int force) {
@@ -199,7 +323,6 @@ int compute_move_range(unit* u, int refresh_sight) {
   const step_rules rules = step_rules_for(u, 0);
   const bool air = rules.air;
   const bool space = rules.space;
-  const int race = rules.race;
   const int allowance = rules.allowance;
   const uint8_t points_budget =
       static_cast<uint8_t>(allowance > 0 ? std::max(allowance - u->movement_used, 0) : allowance);
@@ -227,99 +350,18 @@ int compute_move_range(unit* u, int refresh_sight) {
     tint(extra[1]);
   }
 
-  // Each entry holds a hex and the cost it was pushed with. A hex is pushed
-  // again whenever its cost drops, and the later entry is taken first: an
-  // entry whose cost is no longer the hex's was already spread from at the
-  // hex's present cost, and spreading again would change nothing.
-  const int32_t* table = play_area_neighbours(map);
-  const int rows = map->rows, columns = map->columns;
-  KV_CHECK(rows > 0, 3965);
-  int depth = 0;
-  stack_column[depth] = static_cast<int16_t>(start / rows);
-  stack[depth++] = start;
-  while (depth > 0) {
-    if (ai_turn) idle_tick();
-    const int h = stack[--depth] & 0xffff;
-    const move_map_entry& here = move_map[h];
-    if ((stack[depth] >> 16) != here.cost) continue;
-    if (h != start) {
-      if (air) {
-        if (blocked_for(true, here)) continue;
-        if ((here.search_marks & MS_NEXT_TO_FOREIGN_AIR) && (here.unit_marks & MM_NEXT_TO_FOREIGN)) continue;
-      } else {
-        if (blocked_for(false, here)) continue;
-        if ((here.search_marks & MS_NEXT_TO_BLOCKING) &&
-            (here.unit_marks & (MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN)) ==
-                (MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN))
-          continue;
-      }
-    }
-    const int col = stack_column[depth];
-    const int row = h - col * rows;
+  const range_search search{rules, map, play_area_neighbours(map), start, points_budget, fuel_budget, info_open, ai_turn
 #ifdef KV_VERIFY_CACHES
-    KV_VERIFY_CACHE(col == h / rows, "the column of a range search entry");
+                            , &from_start
 #endif
-    int inner[6];
-    const int32_t* n = nullptr;
-    if (row >= 2 && row <= rows - 4 && col >= 2 && col <= columns - 3 && h + rows + 1 <= map->last_hex) {
-      // Well inside the play area every slot holds its neighbour.
-      const int odd = col & 1;
-      inner[0] = h - 1;
-      inner[1] = h + 1;
-      inner[2] = h - rows - odd;
-      inner[3] = h - rows + 1 - odd;
-      inner[4] = h + rows - odd;
-      inner[5] = h + rows + 1 - odd;
-      n = inner;
-#ifdef KV_VERIFY_CACHES
-      KV_VERIFY_CACHE(table == nullptr || std::equal(inner, inner + 6, table + static_cast<size_t>(h) * 6),
-                      "the neighbours of an inner hex");
-#endif
-    } else if (table != nullptr) {
-      n = table + static_cast<size_t>(h) * 6;
-    } else {
-      the_rules.hex_neighbours(h, inner, map);
-      n = inner;
-    }
-    const uint8_t here_cost = here.cost, here_fuel = here.fuel;
-    for (int k = 0; k < 6; ++k) {
-      const int nh = n[k];
-      if (nh < 0 || nh == start) continue;
-#ifdef KV_VERIFY_CACHES
-      KV_VERIFY_CACHE(!near || from_start.to(nh) <= points_budget + 1, "the range search stays near its unit");
-#endif
-      move_map_entry& e = move_map[nh];
-      // Near its unit a step costs a point or more and no sum wraps: a hex
-      // already reached at no more than this hex's cost and a point cannot
-      // be reached cheaper from here.
-      if (near && e.cost != 0 && here_cost + 1 >= e.cost) continue;
-      if (blocked_for(air, e)) continue;
-      const HexState& s = rules.hexes[static_cast<size_t>(nh)];
-      if (!space) {
-        if (!air && ((s.flags & HEX_LAKE) || (e.unit_marks & MM_BUILDING))) continue;
-        if (s.flags & HEX_LANDING_ZONE) continue;
-      } else if ((s.flags & (HEX_PLANET | HEX_ASTEROID)) && explored_by(s, race)) {
-        continue;
-      }
-      if (e.cost == 0) e.cost = 255;
-      int fuel = 0;
-      int points = step_cost(rules, nh, s, &fuel);
-      if (info_open) points = kImpassableFuel;
-      // 8-bit sums: an amount above 255 adds its low byte.
-      const uint8_t cost = static_cast<uint8_t>(here_cost + points);
-      const uint8_t fuel_sum = static_cast<uint8_t>(here_fuel + fuel);
-      if (cost >= e.cost) continue;
-      e.cost = cost;
-      e.fuel = fuel_sum;
-      e.predecessor = static_cast<int16_t>(h);
-      if (cost > points_budget || fuel_sum > fuel_budget) continue;
-      e.search_marks |= MS_REACHABLE;
-      if (!(e.search_marks & MS_TINTED) && !taken_for(air, e)) tint(nh);
-      KV_CHECK(depth < kStackSize - 1, 104);
-      stack_column[depth] = static_cast<int16_t>(col + kSlotColumn[k]);
-      stack[depth++] = nh | (cost << 16);
-    }
-  }
+  };
+  KV_CHECK(map->rows > 0, 3965);
+  using search_copy = void (*)(const range_search&);
+  static constexpr search_copy kCopies[8] = {
+      run_search<false, false, false>, run_search<false, false, true>, run_search<false, true, false>,
+      run_search<false, true, true>,   run_search<true, false, false>, run_search<true, false, true>,
+      run_search<true, true, false>,   run_search<true, true, true>};
+  kCopies[(near ? 4 : 0) + (air ? 2 : 0) + (space ? 1 : 0)](search);
   the_range_unit = u;
   return 0;
 }

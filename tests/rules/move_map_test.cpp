@@ -171,7 +171,42 @@ TEST_F(MoveMap, OwnUnitsArePassedButNotOffered) {
   EXPECT_EQ(1, hex_reachable(54));  // the ground unit's hex is free above
 }
 
-class WideMoveMap : public movetest::WideMoves {};
+class WideMoveMap : public movetest::WideMoves {
+ protected:
+  // Checks that the unit, selected at start with the given points, is
+  // offered the hexes whose cheapest way in (every step at move_cost's price,
+  // settled in order of price) its points pay for, each priced at that way;
+  // gives the number of hexes offered.
+  size_t expect_cheapest_ways(map_record& m, unit* u, int start, int points) {
+    std::vector<int> price(static_cast<size_t>(m.last_hex + 1), 1000);
+    price[static_cast<size_t>(start)] = 0;
+    std::vector<bool> settled(price.size());
+    for (;;) {
+      int best = -1;
+      for (int h = 0; h <= m.last_hex; ++h)
+        if (!settled[static_cast<size_t>(h)] && price[static_cast<size_t>(h)] <= points &&
+            (best < 0 || price[static_cast<size_t>(h)] < price[static_cast<size_t>(best)]))
+          best = h;
+      if (best < 0) break;
+      settled[static_cast<size_t>(best)] = true;
+      for (int k = 0; k < 6; ++k) {
+        const int n = neighbour(m, best, k);
+        if (n < 0) continue;
+        int fuel = 0;
+        const int through = price[static_cast<size_t>(best)] + move_cost(u, n, &fuel, 0);
+        price[static_cast<size_t>(n)] = std::min(price[static_cast<size_t>(n)], through);
+      }
+    }
+    std::vector<int> expected;
+    for (int h = 0; h <= m.last_hex; ++h)
+      if (h != start && price[static_cast<size_t>(h)] <= points) expected.push_back(h);
+    std::vector<int> got = reachable_hexes(u);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(expected, got);
+    for (int h : got) EXPECT_EQ(price[static_cast<size_t>(h)], mm(h).cost) << "hex " << h;
+    return got.size();
+  }
+};
 
 // On open explored space every step costs a point: a ship reaches the hexes
 // its points can step to through the play area's neighbours, wherever it
@@ -226,34 +261,40 @@ TEST_F(WideMoveMap, OnMixedSpaceTheOfferedHexesAreThoseTheCheapestWayReaches) {
     SCOPED_TRACE(used);
     u->movement_used = used;
     select(u);
-    const int points = u->type->movement - used;
-    // The cheapest price of every hex, settled in order of price.
-    std::vector<int> price(static_cast<size_t>(space_map.last_hex + 1), 1000);
-    price[static_cast<size_t>(centre)] = 0;
-    std::vector<bool> settled(price.size());
-    for (;;) {
-      int best = -1;
-      for (int h = 0; h <= space_map.last_hex; ++h)
-        if (!settled[static_cast<size_t>(h)] && price[static_cast<size_t>(h)] <= points &&
-            (best < 0 || price[static_cast<size_t>(h)] < price[static_cast<size_t>(best)]))
-          best = h;
-      if (best < 0) break;
-      settled[static_cast<size_t>(best)] = true;
-      for (int k = 0; k < 6; ++k) {
-        const int n = neighbour(space_map, best, k);
-        if (n < 0) continue;
-        int fuel = 0;
-        const int through = price[static_cast<size_t>(best)] + move_cost(u, n, &fuel, 0);
-        price[static_cast<size_t>(n)] = std::min(price[static_cast<size_t>(n)], through);
-      }
-    }
-    std::vector<int> expected;
-    for (int h = 0; h <= space_map.last_hex; ++h)
-      if (h != centre && price[static_cast<size_t>(h)] <= points) expected.push_back(h);
-    std::vector<int> got = reachable_hexes(u);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(expected, got);
-    for (int h : got) EXPECT_EQ(price[static_cast<size_t>(h)], mm(h).cost) << "hex " << h;
+    expect_cheapest_ways(space_map, u, centre, u->type->movement - used);
+  }
+}
+
+// On a planet's forests (2 points), craters (3) and mountains (all points
+// left) the hexes offered to a ground unit are those whose cheapest way in
+// its points pay for, each priced at that way; an air unit flies over them a
+// point a step. Wherever the unit stands, with some points already used.
+TEST_F(WideMoveMap, OnAPlanetTheOfferedHexesAreThoseTheCheapestWayReaches) {
+  clear_move_range();
+  tactical_map_free(planet().view);
+  make_map(planet(), 0, 40, 30);
+  enter(planet());
+  map_record& m = planet();
+  for (int h = 0; h <= m.last_hex; ++h) {
+    if (h % 5 == 0) hs(m, h).flags |= HEX_FOREST;
+    else if (h % 11 == 0) hs(m, h).flags |= HEX_MOUNTAIN;
+    else if (h % 13 == 0) hs(m, h).flags |= HEX_CRATER;
+  }
+  struct spot {
+    int col, row, type, used;
+    size_t offered;  // how many hexes the unit is offered
+  };
+  const spot spots[] = {{20, 15, T_INFANTRY, 0, 44}, {21, 15, T_INFANTRY, 1, 24}, {1, 1, T_INFANTRY, 0, 14},
+                        {39, 29, T_INFANTRY, 0, 10}, {2, 27, T_INFANTRY, 2, 7},   {20, 15, T_AIR, 0, 60},
+                        {0, 0, T_AIR, 1, 13},        {38, 27, T_AIR, 0, 20}};
+  for (const spot& at : spots) {
+    const int start = at.col * m.rows + at.row;
+    SCOPED_TRACE(start);
+    unit* u = ready(m, start, at.type);
+    u->movement_used = at.used;
+    select(u);
+    EXPECT_EQ(at.offered, expect_cheapest_ways(m, u, start, u->type->movement - at.used));
+    take_off({u});
   }
 }
 
