@@ -42,12 +42,33 @@ void set_reference(const map_record* map, int hex) {
   g_reference.row = hex % map->rows;
 }
 
+// Divides hexes by the rows of a map, as hex / rows does: a hex of 0 up to
+// 2^20 by a multiply with the reciprocal (exact while hex * rows stays
+// below 2^40), any other by the division.
+class column_divider {
+ public:
+  explicit column_divider(int rows)
+      : rows_(rows), reciprocal_(rows > 0 && rows < kLimit ? (uint64_t{1} << 40) / static_cast<uint64_t>(rows) + 1 : 0) {}
+  int quotient(int32_t hex) const {
+    if (reciprocal_ != 0 && hex >= 0 && hex < kLimit)
+      return static_cast<int>((static_cast<uint64_t>(hex) * reciprocal_) >> 40);
+    return hex / rows_;
+  }
+
+ private:
+  static constexpr int32_t kLimit = 1 << 20;
+  int rows_;
+  uint64_t reciprocal_;
+};
+
 // Orders the items by their distance from the sort reference, keeping the
 // order of equal distances: a counting sort over the distances (small on any
-// map), with the library's stable sort for keys beyond its table.
+// map), with the library's stable sort for keys beyond its table, and an
+// insertion sort for a short list.
 template <typename T, typename HexOf>
 void sort_by_reference_distance(T* items, int count, HexOf hex_of) {
   constexpr int kMaxKey = 4096;
+  constexpr int kInsertedMost = 24;
   static std::vector<int> keys;
   static std::vector<int> starts;
   static std::vector<T> sorted;
@@ -55,12 +76,30 @@ void sort_by_reference_distance(T* items, int count, HexOf hex_of) {
   int max_key = 0;
   // The reference read once for all the keys.
   const int rows = g_reference.map->rows, column = g_reference.column, row = g_reference.row;
+  const column_divider by_rows(rows);
   int* const key = keys.data();
   for (int i = 0; i < count; ++i) {
     const int32_t hex = hex_of(items[i]);
-    key[i] = col_row_distance(column, row, hex / rows, hex % rows);
+    const int col = by_rows.quotient(hex);
+    key[i] = col_row_distance(column, row, col, hex - col * rows);
     KV_VERIFY_CACHE(key[i] == reference_distance(hex), "a distance key of the sort");
     max_key = std::max(max_key, key[i]);
+  }
+  if (count <= kInsertedMost) {
+    // A short list: each item moved down past the greater keys before it,
+    // the table of the counting sort not worth its set-up.
+    for (int i = 1; i < count; ++i) {
+      const int k = key[i];
+      const T item = items[i];
+      int j = i;
+      for (; j > 0 && key[j - 1] > k; --j) {
+        key[j] = key[j - 1];
+        items[j] = items[j - 1];
+      }
+      key[j] = k;
+      items[j] = item;
+    }
+    return;
   }
   if (max_key >= kMaxKey) {
     std::stable_sort(items, items + count, [&](const T& a, const T& b) {

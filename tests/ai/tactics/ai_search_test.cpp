@@ -9,6 +9,7 @@
 #include "ai/ai_util.h"
 #include "ai/tactics/ai_nearest_walk.h"
 #include "tests/ai/ai_fixture.h"
+#include "world/game_rules.h"
 #include "world/unit_places.h"
 
 namespace {
@@ -49,6 +50,40 @@ TEST_F(Search, SortsByDistanceKeepTiesInOrder) {
   EXPECT_EQ(-1, compare_hexes_by_distance(at(30, 20), at(0, 0)));
   EXPECT_EQ(1, compare_hexes_by_distance(at(0, 0), at(30, 20)));
   EXPECT_EQ(0, compare_hexes_by_distance(at(30, 20), at(30, 22)));
+}
+
+// Short and long lists alike come out ordered by the rules' distance from
+// the unit, equal distances in the order given.
+TEST_F(Search, SortsOfEveryLengthKeepTiesInOrder) {
+  unit* me = ship_at(0, 3, at(20, 15));
+  pick(me);
+  for (const int count : {2, 7, 24, 25, 60, 400}) {
+    SCOPED_TRACE(count);
+    std::vector<int32_t> hexes;
+    for (int i = 0; i < count; ++i) hexes.push_back(at((i * 7) % 40, (i * 11) % 30));
+    std::vector<int32_t> sorted = hexes;
+    EXPECT_EQ(1, sort_hexes_by_distance(me, sorted.data(), count));
+    std::vector<int32_t> walked = hexes;
+    std::stable_sort(walked.begin(), walked.end(), [&](int32_t a, int32_t b) {
+      return the_rules.map_hex_distance(&space_map, me->hex, a) < the_rules.map_hex_distance(&space_map, me->hex, b);
+    });
+    EXPECT_EQ(walked, sorted);
+  }
+  std::vector<unit*> ships;
+  for (int i = 0; i < 30; ++i) ships.push_back(ship_at(1, 3, at(21 + i % 6, 3 + i / 6 * 5)));
+  std::vector<unit*> walked = ships;
+  std::stable_sort(walked.begin(), walked.end(), [&](const unit* a, const unit* b) {
+    return the_rules.map_hex_distance(&space_map, me->hex, a->hex) <
+           the_rules.map_hex_distance(&space_map, me->hex, b->hex);
+  });
+  for (const int count : {5, 24, 30}) {
+    SCOPED_TRACE(count);
+    std::vector<unit*> units(ships.begin(), ships.begin() + count);
+    std::vector<unit*> expected(walked.begin(), walked.end());
+    std::erase_if(expected, [&](const unit* u) { return std::find(units.begin(), units.end(), u) == units.end(); });
+    EXPECT_EQ(1, sort_units_by_distance(me, units.data(), count));
+    EXPECT_EQ(expected, units);
+  }
 }
 
 TEST_F(Search, ASortOfOneOrNoneChangesNothing) {
