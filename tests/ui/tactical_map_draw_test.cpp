@@ -266,6 +266,19 @@ TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
          s.first_col += 1;
          tactical_map_set_scroll(v, &s);
        }},
+      {"a hex turns dark and the view scrolls back", [&] {
+         space_map.hexes[static_cast<size_t>(h)].explored &= ~race_bit;
+         note_space_exploration_change();
+         tactical_scroll s = v->scroll;
+         s.first_col -= 1;
+         tactical_map_set_scroll(v, &s);
+       }},
+      {"it is explored and the view scrolls on", [&] {
+         explore_space_hex(space_map.hexes[static_cast<size_t>(h)], players[0].race);
+         tactical_scroll s = v->scroll;
+         s.first_col += 1;
+         tactical_map_set_scroll(v, &s);
+       }},
       {"the whole pane cleared", [&] { fill_rect(pane.x0, pane.y0, pane.x1, pane.y1, 0); }},
       {"the cells in view cleared", [&] { std::fill(v->in_view.begin(), v->in_view.end(), 0); }},
   };
