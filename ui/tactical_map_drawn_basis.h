@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/bitmap.h"
 #include "world/tactical_map.h"
 
@@ -51,8 +55,9 @@ uint8_t listed_bits(const tactical_hex& c, bool dark);
 bool same_cell(const tactical_hex& a, const tactical_hex& b);
 
 // The fields a draw reads lie in three runs of the cell, with the cursor
-// mark and the two tints after them; the runs are compared as words (the
-// file names are interned, so their addresses tell them apart).
+// mark and the two tints after them; the cells are compared through a mask
+// of those bytes (the file names are interned, so their addresses tell them
+// apart), sixteen bytes at a time.
 namespace drawn_runs {
 constexpr size_t kNamesEnd = offsetof(tactical_hex, terrain_class);
 constexpr size_t kFramesBegin = offsetof(tactical_hex, terrain_frame);
@@ -71,21 +76,50 @@ static_assert(offsetof(tactical_hex, tint) == kPlaceEnd + 1 && offsetof(tactical
                   offsetof(tactical_hex, selected) == kPlaceEnd + 3,
               "the tints and the cursor mark follow the target mark");
 
+// The mask is read as six blocks of sixteen bytes and a last word.
+constexpr size_t kBlocks = 6, kMaskSize = kBlocks * 16 + 8;
+static_assert(sizeof(tactical_hex) == kMaskSize && offsetof(tactical_hex, selected) < kMaskSize,
+              "the blocks cover the cell exactly");
+
+struct byte_mask {
+  alignas(16) uint8_t bytes[kMaskSize] = {};
+};
+// 0xFF on the bytes a draw reads: the runs, the cursor mark and the tint the
+// mode draws (the range tint in range mode, else the sight tint).
+constexpr byte_mask drawn_mask(bool range_mode) {
+  byte_mask m;
+  for (size_t i = 0; i < kNamesEnd; ++i) m.bytes[i] = 0xFF;
+  for (size_t i = kFramesBegin; i < kFramesEnd; ++i) m.bytes[i] = 0xFF;
+  for (size_t i = kPlaceBegin; i < kPlaceEnd; ++i) m.bytes[i] = 0xFF;
+  m.bytes[range_mode ? offsetof(tactical_hex, range_tint) : offsetof(tactical_hex, tint)] = 0xFF;
+  m.bytes[offsetof(tactical_hex, selected)] = 0xFF;
+  return m;
+}
+inline constexpr byte_mask kSightMask = drawn_mask(false), kRangeMask = drawn_mask(true);
+
 template <typename T>
 inline T at(const unsigned char* p, size_t offset) {
   T v;
   std::memcpy(&v, p + offset, sizeof v);
   return v;
 }
-// The bits where the runs of two cells differ; none when they are the same.
-inline uint64_t difference(const unsigned char* a, const unsigned char* b) {
+// Whether the masked bytes of two cells are the same.
+inline bool same_masked(const unsigned char* a, const unsigned char* b, const byte_mask& m) {
+#if defined(__SSE2__)
+  __m128i d = _mm_and_si128(_mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + kBlocks * 16)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + kBlocks * 16))),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m.bytes + kBlocks * 16)));
+  for (size_t o = 0; o < kBlocks * 16; o += 16)
+    d = _mm_or_si128(d, _mm_and_si128(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + o)),
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o))),
+                                      _mm_load_si128(reinterpret_cast<const __m128i*>(m.bytes + o))));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) == 0xFFFF;
+#else
   uint64_t d = 0;
-  for (size_t o = 0; o < kNamesEnd; o += 8) d |= at<uint64_t>(a, o) ^ at<uint64_t>(b, o);
-  for (size_t o = kFramesBegin; o < kFramesEnd; o += 4) d |= at<uint32_t>(a, o) ^ at<uint32_t>(b, o);
-  d |= at<uint64_t>(a, kPlaceBegin) ^ at<uint64_t>(b, kPlaceBegin);
-  d |= at<uint32_t>(a, kPlaceBegin + 8) ^ at<uint32_t>(b, kPlaceBegin + 8);
-  d |= static_cast<uint64_t>(a[kPlaceBegin + 12] ^ b[kPlaceBegin + 12]);
-  return d;
+  for (size_t o = 0; o < kMaskSize; o += 8)
+    d |= (at<uint64_t>(a, o) ^ at<uint64_t>(b, o)) & at<uint64_t>(m.bytes, o);
+  return d == 0;
+#endif
 }
 }  // namespace drawn_runs
 
@@ -93,10 +127,8 @@ inline uint64_t difference(const unsigned char* a, const unsigned char* b) {
 // the overlay phase, the target mark and the tint the tint mode does not
 // draw (the sight tint in range mode, else the range tint).
 inline bool same_drawn(const tactical_hex& a, const tactical_hex& b, bool range_mode) {
-  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
-  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
-  return drawn_runs::difference(pa, pb) == 0 && a.selected == b.selected &&
-         (range_mode ? a.range_tint == b.range_tint : a.tint == b.tint);
+  return drawn_runs::same_masked(reinterpret_cast<const unsigned char*>(&a), reinterpret_cast<const unsigned char*>(&b),
+                                 range_mode ? drawn_runs::kRangeMask : drawn_runs::kSightMask);
 }
 
 // A cell as the draw went over it: its fields after the draw, where the

@@ -23,6 +23,8 @@
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
+#include "media/shape_xform.h"
+#include "ui/tactical_map_cell_draw.h"
 #include "ui/tactical_map_drawn_basis.h"
 #include "world/map.h"
 #include "world/map_view_hooks.h"
@@ -82,6 +84,71 @@ class SpaceViewDraw : public kvtest::ScreenTest {
     note_space_exploration_change();
   }
 };
+
+// A mirrored unit drawn the map's way, once and again, shows the pixels of
+// the shape unpacked and turned on its own, wherever the pane clips it, and
+// its colours rewritten show at once.
+TEST_F(SpaceViewDraw, AMirroredUnitShowsItsShapeTurnedWhereverThePaneClipsIt) {
+  draw_tactical_map(space_map.view, 0, 0, 0, 0);
+  tactical_map* v = space_map.view;
+  const tactical_hex* unit_cell = nullptr;
+  for (const tactical_hex& c : v->cells)
+    if (c.unit_frame != NO_FRAME && !c.unit_shapes.empty()) unit_cell = &c;
+  ASSERT_NE(nullptr, unit_cell);
+  shape_table* t = load_shape_table(unit_cell->unit_shapes.c_str());
+  const int frame = unit_cell->unit_frame;
+  ASSERT_NE(nullptr, t);
+  ASSERT_GT(shape_scratch_size(t, frame), 0u);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  tactical_map_pane_rect(v, &x0, &y0, &x1, &y1);
+  const auto pane_pixels = [&] {
+    std::string out;
+    for (int y = y0; y <= y1; ++y) out.append(reinterpret_cast<const char*>(back_buffer.data) + y * 640 + x0, x1 - x0 + 1);
+    return out;
+  };
+  struct place_case {
+    const char* where;
+    int x, y;
+  };
+  const place_case places[] = {
+      {"inside the pane", 100, 80},
+      {"over its left edge", -40, 80},
+      {"over its bottom edge", 100, v->pane_h - 20},
+  };
+  const auto expect_as_unpacked_afresh = [&](const std::string& when) {
+    for (const place_case& p : places) {
+      fill_rect(x0, y0, x1, y1, 0);
+      map_draw::draw_context d(v);
+      d.mirrored(t, frame, p.x, p.y);
+      d.mirrored(t, frame, p.x, p.y);
+      const std::string kept = pane_pixels();
+      fill_rect(x0, y0, x1, y1, 0);
+      std::vector<uint8_t> scratch(std::max<size_t>(3000, shape_scratch_size(t, frame)));
+      const viewport vp = tactical_map_viewport(v);
+      draw_shape_scaled(&vp, t, frame, p.x + 60, p.y, scratch.data(), 0, map_draw::kMirrorScale, map_draw::kUnitScale,
+                        0);
+      EXPECT_TRUE(kept == pane_pixels()) << p.where << ", " << when;
+      EXPECT_NE(std::string(kept.size(), '\0'), kept) << p.where << ", " << when;
+    }
+  };
+  expect_as_unpacked_afresh("as loaded");
+  fill_rect(x0, y0, x1, y1, 0);
+  map_draw::draw_context(v).mirrored(t, frame, 100, 80);
+  const std::string before = pane_pixels();
+  uint8_t kept_remap[256], swap[256];
+  std::memcpy(kept_remap, shape_remap_table, sizeof kept_remap);
+  for (int i = 0; i < 256; ++i) swap[i] = static_cast<uint8_t>(i ^ 0x55);
+  set_shape_remap(swap);
+  remap_shape_colors(t, frame);
+  expect_as_unpacked_afresh("its colours rewritten");
+  fill_rect(x0, y0, x1, y1, 0);
+  map_draw::draw_context(v).mirrored(t, frame, 100, 80);
+  EXPECT_NE(before, pane_pixels());
+  // Rewritten back, for the tests that follow.
+  remap_shape_colors(t, frame);
+  set_shape_remap(kept_remap);
+  expect_as_unpacked_afresh("its colours rewritten back");
+}
 
 TEST_F(SpaceViewDraw, AHexTurnsDarkAndLightWithTheViewersExploration) {
   const int hex = empty_hex_in_pane();
@@ -262,6 +329,19 @@ TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
       {"the strategic map", [&] { game_state.option_bits |= OPT_STRATEGIC_MAP; }},
       {"the normal map", [&] { game_state.option_bits &= ~OPT_STRATEGIC_MAP; }},
       {"a scroll", [&] {
+         tactical_scroll s = v->scroll;
+         s.first_col += 1;
+         tactical_map_set_scroll(v, &s);
+       }},
+      {"a hex turns dark and the view scrolls back", [&] {
+         space_map.hexes[static_cast<size_t>(h)].explored &= ~race_bit;
+         note_space_exploration_change();
+         tactical_scroll s = v->scroll;
+         s.first_col -= 1;
+         tactical_map_set_scroll(v, &s);
+       }},
+      {"it is explored and the view scrolls on", [&] {
+         explore_space_hex(space_map.hexes[static_cast<size_t>(h)], players[0].race);
          tactical_scroll s = v->scroll;
          s.first_col += 1;
          tactical_map_set_scroll(v, &s);

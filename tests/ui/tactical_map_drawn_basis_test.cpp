@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -202,6 +204,24 @@ TEST(DrawnCell, EveryFieldADrawReadsTellsTwoCellsApartAndNoOther) {
   const tactical_hex copy = a;
   EXPECT_TRUE(map_draw::same_cell(a, copy));
   EXPECT_FALSE(map_draw::same_drawn(a, tactical_hex{}, false));
+}
+
+TEST(DrawnCell, CellsDifferingOnlyOutsideTheirFieldsAreDrawnAlike) {
+  // The bytes after the cursor mark belong to no field: a copy made byte by
+  // byte with those bytes changed is drawn as the cell, in either mode, and
+  // the last field still tells two cells apart.
+  const tactical_hex a = filled_cell();
+  unsigned char raw[sizeof(tactical_hex)];
+  std::memcpy(raw, &a, sizeof raw);
+  for (size_t i = offsetof(tactical_hex, selected) + 1; i < sizeof raw; ++i) raw[i] = static_cast<unsigned char>(~raw[i]);
+  tactical_hex b;
+  std::memcpy(&b, raw, sizeof b);
+  EXPECT_TRUE(map_draw::same_cell(a, b));
+  EXPECT_TRUE(map_draw::same_drawn(a, b, false));
+  EXPECT_TRUE(map_draw::same_drawn(b, a, true));
+  b.selected = false;
+  EXPECT_FALSE(map_draw::same_drawn(a, b, false));
+  EXPECT_FALSE(map_draw::same_drawn(a, b, true));
 }
 
 }  // namespace
