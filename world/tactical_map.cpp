@@ -102,8 +102,8 @@ bool tactical_map_fields_valid(const tactical_map* v) {
   if (v->cell_width != 59 || v->cell_height != 50 || v->centre_x != 29 || v->centre_y != 25 ||
       v->column_part_a != 30 || v->column_part_b != 15 || v->column_pitch != 45)
     return false;
-  if (v->pane_x < 0 || v->pane_y < 0 || v->pane_w <= 0 || v->pane_h <= 0 || v->pane_x + v->pane_w > 639 ||
-      v->pane_y + v->pane_h > 479)
+  if (v->pane_x < 0 || v->pane_y < 0 || v->pane_w <= 0 || v->pane_h <= 0 ||
+      static_cast<int64_t>(v->pane_x) + v->pane_w > 639 || static_cast<int64_t>(v->pane_y) + v->pane_h > 479)
     return false;
   if (v->max_first_column < 1 || v->max_first_row < 1) return false;
   if (v->scroll.first_col < 1 || v->scroll.first_col > v->max_first_column) return false;

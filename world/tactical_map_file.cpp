@@ -218,8 +218,15 @@ bool load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names
   v->alt_marker_shapes = marker_alt;
   v->pane_x = get(76);
   v->pane_y = get(80);
-  v->pane_w = get(84) - v->pane_x;
-  v->pane_h = get(88) - v->pane_y;
+  // The pane's right and bottom edges are stored: its size is their distance
+  // from its corner, which a bad block may put beyond any int.
+  const auto extent = [&bad](int32_t from, int32_t to) {
+    const int64_t d = static_cast<int64_t>(to) - from;
+    if (d < 0 || d > INT32_MAX) bad = true;
+    return bad ? 0 : static_cast<int>(d);
+  };
+  v->pane_w = extent(v->pane_x, get(84));
+  v->pane_h = extent(v->pane_y, get(88));
   v->scroll.first_col = get(60);
   v->scroll.first_row = get(64);
   v->scroll.sub_x = get(96);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -298,6 +299,7 @@ TEST_F(MapViewScroll, FieldsOutsideTheirLimitsMakeAViewInvalid) {
       {"selection below -1", [](tactical_map* v) { v->selected_hex = -2; }},
       {"another geometry", [](tactical_map* v) { v->column_pitch = 46; }},
       {"pane off the screen", [](tactical_map* v) { v->pane_x = 200; }},
+      {"pane past any int", [](tactical_map* v) { v->pane_x = INT32_MAX - 10; }},
       {"sub-cell offset too far", [](tactical_map* v) { v->scroll.sub_x = 31; }},
   };
   for (const bad_case& c : cases) {
@@ -357,6 +359,28 @@ TEST_F(MapViewScroll, APhasedOverlayKeepsItsFramesThroughASavedGame) {
     frames.push_back(loaded->cells[hex].overlay_frame);
   }
   EXPECT_EQ((std::vector<int>{23, 20, 21, 22}), frames);
+}
+
+// A saved view holds its pane's corners; corners no pane can have make the
+// view unreadable, however far apart they lie.
+TEST_F(MapViewScroll, AViewWhosePaneCornersLieApartIsRefused) {
+  view_ptr v = standard_view(20, 15);
+  struct corner_case {
+    size_t offset;  // left, top, right, bottom
+    int32_t value;
+  };
+  const corner_case cases[] = {
+      {76, INT32_MIN + 28}, {80, INT32_MIN}, {84, INT32_MIN}, {84, INT32_MAX}, {88, INT32_MAX}, {76, 600},
+  };
+  for (const corner_case& c : cases) {
+    kv::byte_writer out;
+    shape_name_table names;
+    save_tactical_map(v.get(), out, names);
+    kv::put_le(out.data.data() + c.offset, static_cast<uint32_t>(c.value), 4);
+    kv::byte_reader in(out.data.data(), out.data.size());
+    view_ptr loaded(tactical_map_create(0, 0));
+    EXPECT_FALSE(load_tactical_map(in, names.shape_names(), loaded.get())) << c.offset << " " << c.value;
+  }
 }
 
 // A saved game keeps the range shown on its map: the loaded view shows the
