@@ -10,6 +10,13 @@ char* upper_text(char* text) {
   return text;
 }
 
+void copy_text(char* buffer, size_t size, const char* text) {
+  if (buffer == nullptr || size == 0) return;
+  const size_t n = strnlen(text, size - 1);
+  std::memmove(buffer, text, n);
+  buffer[n] = '\0';
+}
+
 void append_format(char* buffer, size_t size, const char* format, ...) {
   if (buffer == nullptr || size == 0) return;
   const size_t n = strnlen(buffer, size);

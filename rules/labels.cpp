@@ -5,6 +5,7 @@
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/game_text.h"
+#include "base/text.h"
 #include "world/map_view_hooks.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
@@ -84,7 +85,7 @@ int format_unit_label(const unit* u, char* buffer, size_t size) {
   const unit_type* t = u->type;
   const game_text_sizes n = game_text_size();
   if (t->ground)
-    std::snprintf(buffer, size, "%s", name_in(ground_class_names, n.ground_class_names, t->unit_class));
+    copy_text(buffer, size, name_in(ground_class_names, n.ground_class_names, t->unit_class));
   else
     std::snprintf(buffer, size, "%s-%d", name_in(space_class_abbrevs, n.space_class_names, t->unit_class),
                   u->serial);

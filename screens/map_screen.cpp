@@ -9,6 +9,7 @@
 #include "base/idle.h"
 #include "ai/ai_util.h"
 #include "base/shared_assets.h"
+#include "base/text.h"
 #include "media/bitmap.h"
 #include "media/display.h"
 #include "media/font.h"
@@ -116,7 +117,7 @@ tactical_map* shown_map_view() { return shown_view(); }
 void map_screen_apply_panel(const char* caption, const int32_t* shapes, const int32_t* commands) {
   map_screen_class* s = ms();
   if (!s || !map_screen_is_current()) return;
-  std::snprintf(s->caption_text, sizeof s->caption_text, "%s", caption ? caption : "");
+  copy_text(s->caption_text, sizeof s->caption_text, caption ? caption : "");
   s->form[MW_CAPTION].text = s->caption_text;
   draw_widget(s->form, MW_CAPTION, s->widget_count);
   for (int k = 0; k < kPanelSlots; ++k) {

@@ -7,6 +7,7 @@
 #include "base/game_text.h"
 #include "base/idle.h"
 #include "base/shared_assets.h"
+#include "base/text.h"
 #include "media/bitmap.h"
 #include "media/display.h"
 #include "media/font.h"
@@ -254,7 +255,7 @@ void show_owner_line(int race, const char* line, int refresh) {
   if (!drawable() || panels_covered()) return;
   map_screen_class* s = ms();
   widget& w = s->form[MW_OWNER_LINE];
-  std::snprintf(s->owner_text, sizeof s->owner_text, "%s", line ? line : "");
+  copy_text(s->owner_text, sizeof s->owner_text, line ? line : "");
   w.text = line ? s->owner_text : nullptr;
   redraw(MW_OWNER_LINE, 0);
   if (line) draw_small_emblem(race, w.x, w.y - 1);

@@ -223,9 +223,25 @@ bool recon_class(const unit* u) {
   return cls == kRecon1 || cls == kRecon2;
 }
 
+// Whether every change of the slot's list counted after `from` up to `to`
+// is kept and told of a unit of another class joining or leaving: those
+// leave the list's Recons as they were, in whatever order the list stands.
+bool only_other_classes_changed(int slot, uint64_t from, uint64_t to) {
+  for (; from != to; ++from) {
+    const owner_change* c = owner_list_change(slot, from + 1);
+    if (c == nullptr || c->units == 0) return false;
+    if (!is_ground_type(c->type) && (c->type->unit_class == kRecon1 || c->type->unit_class == kRecon2)) return false;
+  }
+  return true;
+}
+
 const std::vector<const unit*>& recons_of(int slot) {
   recon_roster& r = g_rosters[slot];
   const uint64_t changes = owner_list_changes(slot);
+  if (r.made && r.list_changes != changes && only_other_classes_changed(slot, r.list_changes, changes)) {
+    r.list_changes = changes;
+    r.head = players[slot].units;
+  }
   if (!r.made || r.list_changes != changes || r.head != players[slot].units) {
     r.units.clear();
     int guard = 0;

@@ -13,6 +13,7 @@
 #include "base/game_state.h"
 #include "base/game_text.h"
 #include "base/scoped_flag.h"
+#include "base/text.h"
 #include "world/cargo.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
@@ -228,7 +229,7 @@ void four_kinds_text(char* out, size_t size, int entry) {
 struct purchase_reason {
   char* out;
   size_t size;
-  void say(int entry) const { std::snprintf(out, size, "%s", game_text_entry(entry)); }
+  void say(int entry) const { copy_text(out, size, game_text_entry(entry)); }
   // Says the entry (or the four kinds' text) and answers "not allowed".
   bool refuse(int entry) const {
     say(entry);

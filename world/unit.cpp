@@ -297,7 +297,9 @@ unit* new_unit(map_record* map, int hex, int type_index) {
   u->magic = UNIT_MAGIC;
   u->id = game_state.next_unit_id++;
   u->type = type;
-  note_cargo_badge_change();
+  // A unit made on a planet stands in no transport and on no space hex: the
+  // badges do not change until it is loaded.
+  if (map->is_space()) note_cargo_badge_change();
   u->map = map;
   u->view = map->view;
   u->hex = hex;

@@ -89,4 +89,29 @@ TEST_F(CargoBadges, EveryChangeIsShownAsAFreshWalkShowsIt) {
   shown_again("relinked");
 }
 
+// Units made on a planet change no badge until one is loaded; a ship made
+// on the space map over a badge shows it as a fresh walk does.
+TEST_F(CargoBadges, UnitsMadeOnAPlanetShowNoBadgeUntilLoaded) {
+  load_unit(troop(T_INFANTRY_B), first_);
+  shown_again("loaded");
+  EXPECT_EQ(1, level(45));
+  unit* bought = troop(T_INFANTRY_B);
+  troop(T_INFANTRY);
+  shown_again("made on a planet");
+  EXPECT_EQ(1, level(45));
+  EXPECT_EQ(0, level(60));
+  load_unit(bought, second_);
+  shown_again("the new unit loaded");
+  EXPECT_EQ(1, level(60));
+  game_state.option_bits |= OPT_BUILDING_SCENARIO;
+  unit* third = new_unit(&space_map, 80, T_TRANSPORT_B);
+  game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
+  shown_again("a transport made in space");
+  EXPECT_EQ(0, level(80));
+  load_unit(troop(T_INFANTRY_B), third);
+  load_unit(troop(T_INFANTRY_B), third);
+  shown_again("the new transport loaded");
+  EXPECT_EQ(2, level(80));
+}
+
 }  // namespace

@@ -287,6 +287,26 @@ void destroy(unit* u) {
   release_unit_record(u);
 }
 
+// Four ships of race 1 at hexes 23, 44, 66 and 88, and a Recon of slot 0
+// beside the one at 44.
+std::vector<unit*> ships_beside_a_viewer_recon() {
+  std::vector<unit*> ships;
+  for (int hex : {23, 44, 66, 88}) ships.push_back(new_unit(&space_map, hex, T_FIGHTER));
+  new_unit(&space_map, 46, T_TRANSPORT);
+  return ships;
+}
+
+// The slot's list in another order, its first unit moved to the end, as no
+// change of the list is counted.
+void put_head_last(int slot) {
+  unit* head = players[slot].units;
+  players[slot].units = head->next_of_owner;
+  head->next_of_owner = nullptr;
+  unit* last = players[slot].units;
+  while (last->next_of_owner != nullptr) last = last->next_of_owner;
+  last->next_of_owner = head;
+}
+
 // Each ship is judged as the walk of the viewer's whole list judges it, for
 // both viewers, after Recon ships are made, moved, upgraded and freed, and
 // after the list is put in another order.
@@ -331,12 +351,7 @@ TEST_F(RulesRelations, TheKeptReconRosterSpotsAsTheWalkDoes) {
   EXPECT_EQ(fighter, new_unit(&space_map, 22, T_TRANSPORT));
   EXPECT_EQ(1, answers(0)[0]);
   // The list in another order.
-  unit* head = players[0].units;
-  players[0].units = head->next_of_owner;
-  head->next_of_owner = nullptr;
-  unit* last = players[0].units;
-  while (last->next_of_owner != nullptr) last = last->next_of_owner;
-  last->next_of_owner = head;
+  put_head_last(0);
   answers(0);
   answers(1);
 }
@@ -348,9 +363,7 @@ TEST_F(RulesRelations, TheKeptReconRosterHoldsWhileOtherListsChange) {
   recon_types();
   types_[T_TRANSPORT].spotting = 2;
   types_[T_TRANSPORT_B].spotting = 2;
-  std::vector<unit*> ships;
-  for (int hex : {23, 44, 66, 88}) ships.push_back(new_unit(&space_map, hex, T_FIGHTER));
-  new_unit(&space_map, 46, T_TRANSPORT);  // the viewer's Recon, beside the ship at 44
+  const std::vector<unit*> ships = ships_beside_a_viewer_recon();
   auto answers = [&](int slot) { return judged(slot, ships); };
   const std::vector<int> viewer = answers(0);
   EXPECT_EQ(1, viewer[1]);
@@ -371,6 +384,42 @@ TEST_F(RulesRelations, TheKeptReconRosterHoldsWhileOtherListsChange) {
   EXPECT_EQ(1, answers(0)[3]);
   destroy(own);
   EXPECT_EQ(viewer, answers(0));
+}
+
+// The viewer's roster holds while units of other classes join and leave its
+// own list, on the space map and on a planet, and while the list is put in
+// another order with them; a Recon of the viewer joining after them is
+// counted at once, and one leaving is gone at once.
+TEST_F(RulesRelations, TheKeptReconRosterHoldsWhileOtherClassesOfTheListChange) {
+  recon_types();
+  types_[T_TRANSPORT].spotting = 2;
+  const std::vector<unit*> ships = ships_beside_a_viewer_recon();
+  auto answers = [&](int slot) { return judged(slot, ships); };
+  const std::vector<int> viewer = answers(0);
+  EXPECT_EQ((std::vector<int>{0, 1, 1, 0}), viewer);
+  struct other {
+    map_record* map;
+    int hex;
+    int type;
+  };
+  const other others[] = {{&space_map, 24, T_MERCHANT}, {&space_map, 67, T_MERCHANT}, {&planet(), 30, T_INFANTRY},
+                          {&planet(), 31, T_AA}};
+  std::vector<unit*> made;
+  for (const other& o : others) {
+    made.push_back(new_unit(o.map, o.hex, o.type));
+    EXPECT_EQ(viewer, answers(0)) << o.type << " joined";
+  }
+  destroy(made[1]);
+  EXPECT_EQ(viewer, answers(0)) << "a Merchant left";
+  // The list in another order, with another unit joining.
+  put_head_last(0);
+  new_unit(&planet(), 32, T_INFANTRY);
+  EXPECT_EQ(viewer, answers(0)) << "reordered";
+  unit* recon = new_unit(&space_map, 86, T_TRANSPORT);  // beside the ship at 88
+  EXPECT_EQ((std::vector<int>{0, 1, 1, 1}), answers(0)) << "a Recon joined";
+  new_unit(&space_map, 100, T_MERCHANT);
+  destroy(recon);
+  EXPECT_EQ(viewer, answers(0)) << "the Recon left";
 }
 
 // The roster answers as the walk of the viewer's whole list for every hex
