@@ -227,12 +227,9 @@ bool recon_class(const unit* u) {
 // is kept and told of a unit of another class joining or leaving: those
 // leave the list's Recons as they were, in whatever order the list stands.
 bool only_other_classes_changed(int slot, uint64_t from, uint64_t to) {
-  for (; from != to; ++from) {
-    const owner_change* c = owner_list_change(slot, from + 1);
-    if (c == nullptr || c->units == 0) return false;
-    if (!is_ground_type(c->type) && (c->type->unit_class == kRecon1 || c->type->unit_class == kRecon2)) return false;
-  }
-  return true;
+  return owner_list_told_changes_pass(slot, from, to, [](const unit_type* t) {
+    return is_ground_type(t) || (t->unit_class != kRecon1 && t->unit_class != kRecon2);
+  });
 }
 
 const std::vector<const unit*>& recons_of(int slot) {

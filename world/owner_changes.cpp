@@ -80,6 +80,14 @@ const owner_change* owner_list_change(int slot, uint64_t n) {
   return valid_slot(slot) ? kept_change_of(g_kept_lists[slot], n) : nullptr;
 }
 
+bool owner_list_told_changes_pass(int slot, uint64_t from, uint64_t to, bool (*passes)(const unit_type*)) {
+  for (; from != to; ++from) {
+    const owner_change* c = owner_list_change(slot, from + 1);
+    if (c == nullptr || c->units == 0 || !passes(c->type)) return false;
+  }
+  return true;
+}
+
 uint64_t unit_weak_marks() { return g_weak_marks; }
 
 void mark_unit_weak(unit* u) {

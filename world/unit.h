@@ -155,6 +155,10 @@ const owner_change* owner_steps_change(int slot, uint64_t n);
 // The same for the slot's count of list changes: a unit joining or leaving the
 // list is told; the list linked anew or ordered, a unit retyped are not.
 const owner_change* owner_list_change(int slot, uint64_t n);
+// Whether every change of the slot's list counted after `from` up to `to` is
+// kept and told of a unit joining or leaving the list whose type passes
+// `passes`: a change of another kind, or one no longer kept, fails.
+bool owner_list_told_changes_pass(int slot, uint64_t from, uint64_t to, bool (*passes)(const unit_type*));
 // Spends the rest of the unit's movement this turn.
 void end_unit_moves(unit* u, int redraw);
 // The two status icons of the unit's cell: the first while it has not moved
