@@ -31,6 +31,7 @@ void clear_world_tables() {
   for (map_record& m : planet_maps) m = map_record{};
   num_planet_maps = 0;
   for (player& p : players) p = player{};
+  forget_told_changes();
   note_owner_list_change(-1);
   num_players = 0;
   for (int32_t& s : race_slot) s = 0;

@@ -88,6 +88,12 @@ bool owner_list_told_changes_pass(int slot, uint64_t from, uint64_t to, bool (*p
   return true;
 }
 
+void forget_told_changes() {
+  for (kept_changes* logs : {g_kept_lists, g_kept_steps})
+    for (int s = 0; s < MAX_PLAYERS; ++s)
+      for (kept_change& k : logs[s]) k = kept_change{};
+}
+
 uint64_t unit_weak_marks() { return g_weak_marks; }
 
 void mark_unit_weak(unit* u) {

@@ -159,6 +159,9 @@ const owner_change* owner_list_change(int slot, uint64_t n);
 // kept and told of a unit joining or leaving the list whose type passes
 // `passes`: a change of another kind, or one no longer kept, fails.
 bool owner_list_told_changes_pass(int slot, uint64_t from, uint64_t to, bool (*passes)(const unit_type*));
+// Forgets every kept told change (each count stays): the world they tell of
+// is cleared, or the unit types they hold are freed.
+void forget_told_changes();
 // Spends the rest of the unit's movement this turn.
 void end_unit_moves(unit* u, int redraw);
 // The two status icons of the unit's cell: the first while it has not moved

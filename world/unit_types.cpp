@@ -9,6 +9,7 @@
 #include "base/memory.h"
 #include "base/streams.h"
 #include "platform/paths.h"
+#include "world/unit.h"
 
 unit_type* unit_types = nullptr;
 int num_unit_types = 0;
@@ -67,6 +68,7 @@ void free_tables() {
     mem_free_sized(space_shape_to_unit, static_cast<size_t>(shape_map_entries) * sizeof(int), 0);
   if (G_ShapeToUnit) mem_free_sized(G_ShapeToUnit, static_cast<size_t>(shape_map_entries) * sizeof(int), 0);
   unit_types = nullptr;
+  forget_told_changes();
   space_shape_to_unit = nullptr;
   G_ShapeToUnit = nullptr;
   allocated_records = 0;

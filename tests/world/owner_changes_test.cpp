@@ -2,8 +2,11 @@
 // and the last told changes kept with them.
 #include <gtest/gtest.h>
 
+#include "tests/support/built_data.h"
 #include "tests/world/world_fixture.h"
+#include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_types.h"
 
 namespace {
 
@@ -81,6 +84,31 @@ TEST_F(OwnerChanges, ListChangesAreKeptWithTheirCount) {
   EXPECT_EQ(nullptr, owner_list_change(0, start + 6));
   a->next_of_owner = players[0].units;
   players[0].units = a;
+}
+
+// The kept changes hold the types of the units they tell of: once the types
+// are made anew, or the world those units lived in is cleared, no change told
+// before is kept, and a kept answer that asks for them walks again.
+TEST(ToldChanges, TypesMadeAnewOrAClearedWorldForgetTheChangesToldBefore) {
+  const auto every_type = [](const unit_type*) { return true; };
+  for (const bool clear_world : {false, true}) {
+    ASSERT_EQ(0, kvtest::load_built_definitions());
+    unit u;
+    u.type = &unit_types[0];
+    note_unit_joined_list(&u, 0);
+    const uint64_t n = owner_list_changes(0);
+    ASSERT_NE(nullptr, owner_list_change(0, n));
+    ASSERT_TRUE(owner_list_told_changes_pass(0, n - 1, n, every_type));
+    if (clear_world) {
+      clear_world_tables();
+    } else {
+      kvtest::unload_built_definitions();
+      ASSERT_EQ(0, kvtest::load_built_definitions());
+    }
+    EXPECT_EQ(nullptr, owner_list_change(0, n)) << clear_world;
+    EXPECT_FALSE(owner_list_told_changes_pass(0, n - 1, n, every_type)) << clear_world;
+    kvtest::unload_built_definitions();
+  }
 }
 
 }  // namespace
