@@ -9,6 +9,7 @@
 #include "world/game_rules.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 int32_t unit_census[CENSUS_TALLIES][7][CENSUS_DESIGNS] = {};
@@ -23,6 +24,8 @@ struct design_list {
   int types[7][CENSUS_DESIGNS] = {};
 };
 design_list designs[3];
+// The races with a Subether Ship among their types.
+uint32_t subether_type_races = 0;
 
 int kind_of(int ground, int installation) {
   return installation ? KIND_INSTALLATION : (ground ? KIND_GROUND : KIND_SPACE);
@@ -62,6 +65,11 @@ void clear_census_tallies() { std::memset(unit_census, 0, sizeof unit_census); }
 void build_type_census() {
   for (design_list& d : designs) d = design_list{};
   clear_census_tallies();
+  subether_type_races = 0;
+  for (int i = 0; i < num_unit_types; ++i) {
+    const unit_type& t = unit_types[i];
+    if (!t.ground && t.unit_class == kSpaceClassSubether) subether_type_races |= race_mask_bit(t.race);
+  }
   // A type with the shape of the type before it belongs to that type's
   // design; only a type of the same race can share it (a ground type of
   // another race left out would make its losses fatal).
@@ -84,6 +92,8 @@ void build_type_census() {
     previous_race = r;
   }
 }
+
+uint32_t census_subether_races() { return subether_type_races; }
 
 int census_type_indices(int race, int ground, int installation, int* out_list) {
   if (race < 0 || race >= 7) return 0;

@@ -27,6 +27,9 @@ extern int32_t unit_census[CENSUS_TALLIES][7][CENSUS_DESIGNS];
 // with a hint naming the unit file.
 void build_type_census();
 constexpr int kTooManyDesigns = 3461;
+// The races with a Subether Ship among their types (race_mask_bit of each),
+// as the last build of the design lists found them.
+uint32_t census_subether_races();
 // Zeroes the seven tallies (a new game is built).
 void clear_census_tallies();
 

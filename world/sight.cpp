@@ -11,6 +11,7 @@
 #include "world/rules_hooks.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
+#include "world/census.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
@@ -89,8 +90,9 @@ void walk_subether_ships(std::vector<const unit*>& out) {
     if (subether_ship(u)) out.push_back(u);
 }
 
-// The races with a Subether Ship among their types.
-uint32_t subether_races() {
+#ifdef KV_VERIFY_CACHES
+// The races with a Subether Ship among their types, from every type.
+uint32_t walked_subether_races() {
   uint32_t races = 0;
   for (int i = 0; i < num_unit_types; ++i) {
     const unit_type& t = unit_types[i];
@@ -98,12 +100,17 @@ uint32_t subether_races() {
   }
   return races;
 }
+#endif
 
 // Hiding asks them in no order: they are read from the place index's units
-// of those races, which reads no other unit's record; else from the list.
+// of the races with a Subether Ship among their types (kept with the design
+// lists built from the types), which reads no other unit's record; else
+// from the list.
 void list_subether_ships(std::vector<const unit*>& out) {
   static std::vector<unit*> of_races;
-  if (!units_of_races(&space_map, subether_races(), of_races)) return walk_subether_ships(out);
+  const uint32_t races = census_subether_races();
+  KV_VERIFY_CACHE(races == walked_subether_races(), "the races with a Subether Ship type");
+  if (!units_of_races(&space_map, races, of_races)) return walk_subether_ships(out);
   out.clear();
   for (const unit* u : of_races)
     if (subether_ship(u)) out.push_back(u);

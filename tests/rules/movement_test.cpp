@@ -14,6 +14,7 @@
 #include "ui/message_line.h"
 #include "ui/screen.h"
 #include "ui/screen_objects.h"
+#include "world/census.h"
 
 namespace {
 
@@ -473,6 +474,7 @@ TEST_F(Movement, AMoveRevealsTheShipsItDiscovers) {
 TEST_F(Movement, AnUnspottedSubetherShipStaysHidden) {
   types_[T_FIGHTER].spotting = 2;
   types_[T_TRANSPORT_B].unit_class = 15;  // a Subether Ship
+  build_type_census();                    // the lists built from the types, as at start-up
   unit* u = ship(52);
   unit* enemy = ship(56, T_TRANSPORT_B);
   tactical_hex_set_units_visible(space_map.view, 56, 1);

@@ -63,6 +63,32 @@ TEST_F(Census, DesignsAreShapesInOrderOfFirstAppearance) {
   EXPECT_EQ(2, first_types[1]);
 }
 
+// The races with a Subether Ship (class 15 in space) among their types are
+// those of the table the design lists were last built from, as a walk of
+// every type finds them; a ground type of that class makes none.
+TEST_F(Census, TheRacesWithSubetherShipsAreThoseOfTheLastBuiltTable) {
+  auto walked = [] {
+    uint32_t races = 0;
+    for (int i = 0; i < num_unit_types; ++i)
+      if (!unit_types[i].ground && unit_types[i].unit_class == kSpaceClassSubether) races |= 1u << unit_types[i].race;
+    return races;
+  };
+  use({type(2, kSpaceClassSubether, 0, 1), type(4, kSpaceClassSubether, 0, 2), type(5, kSpaceClassSubether, 1, 3),
+       type(5, 3, 0, 4)});
+  build_type_census();
+  EXPECT_EQ(0b10100u, census_subether_races());
+  EXPECT_EQ(walked(), census_subether_races());
+  // Another table: race 5's ship is now one, race 2's and 4's are not.
+  use({type(2, 3, 0, 1), type(4, 14, 0, 2), type(5, kSpaceClassSubether, 1, 3), type(5, kSpaceClassSubether, 0, 4),
+       type(0, kSpaceClassSubether, 0, 5)});
+  build_type_census();
+  EXPECT_EQ(0b100001u, census_subether_races());
+  EXPECT_EQ(walked(), census_subether_races());
+  use({type(0, 3, 0, 1)});
+  build_type_census();
+  EXPECT_EQ(0u, census_subether_races());
+}
+
 TEST_F(Census, MoreThan25DesignsOfOneKindIsFatalNamingTheUnitFile) {
   std::vector<unit_type> list;
   for (int s = 0; s < 26; ++s) list.push_back(type(2, 1, 1, s));

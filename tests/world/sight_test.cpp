@@ -11,6 +11,7 @@
 #include "base/bitset.h"
 #include "base/memory.h"
 #include "rules/movement.h"
+#include "world/census.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
 #include "world/random_war.h"
@@ -43,6 +44,15 @@ class Sight : public World {
     for (int h = 0; h <= space_map.last_hex; ++h)
       if (bitset_test(h + 1, space_map.in_sight)) hexes.insert(h);
     return hexes;
+  }
+  // The hexes whose units hiding leaves unseen, every hex shown before.
+  static std::set<int> hidden_now() {
+    for (int h = 0; h <= space_map.last_hex; ++h) tactical_hex_set_units_visible(space_map.view, h, 1);
+    hide_unrevealed_units();
+    std::set<int> hidden;
+    for (int h = 0; h <= space_map.last_hex; ++h)
+      if (!tactical_hex_units_visible(space_map.view, h)) hidden.insert(h);
+    return hidden;
   }
   // The centre and its radius walk.
   std::set<int> area(int centre, int radius) const {
@@ -218,6 +228,7 @@ TEST_F(Sight, HiddenShipsAreThoseOfTheWholeListAfterMovesDeathsAndSightChanges) 
   types_[T_TRANSPORT].unit_class = 13;    // the viewer's Recon ship
   types_[T_TRANSPORT].spotting = 2;
   types_[T_MERCHANT].race = 1;            // an enemy ship that is never hidden
+  build_type_census();                    // the lists built from the types, as at start-up
   current_map = &space_map;
   std::vector<unit*> subs;
   for (int hex : {22, 24, 47, 66, 78, 93, 105, 118}) subs.push_back(ship(hex, T_TRANSPORT_B));
@@ -227,14 +238,6 @@ TEST_F(Sight, HiddenShipsAreThoseOfTheWholeListAfterMovesDeathsAndSightChanges) 
   auto see = [](int first, int last) {
     sight_sets_reset();
     for (int h = first; h <= last; ++h) mark_hex_seen(h, 0, 0, 0, 0, 0);
-  };
-  auto hidden_now = [] {
-    for (int h = 0; h <= space_map.last_hex; ++h) tactical_hex_set_units_visible(space_map.view, h, 1);
-    hide_unrevealed_units();
-    std::set<int> hidden;
-    for (int h = 0; h <= space_map.last_hex; ++h)
-      if (!tactical_hex_units_visible(space_map.view, h)) hidden.insert(h);
-    return hidden;
   };
   auto walked = [] {
     std::set<int> hidden;
@@ -291,6 +294,27 @@ TEST_F(Sight, HiddenShipsAreThoseOfTheWholeListAfterMovesDeathsAndSightChanges) 
   subs[0]->map = nullptr;
   EXPECT_EQ((std::set<int>{3, 47, 70, 118}), hidden_now());
   EXPECT_EQ(walked(), hidden_now());
+}
+
+// The ships hidden follow the type table the game's design lists were built
+// from: a table in which a transport is a Subether Ship hides those of its
+// ships in sight that no ship beside them reveals, and one in which it is an
+// ordinary transport again hides none.
+TEST_F(Sight, ShipsOfATypeMadeASubetherShipInANewTableAreHidden) {
+  current_map = &space_map;
+  ship(22, T_TRANSPORT_B);
+  ship(57);  // the viewer's ship, beside 47
+  for (int h = 0; h <= space_map.last_hex; ++h) mark_hex_seen(h, 0, 0, 0, 0, 0);
+  EXPECT_EQ(std::set<int>{}, hidden_now());
+  types_[T_TRANSPORT_B].unit_class = kSpaceClassSubether;
+  build_type_census();
+  ship(47, T_TRANSPORT_B);
+  ship(93, T_TRANSPORT_B);
+  EXPECT_EQ((std::set<int>{22, 93}), hidden_now());
+  types_[T_TRANSPORT_B].unit_class = 7;
+  build_type_census();
+  ship(118, T_TRANSPORT_B);
+  EXPECT_EQ(std::set<int>{}, hidden_now());
 }
 
 TEST_F(Sight, UndoingSightNeedsASpaceUnit) {
