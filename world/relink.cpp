@@ -171,18 +171,19 @@ void relink_unit_lists(const std::vector<unit*>& pass, const kv::flat_set<const 
   note_owner_list_change(-1);
 }
 
-// The cities' owners (the race of a unit standing on them) and lists. A
+// The cities' owners (the race of a unit standing on them, unless the
+// recorded owners are kept) and lists. A
 // city stands on one planet: one met again, on this list or on an earlier
 // planet's, ends the list, so that no city is linked twice (a city linked
 // twice would make the new lists loop).
-void relink_cities() {
+void relink_cities(city_owners owners) {
   std::vector<city*> cities_of_player[MAX_PLAYERS];
   kv::flat_set<city*> met;
   for (int i = 0; i < num_planet_maps; ++i) {
     map_record& p = planet_maps[i];
     std::vector<city*> members;
     for (city* c = p.cities; c != nullptr && met.insert(c); c = c->next_on_map) {
-      if (c->hex >= 0 && static_cast<size_t>(c->hex) < p.hexes.size()) {
+      if (owners == city_owners::kFromUnitsOnThem && c->hex >= 0 && static_cast<size_t>(c->hex) < p.hexes.size()) {
         const unit* u = p.hexes[static_cast<size_t>(c->hex)].ground;
         if (u != nullptr) c->owner = type_race(u->type);
       }
@@ -279,7 +280,7 @@ void mark_space_view(size_t guard) {
 
 }  // namespace
 
-void rebuild_occupancy() {
+void rebuild_occupancy(city_owners owners) {
   // The units of every player's list, each once.
   std::vector<unit*> pass;
   kv::flat_set<unit*> seen;
@@ -291,7 +292,7 @@ void rebuild_occupancy() {
   rebuild_map_occupancy(&space_map);
   for (int i = 0; i < num_planet_maps; ++i) rebuild_map_occupancy(&planet_maps[i]);
   unit_places_rebuild();
-  relink_cities();
+  relink_cities(owners);
   settle_planet_sides();
   relink_planet_lists();
   mark_space_view(guard);

@@ -238,9 +238,11 @@ void install(staged_game& g) {
     rules_hook::reset_deploy_set(current_map);
   }
   current_map = shown;
-  // The loaded world's lists and hex slots are rebuilt from its units.
+  // The loaded world's lists and hex slots are rebuilt from its units; each
+  // city stays its saved owner's, also under a unit of another race that
+  // retreated onto it.
   game_state.selected_unit = nullptr;
-  rebuild_occupancy();
+  rebuild_occupancy(city_owners::kAsRecorded);
   release_unlisted_records(g);
   game_state.option_bits &= ~OPT_WORLD_EMPTY;
   rules_hook::reset_move_highlights();

@@ -44,10 +44,12 @@
 #include "tests/support/headless_play.h"
 #include "tests/support/hidden_ship.h"
 #include "tests/support/hot_seat_battle.h"
+#include "tests/support/ready_unit.h"
 #include "tests/support/save_walk.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/war_purchases.h"
 #include "world/tactical_map.h"
+#include "world/cargo.h"
 #include "world/census.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -284,6 +286,50 @@ TEST_F(SaveGames, SaveLoadSaveGivesTheSameFileAndLinks) {
   EXPECT_GT(units, 0);
   EXPECT_EQ(-1, load_game("game5.sav"));  // a missing file
   EXPECT_EQ(-1, load_game("..\\game4.sav"));
+}
+
+// A unit that retreats onto a city of another race stands on it without
+// taking it (only a move into a city takes it): saving and loading leave the
+// city its owner's, in its owner's list.
+TEST_F(SaveGames, ACityUnderAUnitThatRetreatedOntoItKeepsItsOwnerThroughALoad) {
+  start_war();
+  buy_units();
+  map_record* planet = nullptr;
+  city* taken = nullptr;
+  for (int i = 0; i < num_planet_maps && taken == nullptr; ++i)
+    for (city* c = planet_maps[i].cities; c != nullptr && taken == nullptr; c = c->next_on_map)
+      if (planet_maps[i].hexes[static_cast<size_t>(c->hex)].ground == nullptr) {
+        planet = &planet_maps[i];
+        taken = c;
+      }
+  ASSERT_NE(nullptr, taken);
+  const int owner = taken->owner, hex = taken->hex;
+  int enemy = -1, infantry = -1;
+  for (int s = 0; s < num_players && infantry < 0; ++s) {
+    const int race = players[s].race;
+    if (players[s].out || players[s].neutral || race == owner) continue;
+    for (int level = 0; level < kTechSlots && infantry < 0; ++level)
+      if (ground_type_table[race][3][level] >= 0) {
+        enemy = race;
+        infantry = ground_type_table[race][3][level];
+      }
+  }
+  ASSERT_GE(infantry, 0);
+  // Where the retreat left it: on the city, the planet invaded by its race.
+  unit* u = nullptr;
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] {
+    u = kvtest::ready_unit(*planet, hex, infantry);
+    find_invader_race(planet);
+  }));
+  ASSERT_EQ(enemy, type_race(u->type));
+  expect_identity("a city under a unit of another race");
+  const city* after = city_at_hex(planet, hex);
+  ASSERT_NE(nullptr, after);
+  EXPECT_EQ(owner, after->owner);
+  bool listed = false;
+  for (const city* c = players[race_slot[owner]].cities; c != nullptr; c = c->next_of_owner) listed |= c == after;
+  EXPECT_TRUE(listed);
+  for (const city* c = players[race_slot[enemy]].cities; c != nullptr; c = c->next_of_owner) EXPECT_NE(after, c);
 }
 
 TEST_F(SaveGames, TheHeadlessWarSavesAndLoadsEveryFiveGameTurns) {
