@@ -108,7 +108,8 @@ bool marked_foreign_ship = false;
 // only for a ship of another player, so the marks of a hex depend on the
 // units within two hexes of it, taken in the map's list order only where
 // such a ship shares its hex with another unit's marks.
-inline void mark_unit(const unit* u, const unit* mover, const map_record* map, const int32_t* table) {
+inline void mark_unit(const unit* u, const unit* mover, const map_record* map, const int32_t* table,
+                      move_map_entry* marks = move_map) {
   KV_CHECK(u->live(), 952);
   KV_CHECK(u->hex >= 0 && u->hex < MAX_HEXES, 91);
   KV_CHECK(u->hex <= map->last_hex, 617);
@@ -119,13 +120,13 @@ inline void mark_unit(const unit* u, const unit* mover, const map_record* map, c
   if (is_military_complex(u)) complex_extra(u, map, extra);
   auto mark_footprint = [&](uint8_t bits) {
     for (int h : extra)
-      if (h >= 0) move_map[h].unit_marks |= bits;
+      if (h >= 0) marks[h].unit_marks |= bits;
   };
   constexpr uint8_t kStanding = MM_SURFACE_UNIT | MM_AIR_UNIT;
-  move_map_entry& here = move_map[hex];
+  move_map_entry& here = marks[hex];
   if (here.unit_marks & kStanding) marked_twice = true;
   for (int h : extra)
-    if (h >= 0 && (move_map[h].unit_marks & kStanding)) marked_twice = true;
+    if (h >= 0 && (marks[h].unit_marks & kStanding)) marked_twice = true;
   if (!ground && u->owner != mover->owner) marked_foreign_ship = true;
   here.unit_marks |= air ? MM_AIR_UNIT : MM_SURFACE_UNIT;
   if (ground) {
@@ -154,7 +155,7 @@ inline void mark_unit(const unit* u, const unit* mover, const map_record* map, c
     the_rules.hex_neighbours(hex, n, map);
   for (int h : n) {
     if (h < 0) continue;
-    move_map_entry& e = move_map[h];
+    move_map_entry& e = marks[h];
     e.unit_marks |= MM_NEXT_TO_FOREIGN;
     if (!air) e.unit_marks |= MM_NEXT_TO_FOREIGN_SURFACE;
     if (air) e.search_marks |= MS_NEXT_TO_FOREIGN_AIR;
@@ -176,6 +177,87 @@ bool mark_in_any_order(const unit* mover, const map_record* map, const int32_t* 
   return !(marked_twice && marked_foreign_ship);
 }
 
+// The zones of control of a whole planet seen from one owner, kept for the
+// next units of that owner selected there: the units of a side are
+// selected one after the other, and while none of the planet's units comes,
+// goes, moves or changes type or hands, every one of them is given the same
+// marks. On a planet the marks hang on nothing else (no ship and no sight).
+struct zones_key {
+  const map_record* map = nullptr;
+  const HexState* hexes = nullptr;
+  const unit* head = nullptr;  // of the map's list
+  int columns = 0, rows = 0, last_hex = -1;
+  int owner = -1;
+  uint64_t places = 0;  // unit_places_changes_on(map)
+  uint64_t owners = 0;  // owner_lists_changes()
+  bool operator==(const zones_key&) const = default;
+};
+
+zones_key zones_key_of(const unit* mover, const map_record* map) {
+  return zones_key{map,       map->hexes.data(), map->units, map->columns, map->rows, map->last_hex, mover->owner,
+                   unit_places_changes_on(map), owner_lists_changes()};
+}
+
+// The key last asked for, and whether its marks were made: they are made
+// when the same key is asked a second time, so that a planet whose units
+// move between selections pays no whole walk for each.
+zones_key kept_key;
+bool kept_made = false;
+move_map_entry kept_marks[MAX_HEXES];
+
+// The marks of every unit of the planet's list standing on it, in the
+// list's order, into the table (clear up to the map's last hex).
+void mark_whole_planet(const unit* mover, const map_record* map, move_map_entry* marks) {
+  const size_t end = static_cast<size_t>(std::min(map->last_hex + 1, MAX_HEXES));
+  std::memset(marks, 0, sizeof marks[0] * end);
+  const int32_t* table = play_area_neighbours(map);
+  int guard = 0;
+  for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map)
+    if (u->hex >= 0 && u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size())
+      mark_unit(u, mover, map, table, marks);
+}
+
+// The kept marks of the mover's planet and owner, made on the second ask;
+// null when they are not kept for it.
+const move_map_entry* kept_zones_for(const unit* mover, const map_record* map) {
+  // Only where the place index answers for the mover's hex (a planet of the
+  // game with its hexes).
+  if (map < planet_maps || map >= planet_maps + MAX_PLANETS || map->rows <= 0 || map->columns <= 0) return nullptr;
+  if (mover->hex > map->last_hex || static_cast<size_t>(mover->hex) >= map->hexes.size()) return nullptr;
+  const zones_key key = zones_key_of(mover, map);
+  if (!(key == kept_key)) {
+    kept_key = key;
+    kept_made = false;
+    return nullptr;
+  }
+  if (!kept_made) {
+    mark_whole_planet(mover, map, kept_marks);
+    kept_made = true;
+  }
+#ifdef KV_VERIFY_CACHES
+  static move_map_entry walked[MAX_HEXES];
+  mark_whole_planet(mover, map, walked);
+  KV_VERIFY_CACHE(std::memcmp(walked, kept_marks, sizeof walked[0] * static_cast<size_t>(map->last_hex + 1)) == 0,
+                  "the kept zones of control of a planet");
+#endif
+  return kept_marks;
+}
+
+// Copies the kept marks over what clear_for cleared; the start's mark is
+// set again after.
+void copy_written(const move_map_entry* marks) {
+  if (written.end > written.first)
+    std::memcpy(move_map + written.first, marks + written.first,
+                sizeof move_map[0] * static_cast<size_t>(written.end - written.first));
+  if (written.rows > 0 && written.row_last >= written.row_first) {
+    const size_t run = static_cast<size_t>(written.row_last - written.row_first + 1);
+    for (int c = written.col_first; c <= written.col_last; ++c) {
+      const int from = c * written.rows + written.row_first;
+      std::memcpy(move_map + from, marks + from, sizeof move_map[0] * run);
+    }
+  }
+}
+
 }  // namespace
 
 // mark_zones_of_control as far as reach from the mover's hex: there every
@@ -186,6 +268,8 @@ bool mark_in_any_order(const unit* mover, const map_record* map, const int32_t* 
 // whose hex another unit may have marked blocking first (a Military
 // Complex's hex beside it): where no ship of another player stands near, the
 // units within reach + 1 are enough, else those within reach + 2 are taken.
+// On a planet the whole walk's marks kept for the mover's owner are copied
+// instead, as far as the search reads them.
 // False (nothing done) when the place index cannot answer for the map.
 bool mark_zones_near(const unit* mover, int reach) {
   map_record* map = current_map;
@@ -194,22 +278,30 @@ bool mark_zones_near(const unit* mover, int reach) {
   const int32_t* table = play_area_neighbours(map);
   // A planet map holds no ships in a war: its units within reach + 1 first.
   int radius = map->is_space() ? reach + 2 : reach + 1;
-  if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
-  // The units' marks reach a hex past them; the search stays within reach.
-  clear_for(mover, map, radius + 1);
-  bool in_any_order = mark_in_any_order(mover, map, table);
-  if (radius == reach + 1 && marked_foreign_ship) {
-    radius = reach + 2;
-    if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
-    clear_for(mover, map, radius + 1);
-    in_any_order = mark_in_any_order(mover, map, table);
-  }
   bool in_order = false;
-  if (!in_any_order) {
-    if (!units_near_hex(map, mover->hex, radius, near_units)) return false;
+  if (const move_map_entry* kept = kept_zones_for(mover, map)) {
+    // The whole walk's marks, as far as the search reads them.
+    clear_for(mover, map, reach);
+    copy_written(kept);
+    move_map[mover->hex].search_marks |= MS_START;
+    in_order = true;  // made in the list's order
+  } else {
+    if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
+    // The units' marks reach a hex past them; the search stays within reach.
     clear_for(mover, map, radius + 1);
-    for (const unit* u : near_units) mark_unit(u, mover, map, table);
-    in_order = true;
+    bool in_any_order = mark_in_any_order(mover, map, table);
+    if (radius == reach + 1 && marked_foreign_ship) {
+      radius = reach + 2;
+      if (!unit_candidates_near_hex(map, mover->hex, radius, near_units)) return false;
+      clear_for(mover, map, radius + 1);
+      in_any_order = mark_in_any_order(mover, map, table);
+    }
+    if (!in_any_order) {
+      if (!units_near_hex(map, mover->hex, radius, near_units)) return false;
+      clear_for(mover, map, radius + 1);
+      for (const unit* u : near_units) mark_unit(u, mover, map, table);
+      in_order = true;
+    }
   }
 #ifdef KV_VERIFY_CACHES
   if (!in_order) {

@@ -7,6 +7,7 @@
 
 #include "tests/rules/move_fixture.h"
 #include "tests/support/built_data.h"
+#include "world/cargo.h"
 #include "world/unit_places.h"
 
 namespace {
@@ -233,6 +234,68 @@ TEST_F(WideMoveMapZones, GroundAndAirUnitsAndAComplexMarkAsInTheWholeWalk) {
   EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
   u->movement_used = 3;
   EXPECT_GT(expect_marks_of_whole_walk(planet(), u), 0);
+}
+
+// The units of a side selected one after another on a planet are given the
+// marks of the whole walk over the planet's units each time: while every
+// unit stands still, after a unit of the other side moves, dies or is
+// placed, after an installation changes hands and when a unit of the other
+// side is selected in between.
+TEST_F(WideMoveMapZones, UnitsOfASideSelectedInTurnOnAPlanetGetTheMarksOfTheWholeWalk) {
+  tactical_map_free(planet().view);
+  make_map(planet(), 0, 40, 30);
+  enter(planet());
+  const int centre = 20 * 30 + 15;
+  unit* a = ready(planet(), centre, T_INFANTRY);
+  unit* b = ready(planet(), away(planet(), centre, 0, 3), T_INFANTRY);
+  unit* c = ready(planet(), away(planet(), centre, 3, 3), T_AIR);
+  unit* enemy = ready(planet(), away(planet(), centre, 1, 2), T_INFANTRY_B);
+  unit* mine = ready(planet(), away(planet(), centre, 4, 1), T_MINE_B);
+  unit* their_air = ready(planet(), away(planet(), centre, 2, 4), T_AIR_B);
+  // Each unit of the side in turn, twice over: the number of hexes within
+  // reach next to another side's unit, for each.
+  auto each_in_turn = [&] {
+    std::vector<int> next_to;
+    for (int round = 0; round < 2; ++round)
+      for (unit* u : {a, b, c}) next_to.push_back(expect_marks_of_whole_walk(planet(), u));
+    return next_to;
+  };
+  const int beside_enemy = away(planet(), enemy->hex, SLOT_BELOW, 1);
+  const std::vector<int> still = each_in_turn();
+  EXPECT_GT(still[0], 0);
+  EXPECT_EQ(std::vector<int>(still.begin(), still.begin() + 3), std::vector<int>(still.begin() + 3, still.end()));
+  select(a);
+  EXPECT_NE(0, mm(beside_enemy).unit_marks & MM_NEXT_TO_FOREIGN);
+  EXPECT_NE(0, mm(mine->hex).unit_marks & MM_FOREIGN_SURFACE);
+
+  // The enemy walks off past every reach: the hexes it was next to are free.
+  relocate_unit_layer(enemy, enemy->hex, away(planet(), enemy->hex, SLOT_RIGHT_LOWER, 12));
+  each_in_turn();
+  select(a);
+  EXPECT_EQ(0, mm(beside_enemy).unit_marks & MM_NEXT_TO_FOREIGN);
+
+  // It dies, and another is placed next to b.
+  unlink_unit_from_map(enemy);
+  unlink_unit_from_player(enemy);
+  release_unit_record(enemy);
+  unit* placed = ready(planet(), away(planet(), b->hex, 0, 2), T_INFANTRY_B);
+  each_in_turn();
+  select(b);
+  EXPECT_NE(0, mm(away(planet(), placed->hex, SLOT_LEFT_LOWER, 1)).unit_marks & MM_NEXT_TO_FOREIGN);
+
+  // The mine becomes the side's own: it blocks, but as an own unit.
+  ASSERT_EQ(1, change_unit_owner(mine, 0));
+  each_in_turn();
+  select(a);
+  EXPECT_EQ(0, mm(mine->hex).unit_marks & MM_FOREIGN_SURFACE);
+  EXPECT_NE(0, mm(mine->hex).unit_marks & MM_BLOCKING);
+
+  // The other side's unit in between sees the side's units as foreign.
+  for (unit* u : {a, their_air, b, their_air, c}) expect_marks_of_whole_walk(planet(), u);
+  select(their_air);
+  EXPECT_NE(0, mm(a->hex).unit_marks & MM_FOREIGN_SURFACE);
+  select(a);
+  EXPECT_EQ(0, mm(a->hex).unit_marks & MM_FOREIGN_SURFACE);
 }
 
 // On a planet the marks within reach come from the units within a hex more;
