@@ -276,8 +276,6 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
                  std::vector<classify_context::place>& listed) {
   const hex_ruler from_unit(x.map, x.u->hex);
   int reach = 0;
-  ai_asked_box asked;  // for the nearest scans
-  asked.count = count;
   // Each listed hex of the map by column and row (a map without rows has
   // them 0), measured from the unit's by them where the unit stands on the
   // map, as the ruler measures.
@@ -293,7 +291,6 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     const int d = by_place ? col_row_distance(uc, ur, p.col, p.row) : from_unit.to(h);
     KV_VERIFY_CACHE(d == from_unit.to(h), "a listed hex measured by its column and row");
     reach = std::max(reach, d);
-    asked.take(p.col, p.row);
   }
   near_candidates.clear();
   const int candidate_reach = reach + std::max(x.radius, 2);
@@ -365,7 +362,14 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     ai_prepare_nearest_unit_scan_within(enemies, x.map, x.race, -1, x.u->hex, reach, x.u->type->range + 1);
     ai_prepare_nearest_unit_scan_within(own, x.map, x.race, x.unit_race, x.u->hex, reach, kOwnLimit);
     // The box of the listed hexes, from their columns and rows worked out
-    // once.
+    // once (only these searches ask it).
+    ai_asked_box asked;
+    asked.count = count;
+    for (int i = 0; i < count; ++i)
+      if (hex_on_map(x.map, hexes[i])) {
+        const classify_context::place& p = listed[static_cast<size_t>(i)];
+        asked.take(p.col, p.row);
+      }
 #ifdef KV_VERIFY_CACHES
     if (x.map->rows > 0) {
       ai_asked_box whole;
