@@ -174,13 +174,15 @@ ai_space_work& ai_space_state() { return g_work; }
 
 void ai_list_space_enemies(unit* u) {
   ai_space_work& w = g_work;
-  w.enemy_count = ai_visible_space_units(w.race, w.enemies);
+  // Where each listed enemy stands, as listed: judging the hexes moves none.
+  static std::vector<int32_t> hexes;
+  w.enemy_count = ai_visible_space_units(w.race, w.enemies, hexes);
   if (w.enemy_count <= 0) return;
   const int cls = u->type->unit_class;
   const bool close = cls == kTransport || cls == kTransport2 || u->type->range <= 1;
-  ai_classify_targets(w.race, u, close ? 0 : 2, w.enemies.data(), w.enemy_count, w.reachable.data(),
-                      &w.reachable_count, 1, close ? 0 : 1);
-  sort_units_by_distance(u, w.enemies.data(), w.enemy_count);
+  ai_classify_targets_at(w.race, u, close ? 0 : 2, w.enemies.data(), hexes.data(), w.enemy_count, w.reachable.data(),
+                         &w.reachable_count, 1, close ? 0 : 1);
+  sort_units_by_distance_at(u, w.enemies.data(), hexes.data(), w.enemy_count);
 }
 
 void ai_list_space_reachable(unit* u) {

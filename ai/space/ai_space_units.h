@@ -45,6 +45,8 @@ void ai_move_space_units(int race);
 // The units of the space map of other races than the race that stand in
 // sight and are revealed, in map list order (no table limit). The count.
 int ai_visible_space_units(int race, std::vector<unit*>& out);
+// The same, with the hex each listed unit stands on.
+int ai_visible_space_units(int race, std::vector<unit*>& out, std::vector<int32_t>& hexes);
 // Forgets the answer ai_visible_space_units keeps for its next ask.
 void ai_forget_visible_space_units();
 // Lists the visible units of other races (every one present, no table

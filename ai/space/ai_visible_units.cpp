@@ -60,14 +60,17 @@ bool answer_holds(int race) {
          std::equal(a.words.begin(), a.words.end(), space_map.in_sight);
 }
 
-// The ships of the kept answer revealed now, in its order.
-void from_kept(std::vector<unit*>& out) {
+// The ships of the kept answer revealed now, in its order, with their hexes
+// where asked.
+void from_kept(std::vector<unit*>& out, std::vector<int32_t>* hexes) {
   const visible_answer& a = g_kept;
   for (size_t i = 0; i < a.others.size(); ++i) {
     const int h = a.hex[i];
     const unit* ship = space_map.hexes[static_cast<size_t>(h)].ground;
-    if ((a.shown[i] != nullptr && ship == a.shown[i]) || the_rules.subether_ship_revealed(h, 0))
+    if ((a.shown[i] != nullptr && ship == a.shown[i]) || the_rules.subether_ship_revealed(h, 0)) {
       out.push_back(a.others[i]);
+      if (hexes != nullptr) hexes->push_back(h);
+    }
   }
 }
 
@@ -124,22 +127,43 @@ int walk_visible(int race, std::vector<unit*>& out, bool* indexed) {
 
 }  // namespace
 
-int ai_visible_space_units(int race, std::vector<unit*>& out) {
+namespace {
+
+int visible_space_units(int race, std::vector<unit*>& out, std::vector<int32_t>* hexes) {
   out.clear();
+  if (hexes != nullptr) hexes->clear();
   if (space_map.in_sight == nullptr) return 0;
   if (answer_holds(race)) {
-    from_kept(out);
+    from_kept(out, hexes);
 #ifdef KV_VERIFY_CACHES
     std::vector<unit*> walked;
     bool indexed = false;
     walk_visible(race, walked, &indexed);
     KV_VERIFY_CACHE(indexed && walked == out, "the units of other races in sight");
 #endif
-    return static_cast<int>(out.size());
+  } else {
+    g_kept.made = false;
+    bool indexed = false;
+    walk_visible(race, out, &indexed);
+    if (hexes != nullptr)
+      for (const unit* e : out) hexes->push_back(e->hex);
   }
-  g_kept.made = false;
-  bool indexed = false;
-  return walk_visible(race, out, &indexed);
+#ifdef KV_VERIFY_CACHES
+  if (hexes != nullptr) {
+    bool same = hexes->size() == out.size();
+    for (size_t i = 0; same && i < out.size(); ++i) same = (*hexes)[i] == out[i]->hex;
+    KV_VERIFY_CACHE(same, "the hexes of the units of other races in sight");
+  }
+#endif
+  return static_cast<int>(out.size());
+}
+
+}  // namespace
+
+int ai_visible_space_units(int race, std::vector<unit*>& out) { return visible_space_units(race, out, nullptr); }
+
+int ai_visible_space_units(int race, std::vector<unit*>& out, std::vector<int32_t>& hexes) {
+  return visible_space_units(race, out, &hexes);
 }
 
 void ai_forget_visible_space_units() { g_kept = visible_answer{}; }

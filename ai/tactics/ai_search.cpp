@@ -64,9 +64,10 @@ class column_divider {
 // Orders the items by their distance from the sort reference, keeping the
 // order of equal distances: a counting sort over the distances (small on any
 // map), with the library's stable sort for keys beyond its table, and an
-// insertion sort for a short list.
+// insertion sort for a short list. Given the hex of each item in its place
+// (`given`), the keys are made from those.
 template <typename T, typename HexOf>
-void sort_by_reference_distance(T* items, int count, HexOf hex_of) {
+void sort_by_reference_distance(T* items, int count, HexOf hex_of, const int32_t* given = nullptr) {
   constexpr int kMaxKey = 4096;
   constexpr int kInsertedMost = 24;
   static std::vector<int> keys;
@@ -79,7 +80,8 @@ void sort_by_reference_distance(T* items, int count, HexOf hex_of) {
   const column_divider by_rows(rows);
   int* const key = keys.data();
   for (int i = 0; i < count; ++i) {
-    const int32_t hex = hex_of(items[i]);
+    const int32_t hex = given != nullptr ? given[i] : hex_of(items[i]);
+    KV_VERIFY_CACHE(hex == hex_of(items[i]), "the hex given for an item of the sort");
     const int col = by_rows.quotient(hex);
     key[i] = col_row_distance(column, row, col, hex - col * rows);
     KV_VERIFY_CACHE(key[i] == reference_distance(hex), "a distance key of the sort");
@@ -241,6 +243,16 @@ int sort_units_by_distance(const unit* u, unit** units, int count) {
   if (count <= 1) return 1;
   set_reference(u->map, u->hex);
   sort_by_reference_distance(units, count, [](const unit* e) { return e->hex; });
+  return 1;
+}
+
+int sort_units_by_distance_at(const unit* u, unit** units, const int32_t* hexes, int count) {
+  KV_CHECK(u != nullptr && u->live(), 1028);
+  KV_CHECK(u->map != nullptr, 3894);
+  KV_CHECK(hex_on_map(u->map, u->hex), 1029);
+  if (count <= 1) return 1;
+  set_reference(u->map, u->hex);
+  sort_by_reference_distance(units, count, [](const unit* e) { return e->hex; }, hexes);
   return 1;
 }
 

@@ -13,6 +13,9 @@ struct unit;
 // Sorts units by the distance of their hexes from the unit's hex (ties keep
 // their order). Returns 1.
 int sort_units_by_distance(const unit* u, unit** units, int count);
+// The same, told the hex each unit stands on (hexes[i] of units[i], as the
+// list stood before the sort; the hexes are left as they were).
+int sort_units_by_distance_at(const unit* u, unit** units, const int32_t* hexes, int count);
 // Sorts hexes by distance from the unit's hex, or from a hex of a map.
 int sort_hexes_by_distance(const unit* u, int32_t* hexes, int count);
 int sort_hexes_near_hex(const map_record* map, int hex, int32_t* hexes, int count);

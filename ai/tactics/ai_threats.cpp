@@ -270,14 +270,13 @@ verdict judge(const classify_context& x, int i, int hex) {
 // within the radius of a hex (a Tender within 2), or within 3 of the unit
 // (the Missile Boat rule), is kept, in its order; the rules then judge
 // exactly as over the whole lists, with the same draws.
-void narrow_down(classify_context& x, unit* const* candidates, int candidate_count, const int32_t* hexes, int count,
+void narrow_down(classify_context& x, unit* const* candidates, const int32_t* candidate_hexes, int candidate_count,
+                 const int32_t* hexes, int count,
                  std::vector<threat>& near_candidates, std::vector<classify_context::near_planet>& near_planets,
                  ai_nearest_unit_scan& enemies, ai_nearest_unit_scan& own, classify_context::sure_threats& sure,
                  std::vector<classify_context::place>& listed) {
   const hex_ruler from_unit(x.map, x.u->hex);
   int reach = 0;
-  ai_asked_box asked;  // for the nearest scans
-  asked.count = count;
   // Each listed hex of the map by column and row (a map without rows has
   // them 0), measured from the unit's by them where the unit stands on the
   // map, as the ruler measures.
@@ -293,7 +292,6 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     const int d = by_place ? col_row_distance(uc, ur, p.col, p.row) : from_unit.to(h);
     KV_VERIFY_CACHE(d == from_unit.to(h), "a listed hex measured by its column and row");
     reach = std::max(reach, d);
-    asked.take(p.col, p.row);
   }
   near_candidates.clear();
   const int candidate_reach = reach + std::max(x.radius, 2);
@@ -310,19 +308,32 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     band_high = (uc + kept + 1) * rows;
   }
   for (int i = 0; i < candidate_count; ++i) {
-    unit* c = candidates[i];
-    if (c == nullptr || !c->live() || c->hex < 0) continue;  // carried units threaten nothing here
-    if (c->hex < map_hexes && (c->hex < band_low || c->hex >= band_high)) {
-      KV_VERIFY_CACHE(from_unit.to(c->hex) > kept, "a candidate outside the band of columns lies beyond reach");
+    // Given the candidates' hexes, only those near enough have their
+    // records read.
+    int32_t h = -1;
+    if (candidate_hexes != nullptr) {
+      h = candidate_hexes[i];
+#ifdef KV_VERIFY_CACHES
+      const unit* c = candidates[i];
+      KV_VERIFY_CACHE(c != nullptr && c->live() && c->hex == h && h >= 0, "the hex a candidate stands on");
+#endif
+    } else {
+      const unit* c = candidates[i];
+      if (c == nullptr || !c->live() || c->hex < 0) continue;  // carried units threaten nothing here
+      h = c->hex;
+    }
+    if (h < map_hexes && (h < band_low || h >= band_high)) {
+      KV_VERIFY_CACHE(from_unit.to(h) > kept, "a candidate outside the band of columns lies beyond reach");
       continue;
     }
-    const int d = from_unit.to(c->hex);
+    const int d = from_unit.to(h);
     if (d > candidate_reach && d > 3) continue;
+    unit* c = candidates[i];
     threat t{c, threat::plain, -1, 0};
     if (!threat_of(x, c, &t.kind)) continue;
-    if (hex_on_map(x.map, c->hex)) {
-      t.col = c->hex / x.map->rows;
-      t.row = c->hex % x.map->rows;
+    if (hex_on_map(x.map, h)) {
+      t.col = h / x.map->rows;
+      t.row = h % x.map->rows;
     }
     near_candidates.push_back(t);
   }
@@ -365,7 +376,14 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
     ai_prepare_nearest_unit_scan_within(enemies, x.map, x.race, -1, x.u->hex, reach, x.u->type->range + 1);
     ai_prepare_nearest_unit_scan_within(own, x.map, x.race, x.unit_race, x.u->hex, reach, kOwnLimit);
     // The box of the listed hexes, from their columns and rows worked out
-    // once.
+    // once (only these searches ask it).
+    ai_asked_box asked;
+    asked.count = count;
+    for (int i = 0; i < count; ++i)
+      if (hex_on_map(x.map, hexes[i])) {
+        const classify_context::place& p = listed[static_cast<size_t>(i)];
+        asked.take(p.col, p.row);
+      }
 #ifdef KV_VERIFY_CACHES
     if (x.map->rows > 0) {
       ai_asked_box whole;
@@ -390,6 +408,12 @@ void narrow_down(classify_context& x, unit* const* candidates, int candidate_cou
 
 int ai_classify_targets(int race, unit* u, int radius, unit* const* candidates, int candidate_count,
                         int32_t* hexes, int* count, int planet_rule, int prediction) {
+  return ai_classify_targets_at(race, u, radius, candidates, nullptr, candidate_count, hexes, count, planet_rule,
+                                prediction);
+}
+
+int ai_classify_targets_at(int race, unit* u, int radius, unit* const* candidates, const int32_t* candidate_hexes,
+                           int candidate_count, int32_t* hexes, int* count, int planet_rule, int prediction) {
   if (u == nullptr || u->map == nullptr || *count <= 0) return 0;
   classify_context x;
   x.race = race;
@@ -412,8 +436,8 @@ int ai_classify_targets(int race, unit* u, int radius, unit* const* candidates, 
   static ai_nearest_unit_scan own;
   static classify_context::sure_threats sure;
   static std::vector<classify_context::place> listed;
-  narrow_down(x, candidates, candidate_count, hexes, *count, near_candidates, near_planets, enemies, own, sure,
-              listed);
+  narrow_down(x, candidates, candidate_hexes, candidate_count, hexes, *count, near_candidates, near_planets, enemies,
+              own, sure, listed);
   x.listed = &listed;
   const int before = *count;
   for (int i = 0; i < before; ++i)

@@ -13,3 +13,8 @@ struct unit;
 // 1 when it struck any.
 int ai_classify_targets(int race, unit* u, int radius, unit* const* candidates, int candidate_count,
                         int32_t* hexes, int* count, int planet_rule, int prediction);
+// The same, told the hex each candidate stands on (every one a live unit on
+// a hex of its map): the candidates far from the unit are passed over
+// without reading their records.
+int ai_classify_targets_at(int race, unit* u, int radius, unit* const* candidates, const int32_t* candidate_hexes,
+                           int candidate_count, int32_t* hexes, int* count, int planet_rule, int prediction);

@@ -93,10 +93,24 @@ TEST_F(VisibleUnits, AskedAgainAfterEveryChangeTheAnswerIsTheWalks) {
   for (const Step& s : steps) {
     s.change();
     SCOPED_TRACE(s.what);
+    // Asked first with the hexes (after a change, from the walk), then
+    // without (from the answer kept): the same ships, each with the hex it
+    // stands on.
+    std::vector<unit*> with{nullptr};
+    std::vector<int32_t> hexes{-5};
+    const int n = ai_visible_space_units(1, with, hexes);
     const std::vector<unit*> got = visible(1);
     EXPECT_EQ(walked(1), got);
     EXPECT_EQ(s.seen, got);
     EXPECT_FALSE(holds(got, own));
+    EXPECT_EQ(static_cast<int>(got.size()), n);
+    EXPECT_EQ(got, with);
+    std::vector<int32_t> stand;
+    for (const unit* e : got) stand.push_back(e->hex);
+    EXPECT_EQ(stand, hexes);
+    std::vector<int32_t> kept_hexes;
+    ai_visible_space_units(1, with, kept_hexes);
+    EXPECT_EQ(stand, kept_hexes);
   }
   // A Space Dock by the planet changes hands with it, nothing moving: it is
   // no longer another race's.

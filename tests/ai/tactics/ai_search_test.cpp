@@ -86,6 +86,30 @@ TEST_F(Search, SortsOfEveryLengthKeepTiesInOrder) {
   }
 }
 
+// Told the hex each unit stands on, the sort orders the units as it does
+// reading their hexes, ties in the order given, and leaves the hexes told.
+TEST_F(Search, UnitsToldByTheirHexesSortAsRead) {
+  unit* me = ship_at(0, 3, at(20, 15));
+  pick(me);
+  std::vector<unit*> ships;
+  for (int i = 0; i < 60; ++i) ships.push_back(ship_at(1, 3 + i % 3, at((i * 7) % 40, 1 + (i * 11) % 28)));
+  for (const int count : {2, 5, 24, 25, 60}) {
+    SCOPED_TRACE(count);
+    std::vector<unit*> read(ships.begin(), ships.begin() + count);
+    std::vector<unit*> told = read;
+    std::vector<int32_t> stand;
+    for (const unit* s : told) stand.push_back(s->hex);
+    const std::vector<int32_t> given = stand;
+    EXPECT_EQ(1, sort_units_by_distance(me, read.data(), count));
+    EXPECT_EQ(1, sort_units_by_distance_at(me, told.data(), stand.data(), count));
+    EXPECT_EQ(read, told);
+    EXPECT_EQ(given, stand);
+    for (int i = 1; i < count; ++i)
+      EXPECT_LE(the_rules.map_hex_distance(&space_map, me->hex, told[static_cast<size_t>(i) - 1]->hex),
+                the_rules.map_hex_distance(&space_map, me->hex, told[static_cast<size_t>(i)]->hex));
+  }
+}
+
 TEST_F(Search, ASortOfOneOrNoneChangesNothing) {
   unit* me = ship_at(0, 3, at(10, 10));
   pick(me);

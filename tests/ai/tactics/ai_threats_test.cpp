@@ -335,6 +335,73 @@ TEST_F(Threats, ManyHexesAreJudgedAsEachAlone) {
   expect_alike("destroyed");
 }
 
+// Told where each candidate stands, the filter leaves the hexes it leaves
+// reading every candidate, with the same predictions in the same order,
+// near candidates and far ones alike, after moves, deaths and a planet
+// placed among them.
+TEST_F(Threats, CandidatesToldByTheirHexesAreJudgedAsRead) {
+  unit* u = armed(0, 18, at(20, 15), 5, 90);
+  std::vector<int32_t> hexes;
+  for (int h = 0; h <= space_map.last_hex; ++h)
+    if (dist(space_map, u->hex, h) <= 4 && h != u->hex) hexes.push_back(h);
+  std::vector<unit*> placed;
+  const struct {
+    int race, cls;
+  } kinds[] = {{1, 0}, {1, 3}, {0, 16}, {1, 8}, {2, 15}, {1, 24}};
+  int n = 0;
+  for (int col = 1; col <= 38; col += 3)
+    for (int row = 2 + col % 4; row <= 27; row += 4) {
+      if (at(col, row) == u->hex) continue;
+      unit* c = armed(kinds[n % 6].race, kinds[n % 6].cls, at(col, row));
+      if (n % 4 == 0) c->lost_steps = 9;  // one the Destroyer Escort would destroy
+      placed.push_back(c);
+      ++n;
+    }
+  std::vector<int> script;
+  for (int i = 0; i < 4000; ++i) script.push_back((i * 7919) % 100);
+  auto expect_alike = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<unit*> candidates;
+    std::vector<int32_t> stand;
+    for (unit* c : placed)
+      if (c->live() && c->hex >= 0) {
+        candidates.push_back(c);
+        stand.push_back(c->hex);
+      }
+    std::vector<int32_t> read;
+    size_t read_draws = 0;
+    {
+      ScriptedRandom random(script);
+      read = filter(u, 2, hexes, candidates, 1, 1);
+      read_draws = random.used();
+    }
+    ScriptedRandom random(script);
+    std::vector<int32_t> told = hexes;
+    int count = static_cast<int>(told.size());
+    ai_classify_targets_at(0, u, 2, candidates.data(), stand.data(), static_cast<int>(candidates.size()), told.data(),
+                           &count, 1, 1);
+    told.resize(static_cast<size_t>(count));
+    EXPECT_EQ(read, told);
+    EXPECT_EQ(read_draws, random.used());
+    EXPECT_GT(read_draws, 0u);
+    EXPECT_FALSE(told.empty());
+    EXPECT_LT(told.size(), hexes.size());
+  };
+  expect_alike("placed");
+  for (size_t i = 0; i < placed.size(); i += 3) {
+    unit* c = placed[i];
+    const int to = c->hex + 1;
+    if (to <= space_map.last_hex && space_map.hexes[static_cast<size_t>(to)].ground == nullptr)
+      relocate_unit_layer(c, c->hex, to);
+  }
+  expect_alike("moved");
+  for (size_t i = 1; i < placed.size(); i += 4) kill_unit(&unit_selection, placed[i], 1);
+  expect_alike("destroyed");
+  place_planet(0, at(22, 16));
+  planet_maps[0].owner = 1;
+  expect_alike("a planet among them");
+}
+
 TEST_F(Threats, HostilityIsAskedOncePerPlayer) {
   drawing_relations();
   unit* u = armed(0, 3, at(10, 10));
