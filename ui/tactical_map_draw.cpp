@@ -270,7 +270,10 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
   static std::vector<size_t> asked;
   changed.clear();
   tactical_map* view = d.view;
-  const size_t limit = g_basis.cells.size() / 3;
+  // Past a third of the cells changed a draw of every cell costs less than
+  // measuring them and drawing their parts; without pixels there are no
+  // parts, and measuring a cell costs what drawing it does.
+  const size_t limit = d.pixels ? g_basis.cells.size() / 3 : g_basis.cells.size();
   const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
   // Nothing explored since: each cell is as dark as it was drawn.
   const bool explored_alike = g_basis.exploration == space_exploration_changes;

@@ -455,4 +455,45 @@ TEST_F(SpaceViewRedraw, ARedrawAskingOnlyTheWrittenCellsShowsWhatADrawOfEveryCel
   }
 }
 
+// Without pixels a redraw goes on with however many cells changed: after
+// more than a third of the pane's cells changed, the cells, the cells in
+// view and their places are what a draw of every cell leaves.
+TEST_F(SpaceViewRedraw, WithoutPixelsARedrawOfMostOfThePaneKeepsWhatADrawOfEveryCellKeeps) {
+  draw_tactical_map(v, 0, 0, 0, 0);
+  const std::vector<int> units = hexes_in_pane(true), empty = hexes_in_pane(false);
+  ASSERT_GE(units.size(), 1u);
+  ASSERT_GE(empty.size(), 1u);
+  std::vector<int> in_pane;
+  for (int hex = 0; hex <= space_map.last_hex; ++hex)
+    if (v->in_view[static_cast<size_t>(hex)] == 'Y') in_pane.push_back(hex);
+  uint8_t* const pixels = back_buffer.data;
+  back_buffer.data = nullptr;
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"every cell tinted", [&] {
+         for (const int hex : in_pane) tactical_hex_set_tint(v, hex, 1);
+       }},
+      {"every tint cleared and a unit moved", [&] {
+         for (const int hex : in_pane) tactical_hex_set_tint(v, hex, 0);
+         tactical_hex_move_unit(v, units[0], empty[0]);
+       }},
+      {"tints swept and the unit moved back", [&] {
+         tactical_map_clear_tints(v);
+         tactical_hex_move_unit(v, empty[0], units[0]);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    draw_tactical_map(v, 0, 0, 0, 0);
+    const std::vector<tactical_hex> cells = v->cells;
+    const std::vector<uint8_t> in_view = v->in_view;
+    tactical_map_forget_drawing(v);
+    draw_tactical_map(v, 0, 0, 0, 0);
+    EXPECT_EQ(in_view, v->in_view) << what;
+    bool same = cells.size() == v->cells.size();
+    for (size_t i = 0; same && i < cells.size(); ++i) same = map_draw::same_cell(cells[i], v->cells[i]);
+    EXPECT_TRUE(same) << what;
+  }
+  back_buffer.data = pixels;
+}
+
 }  // namespace
