@@ -172,9 +172,12 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
 
   const int first_col = view->scroll.first_col, first_row = view->scroll.first_row;
   const int rows = view->rows;
+  g_basis.columns.clear();
+  g_basis.first_column = first_col - 1;
   int x = view->scroll.sub_x - view->column_pitch;
   int parity = (first_col + 1) % 2;
   for (int col = first_col - 1; col <= first_col + view->visible_columns; ++col, x += view->column_pitch) {
+    drawn_column* column = whole ? &g_basis.columns.emplace_back() : nullptr;
     int row, y;
     if (parity) {
       row = first_row;
@@ -205,6 +208,10 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
         draw_either(d, hex, c, x, y, dark);
         continue;
       }
+      if (column->count++ == 0) {
+        column->first_row = row;
+        column->first = kept;
+      }
       drawn_cell& r = kept < g_basis.cells.size() ? g_basis.cells[kept] : g_basis.cells.emplace_back();
       ++kept;
       read_cell(d, hex, c, x, y, dark, &r);
@@ -219,9 +226,38 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
   if (!whole) return;
   g_basis.place = place_of(d);
   g_basis.exploration = space_exploration_changes;
+  g_basis.blink_phase = g_blink_phase;
+  g_basis.selected_hex = view->selected_hex;
+  g_basis.forget_writes(view);
   std::memcpy(g_basis.remap, shape_remap_table, sizeof g_basis.remap);
   if (d.pixels) take_picture(back_buffer, g_basis.place.pane, &g_basis.picture);
   g_basis.valid = true;
+}
+
+// The kept cells a redraw asks again when the view lists the cells written
+// since the last draw: the written ones and the cells the cursor left and
+// went to, in the draw's order. False when the list does not tell: every
+// cell may have been written, something was explored since (any cell may
+// have turned dark or light), the blink step changed (every blinking cell
+// shows its other marker) or the strategic map colours the cells by their
+// owners.
+bool written_cells(const tactical_map* view, bool explored_alike, bool strategic, std::vector<size_t>* out) {
+  out->clear();
+  if (view->every_cell_written || !explored_alike || strategic || g_basis.blink_phase != g_blink_phase) return false;
+  const auto ask = [&](int hex) {
+    const int64_t i = g_basis.slot_of(hex, view->rows);
+    if (i < 0) return;
+    KV_VERIFY_CACHE(g_basis.cells[static_cast<size_t>(i)].hex == hex, "the kept place of a map cell");
+    out->push_back(static_cast<size_t>(i));
+  };
+  for (const int hex : view->written) ask(hex);
+  if (g_basis.selected_hex != view->selected_hex) {
+    ask(g_basis.selected_hex);
+    ask(view->selected_hex);
+  }
+  std::sort(out->begin(), out->end());
+  out->erase(std::unique(out->begin(), out->end()), out->end());
+  return true;
 }
 
 // The parts of the pane to draw again, with the cells changed since the last
@@ -231,21 +267,54 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
 bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist) {
   // The changed cells' places among the kept ones, with their darkness.
   static std::vector<std::pair<size_t, bool>> changed;
+  static std::vector<size_t> asked;
   changed.clear();
   tactical_map* view = d.view;
-  const size_t limit = g_basis.cells.size() / 3;
+  // Past a third of the cells changed a draw of every cell costs less than
+  // measuring them and drawing their parts; without pixels there are no
+  // parts, and measuring a cell costs what drawing it does.
+  const size_t limit = d.pixels ? g_basis.cells.size() / 3 : g_basis.cells.size();
   const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
   // Nothing explored since: each cell is as dark as it was drawn.
   const bool explored_alike = g_basis.exploration == space_exploration_changes;
-  for (size_t i = 0; i < g_basis.cells.size(); ++i) {
-    const drawn_cell& kept = g_basis.cells[i];
-    const tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
-    view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
-    const bool dark = explored_alike ? kept.dark : unexplored(d, kept.hex);
-    KV_VERIFY_CACHE(dark == unexplored(d, kept.hex), "the darkness of a map cell with nothing explored since");
-    if (drawn_alike(d, kept, c, dark, range_mode, strategic)) continue;
-    if (changed.size() == limit) return false;
-    changed.emplace_back(i, dark);
+  if (written_cells(view, explored_alike, strategic, &asked)) {
+    // Each cell not asked is drawn as it was.
+    for (size_t k = 0; k < g_basis.columns.size(); ++k) {
+      const drawn_column& c = g_basis.columns[k];
+      if (c.count == 0) continue;
+      const size_t first = static_cast<size_t>((g_basis.first_column + static_cast<int>(k)) * view->rows + c.first_row);
+      std::memset(view->in_view.data() + first, 'Y', c.count);
+    }
+    for (const size_t i : asked) {
+      const drawn_cell& kept = g_basis.cells[i];
+      if (drawn_alike(d, kept, view->cells[static_cast<size_t>(kept.hex)], kept.dark, range_mode, strategic))
+        continue;
+      if (changed.size() == limit) return false;
+      changed.emplace_back(i, kept.dark);
+    }
+#ifdef KV_VERIFY_CACHES
+    for (size_t i = 0, next = 0; i < g_basis.cells.size(); ++i) {
+      if (next < asked.size() && asked[next] == i) {
+        ++next;
+        continue;
+      }
+      const drawn_cell& kept = g_basis.cells[i];
+      KV_VERIFY_CACHE(
+          drawn_alike(d, kept, view->cells[static_cast<size_t>(kept.hex)], kept.dark, range_mode, strategic),
+          "a map cell not written since the last draw");
+    }
+#endif
+  } else {
+    for (size_t i = 0; i < g_basis.cells.size(); ++i) {
+      const drawn_cell& kept = g_basis.cells[i];
+      const tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
+      view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
+      const bool dark = explored_alike ? kept.dark : unexplored(d, kept.hex);
+      KV_VERIFY_CACHE(dark == unexplored(d, kept.hex), "the darkness of a map cell with nothing explored since");
+      if (drawn_alike(d, kept, c, dark, range_mode, strategic)) continue;
+      if (changed.size() == limit) return false;
+      changed.emplace_back(i, dark);
+    }
   }
   for (const auto& [i, dark] : changed) {
     drawn_cell& kept = g_basis.cells[i];
@@ -268,6 +337,9 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
     if (!part.empty()) parts->push_back(part);
   }
   g_basis.exploration = space_exploration_changes;
+  g_basis.blink_phase = g_blink_phase;
+  g_basis.selected_hex = view->selected_hex;
+  g_basis.forget_writes(view);
   return true;
 }
 
@@ -291,6 +363,10 @@ void verify_redraw(draw_context& d, const std::vector<uint8_t>& before) {
     same_cells = a.same_as(b, d.range_mode()) && a.bits == b.bits && a.extent == b.extent;
   }
   KV_VERIFY_CACHE(same_cells, "the kept cells of the last map draw");
+  KV_VERIFY_CACHE(kept.first_column == g_basis.first_column && kept.columns == g_basis.columns,
+                  "the kept columns of the last map draw");
+  KV_VERIFY_CACHE(kept.blink_phase == g_basis.blink_phase && kept.selected_hex == g_basis.selected_hex,
+                  "the blink step and cursor the kept cells were read at");
   KV_VERIFY_CACHE(cycle == g_cycle_list && blink == g_blink_list && phase == g_phase_list,
                   "the animation lists of a map redraw");
   KV_VERIFY_CACHE(kept.picture == g_basis.picture, "the kept picture of the map pane");
@@ -376,6 +452,9 @@ int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
 void draw_tactical_hex(tactical_map* view, int hex, tactical_hex* cell, int x, int y) {
   if (view == nullptr || cell == nullptr) return;
   draw_context d(view);
+  // The grid settles the cursor mark of a cell of the view.
+  if (cell >= view->cells.data() && cell < view->cells.data() + view->cells.size())
+    note_cell_written(view, static_cast<int>(cell - view->cells.data()));
   draw_cell(d, hex, *cell, x, y);
 }
 
@@ -383,6 +462,7 @@ void draw_tactical_hex_units(tactical_map* view, int hex) {
   if (!valid_hex(view, hex)) return;
   draw_context d(view);
   tactical_hex& c = view->cells[static_cast<size_t>(hex)];
+  note_cell_written(view, hex);  // the grid settles its cursor mark
   if (c.units_visible) draw_units(d, c, c.screen_x, c.screen_y, false);
   draw_grid(d, hex, c, c.screen_x, c.screen_y);
 }
@@ -394,6 +474,7 @@ void ui_redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
   if (cell_in_view(view, hex)) {
     draw_context d(view);
     tactical_hex& c = view->cells[static_cast<size_t>(hex)];
+    note_cell_written(view, hex);  // the grid settles its cursor mark
     if (unexplored(d, hex))
       draw_unexplored(d, c, c.screen_x, c.screen_y);
     else
@@ -470,6 +551,7 @@ void tactical_map_cycle_step(tactical_map* view, int refresh) {
     draw_terrain_normal(d, c, x, y);
     if (frame_set(c.overlay_frame)) {
       c.overlay_frame = c.overlay_frame + 1 >= 32 ? 0 : c.overlay_frame + 1;
+      note_cell_written(view, hex);
       draw_overlay_picture(d, c, x, y);
     }
     if (c.units_visible) draw_units(d, c, x, y, true);
@@ -490,6 +572,7 @@ void tactical_map_phase_step(tactical_map* view, int refresh) {
     draw_terrain_normal(d, c, x, y);
     c.phase = (c.phase + 1) % 4;
     c.overlay_frame += c.phase == 0 ? -3 : 1;
+    note_cell_written(view, hex);
     draw_overlay_picture(d, c, x, y);
     if (c.units_visible) {
       draw_units(d, c, x, y, true);

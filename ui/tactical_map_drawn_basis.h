@@ -169,10 +169,49 @@ struct drawn_place {
   }
 };
 
+// The cells one column of the draw kept: count of them from row first_row
+// on, kept from cells[first].
+struct drawn_column {
+  int first_row = 0;
+  size_t first = 0, count = 0;
+  friend bool operator==(const drawn_column& a, const drawn_column& b) {
+    return a.first_row == b.first_row && a.first == b.first && a.count == b.count;
+  }
+};
+
 struct drawn_basis {
   bool valid = false;
   drawn_place place;
   std::vector<drawn_cell> cells;  // in the draw's order
+  // The draw's columns from first_column on, one for each it went over.
+  int first_column = 0;
+  std::vector<drawn_column> columns;
+  // The blink step and the view's selected hex every kept cell was read at.
+  int blink_phase = 0;
+  int selected_hex = -1;
+  // The view lists the cells written from now on within the kept columns
+  // and rows.
+  void forget_writes(tactical_map* view) const {
+    int first_row = 0, last_row = -1;
+    for (const drawn_column& c : columns) {
+      if (c.count == 0) continue;
+      const int last = c.first_row + static_cast<int>(c.count) - 1;
+      const bool none_yet = last_row < first_row;
+      first_row = none_yet || c.first_row < first_row ? c.first_row : first_row;
+      last_row = none_yet || last > last_row ? last : last_row;
+    }
+    forget_cell_writes(view, first_column, first_column + static_cast<int>(columns.size()) - 1, first_row, last_row);
+  }
+  // Where the cell of a hex lies among the kept ones, or -1 (rows: the
+  // view's rows in a column).
+  int64_t slot_of(int hex, int rows) const {
+    if (hex < 0 || rows <= 0) return -1;
+    const int64_t at = static_cast<int64_t>(hex / rows) - first_column;
+    if (at < 0 || static_cast<size_t>(at) >= columns.size()) return -1;
+    const drawn_column& c = columns[static_cast<size_t>(at)];
+    const int64_t row = hex % rows - c.first_row;
+    return row >= 0 && static_cast<size_t>(row) < c.count ? static_cast<int64_t>(c.first) + row : -1;
+  }
   std::vector<uint8_t> picture;   // the pane's pixels as the cells left them, row by row
   uint64_t exploration = 0;       // the space map's exploration count the cells' darkness was read at
   uint8_t remap[256] = {};        // the shape remap table tinted cells were drawn with

@@ -165,7 +165,7 @@ void swap_hex_states(int hex_a, int hex_b) {
   // Their animation goes with them too.
   tactical_map* view = space_map.view;
   if (view && static_cast<size_t>(std::max(hex_a, hex_b)) < view->cells.size()) {
-    tactical_hex_swap_overlay(view, hex_a, hex_b);
+    tactical_hex_swap_overlay(view, hex_a, hex_b);  // noting both cells written
     std::swap(view->cells[static_cast<size_t>(hex_a)].animated, view->cells[static_cast<size_t>(hex_b)].animated);
   }
   for (int h : {hex_a, hex_b})

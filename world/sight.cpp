@@ -273,7 +273,10 @@ void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
     bitset_set(hex + 1, seen);
     if (cells != nullptr) {
       KV_CHECK(static_cast<size_t>(hex) < cell_count, 750);
-      cells[hex].tint = true;
+      if (!cells[hex].tint) {
+        cells[hex].tint = true;
+        note_cell_written(view, hex);
+      }
     }
   });
 }

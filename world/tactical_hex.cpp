@@ -30,10 +30,19 @@ const tactical_hex* checked_cell(const tactical_map* v, int hex, int check) {
   return checked_cell(const_cast<tactical_map*>(v), hex, check);
 }
 
+// The same for an operation that writes the cell: the view notes the write.
+tactical_hex* written_cell(tactical_map* v, int hex, int check) {
+  tactical_hex* c = checked_cell(v, hex, check);
+  if (c != nullptr) note_cell_written(v, hex);
+  return c;
+}
+
 // The same for the marks a locked view ignores: null when locked.
 tactical_hex* unlocked_cell(tactical_map* v, int hex, int check) {
   tactical_hex* c = checked_cell(v, hex, check);
-  return c != nullptr && !v->locked ? c : nullptr;
+  if (c == nullptr || v->locked) return nullptr;
+  note_cell_written(v, hex);
+  return c;
 }
 
 // A frame argument as a cell stores it: a negative frame or NO_FRAME is
@@ -59,7 +68,7 @@ int column_of(const tactical_map* v, int hex) { return v->rows > 0 ? hex / v->ro
 }  // namespace
 
 void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, int frame, const char* shapes) {
-  tactical_hex* c = checked_cell(view, hex, 759);
+  tactical_hex* c = written_cell(view, hex, 759);
   if (c == nullptr) return;
   KV_CHECK(frame <= 255, 711);
   KV_CHECK(terrain_class <= 255, 715);
@@ -82,7 +91,7 @@ void tactical_hex_set_terrain(tactical_map* view, int hex, int terrain_class, in
 }
 
 void tactical_hex_set_overlay(tactical_map* view, int hex, int frame, const char* shapes) {
-  tactical_hex* c = checked_cell(view, hex, 769);
+  tactical_hex* c = written_cell(view, hex, 769);
   if (c == nullptr) return;
   const int stored = frame == -1 ? NO_FRAME : frame;
   KV_CHECK(stored <= 255, 712);
@@ -108,7 +117,7 @@ void tactical_hex_clear_overlay(tactical_map* view, int hex) {
 }
 
 void tactical_hex_remove_overlay(tactical_map* view, int hex) {
-  if (tactical_hex* c = checked_cell(view, hex, 3729)) {
+  if (tactical_hex* c = written_cell(view, hex, 3729)) {
     c->overlay_frame = NO_FRAME;
     c->overlay_shapes.clear();
     c->animated = false;
@@ -119,6 +128,8 @@ void tactical_hex_swap_overlay(tactical_map* view, int hex_a, int hex_b) {
   if (!valid_hex(view, hex_a) || !valid_hex(view, hex_b)) return;
   tactical_hex& a = view->cells[static_cast<size_t>(hex_a)];
   tactical_hex& b = view->cells[static_cast<size_t>(hex_b)];
+  note_cell_written(view, hex_a);
+  note_cell_written(view, hex_b);
   std::swap(a.overlay_frame, b.overlay_frame);
   std::swap(a.overlay_shapes, b.overlay_shapes);
   std::swap(a.terrain_class, b.terrain_class);
@@ -154,7 +165,7 @@ namespace {
 // The unit or unit2 layer: frame checks, then the picture.
 void set_unit_layer(tactical_map* view, int hex, int frame, const char* shapes, int index_check, int frame_check,
                     int count_check, bool second) {
-  tactical_hex* c = checked_cell(view, hex, index_check);
+  tactical_hex* c = written_cell(view, hex, index_check);
   if (c == nullptr) return;
   const int f = frame_argument(frame, frame_check);
   const shape_name file = shapes ? shapes : "";
@@ -174,7 +185,7 @@ void tactical_hex_set_unit2(tactical_map* view, int hex, int frame, const char* 
 }
 
 void tactical_hex_clear_unit(tactical_map* view, int hex) {
-  tactical_hex* c = checked_cell(view, hex, 762);
+  tactical_hex* c = written_cell(view, hex, 762);
   if (c == nullptr) return;
   c->unit_frame = NO_FRAME;
   c->unit_shapes.clear();
@@ -187,17 +198,17 @@ void tactical_hex_clear_unit(tactical_map* view, int hex) {
 }
 
 void tactical_hex_clear_unit2(tactical_map* view, int hex) {
-  if (tactical_hex* c = checked_cell(view, hex, 763)) {
+  if (tactical_hex* c = written_cell(view, hex, 763)) {
     c->unit2_frame = NO_FRAME;
     c->unit2_shapes.clear();
   }
 }
 
 void tactical_hex_set_unit_mirror(tactical_map* view, int hex, int on) {
-  if (tactical_hex* c = checked_cell(view, hex, 3417)) c->unit_mirror = on != 0;
+  if (tactical_hex* c = written_cell(view, hex, 3417)) c->unit_mirror = on != 0;
 }
 void tactical_hex_set_unit2_mirror(tactical_map* view, int hex, int on) {
-  if (tactical_hex* c = checked_cell(view, hex, 3419)) c->unit2_mirror = on != 0;
+  if (tactical_hex* c = written_cell(view, hex, 3419)) c->unit2_mirror = on != 0;
 }
 int tactical_hex_unit_mirrored(const tactical_map* view, int hex) {
   const tactical_hex* c = checked_cell(view, hex, 3418);
@@ -214,19 +225,19 @@ int tactical_hex_units_visible(const tactical_map* view, int hex) {
 
 void tactical_hex_set_blink(tactical_map* view, int hex, int on) {
   if (view == nullptr || view->locked) return;
-  if (tactical_hex* c = checked_cell(view, hex, 752)) c->blink = on != 0;
+  if (tactical_hex* c = written_cell(view, hex, 752)) c->blink = on != 0;
 }
 
 void tactical_hex_set_icons(tactical_map* view, int hex, int first, int second) {
   if (hex == -1) return;
-  if (tactical_hex* c = checked_cell(view, hex, 765)) {
+  if (tactical_hex* c = written_cell(view, hex, 765)) {
     c->icon1 = first != 0 ? 1 : 0;
     c->icon2 = second != 0 ? 1 : 0;
   }
 }
 
 void tactical_hex_set_marker(tactical_map* view, int hex, int frame, const char* shapes, const char* alt_shapes) {
-  tactical_hex* c = checked_cell(view, hex, 764);
+  tactical_hex* c = written_cell(view, hex, 764);
   if (c == nullptr) return;
   const int f = frame_argument(frame, 710);
   const shape_name normal = shapes ? shapes : "";
@@ -251,11 +262,11 @@ void count_tactical_level_write() { ++g_level_writes; }
 
 void tactical_hex_set_level(tactical_map* view, int hex, int level) {
   ++g_level_writes;
-  if (tactical_hex* c = checked_cell(view, hex, 772)) c->level = level & 7;
+  if (tactical_hex* c = written_cell(view, hex, 772)) c->level = level & 7;
 }
 
 void tactical_hex_add_level(tactical_map* view, int hex, int delta) {
-  tactical_hex* c = checked_cell(view, hex, 3846);
+  tactical_hex* c = written_cell(view, hex, 3846);
   if (c == nullptr) return;
   KV_CHECK(view == space_map.view, 3864);
   ++g_level_writes;
@@ -267,6 +278,7 @@ void tactical_hex_set_target(tactical_map* view, int hex, int on) {
   KV_CHECK(valid_hex(view, hex), 778);
   if (static_cast<size_t>(hex) >= view->in_view.size() || view->in_view[static_cast<size_t>(hex)] != 'Y') return;
   view->cells[static_cast<size_t>(hex)].target = on != 0;
+  note_cell_written(view, hex);
   if (on) draw_tactical_hex_target(view, hex);
 }
 
@@ -276,7 +288,7 @@ bool tactical_map_takes_tints(const tactical_map* view) {
 
 void tactical_hex_set_tint(tactical_map* view, int hex, int on) {
   if (!tactical_map_takes_tints(view)) return;
-  if (tactical_hex* c = checked_cell(view, hex, 750)) c->tint = on != 0;
+  if (tactical_hex* c = written_cell(view, hex, 750)) c->tint = on != 0;
 }
 
 void tactical_hex_set_range_tint(tactical_map* view, int hex, int on) {
@@ -284,6 +296,7 @@ void tactical_hex_set_range_tint(tactical_map* view, int hex, int on) {
   bool& tint = view->cells[static_cast<size_t>(hex)].range_tint;
   if (tint == (on != 0)) return;
   tint = on != 0;
+  note_cell_written(view, hex);
   view->range_tints_on += on != 0 ? 1 : -1;
 }
 
@@ -293,7 +306,7 @@ void tactical_map_set_tint_mode(tactical_map* view, int mode) {
 }
 
 void tactical_map_select_hex(tactical_map* view, int hex, int on) {
-  tactical_hex* cell = checked_cell(view, hex, 754);
+  tactical_hex* cell = written_cell(view, hex, 754);
   if (cell == nullptr) return;
   if (view == space_map.view && on && the_rules.hex_unexplored(hex)) {
     tactical_map_unselect(view);
@@ -301,8 +314,10 @@ void tactical_map_select_hex(tactical_map* view, int hex, int on) {
   }
   if (!on || !view->locked) cell->selected = on != 0;
   if (on) {
-    if (view->selected_hex != hex && valid_hex(view, view->selected_hex))
+    if (view->selected_hex != hex && valid_hex(view, view->selected_hex)) {
       view->cells[static_cast<size_t>(view->selected_hex)].selected = false;
+      note_cell_written(view, view->selected_hex);
+    }
     view->selected_hex = view->locked ? -1 : hex;
   } else {
     view->selected_hex = -1;
@@ -312,8 +327,8 @@ void tactical_map_select_hex(tactical_map* view, int hex, int on) {
 void tactical_hex_move_unit(tactical_map* view, int from, int to) {
   if (view == nullptr) return;
   KV_CHECK(from != to, 312);
-  tactical_hex* a = checked_cell(view, from, 767);
-  tactical_hex* b = checked_cell(view, to, 768);
+  tactical_hex* a = written_cell(view, from, 767);
+  tactical_hex* b = written_cell(view, to, 768);
   b->unit_frame = a->unit_frame;
   b->unit_shapes = a->unit_shapes;
   a->unit_frame = NO_FRAME;
@@ -368,6 +383,7 @@ void tactical_hex_stash_unit(tactical_map* view, int hex, int mode) {
   if (mode == 0) {
     for (stashed_unit& s : stash)
       if (s.view == view && s.hex == hex) {
+        note_cell_written(view, hex);
         cell->unit_frame = s.unit_frame;
         cell->unit_shapes = s.unit_shapes;
         cell->marker_frame = s.marker_frame;

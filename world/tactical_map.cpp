@@ -161,6 +161,7 @@ void tactical_map_check_cycling(const tactical_map* view) {
 
 void tactical_map_clear_marks(tactical_map* view) {
   KV_CHECK(view != nullptr, 4020);
+  note_every_cell_written(view);
   for (tactical_hex& c : view->cells) {
     c.phased = c.blink = c.tint = c.range_tint = c.units_visible = c.overlay_shown = c.selected = false;
     c.icon1 = c.icon2 = 0;
@@ -170,6 +171,7 @@ void tactical_map_clear_marks(tactical_map* view) {
 
 void tactical_map_clear_tints(tactical_map* view) {
   if (view == nullptr) return;
+  note_every_cell_written(view);
   for (tactical_hex& c : view->cells) c.tint = c.range_tint = c.units_visible = false;
   view->range_tints_on = 0;
 }
@@ -182,13 +184,17 @@ void tactical_map_clear_range_tints(tactical_map* view) {
   KV_VERIFY_CACHE(on == view->range_tints_on, "the count of range-tinted cells");
 #endif
   if (view->range_tints_on == 0) return;
+  note_every_cell_written(view);
   for (tactical_hex& c : view->cells) c.range_tint = false;
   view->range_tints_on = 0;
 }
 
 void tactical_map_unselect(tactical_map* view) {
   if (!view) return;
-  if (valid_hex(view, view->selected_hex)) view->cells[static_cast<size_t>(view->selected_hex)].selected = false;
+  if (valid_hex(view, view->selected_hex)) {
+    view->cells[static_cast<size_t>(view->selected_hex)].selected = false;
+    note_cell_written(view, view->selected_hex);
+  }
   view->selected_hex = -1;
 }
 

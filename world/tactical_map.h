@@ -1,6 +1,7 @@
 // The map view's record: one cell per hex with the pictures the world puts
 // into it. This holds the cell data only; drawing belongs to the map screen.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -107,6 +108,15 @@ struct tactical_map {
   int max_first_row = 1;
   // 'Y' for each cell the last full draw placed in or next to the pane.
   std::vector<uint8_t> in_view;
+  // The hexes whose cells were written since the map screen last took the
+  // cells for a draw, as written (a hex may come more than once): a redraw
+  // at the same place asks only these again. Only the hexes within the
+  // columns and rows the map screen keeps are listed. Every cell counts as
+  // written once the list is full, a sweep or a load went over the view, or
+  // it is new.
+  std::vector<int> written;
+  bool every_cell_written = true;
+  int kept_first_column = 0, kept_last_column = -1, kept_first_row = 0, kept_last_row = -1;
   int grid_frame = -1;      // grid frame drawn over every cell with hexsides on
   int selected_frame = -1;  // the cursor
   shape_name grid_shapes;  // grid lines and cursors
@@ -114,6 +124,33 @@ struct tactical_map {
   shape_name marker_shapes;
   shape_name alt_marker_shapes;
 };
+
+// How many written hexes a view lists before it counts every cell written.
+constexpr size_t kWrittenCellsListed = 256;
+inline void note_cell_written(tactical_map* view, int hex) {
+  // The kept columns' hexes run on from the first column's first one.
+  if (view->every_cell_written || hex < view->kept_first_column * view->rows ||
+      hex >= (view->kept_last_column + 1) * view->rows)
+    return;
+  const int row = hex % view->rows;
+  if (row < view->kept_first_row || row > view->kept_last_row) return;
+  if (view->written.size() == kWrittenCellsListed) {
+    view->every_cell_written = true;
+    return;
+  }
+  view->written.push_back(hex);
+}
+inline void note_every_cell_written(tactical_map* view) { view->every_cell_written = true; }
+// The map screen took the cells and keeps those within the columns and rows
+// given: none written since.
+inline void forget_cell_writes(tactical_map* view, int first_column, int last_column, int first_row, int last_row) {
+  view->written.clear();
+  view->every_cell_written = false;
+  view->kept_first_column = first_column;
+  view->kept_last_column = last_column;
+  view->kept_first_row = first_row;
+  view->kept_last_row = last_row;
+}
 
 // Standard geometry of the game's map views.
 constexpr int kMapPaneX = 24, kMapPaneY = 28, kMapPaneWidth = 510, kMapPaneHeight = 400;

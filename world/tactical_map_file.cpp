@@ -200,6 +200,7 @@ bool load_tactical_map(kv::byte_reader& in, const std::vector<shape_name>& names
   v->rows = rows;
   v->cells.reserve(static_cast<size_t>(count));
   v->in_view.assign(static_cast<size_t>(count), 0);
+  note_every_cell_written(v);
   v->cell_width = get(8);
   v->cell_height = get(12);
   v->centre_x = get(16);

@@ -26,12 +26,17 @@
 #include "media/shape_xform.h"
 #include "ui/tactical_map_cell_draw.h"
 #include "ui/tactical_map_drawn_basis.h"
+#include "world/game_rules.h"
 #include "world/map.h"
 #include "world/map_view_hooks.h"
+#include "rules/movement.h"
 #include "rules/relations.h"
+#include "rules/unit_destruction.h"
 #include "world/sight.h"
 #include "world/space_map_file.h"
 #include "world/tactical_map.h"
+#include "world/unit.h"
+#include "world/unit_selection.h"
 #include "world/views.h"
 
 namespace {
@@ -358,6 +363,137 @@ TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
     change();
     expect_as_whole_draw(what + ", drawn again");
   }
+}
+
+// The view lists the cells written since its last draw, and a redraw where
+// that draw left it asks only those again: after the rules' moves, deaths
+// and sight, writes outside the pane, more writes than the list holds,
+// sweeps, cursor and blink changes and scrolls, every draw shows what a draw
+// of every cell shows.
+TEST_F(SpaceViewRedraw, ARedrawAskingOnlyTheWrittenCellsShowsWhatADrawOfEveryCellShows) {
+  draw_tactical_map(v, 0, 0, 0, 0);
+  EXPECT_FALSE(v->every_cell_written);
+  EXPECT_TRUE(v->written.empty());
+  const std::vector<int> units = hexes_in_pane(true), empty = hexes_in_pane(false);
+  ASSERT_GE(units.size(), 3u);
+  ASSERT_GE(empty.size(), 4u);
+  // Ships of the space map standing in the pane.
+  std::vector<unit*> ships;
+  for (const int hex : units)
+    if (unit* u = space_map.hexes[static_cast<size_t>(hex)].ground) ships.push_back(u);
+  ASSERT_GE(ships.size(), 3u);
+  unit* walker = ships[0];
+  unit* seer = ships[1];
+  unit* doomed = ships[2];
+  const int start = walker->hex, e = empty[0], f = empty[1];
+  // The hexes the seer sees, their sight tints cleared one by one.
+  std::vector<int> seen;
+  for (int hex = 0; hex <= space_map.last_hex; ++hex)
+    if (v->in_view[static_cast<size_t>(hex)] == 'Y' &&
+        the_rules.map_hex_distance(&space_map, hex, seer->hex) <= 1)
+      seen.push_back(hex);
+  ASSERT_GE(seen.size(), 2u);
+  // Hexes outside the pane.
+  std::vector<int> away;
+  for (int hex = 0; hex <= space_map.last_hex && away.size() < 3; ++hex)
+    if (v->in_view[static_cast<size_t>(hex)] != 'Y') away.push_back(hex);
+  ASSERT_EQ(3u, away.size());
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"nothing written", [] {}},
+      {"a ship's picture walks a step", [&] { move_unit_picture(walker, start, e); }},
+      {"and back", [&] { move_unit_picture(walker, e, start); }},
+      {"the sight tints around a ship cleared", [&] {
+         for (const int hex : seen) tactical_hex_set_tint(v, hex, 0);
+       }},
+      {"the ship's sight tints them again", [&] { unit_spot(seer, 1, 0, 0, 0); }},
+      {"a ship dies", [&] {
+         if (doomed->live() && !doomed->has(UNIT_DEAD)) kill_unit(&unit_selection, doomed, 1);
+       }},
+      {"cells written outside the pane", [&] {
+         tactical_hex_set_unit(v, away[0], 0, "shapes\\spcunit1.shp");
+         tactical_hex_set_units_visible(v, away[0], 1);
+         tactical_hex_move_unit(v, away[0], away[1]);
+         tactical_hex_set_tint(v, away[2], 1);
+       }},
+      {"more cells written than the list holds", [&] {
+         for (size_t k = 0; k <= kWrittenCellsListed; ++k) {
+           const int hex = empty[k % empty.size()];
+           tactical_hex_set_tint(v, hex, k % 2 == 0 ? 1 : 0);
+         }
+         tactical_hex_set_tint(v, f, 1);
+       }},
+      {"a sweep over the tints", [&] { tactical_map_clear_tints(v); }},
+      {"the cursor set", [&] { tactical_map_select_hex(v, start, 1); }},
+      {"the cursor gone", [&] { tactical_map_unselect(v); }},
+      {"the cursor set by the view alone", [&] { v->selected_hex = e; }},
+      {"a blinking ship and a blink step", [&] {
+         tactical_hex_set_blink(v, start, 1);
+         tactical_map_blink_step(v, 0);
+       }},
+      {"a blink step alone", [&] { tactical_map_blink_step(v, 0); }},
+      {"a cell drawn alone", [&] { redraw_tactical_hex(v, start, 0); }},
+      {"a ship walks and the view scrolls", [&] {
+         move_unit_picture(walker, start, e);
+         tactical_scroll s = v->scroll;
+         s.first_row += 1;
+         tactical_map_set_scroll(v, &s);
+       }},
+      {"the view scrolls back", [&] {
+         tactical_scroll s = v->scroll;
+         s.first_row -= 1;
+         tactical_map_set_scroll(v, &s);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    draw_tactical_map(v, 0, 0, 0, 0);
+    EXPECT_FALSE(v->every_cell_written) << what;
+    EXPECT_TRUE(v->written.empty()) << what;
+    expect_as_whole_draw(what + ", drawn once");
+    change();
+    expect_as_whole_draw(what + ", drawn again");
+  }
+}
+
+// Without pixels a redraw goes on with however many cells changed: after
+// more than a third of the pane's cells changed, the cells, the cells in
+// view and their places are what a draw of every cell leaves.
+TEST_F(SpaceViewRedraw, WithoutPixelsARedrawOfMostOfThePaneKeepsWhatADrawOfEveryCellKeeps) {
+  draw_tactical_map(v, 0, 0, 0, 0);
+  const std::vector<int> units = hexes_in_pane(true), empty = hexes_in_pane(false);
+  ASSERT_GE(units.size(), 1u);
+  ASSERT_GE(empty.size(), 1u);
+  std::vector<int> in_pane;
+  for (int hex = 0; hex <= space_map.last_hex; ++hex)
+    if (v->in_view[static_cast<size_t>(hex)] == 'Y') in_pane.push_back(hex);
+  uint8_t* const pixels = back_buffer.data;
+  back_buffer.data = nullptr;
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"every cell tinted", [&] {
+         for (const int hex : in_pane) tactical_hex_set_tint(v, hex, 1);
+       }},
+      {"every tint cleared and a unit moved", [&] {
+         for (const int hex : in_pane) tactical_hex_set_tint(v, hex, 0);
+         tactical_hex_move_unit(v, units[0], empty[0]);
+       }},
+      {"tints swept and the unit moved back", [&] {
+         tactical_map_clear_tints(v);
+         tactical_hex_move_unit(v, empty[0], units[0]);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    draw_tactical_map(v, 0, 0, 0, 0);
+    const std::vector<tactical_hex> cells = v->cells;
+    const std::vector<uint8_t> in_view = v->in_view;
+    tactical_map_forget_drawing(v);
+    draw_tactical_map(v, 0, 0, 0, 0);
+    EXPECT_EQ(in_view, v->in_view) << what;
+    bool same = cells.size() == v->cells.size();
+    for (size_t i = 0; same && i < cells.size(); ++i) same = map_draw::same_cell(cells[i], v->cells[i]);
+    EXPECT_TRUE(same) << what;
+  }
+  back_buffer.data = pixels;
 }
 
 }  // namespace
