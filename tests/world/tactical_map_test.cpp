@@ -13,16 +13,12 @@
 #include "platform/paths.h"
 #include "tests/support/fatal.h"
 #include "tests/support/scripted_random.h"
+#include "tests/world/view_shape_names.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
 
 using namespace worldtest;
-
-constexpr const char* kUnits = "shapes\\spcunit1.shp";
-constexpr const char* kStrength = "shapes\\strn.shp";
-constexpr const char* kStrengthAlt = "shapes\\strn1.shp";
-constexpr const char* kBigOverlay = "shapes\\bigovl.shp";
 
 class MapViewCells : public World {
  protected:

@@ -12,16 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/world/view_shape_names.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
 
 using namespace worldtest;
-
-constexpr const char* kUnits = "shapes\\spcunit1.shp";
-constexpr const char* kStrength = "shapes\\strn.shp";
-constexpr const char* kStrengthAlt = "shapes\\strn1.shp";
-constexpr const char* kBigOverlay = "shapes\\bigovl.shp";
 
 auto fields(const tactical_hex& c) {
   return std::tie(c.terrain_shapes, c.overlay_shapes, c.unit_shapes, c.unit2_shapes, c.marker_shapes,
