@@ -5,13 +5,16 @@
 # times slower), optimised and with debug lines, with the whole-game rules
 # checked after every game turn and save -> load -> save compared at a few
 # turns of each war.
-#   scripts/soak.sh [WARS] [TURNS]     (default 20 wars, each to its end or turn 999)
+#   scripts/soak.sh [WARS] [TURNS] [FIRST]   (default 20 wars from war 0, each to its
+#                                            end or turn 999; FIRST plays wars FIRST.. on
+#                                            seeds the earlier wars did not use)
 # KV_SOAK_JOBS wars are played side by side (default 3); the build lives in
 # KV_SOAK_BUILD_DIR (default build-soak), each job's log in soak-<job>.log there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 wars="${1:-20}"
 turns="${2:-999}"
+first="${3:-0}"
 jobs="${KV_SOAK_JOBS:-3}"
 "$here/scripts/setup.sh"
 build="${KV_SOAK_BUILD_DIR:-$here/build-soak}"
@@ -25,7 +28,7 @@ rm -rf "$build/test-data"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 pids=()
 for ((job = 0; job < jobs; ++job)); do
-  "$build/tests/soak_war" "$wars" "$turns" "$job" "$jobs" >"$build/soak-$job.log" 2>&1 &
+  "$build/tests/soak_war" "$wars" "$turns" "$job" "$jobs" "$first" >"$build/soak-$job.log" 2>&1 &
   pids+=($!)
 done
 status=0

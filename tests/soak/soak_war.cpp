@@ -38,7 +38,7 @@
 
 namespace {
 
-int g_wars = 5, g_turns = 999, g_job = 0, g_jobs = 1;
+int g_wars = 5, g_turns = 999, g_job = 0, g_jobs = 1, g_first = 0;
 
 const char* const kSizes[] = {"warsmal", "warmed", "warbig", "warlg", "warhuge"};
 constexpr int kSizeCount = 5, kMapsPerSize = 4;
@@ -55,14 +55,12 @@ war_plan plan_of(int n) {
   return w;
 }
 
-// The game turns after which the saved game is checked (at the next point
-// where a space player's turn is over).
-// The wars job g_job plays: the wars on the larger maps, the longer ones,
-// dealt out to the jobs first, so that jobs side by side end at about the
-// same time.
+// The wars job g_job plays of wars g_first to g_first + g_wars - 1: the wars
+// on the larger maps, the longer ones, dealt out to the jobs first, so that
+// jobs side by side end at about the same time.
 std::vector<int> wars_of_job() {
   std::vector<int> order(static_cast<size_t>(g_wars));
-  std::iota(order.begin(), order.end(), 0);
+  std::iota(order.begin(), order.end(), g_first);
   std::stable_sort(order.begin(), order.end(), [](int a, int b) { return a % kSizeCount > b % kSizeCount; });
   std::vector<int> mine;
   for (size_t i = static_cast<size_t>(g_job); i < order.size(); i += static_cast<size_t>(g_jobs))
@@ -70,6 +68,8 @@ std::vector<int> wars_of_job() {
   return mine;
 }
 
+// The game turns after which the saved game is checked (at the next point
+// where a space player's turn is over).
 bool save_check_turn(int turn) {
   return turn == 1 || turn == 7 || turn == 25 || turn == 80 || turn == 250 || turn == 600;
 }
@@ -199,10 +199,12 @@ TEST_F(Soak, ComputerWarsKeepTheWholeGameRules) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int wanted[] = {argc > 1 ? std::atoi(argv[1]) : g_wars, argc > 2 ? std::atoi(argv[2]) : g_turns,
-                        argc > 3 ? std::atoi(argv[3]) : g_job, argc > 4 ? std::atoi(argv[4]) : g_jobs};
+                        argc > 3 ? std::atoi(argv[3]) : g_job, argc > 4 ? std::atoi(argv[4]) : g_jobs,
+                        argc > 5 ? std::atoi(argv[5]) : g_first};
   g_wars = wanted[0] > 0 ? wanted[0] : g_wars;
   g_turns = wanted[1] > 0 ? wanted[1] : g_turns;
   g_jobs = wanted[3] > 0 ? wanted[3] : 1;
   g_job = wanted[2] >= 0 && wanted[2] < g_jobs ? wanted[2] : 0;
+  g_first = wanted[4] > 0 ? wanted[4] : 0;
   return RUN_ALL_TESTS();
 }
