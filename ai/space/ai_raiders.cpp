@@ -6,7 +6,6 @@
 #include "ai/tactics/ai_search.h"
 #include "ai/space/ai_space_units.h"
 #include "ai/tactics/ai_targets.h"
-#include "ai/tactics/ai_threats.h"
 #include "ai/tactics/ai_upkeep.h"
 #include "base/idle.h"
 #include "base/random.h"
@@ -62,8 +61,7 @@ strike_outcome strike_and_break_away(unit* u, bool soft_only) {
     outcome = STRUCK;
     if (!self.alive() || !ai_reselect_after_attack(u)) return HANDLED;
     if (!struck.alive() || u->hex != noted) relist_after_strike(u);
-    ai_classify_targets(w.race, u, 2, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 1,
-                        0);
+    ai_classify_listed_enemies(w.race, u, 2, 1, 0);
     int32_t away = -1;
     if (ai_hex_away(u, u->hex, &away, w.reachable.data(), w.reachable_count)) {
       ai_move_to(u, away);
@@ -119,8 +117,7 @@ int ai_race4_torpedo_block(unit* u) {
   }
   if (!the_rules.hex_same_or_adjacent(&space_map, u->hex, enemy) && d <= t->movement) {
     w.working_range = 1;
-    ai_classify_targets(w.race, u, 1, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 1,
-                        0);
+    ai_classify_listed_enemies(w.race, u, 1, 1, 0);
     int32_t to = -1;
     if (!ai_hex_closest(u, u, enemy, &to, w.reachable.data(), w.reachable_count, 2)) return 1;
     ai_move_to(u, to);
@@ -145,8 +142,7 @@ int ai_race0_raider_block(unit* u) {
     }
   }
   if (!the_rules.hex_same_or_adjacent(&space_map, u->hex, enemy) && d <= t->movement) {
-    ai_classify_targets(w.race, u, 1, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 1,
-                        0);
+    ai_classify_listed_enemies(w.race, u, 1, 1, 0);
     // Beside an occupied hex, or onto an empty one; with no hex beside it
     // the raider stays and fires from where it stands.
     int32_t to = enemy;

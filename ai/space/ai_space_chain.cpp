@@ -3,7 +3,6 @@
 #include "ai/space/ai_fleet_support.h"
 #include "ai/space/ai_raiders.h"
 #include "ai/tactics/ai_targets.h"
-#include "ai/tactics/ai_threats.h"
 #include "ai/space/ai_space_units.h"
 #include "ai/space/ai_transports.h"
 #include "ai/tactics/ai_upkeep.h"
@@ -67,7 +66,7 @@ int ai_fuelled_unit_chain(unit* u, int race) {
   // 5. transports and hives
   if (cls == kTransport || cls == kTransport2 || cls == kHive) {
     w.working_range = 3;
-    ai_classify_targets(race, u, 3, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 0, 0);
+    ai_classify_listed_enemies(race, u, 3, 0, 0);
     ai_transport_unit(race, u, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count);
     return AI_STEP_TRANSPORT;
   }

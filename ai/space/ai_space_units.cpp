@@ -15,6 +15,7 @@
 #include "ai/tactics/ai_upkeep.h"
 #include "ai/ai_util.h"
 #include "ai/space/ai_withdraw.h"
+#include "base/cache_check.h"
 #include "base/exception.h"
 #include "base/game_state.h"
 #include "base/idle.h"
@@ -29,6 +30,7 @@
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/unit.h"
+#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -43,6 +45,33 @@ combat_result g_result;
 std::vector<ai_unit_handle> g_saved;
 std::vector<ai_unit_handle> g_walk;  // the player's list as the call found it
 std::vector<uint16_t> g_placement;
+
+// The last listing of the enemies, with the hex each stood on, in the
+// list's order. While the working list holds the same units and no unit
+// entered, left or moved on a map since, each stands there still.
+struct listed_places {
+  bool made = false;
+  uint64_t changes = 0;
+  std::vector<unit*> units;
+  std::vector<int32_t> hexes;
+};
+listed_places g_listed;
+
+// The hexes of the working list's enemies as the listing found them, or
+// null when the list or a place changed since.
+const int32_t* listed_hexes_holding() {
+  const ai_space_work& w = g_work;
+  const listed_places& l = g_listed;
+  if (!l.made || l.changes != unit_places_changes() || w.enemy_count < 0 ||
+      static_cast<size_t>(w.enemy_count) != l.units.size() || w.enemies.size() < l.units.size() ||
+      !std::equal(l.units.begin(), l.units.end(), w.enemies.begin()))
+    return nullptr;
+#ifdef KV_VERIFY_CACHES
+  for (size_t i = 0; i < l.units.size(); ++i)
+    KV_VERIFY_CACHE(l.units[i]->live() && l.units[i]->hex == l.hexes[i], "where a listed enemy stands");
+#endif
+  return l.hexes.data();
+}
 
 // Buys a unit of the class next to the dock: the first placement hex within
 // `reach` of it. 1 when the purchase was made or refused for good, 0 when no
@@ -174,15 +203,30 @@ ai_space_work& ai_space_state() { return g_work; }
 
 void ai_list_space_enemies(unit* u) {
   ai_space_work& w = g_work;
-  // Where each listed enemy stands, as listed: judging the hexes moves none.
-  static std::vector<int32_t> hexes;
-  w.enemy_count = ai_visible_space_units(w.race, w.enemies, hexes);
-  if (w.enemy_count <= 0) return;
-  const int cls = u->type->unit_class;
-  const bool close = cls == kTransport || cls == kTransport2 || u->type->range <= 1;
-  ai_classify_targets_at(w.race, u, close ? 0 : 2, w.enemies.data(), hexes.data(), w.enemy_count, w.reachable.data(),
-                         &w.reachable_count, 1, close ? 0 : 1);
-  sort_units_by_distance_at(u, w.enemies.data(), hexes.data(), w.enemy_count);
+  // Where each listed enemy stands, as listed: judging the hexes moves none,
+  // and the sort moves the hexes with their units.
+  listed_places& l = g_listed;
+  l.made = false;
+  w.enemy_count = ai_visible_space_units(w.race, w.enemies, l.hexes);
+  if (w.enemy_count > 0) {
+    const int cls = u->type->unit_class;
+    const bool close = cls == kTransport || cls == kTransport2 || u->type->range <= 1;
+    ai_classify_targets_at(w.race, u, close ? 0 : 2, w.enemies.data(), l.hexes.data(), w.enemy_count,
+                           w.reachable.data(), &w.reachable_count, 1, close ? 0 : 1);
+    sort_units_and_hexes_by_distance(u, w.enemies.data(), l.hexes.data(), w.enemy_count);
+  }
+  l.units.assign(w.enemies.begin(), w.enemies.begin() + std::max(w.enemy_count, 0));
+  l.changes = unit_places_changes();
+  l.made = true;
+}
+
+int ai_classify_listed_enemies(int race, unit* u, int radius, int planet_rule, int prediction) {
+  ai_space_work& w = g_work;
+  if (const int32_t* hexes = listed_hexes_holding())
+    return ai_classify_targets_at(race, u, radius, w.enemies.data(), hexes, w.enemy_count, w.reachable.data(),
+                                  &w.reachable_count, planet_rule, prediction);
+  return ai_classify_targets(race, u, radius, w.enemies.data(), w.enemy_count, w.reachable.data(),
+                             &w.reachable_count, planet_rule, prediction);
 }
 
 void ai_list_space_reachable(unit* u) {
@@ -249,6 +293,7 @@ std::vector<unit*> ai_saved_enemies() {
 
 void ai_reset_space_units() {
   ai_forget_visible_space_units();
+  g_listed = listed_places{};
   g_saved.clear();
   g_walk.clear();
   g_work.enemies.clear();

@@ -53,6 +53,10 @@ void ai_forget_visible_space_units();
 // limit), drops the hexes unsafe near them from the reachable hexes and sorts
 // the list by distance from the unit.
 void ai_list_space_enemies(unit* u);
+// Strikes the unsafe hexes out of the working reachable hexes near the
+// listed enemies, as ai_classify_targets over the working lists does (the
+// same hexes, the same draws).
+int ai_classify_listed_enemies(int race, unit* u, int radius, int planet_rule, int prediction);
 // Lists the unit's reachable hexes anew into the working state, nearest first.
 void ai_list_space_reachable(unit* u);
 // Chooses a target within range r among the listed enemies and attacks it.

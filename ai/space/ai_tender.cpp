@@ -4,7 +4,6 @@
 #include "ai/tactics/ai_search.h"
 #include "ai/space/ai_space_units.h"
 #include "ai/space/ai_withdraw.h"
-#include "ai/tactics/ai_threats.h"
 #include "base/random.h"
 #include "rules/unit_commands.h"
 #include "rules/unit_services.h"
@@ -22,8 +21,7 @@ constexpr int kThreatReach = 4;
 // the Tender moved.
 bool evade(unit* u, int enemy) {
   ai_space_work& w = ai_space_state();
-  ai_classify_targets(w.race, u, kThreatReach, w.enemies.data(), w.enemy_count, w.reachable.data(),
-                      &w.reachable_count, 0, 0);
+  ai_classify_listed_enemies(w.race, u, kThreatReach, 0, 0);
   int shelter = -1;
   if (ai_nearest_escort(u, w.race, &shelter)) {
     int32_t to = -1;
@@ -52,7 +50,7 @@ int ai_tender_block(unit* u) {
   if (!ai_nearest_marked_unit(&space_map, u, &marked) || marked < 0) return 1;
   if (random_chance(0.75) == 0.0) return 1;
   w.working_range = 3;
-  ai_classify_targets(w.race, u, 3, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 0, 0);
+  ai_classify_listed_enemies(w.race, u, 3, 0, 0);
   int32_t to = -1;
   if (the_rules.map_hex_distance(&space_map, u->hex, marked) < u->type->range) {
     if (ai_hex_closest(u, u, marked, &to, w.reachable.data(), w.reachable_count, 2)) ai_move_to(u, to);

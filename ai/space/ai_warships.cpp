@@ -4,7 +4,6 @@
 #include "ai/tactics/ai_hex_choice.h"
 #include "ai/tactics/ai_moves.h"
 #include "ai/space/ai_space_units.h"
-#include "ai/tactics/ai_threats.h"
 #include "ai/space/ai_warship_steps.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -33,8 +32,7 @@ int attack_target(unit* u, unit* target) { return ai_attack_unit(u, target, 0, w
 
 void filter_reachable(unit* u, int v, int planet_test, int prediction) {
   ai_space_work& w = work();
-  ai_classify_targets(w.race, u, v, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count,
-                      planet_test, prediction);
+  ai_classify_listed_enemies(w.race, u, v, planet_test, prediction);
 }
 
 bool at_map_edge(int hex) {

@@ -5,7 +5,6 @@
 #include "ai/tactics/ai_hex_choice.h"
 #include "ai/tactics/ai_moves.h"
 #include "ai/tactics/ai_search.h"
-#include "ai/tactics/ai_threats.h"
 #include "ai/ai_util.h"
 #include "world/game_rules.h"
 #include "world/map.h"
@@ -31,7 +30,7 @@ bool ai_nearest_escort(const unit* u, int race, int* hex) {
 
 int ai_space_withdraw_step(unit* u, int j) {
   ai_space_work& w = ai_space_state();
-  ai_classify_targets(w.race, u, j, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count, 1, 0);
+  ai_classify_listed_enemies(w.race, u, j, 1, 0);
   int escort = -1;
   if (ai_nearest_escort(u, w.race, &escort)) {
     int32_t to = -1;

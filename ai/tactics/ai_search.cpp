@@ -65,9 +65,11 @@ class column_divider {
 // order of equal distances: a counting sort over the distances (small on any
 // map), with the library's stable sort for keys beyond its table, and an
 // insertion sort for a short list. Given the hex of each item in its place
-// (`given`), the keys are made from those.
+// (`given`), the keys are made from those; with `carried` (the given hexes
+// themselves) the hexes are moved with their items.
 template <typename T, typename HexOf>
-void sort_by_reference_distance(T* items, int count, HexOf hex_of, const int32_t* given = nullptr) {
+void sort_by_reference_distance(T* items, int count, HexOf hex_of, const int32_t* given = nullptr,
+                                int32_t* carried = nullptr) {
   constexpr int kMaxKey = 4096;
   constexpr int kInsertedMost = 24;
   static std::vector<int> keys;
@@ -93,17 +95,38 @@ void sort_by_reference_distance(T* items, int count, HexOf hex_of, const int32_t
     for (int i = 1; i < count; ++i) {
       const int k = key[i];
       const T item = items[i];
+      const int32_t hex = carried != nullptr ? carried[i] : 0;
       int j = i;
       for (; j > 0 && key[j - 1] > k; --j) {
         key[j] = key[j - 1];
         items[j] = items[j - 1];
+        if (carried != nullptr) carried[j] = carried[j - 1];
       }
       key[j] = k;
       items[j] = item;
+      if (carried != nullptr) carried[j] = hex;
     }
     return;
   }
   if (max_key >= kMaxKey) {
+    if (carried != nullptr) {
+      // The places in their sorted order (equal keys in their order), then
+      // the items and hexes taken from them.
+      static std::vector<int> order;
+      order.resize(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key[a] < key[b]; });
+      static std::vector<int32_t> hexes;
+      sorted.resize(static_cast<size_t>(count));
+      hexes.resize(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        sorted[static_cast<size_t>(i)] = items[order[static_cast<size_t>(i)]];
+        hexes[static_cast<size_t>(i)] = carried[order[static_cast<size_t>(i)]];
+      }
+      std::copy(sorted.begin(), sorted.end(), items);
+      std::copy(hexes.begin(), hexes.end(), carried);
+      return;
+    }
     std::stable_sort(items, items + count, [&](const T& a, const T& b) {
       return reference_distance(hex_of(a)) < reference_distance(hex_of(b));
     });
@@ -113,7 +136,18 @@ void sort_by_reference_distance(T* items, int count, HexOf hex_of, const int32_t
   for (int i = 0; i < count; ++i) ++starts[static_cast<size_t>(keys[static_cast<size_t>(i)]) + 1];
   for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
   sorted.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) sorted[static_cast<size_t>(starts[static_cast<size_t>(keys[static_cast<size_t>(i)])]++)] = items[i];
+  if (carried != nullptr) {
+    static std::vector<int32_t> hexes;
+    hexes.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const size_t to = static_cast<size_t>(starts[static_cast<size_t>(keys[static_cast<size_t>(i)])]++);
+      sorted[to] = items[i];
+      hexes[to] = carried[i];
+    }
+    std::copy(hexes.begin(), hexes.end(), carried);
+  } else {
+    for (int i = 0; i < count; ++i) sorted[static_cast<size_t>(starts[static_cast<size_t>(keys[static_cast<size_t>(i)])]++)] = items[i];
+  }
   std::copy(sorted.begin(), sorted.end(), items);
 }
 
@@ -253,6 +287,16 @@ int sort_units_by_distance_at(const unit* u, unit** units, const int32_t* hexes,
   if (count <= 1) return 1;
   set_reference(u->map, u->hex);
   sort_by_reference_distance(units, count, [](const unit* e) { return e->hex; }, hexes);
+  return 1;
+}
+
+int sort_units_and_hexes_by_distance(const unit* u, unit** units, int32_t* hexes, int count) {
+  KV_CHECK(u != nullptr && u->live(), 1028);
+  KV_CHECK(u->map != nullptr, 3894);
+  KV_CHECK(hex_on_map(u->map, u->hex), 1029);
+  if (count <= 1) return 1;
+  set_reference(u->map, u->hex);
+  sort_by_reference_distance(units, count, [](const unit* e) { return e->hex; }, hexes, hexes);
   return 1;
 }
 

@@ -16,6 +16,9 @@ int sort_units_by_distance(const unit* u, unit** units, int count);
 // The same, told the hex each unit stands on (hexes[i] of units[i], as the
 // list stood before the sort; the hexes are left as they were).
 int sort_units_by_distance_at(const unit* u, unit** units, const int32_t* hexes, int count);
+// The same, the hexes moved with their units (hexes[i] of units[i] before
+// and after the sort).
+int sort_units_and_hexes_by_distance(const unit* u, unit** units, int32_t* hexes, int count);
 // Sorts hexes by distance from the unit's hex, or from a hex of a map.
 int sort_hexes_by_distance(const unit* u, int32_t* hexes, int count);
 int sort_hexes_near_hex(const map_record* map, int hex, int32_t* hexes, int count);

@@ -280,19 +280,71 @@ void narrow_down(classify_context& x, unit* const* candidates, const int32_t* ca
   // Each listed hex of the map by column and row (a map without rows has
   // them 0), measured from the unit's by them where the unit stands on the
   // map, as the ruler measures.
-  listed.resize(static_cast<size_t>(std::max(count, 0)));
   const int rows = x.map->rows;
   const bool by_place = rows > 0 && hex_on_map(x.map, x.u->hex);
   const int uc = by_place ? x.u->hex / rows : 0, ur = by_place ? x.u->hex % rows : 0;
-  for (int i = 0; i < count; ++i) {
+  // The hexes of the last call on the same map from the same hex, with
+  // their places and distances (-1 off the map), in their order: the
+  // filters of one unit each strike hexes out of what the one before left,
+  // so the hexes met again in that order take what was worked out for them,
+  // the list kept in place as it shrinks. From the first hex not met again
+  // on, each is worked out.
+  static struct {
+    const map_record* map = nullptr;
+    int32_t rows = 0, last_hex = -1, from = -1;
+    std::vector<int32_t> hexes;
+    std::vector<int32_t> distance;
+  } last;
+  const bool same = by_place && last.map == x.map && last.rows == rows && last.last_hex == x.map->last_hex &&
+                    last.from == x.u->hex;
+  const size_t before = same ? std::min(last.hexes.size(), listed.size()) : 0;
+  const size_t n = static_cast<size_t>(std::max(count, 0));
+  listed.resize(std::max(n, before));
+  last.hexes.resize(std::max(n, before));
+  last.distance.resize(std::max(n, before));
+  size_t j = 0;
+  bool meeting = before > 0;
+  for (size_t i = 0; i < n; ++i) {
     const int32_t h = hexes[i];
+    if (meeting) {
+      while (j < before && last.hexes[j] != h) ++j;
+      if (j < before) {
+        // j >= i: the entry moves down, or stays.
+        listed[i] = listed[j];
+        const int d = last.distance[j];
+        last.hexes[i] = h;
+        last.distance[i] = d;
+        ++j;
+#ifdef KV_VERIFY_CACHES
+        if (hex_on_map(x.map, h)) {
+          KV_VERIFY_CACHE(listed[i].col == h / rows && listed[i].row == h % rows && d == from_unit.to(h),
+                          "the place and distance of a listed hex met again");
+        } else {
+          KV_VERIFY_CACHE(d < 0, "a listed hex off the map met again");
+        }
+#endif
+        reach = std::max(reach, d);
+        continue;
+      }
+      meeting = false;
+    }
+    last.hexes[i] = h;
+    last.distance[i] = -1;
     if (!hex_on_map(x.map, h)) continue;
-    classify_context::place& p = listed[static_cast<size_t>(i)];
+    classify_context::place& p = listed[i];
     p = rows > 0 ? classify_context::place{h / rows, h % rows} : classify_context::place{0, 0};
     const int d = by_place ? col_row_distance(uc, ur, p.col, p.row) : from_unit.to(h);
     KV_VERIFY_CACHE(d == from_unit.to(h), "a listed hex measured by its column and row");
+    last.distance[i] = d;
     reach = std::max(reach, d);
   }
+  listed.resize(n);
+  last.hexes.resize(n);
+  last.distance.resize(n);
+  last.map = by_place ? x.map : nullptr;
+  last.rows = rows;
+  last.last_hex = x.map->last_hex;
+  last.from = x.u->hex;
   near_candidates.clear();
   const int candidate_reach = reach + std::max(x.radius, 2);
   // A hex of the map lies at least as far from the unit as their columns lie

@@ -1,22 +1,27 @@
 // A computer race's space units: the resupply test with its draws, the
 // station that keeps its last ammunition, the Space Dock's defence, the
 // asteroids explored, the saved
-// enemies, the step of the fuelled-unit chain each unit reaches, and the
-// withdraw steps.
+// enemies, the step of the fuelled-unit chain each unit reaches, the
+// withdraw steps, and the unsafe hexes struck near the listed enemies.
 #include "ai/space/ai_space_units.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ai/space/ai_space_chain.h"
 #include "ai/space/ai_withdraw.h"
+#include "ai/tactics/ai_threats.h"
+#include "base/bitset.h"
 #include "base/scoped_flag.h"
 #include "tests/ai/purchase/ai_purchase_fixture.h"
 #include "tests/ai/space/ai_ship_fixture.h"
 #include "tests/support/fatal.h"
+#include "rules/movement.h"
+#include "world/hexgeom.h"
 #include "world/space_event.h"
 
 namespace {
@@ -389,6 +394,99 @@ TEST_F(SpaceUnits, AWithdrawalAfterTheAttackThatEndsARaceFindsItsUnitSelected) {
   ASSERT_TRUE(u->live());
   EXPECT_TRUE(u->has(UNIT_MOVED)) << "it attacked";
   EXPECT_EQ(from, u->hex);
+}
+
+// The hexes struck near the listed enemies are those the whole filter
+// strikes over the working lists, with the same draws, after the listing and
+// after moves, deaths, placements, sight changes, another list put in its
+// place and a listing anew.
+TEST_F(SpaceUnits, HexesStruckNearTheListedEnemiesAreTheWholeFiltersAfterEveryChange) {
+  struct Filter {
+    const char* what;
+    int cls, radius, planet_rule, prediction;
+  } filters[] = {
+      {"a Cruiser, radius 2 with prediction", 3, 2, 1, 1},
+      {"a Destroyer kept with its side", 6, 2, 1, 0},
+      {"a Cruiser, radius 1 without the planet rule", 3, 1, 0, 0},
+  };
+  const std::vector<int> raws = {kYes, kNo, kNo, kYes, kYes, kNo, 9000, 30000, kNo, 20000};
+  for (const Filter& f : filters) {
+    SCOPED_TRACE(f.what);
+    fresh();
+    unit* u = stocked(ship(1, f.cls), at(20, 15), {.movement = 5});
+    ship_at(1, 3, at(17, 15));
+    unit* near = ship_at(0, 3, at(23, 15));
+    unit* heavy = ship_at(0, 0, at(20, 11));
+    unit* far = ship_at(2, 6, at(35, 25));
+    unit* doomed = ship_at(0, 3, at(18, 18));
+    ready(u);
+    ai_space_work& w = ai_space_state();
+    const std::vector<int32_t> start(w.reachable.begin(), w.reachable.begin() + w.reachable_count);
+    ASSERT_GT(start.size(), 20u);
+    const auto destroy = [](unit* e) {
+      unlink_unit_from_map(e);
+      unlink_unit_from_player(e);
+      release_unit_record(e);
+    };
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as listed", [] {}},
+        {"an enemy moved", [&] { relocate_unit_layer(near, near->hex, at(22, 17)); }},
+        {"an enemy destroyed", [&] { destroy(doomed); }},
+        {"listed anew", [&] { ai_list_space_enemies(u); }},
+        {"a ship placed", [&] { ship_at(0, 3, at(21, 12)); }},
+        {"listed anew after the placement", [&] { ai_list_space_enemies(u); }},
+        {"the hex of one out of sight", [&] { bitset_reset(heavy->hex + 1, space_map.in_sight); }},
+        {"another list in its place", [&] { std::reverse(w.enemies.begin(), w.enemies.begin() + w.enemy_count); }},
+        {"listed anew out of sight", [&] { ai_list_space_enemies(u); }},
+        {"the far ship moved", [&] { relocate_unit_layer(far, far->hex, at(24, 14)); }},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      s.change();
+      // The listed filter, then the whole one from the same hexes and draws.
+      std::vector<int32_t> listed, whole;
+      std::vector<double> listed_draws, whole_draws;
+      size_t listed_used = 0, whole_used = 0;
+      {
+        w.reachable.assign(start.begin(), start.end());
+        w.reachable_count = static_cast<int>(start.size());
+        ScriptedRandom random(raws);
+        ai_classify_listed_enemies(1, u, f.radius, f.planet_rule, f.prediction);
+        listed.assign(w.reachable.begin(), w.reachable.begin() + w.reachable_count);
+        listed_draws = chances(random);
+        listed_used = random.used();
+      }
+      {
+        w.reachable.assign(start.begin(), start.end());
+        w.reachable_count = static_cast<int>(start.size());
+        ScriptedRandom random(raws);
+        ai_classify_targets(1, u, f.radius, w.enemies.data(), w.enemy_count, w.reachable.data(), &w.reachable_count,
+                            f.planet_rule, f.prediction);
+        whole.assign(w.reachable.begin(), w.reachable.begin() + w.reachable_count);
+        whole_draws = chances(random);
+        whole_used = random.used();
+      }
+      EXPECT_EQ(whole, listed);
+      EXPECT_EQ(whole_draws, listed_draws);
+      EXPECT_EQ(whole_used, listed_used);
+      EXPECT_LT(listed.size(), start.size());
+      if (f.cls == 3 && f.prediction == 0) {
+        // Without prediction a Cruiser keeps no hex within the radius of a
+        // listed Cruiser it sees.
+        for (const int32_t h : listed)
+          for (int i = 0; i < w.enemy_count; ++i) {
+            const unit* e = w.enemies[static_cast<size_t>(i)];
+            if (e->live() && e->type->unit_class == 3 && e->type->race == 0) {
+              EXPECT_GT(dist(space_map, h, e->hex), f.radius) << h;
+            }
+          }
+      }
+    }
+  }
 }
 
 }  // namespace

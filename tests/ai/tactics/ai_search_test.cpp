@@ -110,6 +110,30 @@ TEST_F(Search, UnitsToldByTheirHexesSortAsRead) {
   }
 }
 
+// Sorted with their hexes, the units come in the order the sort reading
+// their hexes gives, ties in the order given, each hex moved with its unit.
+TEST_F(Search, UnitsSortedWithTheirHexesKeepEachHexWithItsUnit) {
+  unit* me = ship_at(0, 3, at(20, 15));
+  pick(me);
+  std::vector<unit*> ships;
+  for (int i = 0; i < 60; ++i) ships.push_back(ship_at(1, 3 + i % 3, at((i * 13) % 40, 2 + (i * 7) % 27)));
+  for (const int count : {0, 1, 2, 7, 24, 25, 60}) {
+    SCOPED_TRACE(count);
+    std::vector<unit*> read(ships.begin(), ships.begin() + count);
+    std::vector<unit*> moved = read;
+    std::vector<int32_t> hexes;
+    for (const unit* s : moved) hexes.push_back(s->hex);
+    EXPECT_EQ(1, sort_units_by_distance(me, read.data(), count));
+    EXPECT_EQ(1, sort_units_and_hexes_by_distance(me, moved.data(), hexes.data(), count));
+    EXPECT_EQ(read, moved);
+    ASSERT_EQ(moved.size(), hexes.size());
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_EQ(moved[i]->hex, hexes[i]) << i;
+    for (int i = 1; i < count; ++i)
+      EXPECT_LE(the_rules.map_hex_distance(&space_map, me->hex, hexes[static_cast<size_t>(i) - 1]),
+                the_rules.map_hex_distance(&space_map, me->hex, hexes[static_cast<size_t>(i)]));
+  }
+}
+
 TEST_F(Search, ASortOfOneOrNoneChangesNothing) {
   unit* me = ship_at(0, 3, at(10, 10));
   pick(me);

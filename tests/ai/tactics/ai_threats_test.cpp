@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -409,6 +410,76 @@ TEST_F(Threats, HostilityIsAskedOncePerPlayer) {
   ScriptedRandom random({90});
   EXPECT_EQ((std::vector<int32_t>{at(10, 11), at(10, 13)}), filter(u, 2, {at(10, 11), at(10, 13)}, {peaceful}));
   EXPECT_EQ(1u, random.draws().size());  // races 0 and 1 at peace; 2 and 6 human and at peace
+}
+
+// A unit's hexes filtered one list after another from the same hex (fewer
+// each time, others among them, in another order, one off the map, and from
+// the next hex) are judged as the same list filtered first, with the same
+// draws.
+TEST_F(Threats, ListsFilteredOneAfterAnotherAreJudgedAsFirst) {
+  unit* u = armed(0, 18, at(20, 15), 5, 90);
+  unit* other = armed(0, 3, at(5, 5));
+  std::vector<unit*> candidates;
+  const struct {
+    int race, cls;
+  } kinds[] = {{1, 15}, {1, 0}, {0, 16}, {1, 10}, {1, 8}, {0, 3}, {2, 3}, {1, 17}};
+  int n = 0;
+  for (int col = 13; col <= 27; col += 2)
+    for (int row = 8 + col % 3; row <= 22; row += 3) {
+      if (at(col, row) == u->hex) continue;
+      unit* c = armed(kinds[n % 8].race, kinds[n % 8].cls, at(col, row));
+      if (n % 3 == 0) c->lost_steps = 9;
+      candidates.push_back(c);
+      ++n;
+    }
+  map_record& planet = add_planet(2, at(23, 12));
+  planet.owner = 1;
+  std::vector<int32_t> near, ring;
+  for (int h = 0; h <= space_map.last_hex; ++h) {
+    const int d = dist(space_map, u->hex, h);
+    if (d <= 4 && h != u->hex) near.push_back(h);
+    if (d == 6) ring.push_back(h);
+  }
+  std::vector<int32_t> every_other, mixed, reversed(near.rbegin(), near.rend()), off = near;
+  for (size_t i = 0; i < near.size(); i += 2) every_other.push_back(near[i]);
+  for (size_t i = 0; i < every_other.size(); ++i) {
+    mixed.push_back(every_other[i]);
+    if (i % 3 == 1 && i / 3 < ring.size()) mixed.push_back(ring[i / 3]);
+  }
+  off.insert(off.begin() + static_cast<std::ptrdiff_t>(off.size() / 2), space_map.last_hex + 3);
+  std::vector<int> script;
+  for (int i = 0; i < 4000; ++i) script.push_back((i * 7919) % 100);
+  // The list filtered after another from the unit's hex, and after one
+  // from another unit's hex only.
+  auto expect_alike = [&](const char* what, const std::vector<int32_t>& before, const std::vector<int32_t>& list) {
+    SCOPED_TRACE(what);
+    filter(u, 2, before, candidates, 1, 1);
+    std::vector<int32_t> after;
+    size_t after_draws = 0;
+    {
+      ScriptedRandom random(script);
+      after = filter(u, 2, list, candidates, 1, 1);
+      after_draws = random.used();
+    }
+    filter(other, 0, {at(6, 6)});
+    ScriptedRandom random(script);
+    const std::vector<int32_t> first = filter(u, 2, list, candidates, 1, 1);
+    EXPECT_EQ(first, after);
+    EXPECT_EQ(random.used(), after_draws);
+    EXPECT_LT(first.size(), list.size());
+    EXPECT_FALSE(first.empty());
+  };
+  expect_alike("the same list", near, near);
+  expect_alike("every other hex", near, every_other);
+  expect_alike("others among them", every_other, mixed);
+  expect_alike("in the other order", near, reversed);
+  expect_alike("one off the map", near, off);
+  expect_alike("without it again", off, near);
+  const int from = u->hex;
+  relocate_unit_layer(u, from, at(21, 15));
+  expect_alike("from the next hex", near, near);
+  relocate_unit_layer(u, u->hex, from);
+  expect_alike("back", every_other, near);
 }
 
 }  // namespace
