@@ -1,6 +1,7 @@
 #include "ui/tactical_map_draw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -244,19 +245,37 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
 bool written_cells(const tactical_map* view, bool explored_alike, bool strategic, std::vector<size_t>* out) {
   out->clear();
   if (view->every_cell_written || !explored_alike || strategic || g_basis.blink_phase != g_blink_phase) return false;
+  // A bit for each kept cell, set for the asked ones: the words read in
+  // order give them ascending, each once, and are left clear for the next.
+  static std::vector<uint64_t> asked_bits;
+  asked_bits.resize((g_basis.cells.size() + 63) / 64, 0);
   const auto ask = [&](int hex) {
     const int64_t i = g_basis.slot_of(hex, view->rows);
     if (i < 0) return;
     KV_VERIFY_CACHE(g_basis.cells[static_cast<size_t>(i)].hex == hex, "the kept place of a map cell");
-    out->push_back(static_cast<size_t>(i));
+    asked_bits[static_cast<size_t>(i) / 64] |= uint64_t{1} << (static_cast<size_t>(i) % 64);
   };
   for (const int hex : view->written) ask(hex);
   if (g_basis.selected_hex != view->selected_hex) {
     ask(g_basis.selected_hex);
     ask(view->selected_hex);
   }
-  std::sort(out->begin(), out->end());
-  out->erase(std::unique(out->begin(), out->end()), out->end());
+  for (size_t w = 0; w < asked_bits.size(); ++w) {
+    for (uint64_t bits = asked_bits[w]; bits != 0; bits &= bits - 1)
+      out->push_back(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    asked_bits[w] = 0;
+  }
+#ifdef KV_VERIFY_CACHES
+  std::vector<size_t> sorted;
+  for (const int hex : view->written)
+    if (const int64_t i = g_basis.slot_of(hex, view->rows); i >= 0) sorted.push_back(static_cast<size_t>(i));
+  if (g_basis.selected_hex != view->selected_hex)
+    for (const int hex : {g_basis.selected_hex, view->selected_hex})
+      if (const int64_t i = g_basis.slot_of(hex, view->rows); i >= 0) sorted.push_back(static_cast<size_t>(i));
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  KV_VERIFY_CACHE(sorted == *out, "the kept cells asked again, ascending and each once");
+#endif
   return true;
 }
 
