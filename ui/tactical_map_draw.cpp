@@ -107,6 +107,9 @@ drawn_place place_of(const draw_context& d) {
   p.pane.x1 = d.vp.x1;
   p.pane.y1 = d.vp.y1;
   const tactical_scroll& s = v->scroll;
+  static_assert(drawn_place::kScrollBegin == 2 && drawn_place::kScrollEnd == 6 && drawn_place::kTintMode == 16 &&
+                    drawn_place::kDarkRace == 17,
+                "the places of the scroll, the tint mode and the viewer among the numbers");
   p.numbers = {static_cast<int64_t>(v->cells.size()), static_cast<int64_t>(v->in_view.size()), s.sub_x, s.sub_y,
                s.first_col, s.first_row, v->columns, v->rows, v->visible_columns, v->visible_rows, v->cell_width,
                v->cell_height, v->centre_y, v->column_pitch, v->grid_frame, v->selected_frame, v->tint_mode,
@@ -152,11 +155,32 @@ inline void list_cell(int hex, uint8_t bits) {
   if (bits & LISTED_PHASE) add_listed(g_phase_list, hex, 142);
 }
 
+// The kept records of the draw before the last, their storage taken for
+// the next draw's.
+std::vector<drawn_cell> g_previous_cells;
+
 // The walk over every cell in or next to the pane; a draw of every cell
-// keeps what it went over for the next.
-void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1) {
+// keeps what it went over for the next. Without pixels a cell's draw
+// depends on its place only for where it is said to lie, and on the tint
+// mode not at all: with take_kept set (the kept draw was of this view, the
+// same but for the scroll, the tint mode and the viewer) a kept cell drawn
+// the same way again takes its record over at its new place without being
+// drawn.
+void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1, bool take_kept = false) {
   tactical_map* view = d.view;
   g_basis.valid = false;
+  // The kept columns of the last draw; its records move to g_previous_cells.
+  static std::vector<drawn_column> was_columns;
+  int was_first_column = 0;
+  bool explored_alike = false;
+  const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
+  if (take_kept) {
+    g_previous_cells.swap(g_basis.cells);
+    was_columns.swap(g_basis.columns);
+    was_first_column = g_basis.first_column;
+    explored_alike = g_basis.exploration == space_exploration_changes &&
+                     g_basis.place.numbers[drawn_place::kDarkRace] == d.dark_race;
+  }
   // The kept records are written over where there are some already.
   size_t kept = 0;
   if (view == g_listed_view && view->in_view.size() == view->cells.size()) {
@@ -202,7 +226,38 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
       g_in_view_list.push_back(hex);
       c.screen_x = static_cast<int16_t>(x);
       c.screen_y = static_cast<int16_t>(y);
-      const bool dark = unexplored(d, hex);
+      // The cell's record in the last draw, if it kept one.
+      drawn_cell* was = nullptr;
+      if (take_kept) {
+        const int at = col - was_first_column;
+        if (at >= 0 && static_cast<size_t>(at) < was_columns.size()) {
+          const drawn_column& wc = was_columns[static_cast<size_t>(at)];
+          if (row >= wc.first_row && static_cast<size_t>(row - wc.first_row) < wc.count)
+            was = &g_previous_cells[wc.first + static_cast<size_t>(row - wc.first_row)];
+        }
+        KV_VERIFY_CACHE(was == nullptr || was->hex == hex, "the kept record of a scrolled map cell");
+      }
+      const bool dark = was != nullptr && explored_alike ? was->dark : unexplored(d, hex);
+      KV_VERIFY_CACHE(dark == unexplored(d, hex), "the darkness of a map cell with nothing explored since");
+      if (was != nullptr) {
+        // Its place as the walk gave it now, and the rest as it was drawn.
+        was->cell.screen_x = c.screen_x;
+        was->cell.screen_y = c.screen_y;
+        if (drawn_alike(d, *was, c, dark, range_mode, strategic)) {
+          if (column->count++ == 0) {
+            column->first_row = row;
+            column->first = kept;
+          }
+          drawn_cell& r = kept < g_basis.cells.size() ? g_basis.cells[kept] : g_basis.cells.emplace_back();
+          ++kept;
+          r = *was;
+          r.x = static_cast<int16_t>(x);
+          r.y = static_cast<int16_t>(y);
+          r.cell = c;
+          list_cell(hex, r.bits);
+          continue;
+        }
+      }
       if (!whole) {
         list_cell(hex, listed_bits(c, dark));
         if (x0 <= x && y0 <= y && x + view->cell_width <= x1 && y + view->cell_height <= y1) continue;
@@ -457,13 +512,20 @@ int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
     current_view->tint_mode = 1;
   draw_context d(view);
   const bool whole = draws_every_cell(view, x0, y0, x1, y1);
-  if (whole && view == g_listed_view && g_basis.valid && g_basis.place.same_as(place_of(d)) &&
+  // Where the last draw kept this view, what the draw depends on now.
+  const bool kept_view = whole && view == g_listed_view && g_basis.valid;
+  const drawn_place here = kept_view ? place_of(d) : drawn_place{};
+  if (kept_view && g_basis.place.same_as(here) &&
       (!d.pixels || std::memcmp(g_basis.remap, shape_remap_table, sizeof g_basis.remap) == 0) &&
       redraw_changes(d)) {
     draw_cursors(d);
     return 0;
   }
-  draw_all_cells(d, whole, x0, y0, x1, y1);
+  const bool take_kept = kept_view && !d.pixels && g_basis.place.same_but_moved_or_lit(here);
+  draw_all_cells(d, whole, x0, y0, x1, y1, take_kept);
+#ifdef KV_VERIFY_CACHES
+  if (take_kept) verify_redraw(d, {});
+#endif
   draw_cursors(d);
   return 0;
 }
