@@ -581,7 +581,10 @@ TEST_F(SpaceViewRedraw, WithoutPixelsADrawAfterAScrollKeepsWhatADrawOfEveryCellK
          scroll_by(1, 0);
        }},
       {"the sight tint mode at the same place", [&] { tactical_map_set_tint_mode(v, 1); }},
-      {"the range tint mode at the same place", [&] { tactical_map_set_tint_mode(v, 2); }},
+      {"the range tint mode at the same place", [&] {
+         tactical_map_set_tint_mode(v, 2);
+         EXPECT_EQ(2, v->tint_mode);
+       }},
       {"another viewer", [&] { game_state.viewing_slot = 1; }},
       {"no viewer and a scroll", [&] {
          game_state.viewing_slot = -1;
