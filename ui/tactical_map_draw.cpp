@@ -15,7 +15,6 @@
 #include "media/media_files.h"
 #include "media/shape_xform.h"
 #include "media/shapes.h"
-#include "media/input.h"
 #include "ui/tactical_map_cell_draw.h"
 #include "ui/tactical_map_drawn_basis.h"
 #include "world/tactical_map.h"
@@ -33,7 +32,6 @@ namespace {
 using namespace map_draw;
 
 constexpr size_t kMaxListed = 200;
-constexpr int kTargetFrame = 6;
 
 // The cells of the last full draw that animate.
 std::vector<int> g_cycle_list, g_blink_list, g_phase_list;
@@ -41,7 +39,6 @@ const tactical_map* g_listed_view = nullptr;  // the view the lists were built f
 // The cells the last full draw of g_listed_view marked in view: the next
 // draw of that view clears them alone.
 std::vector<int> g_in_view_list;
-uint32_t g_cycle_ms = 0, g_phase_ms = 0, g_blink_ms = 0;
 
 bool is_shown(const tactical_map* view) { return tactical_map_is_shown(view); }
 
@@ -53,32 +50,6 @@ bool cell_in_view(const tactical_map* v, int hex) {
   return valid_hex(v, hex) && static_cast<size_t>(hex) < v->in_view.size() &&
          v->in_view[static_cast<size_t>(hex)] == 'Y';
 }
-
-void draw_cursors(draw_context& d) {
-  tactical_map* v = d.view;
-  if (cell_in_view(v, v->selected_hex)) {
-    const tactical_hex& c = v->cells[static_cast<size_t>(v->selected_hex)];
-    d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
-  }
-  const int fire = game_state.defensive_fire_hex;
-  if (fire >= 0 && cell_in_view(v, fire)) {
-    const tactical_hex& c = v->cells[static_cast<size_t>(fire)];
-    d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
-  }
-}
-
-void finish_step(tactical_map* view, draw_context& d, int refresh) {
-  draw_cursors(d);
-  if (refresh && is_shown(view)) tactical_map_refresh(view);
-}
-
-// The lists of the last full draw when it drew this view, else none.
-const std::vector<int>& listed(const tactical_map* view, const std::vector<int>& list) {
-  static const std::vector<int> none;
-  return view == g_listed_view ? list : none;
-}
-
-bool listed_cell(const tactical_map* view, int hex) { return valid_hex(view, hex); }
 
 void add_listed(std::vector<int>& list, int hex, int check) {
   KV_CHECK(list.size() < kMaxListed, check);
@@ -618,86 +589,6 @@ void ui_tactical_map_refresh(tactical_map* view) {
   refresh_viewport(&vp);
 }
 
-// ---- Animation ---------------------------------------------------------------
-
-void tactical_map_cycle_step(tactical_map* view, int refresh) {
-  KV_CHECK(is_shown(view), 3753);
-  g_cycle_ms = now_ms();
-  draw_context d(view);
-  for (int hex : listed(view, g_cycle_list)) {
-    if (!listed_cell(view, hex)) continue;
-    tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    if (!c.overlay_shown) continue;
-    const int x = c.screen_x, y = c.screen_y;
-    draw_terrain_normal(d, c, x, y);
-    if (frame_set(c.overlay_frame)) {
-      c.overlay_frame = c.overlay_frame + 1 >= 32 ? 0 : c.overlay_frame + 1;
-      note_cell_written(view, hex);
-      draw_overlay_picture(d, c, x, y);
-    }
-    if (c.units_visible) draw_units(d, c, x, y, true);
-    if (view->hexsides) d.shape(d.grid, view->grid_frame, x, y);
-  }
-  finish_step(view, d, refresh);
-}
-
-void tactical_map_phase_step(tactical_map* view, int refresh) {
-  KV_CHECK(is_shown(view), 3761);
-  g_phase_ms = now_ms();
-  draw_context d(view);
-  for (int hex : listed(view, g_phase_list)) {
-    if (!listed_cell(view, hex)) continue;
-    tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    if (unexplored(d, hex) || !frame_set(c.overlay_frame)) continue;
-    const int x = c.screen_x, y = c.screen_y;
-    draw_terrain_normal(d, c, x, y);
-    c.phase = (c.phase + 1) % 4;
-    c.overlay_frame += c.phase == 0 ? -3 : 1;
-    note_cell_written(view, hex);
-    draw_overlay_picture(d, c, x, y);
-    if (c.units_visible) {
-      draw_units(d, c, x, y, true);
-      if (c.target) d.shape(d.grid, kTargetFrame, x, y);
-    }
-    if (view->hexsides) d.shape(d.grid, view->grid_frame, x, y);
-  }
-  finish_step(view, d, refresh);
-}
-
-void tactical_map_blink_step(tactical_map* view, int refresh) {
-  KV_CHECK(is_shown(view), 3754);
-  g_blink_ms = now_ms();
-  g_blink_phase ^= 1;
-  draw_context d(view);
-  for (int hex : listed(view, g_blink_list)) {
-    if (!listed_cell(view, hex)) continue;
-    tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    const int x = c.screen_x, y = c.screen_y;
-    if (c.units_visible && !draw_units(d, c, x, y, true)) continue;
-    if (view->hexsides) d.shape(d.grid, view->grid_frame, x, y);
-  }
-  finish_step(view, d, refresh);
-}
-
-int ui_animate_tactical_map(tactical_map* view) {
-  if (!(game_state.option_bits2 & OPT2_ANIMATIONS) || !is_shown(view)) return 0;
-  const uint32_t t = now_ms();
-  int ran = 0;
-  if (t - g_blink_ms > 500) {
-    tactical_map_blink_step(view, 0);
-    ran = 1;
-  }
-  if (t - g_phase_ms > 400) {
-    tactical_map_phase_step(view, 0);
-    ran = 1;
-  }
-  if (t - g_cycle_ms > 110) {
-    tactical_map_cycle_step(view, 0);
-    ran = 1;
-  }
-  return ran;
-}
-
 viewport tactical_map_viewport(const tactical_map* view) {
   viewport vp;
   vp.bitmap = &back_buffer;
@@ -715,6 +606,29 @@ shape_table* load_hexcol_shapes() {
   if (held == nullptr) held = read_shape_file("shapes\\hexcol.shp");
   return held;
 }
+
+namespace map_draw {
+
+void draw_cursors(draw_context& d) {
+  tactical_map* v = d.view;
+  if (cell_in_view(v, v->selected_hex)) {
+    const tactical_hex& c = v->cells[static_cast<size_t>(v->selected_hex)];
+    d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
+  }
+  const int fire = game_state.defensive_fire_hex;
+  if (fire >= 0 && cell_in_view(v, fire)) {
+    const tactical_hex& c = v->cells[static_cast<size_t>(fire)];
+    d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
+  }
+}
+
+const std::vector<int>& listed_cells(const tactical_map* view, uint8_t listed) {
+  static const std::vector<int> none;
+  if (view != g_listed_view) return none;
+  return listed == LISTED_CYCLE ? g_cycle_list : listed == LISTED_BLINK ? g_blink_list : g_phase_list;
+}
+
+}  // namespace map_draw
 
 namespace {
 
