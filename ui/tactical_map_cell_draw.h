@@ -137,4 +137,11 @@ void draw_cell(draw_context& d, int hex, tactical_hex& c, int x, int y);
 // The dark picture of an unexplored hex, with the grid.
 void draw_unexplored(draw_context& d, const tactical_hex& c, int x, int y);
 
+// The cursor over the view's selected cell and over the defensive fire hex.
+void draw_cursors(draw_context& d);
+// The cells the last full draw of the view put on an animation's list
+// (LISTED_CYCLE, LISTED_BLINK or LISTED_PHASE), in the draw's order; none
+// when that draw was of another view.
+const std::vector<int>& listed_cells(const tactical_map* view, uint8_t listed);
+
 }  // namespace map_draw

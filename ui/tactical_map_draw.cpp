@@ -1,6 +1,7 @@
 #include "ui/tactical_map_draw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -14,7 +15,6 @@
 #include "media/media_files.h"
 #include "media/shape_xform.h"
 #include "media/shapes.h"
-#include "media/input.h"
 #include "ui/tactical_map_cell_draw.h"
 #include "ui/tactical_map_drawn_basis.h"
 #include "world/tactical_map.h"
@@ -32,7 +32,6 @@ namespace {
 using namespace map_draw;
 
 constexpr size_t kMaxListed = 200;
-constexpr int kTargetFrame = 6;
 
 // The cells of the last full draw that animate.
 std::vector<int> g_cycle_list, g_blink_list, g_phase_list;
@@ -40,7 +39,6 @@ const tactical_map* g_listed_view = nullptr;  // the view the lists were built f
 // The cells the last full draw of g_listed_view marked in view: the next
 // draw of that view clears them alone.
 std::vector<int> g_in_view_list;
-uint32_t g_cycle_ms = 0, g_phase_ms = 0, g_blink_ms = 0;
 
 bool is_shown(const tactical_map* view) { return tactical_map_is_shown(view); }
 
@@ -52,32 +50,6 @@ bool cell_in_view(const tactical_map* v, int hex) {
   return valid_hex(v, hex) && static_cast<size_t>(hex) < v->in_view.size() &&
          v->in_view[static_cast<size_t>(hex)] == 'Y';
 }
-
-void draw_cursors(draw_context& d) {
-  tactical_map* v = d.view;
-  if (cell_in_view(v, v->selected_hex)) {
-    const tactical_hex& c = v->cells[static_cast<size_t>(v->selected_hex)];
-    d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
-  }
-  const int fire = game_state.defensive_fire_hex;
-  if (fire >= 0 && cell_in_view(v, fire)) {
-    const tactical_hex& c = v->cells[static_cast<size_t>(fire)];
-    d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
-  }
-}
-
-void finish_step(tactical_map* view, draw_context& d, int refresh) {
-  draw_cursors(d);
-  if (refresh && is_shown(view)) tactical_map_refresh(view);
-}
-
-// The lists of the last full draw when it drew this view, else none.
-const std::vector<int>& listed(const tactical_map* view, const std::vector<int>& list) {
-  static const std::vector<int> none;
-  return view == g_listed_view ? list : none;
-}
-
-bool listed_cell(const tactical_map* view, int hex) { return valid_hex(view, hex); }
 
 void add_listed(std::vector<int>& list, int hex, int check) {
   KV_CHECK(list.size() < kMaxListed, check);
@@ -106,6 +78,9 @@ drawn_place place_of(const draw_context& d) {
   p.pane.x1 = d.vp.x1;
   p.pane.y1 = d.vp.y1;
   const tactical_scroll& s = v->scroll;
+  static_assert(drawn_place::kScrollBegin == 2 && drawn_place::kScrollEnd == 6 && drawn_place::kTintMode == 16 &&
+                    drawn_place::kDarkRace == 17,
+                "the places of the scroll, the tint mode and the viewer among the numbers");
   p.numbers = {static_cast<int64_t>(v->cells.size()), static_cast<int64_t>(v->in_view.size()), s.sub_x, s.sub_y,
                s.first_col, s.first_row, v->columns, v->rows, v->visible_columns, v->visible_rows, v->cell_width,
                v->cell_height, v->centre_y, v->column_pitch, v->grid_frame, v->selected_frame, v->tint_mode,
@@ -151,11 +126,32 @@ inline void list_cell(int hex, uint8_t bits) {
   if (bits & LISTED_PHASE) add_listed(g_phase_list, hex, 142);
 }
 
+// The kept records of the draw before the last, their storage taken for
+// the next draw's.
+std::vector<drawn_cell> g_previous_cells;
+
 // The walk over every cell in or next to the pane; a draw of every cell
-// keeps what it went over for the next.
-void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1) {
+// keeps what it went over for the next. Without pixels a cell's draw
+// depends on its place only for where it is said to lie, and on the tint
+// mode not at all: with take_kept set (the kept draw was of this view, the
+// same but for the scroll, the tint mode and the viewer) a kept cell drawn
+// the same way again takes its record over at its new place without being
+// drawn.
+void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1, bool take_kept = false) {
   tactical_map* view = d.view;
   g_basis.valid = false;
+  // The kept columns of the last draw; its records move to g_previous_cells.
+  static std::vector<drawn_column> was_columns;
+  int was_first_column = 0;
+  bool explored_alike = false;
+  const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
+  if (take_kept) {
+    g_previous_cells.swap(g_basis.cells);
+    was_columns.swap(g_basis.columns);
+    was_first_column = g_basis.first_column;
+    explored_alike = g_basis.exploration == space_exploration_changes &&
+                     g_basis.place.numbers[drawn_place::kDarkRace] == d.dark_race;
+  }
   // The kept records are written over where there are some already.
   size_t kept = 0;
   if (view == g_listed_view && view->in_view.size() == view->cells.size()) {
@@ -201,7 +197,38 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
       g_in_view_list.push_back(hex);
       c.screen_x = static_cast<int16_t>(x);
       c.screen_y = static_cast<int16_t>(y);
-      const bool dark = unexplored(d, hex);
+      // The cell's record in the last draw, if it kept one.
+      drawn_cell* was = nullptr;
+      if (take_kept) {
+        const int at = col - was_first_column;
+        if (at >= 0 && static_cast<size_t>(at) < was_columns.size()) {
+          const drawn_column& wc = was_columns[static_cast<size_t>(at)];
+          if (row >= wc.first_row && static_cast<size_t>(row - wc.first_row) < wc.count)
+            was = &g_previous_cells[wc.first + static_cast<size_t>(row - wc.first_row)];
+        }
+        KV_VERIFY_CACHE(was == nullptr || was->hex == hex, "the kept record of a scrolled map cell");
+      }
+      const bool dark = was != nullptr && explored_alike ? was->dark : unexplored(d, hex);
+      KV_VERIFY_CACHE(dark == unexplored(d, hex), "the darkness of a map cell with nothing explored since");
+      if (was != nullptr) {
+        // Its place as the walk gave it now, and the rest as it was drawn.
+        was->cell.screen_x = c.screen_x;
+        was->cell.screen_y = c.screen_y;
+        if (drawn_alike(d, *was, c, dark, range_mode, strategic)) {
+          if (column->count++ == 0) {
+            column->first_row = row;
+            column->first = kept;
+          }
+          drawn_cell& r = kept < g_basis.cells.size() ? g_basis.cells[kept] : g_basis.cells.emplace_back();
+          ++kept;
+          r = *was;
+          r.x = static_cast<int16_t>(x);
+          r.y = static_cast<int16_t>(y);
+          r.cell = c;
+          list_cell(hex, r.bits);
+          continue;
+        }
+      }
       if (!whole) {
         list_cell(hex, listed_bits(c, dark));
         if (x0 <= x && y0 <= y && x + view->cell_width <= x1 && y + view->cell_height <= y1) continue;
@@ -244,19 +271,37 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1)
 bool written_cells(const tactical_map* view, bool explored_alike, bool strategic, std::vector<size_t>* out) {
   out->clear();
   if (view->every_cell_written || !explored_alike || strategic || g_basis.blink_phase != g_blink_phase) return false;
+  // A bit for each kept cell, set for the asked ones: the words read in
+  // order give them ascending, each once, and are left clear for the next.
+  static std::vector<uint64_t> asked_bits;
+  asked_bits.resize((g_basis.cells.size() + 63) / 64, 0);
   const auto ask = [&](int hex) {
     const int64_t i = g_basis.slot_of(hex, view->rows);
     if (i < 0) return;
     KV_VERIFY_CACHE(g_basis.cells[static_cast<size_t>(i)].hex == hex, "the kept place of a map cell");
-    out->push_back(static_cast<size_t>(i));
+    asked_bits[static_cast<size_t>(i) / 64] |= uint64_t{1} << (static_cast<size_t>(i) % 64);
   };
   for (const int hex : view->written) ask(hex);
   if (g_basis.selected_hex != view->selected_hex) {
     ask(g_basis.selected_hex);
     ask(view->selected_hex);
   }
-  std::sort(out->begin(), out->end());
-  out->erase(std::unique(out->begin(), out->end()), out->end());
+  for (size_t w = 0; w < asked_bits.size(); ++w) {
+    for (uint64_t bits = asked_bits[w]; bits != 0; bits &= bits - 1)
+      out->push_back(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    asked_bits[w] = 0;
+  }
+#ifdef KV_VERIFY_CACHES
+  std::vector<size_t> sorted;
+  for (const int hex : view->written)
+    if (const int64_t i = g_basis.slot_of(hex, view->rows); i >= 0) sorted.push_back(static_cast<size_t>(i));
+  if (g_basis.selected_hex != view->selected_hex)
+    for (const int hex : {g_basis.selected_hex, view->selected_hex})
+      if (const int64_t i = g_basis.slot_of(hex, view->rows); i >= 0) sorted.push_back(static_cast<size_t>(i));
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  KV_VERIFY_CACHE(sorted == *out, "the kept cells asked again, ascending and each once");
+#endif
   return true;
 }
 
@@ -438,13 +483,20 @@ int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
     current_view->tint_mode = 1;
   draw_context d(view);
   const bool whole = draws_every_cell(view, x0, y0, x1, y1);
-  if (whole && view == g_listed_view && g_basis.valid && g_basis.place.same_as(place_of(d)) &&
+  // Where the last draw kept this view, what the draw depends on now.
+  const bool kept_view = whole && view == g_listed_view && g_basis.valid;
+  const drawn_place here = kept_view ? place_of(d) : drawn_place{};
+  if (kept_view && g_basis.place.same_as(here) &&
       (!d.pixels || std::memcmp(g_basis.remap, shape_remap_table, sizeof g_basis.remap) == 0) &&
       redraw_changes(d)) {
     draw_cursors(d);
     return 0;
   }
-  draw_all_cells(d, whole, x0, y0, x1, y1);
+  const bool take_kept = kept_view && !d.pixels && g_basis.place.same_but_moved_or_lit(here);
+  draw_all_cells(d, whole, x0, y0, x1, y1, take_kept);
+#ifdef KV_VERIFY_CACHES
+  if (take_kept) verify_redraw(d, {});
+#endif
   draw_cursors(d);
   return 0;
 }
@@ -537,86 +589,6 @@ void ui_tactical_map_refresh(tactical_map* view) {
   refresh_viewport(&vp);
 }
 
-// ---- Animation ---------------------------------------------------------------
-
-void tactical_map_cycle_step(tactical_map* view, int refresh) {
-  KV_CHECK(is_shown(view), 3753);
-  g_cycle_ms = now_ms();
-  draw_context d(view);
-  for (int hex : listed(view, g_cycle_list)) {
-    if (!listed_cell(view, hex)) continue;
-    tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    if (!c.overlay_shown) continue;
-    const int x = c.screen_x, y = c.screen_y;
-    draw_terrain_normal(d, c, x, y);
-    if (frame_set(c.overlay_frame)) {
-      c.overlay_frame = c.overlay_frame + 1 >= 32 ? 0 : c.overlay_frame + 1;
-      note_cell_written(view, hex);
-      draw_overlay_picture(d, c, x, y);
-    }
-    if (c.units_visible) draw_units(d, c, x, y, true);
-    if (view->hexsides) d.shape(d.grid, view->grid_frame, x, y);
-  }
-  finish_step(view, d, refresh);
-}
-
-void tactical_map_phase_step(tactical_map* view, int refresh) {
-  KV_CHECK(is_shown(view), 3761);
-  g_phase_ms = now_ms();
-  draw_context d(view);
-  for (int hex : listed(view, g_phase_list)) {
-    if (!listed_cell(view, hex)) continue;
-    tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    if (unexplored(d, hex) || !frame_set(c.overlay_frame)) continue;
-    const int x = c.screen_x, y = c.screen_y;
-    draw_terrain_normal(d, c, x, y);
-    c.phase = (c.phase + 1) % 4;
-    c.overlay_frame += c.phase == 0 ? -3 : 1;
-    note_cell_written(view, hex);
-    draw_overlay_picture(d, c, x, y);
-    if (c.units_visible) {
-      draw_units(d, c, x, y, true);
-      if (c.target) d.shape(d.grid, kTargetFrame, x, y);
-    }
-    if (view->hexsides) d.shape(d.grid, view->grid_frame, x, y);
-  }
-  finish_step(view, d, refresh);
-}
-
-void tactical_map_blink_step(tactical_map* view, int refresh) {
-  KV_CHECK(is_shown(view), 3754);
-  g_blink_ms = now_ms();
-  g_blink_phase ^= 1;
-  draw_context d(view);
-  for (int hex : listed(view, g_blink_list)) {
-    if (!listed_cell(view, hex)) continue;
-    tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    const int x = c.screen_x, y = c.screen_y;
-    if (c.units_visible && !draw_units(d, c, x, y, true)) continue;
-    if (view->hexsides) d.shape(d.grid, view->grid_frame, x, y);
-  }
-  finish_step(view, d, refresh);
-}
-
-int ui_animate_tactical_map(tactical_map* view) {
-  if (!(game_state.option_bits2 & OPT2_ANIMATIONS) || !is_shown(view)) return 0;
-  const uint32_t t = now_ms();
-  int ran = 0;
-  if (t - g_blink_ms > 500) {
-    tactical_map_blink_step(view, 0);
-    ran = 1;
-  }
-  if (t - g_phase_ms > 400) {
-    tactical_map_phase_step(view, 0);
-    ran = 1;
-  }
-  if (t - g_cycle_ms > 110) {
-    tactical_map_cycle_step(view, 0);
-    ran = 1;
-  }
-  return ran;
-}
-
 viewport tactical_map_viewport(const tactical_map* view) {
   viewport vp;
   vp.bitmap = &back_buffer;
@@ -634,6 +606,29 @@ shape_table* load_hexcol_shapes() {
   if (held == nullptr) held = read_shape_file("shapes\\hexcol.shp");
   return held;
 }
+
+namespace map_draw {
+
+void draw_cursors(draw_context& d) {
+  tactical_map* v = d.view;
+  if (cell_in_view(v, v->selected_hex)) {
+    const tactical_hex& c = v->cells[static_cast<size_t>(v->selected_hex)];
+    d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
+  }
+  const int fire = game_state.defensive_fire_hex;
+  if (fire >= 0 && cell_in_view(v, fire)) {
+    const tactical_hex& c = v->cells[static_cast<size_t>(fire)];
+    d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
+  }
+}
+
+const std::vector<int>& listed_cells(const tactical_map* view, uint8_t listed) {
+  static const std::vector<int> none;
+  if (view != g_listed_view) return none;
+  return listed == LISTED_CYCLE ? g_cycle_list : listed == LISTED_BLINK ? g_blink_list : g_phase_list;
+}
+
+}  // namespace map_draw
 
 namespace {
 

@@ -34,4 +34,7 @@ void draw_tactical_hex_units(tactical_map* view, int hex);
 void tactical_map_cycle_step(tactical_map* view, int refresh);
 void tactical_map_phase_step(tactical_map* view, int refresh);
 void tactical_map_blink_step(tactical_map* view, int refresh);
+// The animation steps due now, when animations are on (the animate hook):
+// 1 when one ran.
+int ui_animate_tactical_map(tactical_map* view);
 

@@ -162,10 +162,21 @@ struct drawn_place {
   shape_name marker_shapes, alt_marker_shapes;
   pane_rect pane;
   std::array<int64_t, 25> numbers{};
-  bool same_as(const drawn_place& o) const {
-    return view == o.view && cells == o.cells && grid == o.grid && misc == o.misc && pixels == o.pixels &&
-           marker_shapes == o.marker_shapes && alt_marker_shapes == o.alt_marker_shapes && pane == o.pane &&
-           numbers == o.numbers;
+  // Where the numbers hold the view's scroll position, its tint mode and
+  // the viewer whose exploration darkens cells.
+  static constexpr size_t kScrollBegin = 2, kScrollEnd = 6, kTintMode = 16, kDarkRace = 17;
+  bool same_as(const drawn_place& o) const { return same_but_moved_or_lit(o) && numbers == o.numbers; }
+  // The same but maybe for the numbers a draw without pixels reads only
+  // through where it places the cells, which tint it reads and which cells
+  // are dark: the scroll position, the tint mode and the viewer.
+  bool same_but_moved_or_lit(const drawn_place& o) const {
+    if (!(view == o.view && cells == o.cells && grid == o.grid && misc == o.misc && pixels == o.pixels &&
+          marker_shapes == o.marker_shapes && alt_marker_shapes == o.alt_marker_shapes && pane == o.pane))
+      return false;
+    for (size_t i = 0; i < numbers.size(); ++i)
+      if ((i < kScrollBegin || i >= kScrollEnd) && i != kTintMode && i != kDarkRace && numbers[i] != o.numbers[i])
+        return false;
+    return true;
   }
 };
 

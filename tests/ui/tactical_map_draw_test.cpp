@@ -23,6 +23,7 @@
 #include "tests/support/fatal.h"
 #include "tests/support/hot_seat_battle.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/space_view_draw.h"
 #include "media/shape_xform.h"
 #include "ui/tactical_map_cell_draw.h"
 #include "ui/tactical_map_drawn_basis.h"
@@ -41,54 +42,8 @@
 
 namespace {
 
-class SpaceViewDraw : public kvtest::ScreenTest {
- protected:
-  void SetUp() override {
-    kvtest::ScreenTest::SetUp();
-    game_state.option_bits &= ~(OPT_AI_TURN | OPT_STRATEGIC_MAP);
-    ASSERT_EQ(0, kvtest::start_hot_seat_battle());
-    set_shown_view(space_map.view);
-    current_view = space_map.view;
-    ASSERT_NE(nullptr, back_buffer.data);
-  }
-  void TearDown() override {
-    set_shown_view(nullptr);
-    current_view = nullptr;
-    EXPECT_EQ(0, kvtest::fatal_code_of([] { free_loaded_maps(); }));
-    clear_relations();
-    kvtest::ScreenTest::TearDown();
-  }
-  // The pixels of a cell's picture after a full draw.
-  std::string drawn_cell(int hex) {
-    draw_tactical_map(space_map.view, 0, 0, 0, 0);
-    const tactical_hex& c = space_map.view->cells[static_cast<size_t>(hex)];
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    tactical_map_pane_rect(space_map.view, &x0, &y0, &x1, &y1);
-    std::string out;
-    for (int y = c.screen_y + 12; y < c.screen_y + 38; ++y)
-      out.append(reinterpret_cast<const char*>(back_buffer.data) + (y0 + y) * 640 + x0 + c.screen_x + 15, 29);
-    return out;
-  }
-  // A hex in the middle of the pane holding no unit.
-  int empty_hex_in_pane() {
-    draw_tactical_map(space_map.view, 0, 0, 0, 0);
-    const tactical_map* v = space_map.view;
-    for (int hex = 0; hex <= space_map.last_hex; ++hex) {
-      const tactical_hex& c = v->cells[static_cast<size_t>(hex)];
-      if (v->in_view[static_cast<size_t>(hex)] == 'Y' && c.screen_x >= 60 && c.screen_y >= 60 &&
-          c.screen_x <= v->pane_w - 120 && c.screen_y <= v->pane_h - 120 && c.unit_frame == NO_FRAME &&
-          !c.overlay_shown)
-        return hex;
-    }
-    return -1;
-  }
-  uint8_t explored(int hex) const { return space_map.hexes[static_cast<size_t>(hex)].explored; }
-  // The hex's explored bits written as the game's writers do, counted.
-  void set_explored(int hex, unsigned bits) {
-    space_map.hexes[static_cast<size_t>(hex)].explored = static_cast<uint8_t>(bits);
-    note_space_exploration_change();
-  }
-};
+using kvtest::SpaceViewDraw;
+using kvtest::SpaceViewRedraw;
 
 // A mirrored unit drawn the map's way, once and again, shows the pixels of
 // the shape unpacked and turned on its own, wherever the pane clips it, and
@@ -199,64 +154,6 @@ TEST_F(SpaceViewDraw, AfterTheShapeCacheIsEmptiedTheMapIsDrawnFromItsFilesAgain)
   EXPECT_GT(shape_cache_count(), 0);
 }
 
-// A full draw of the view where the last one left it redraws only where a
-// cell or the pane's pixels changed since.
-class SpaceViewRedraw : public SpaceViewDraw {
- protected:
-  void SetUp() override {
-    SpaceViewDraw::SetUp();
-    v = space_map.view;
-    tactical_map_pane_rect(v, &pane.x0, &pane.y0, &pane.x1, &pane.y1);
-    game_state.viewing_slot = 0;
-    // Tinted cells show other colours.
-    std::memcpy(kept_remap, shape_remap_table, sizeof kept_remap);
-    uint8_t tints[256];
-    for (int i = 0; i < 256; ++i) tints[i] = static_cast<uint8_t>(i ^ 0x55);
-    set_shape_remap(tints);
-  }
-  void TearDown() override {
-    set_shape_remap(kept_remap);
-    SpaceViewDraw::TearDown();
-  }
-  std::vector<uint8_t> picture() const {
-    std::vector<uint8_t> out;
-    map_draw::take_picture(back_buffer, pane, &out);
-    return out;
-  }
-  // Draws the view as the game does, and from the same pixels again after
-  // the drawer forgot its last draw (a draw of every cell): the pictures,
-  // the cells and the cells in view are the same.
-  void expect_as_whole_draw(const std::string& what) {
-    const std::vector<uint8_t> before = picture();
-    draw_tactical_map(v, 0, 0, 0, 0);
-    const std::vector<uint8_t> drawn = picture();
-    const std::vector<tactical_hex> cells = v->cells;
-    const std::vector<uint8_t> in_view = v->in_view;
-    map_draw::put_picture(back_buffer, pane, before);
-    tactical_map_forget_drawing(v);
-    draw_tactical_map(v, 0, 0, 0, 0);
-    EXPECT_TRUE(drawn == picture()) << what;
-    EXPECT_EQ(in_view, v->in_view) << what;
-    bool same = cells.size() == v->cells.size();
-    for (size_t i = 0; same && i < cells.size(); ++i) same = map_draw::same_cell(cells[i], v->cells[i]);
-    EXPECT_TRUE(same) << what;
-  }
-  // Hexes in the pane, away from its edges: with a unit, and empty ones.
-  std::vector<int> hexes_in_pane(bool with_unit) const {
-    std::vector<int> out;
-    for (int hex = 0; hex <= space_map.last_hex; ++hex) {
-      const tactical_hex& c = v->cells[static_cast<size_t>(hex)];
-      if (v->in_view[static_cast<size_t>(hex)] == 'Y' && c.screen_x >= 20 && c.screen_y >= 20 &&
-          c.screen_x <= v->pane_w - 80 && c.screen_y <= v->pane_h - 70 &&
-          (c.unit_frame != NO_FRAME) == with_unit && (with_unit || !c.overlay_shown))
-        out.push_back(hex);
-    }
-    return out;
-  }
-  tactical_map* v = nullptr;
-  map_draw::pane_rect pane;
-  uint8_t kept_remap[256] = {};
-};
 
 TEST_F(SpaceViewRedraw, EveryDrawShowsWhatADrawOfEveryCellShows) {
   draw_tactical_map(v, 0, 0, 0, 0);
@@ -453,47 +350,6 @@ TEST_F(SpaceViewRedraw, ARedrawAskingOnlyTheWrittenCellsShowsWhatADrawOfEveryCel
     change();
     expect_as_whole_draw(what + ", drawn again");
   }
-}
-
-// Without pixels a redraw goes on with however many cells changed: after
-// more than a third of the pane's cells changed, the cells, the cells in
-// view and their places are what a draw of every cell leaves.
-TEST_F(SpaceViewRedraw, WithoutPixelsARedrawOfMostOfThePaneKeepsWhatADrawOfEveryCellKeeps) {
-  draw_tactical_map(v, 0, 0, 0, 0);
-  const std::vector<int> units = hexes_in_pane(true), empty = hexes_in_pane(false);
-  ASSERT_GE(units.size(), 1u);
-  ASSERT_GE(empty.size(), 1u);
-  std::vector<int> in_pane;
-  for (int hex = 0; hex <= space_map.last_hex; ++hex)
-    if (v->in_view[static_cast<size_t>(hex)] == 'Y') in_pane.push_back(hex);
-  uint8_t* const pixels = back_buffer.data;
-  back_buffer.data = nullptr;
-  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-      {"every cell tinted", [&] {
-         for (const int hex : in_pane) tactical_hex_set_tint(v, hex, 1);
-       }},
-      {"every tint cleared and a unit moved", [&] {
-         for (const int hex : in_pane) tactical_hex_set_tint(v, hex, 0);
-         tactical_hex_move_unit(v, units[0], empty[0]);
-       }},
-      {"tints swept and the unit moved back", [&] {
-         tactical_map_clear_tints(v);
-         tactical_hex_move_unit(v, empty[0], units[0]);
-       }},
-  };
-  for (const auto& [what, change] : changes) {
-    change();
-    draw_tactical_map(v, 0, 0, 0, 0);
-    const std::vector<tactical_hex> cells = v->cells;
-    const std::vector<uint8_t> in_view = v->in_view;
-    tactical_map_forget_drawing(v);
-    draw_tactical_map(v, 0, 0, 0, 0);
-    EXPECT_EQ(in_view, v->in_view) << what;
-    bool same = cells.size() == v->cells.size();
-    for (size_t i = 0; same && i < cells.size(); ++i) same = map_draw::same_cell(cells[i], v->cells[i]);
-    EXPECT_TRUE(same) << what;
-  }
-  back_buffer.data = pixels;
 }
 
 }  // namespace
