@@ -187,6 +187,28 @@ void mark_hex_seen(int hex, int track_new, int tint, int reveal, int race, int e
 
 namespace {
 
+// mark_hex_seen(hex, 0, 0, 1, race, 1), the mark of a sight pass that reveals
+// and explores. A hex with neither a ship nor a planet reveals nothing, takes
+// no planet icons and shows no Space Dock: it is put in sight, explored and
+// set cycling here without the calls; any other hex goes through
+// mark_hex_seen.
+void mark_hex_revealed(int hex, int race) {
+  const HexState* hexes = space_map.hexes.data();
+  if (space_map.in_sight == nullptr || !valid_race(race) || !hex_on_map(&space_map, hex) ||
+      hexes[hex].ground != nullptr || (hexes[hex].flags & HEX_PLANET) != 0) {
+    mark_hex_seen(hex, 0, 0, 1, race, 1);
+    return;
+  }
+  bitset_set(hex + 1, space_map.in_sight);
+  explore_space_hex(space_map.hexes[static_cast<size_t>(hex)], race);
+  tactical_map* view = space_map.view;
+  if (view == nullptr) return;
+  KV_CHECK(static_cast<size_t>(hex) < view->cells.size(), 755);
+  if (view->locked) return;
+  note_cell_written(view, hex);
+  view->cells[static_cast<size_t>(hex)].overlay_shown = true;
+}
+
 // A ship's hex and those within its spotting radius, each given to mark.
 template <typename Mark>
 void spot_from_ship(const unit* u, Mark mark) {
@@ -233,9 +255,9 @@ bool space_dock_on(int hex) {
 // showing, whose phase moves on at every call: that alone is repeated.
 void mark_hex_seen_in_pass(int hex, int mark_race, int race) {
   if (mark_race != race) {
-    mark_hex_seen(hex, 0, 0, 1, mark_race, 1);
+    mark_hex_revealed(hex, mark_race);
   } else if (bitset_test(hex + 1, g_marked_in_pass) == 0) {
-    mark_hex_seen(hex, 0, 0, 1, race, 1);
+    mark_hex_revealed(hex, race);
     bitset_set(hex + 1, g_marked_in_pass);
     if (space_dock_on(hex)) bitset_set(hex + 1, g_docks_in_pass);
   } else if (valid_race(race) && bitset_test(hex + 1, g_docks_in_pass) != 0) {
@@ -252,6 +274,10 @@ void planet_spot(map_record* planet, int tint, int track_new, int reveal, int ra
 void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
   if (is_ground_unit(u)) return;
   const int race = u->type->race;
+  if (tint == 0 && track_new == 0 && reveal != 0 && explore != 0) {
+    spot_from_ship(u, [&](int hex) { mark_hex_revealed(hex, race); });
+    return;
+  }
   if (reveal != 0 || explore != 0 || (track_new != 0 && space_map.in_sight == nullptr)) {
     spot_from_ship(u, [&](int hex) { mark_hex_seen(hex, track_new, tint, reveal, race, explore); });
     return;

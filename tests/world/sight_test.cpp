@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "world/census.h"
 #include "tests/world/world_fixture.h"
 #include "world/hexgeom.h"
+#include "world/planet_state.h"
 #include "world/random_war.h"
 
 namespace {
@@ -487,6 +489,163 @@ TEST_F(Sight, AMoveStepsSightMarksAsItsHexesOneByOne) {
     EXPECT_EQ(c.track_new ? fresh : std::set<int>{}, std::set<int>(step.listed.begin(), step.listed.end()));
     EXPECT_EQ(c.track_new ? fresh.size() : 0u, step.listed.size());
   }
+}
+
+// A ship's revealing and exploring sight, and a race's whole sight pass,
+// leave what marking their hexes one by one leaves: the hexes in sight and
+// explored, the cells' marks, the cells noted as written in their order, the
+// ships seen and races met. Over empty hexes, ships revealed and concealed,
+// a Space Dock and a planet; on an unlocked and a locked view, before any
+// sight set was made, for a ship of another race's design, and after a
+// placement, a move and a death.
+TEST_F(Sight, ARevealingSightMarksAsItsHexesOneByOne) {
+  types_[T_FIGHTER].spotting = 2;
+  types_[T_TRANSPORT_B].spotting = 1;
+  types_[T_TRANSPORT].unit_class = kSpaceClassSubether;
+  types_[T_TRANSPORT].race = 1;  // the enemy's Subether Ship
+  build_type_census();
+  current_map = &space_map;
+  unit* u = ship(64);
+  ship(43, T_DOCK);  // the viewer's dock, within 2 of 64
+  unit* enemy = ship(54, T_TRANSPORT_B);
+  unit* hidden = ship(66, T_TRANSPORT);      // 2 from 64, no ship of the viewer beside it
+  unit* foreign = ship(86, T_TRANSPORT_B);   // the viewer's, of the other race's design
+  unlink_unit_from_player(foreign);
+  foreign->next_of_owner = players[0].units;
+  players[0].units = foreign;
+  foreign->owner = 0;
+  planet_maps[0].flags |= MAP_INVASION_IN_PROGRESS;  // its hex is 44
+  std::vector<unit*> units = {enemy, hidden, foreign};
+  bool enemy_gone = false;
+  tactical_map* view = space_map.view;
+  const std::vector<HexState> hexes = space_map.hexes;
+  const std::vector<tactical_hex> cells = view->cells;
+  struct Marks {
+    std::set<int> seen;
+    std::vector<std::tuple<int, bool, bool, int, int, bool, int, int>> cells;
+    std::vector<int> written;
+    std::vector<int> seen_by, met;
+    bool operator==(const Marks&) const = default;
+  };
+  auto marks = [&] {
+    Marks m;
+    if (space_map.in_sight != nullptr) m.seen = in_sight();
+    for (int h = 0; h <= space_map.last_hex; ++h) {
+      const tactical_hex& c = cell(space_map, h);
+      m.cells.emplace_back(hs(space_map, h).explored, c.overlay_shown, c.units_visible, c.icon1, c.icon2, c.phased,
+                           c.phase, c.overlay_frame);
+    }
+    m.written = view->written;
+    for (unit* s : units)
+      for (const auto v : s->seen_by) m.seen_by.push_back(v);
+    for (auto& row : game_state.races_met)
+      for (int32_t v : row) m.met.push_back(v);
+    return m;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    bool locked, no_set, beside;
+  };
+  const std::vector<Case> cases = {
+      {"an unlocked view", [] {}, false, false, false},
+      {"a locked view", [] {}, true, false, false},
+      {"no sight set yet", [] {}, false, true, false},
+      {"a ship placed in sight", [&] { units.push_back(ship(65, T_TRANSPORT_B)); }, false, false, false},
+      {"the viewer's ship moved beside the concealed one", [&] { relocate_unit_layer(u, 64, 67); }, false, false,
+       true},
+      {"a ship gone", [&] {
+         unlink_unit_from_map(enemy);
+         unlink_unit_from_player(enemy);
+         enemy_gone = true;
+       }, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    const std::vector<HexState> placed = space_map.hexes;
+    auto start = [&] {
+      for (int h = 0; h <= space_map.last_hex; ++h) {
+        hs(space_map, h) = placed[static_cast<size_t>(h)];
+        hs(space_map, h).explored = hexes[static_cast<size_t>(h)].explored;
+      }
+      view->cells = cells;
+      for (unit* s : units)
+        for (auto& v : s->seen_by) v = 0;
+      for (auto& row : game_state.races_met)
+        for (int32_t& v : row) v = 0;
+      // The phase stagger back to 0, read from a cell out of sight.
+      tactical_hex_set_phased(view, 0, 1);
+      for (int k = (cell(space_map, 0).phase + 1) % 4; k != 0; k = (k + 1) % 4) tactical_hex_set_phased(view, 0, 1);
+      view->cells[0] = cells[0];
+      tactical_map_lock(view, 0);
+      sight_sets_reset();
+      if (c.no_set) {
+        mem_free_sized(space_map.in_sight, bitset_words(MAX_HEXES) * 4, 0);
+        space_map.in_sight = nullptr;
+      }
+      tactical_map_lock(view, c.locked ? 1 : 0);
+      forget_cell_writes(view, 0, view->columns - 1, 0, view->rows - 1);
+    };
+    // The ship's hex, then its radius walk.
+    auto sight_of = [&](const unit* s) {
+      std::vector<int> walk(100);
+      walk.resize(static_cast<size_t>(radius_walk(&space_map, s->hex, s->type->spotting, walk.data(), 100)));
+      walk.insert(walk.begin(), s->hex);
+      return walk;
+    };
+
+    start();
+    unit_spot(u, 0, 0, 1, 1);
+    unit_spot(foreign, 0, 0, 1, 1);
+    const Marks spotted = marks();
+    start();
+    for (const unit* s : {u, foreign})
+      for (int h : sight_of(s)) mark_hex_seen(h, 0, 0, 1, s->type->race, 1);
+    const Marks by_hex = marks();
+    EXPECT_TRUE(spotted == by_hex);
+    EXPECT_EQ(by_hex.cells, spotted.cells);
+    EXPECT_EQ(by_hex.written, spotted.written);
+    EXPECT_FALSE(by_hex.written.empty());
+
+    // The pass marks a hex once for the viewer's race and a dock's showing
+    // again at each ship that sees it, the foreign design's hexes for its
+    // race at each, in the order of the viewer's list.
+    start();
+    race_spot_all(0);
+    const Marks pass = marks();
+    start();
+    std::set<int> marked;
+    for (const unit* s = players[0].units; s != nullptr; s = s->next_of_owner) {
+      if (s->hex < 0 || s->map != &space_map) continue;
+      for (int h : sight_of(s)) {
+        const unit* there = hs(space_map, h).ground;
+        if (s->type->race != 0)
+          mark_hex_seen(h, 0, 0, 1, s->type->race, 1);
+        else if (marked.insert(h).second)
+          mark_hex_seen(h, 0, 0, 1, 0, 1);
+        else if (there != nullptr && there->type == &types_[T_DOCK])
+          show_space_dock_if_seen(h, 0);
+      }
+    }
+    EXPECT_TRUE(pass == marks());
+
+    // What the viewer sees: the enemy when in sight, the concealed ship only
+    // with the viewer's ship beside it, the dock shown and the planet's
+    // battle icon while in sight, and every hex of the sight cycling.
+    start();
+    unit_spot(u, 0, 0, 1, 1);
+    const std::vector<int> seen = sight_of(u);
+    const auto sees = [&](int h) { return std::find(seen.begin(), seen.end(), h) != seen.end(); };
+    EXPECT_EQ(!enemy_gone && sees(enemy->hex) ? SEEN_MARK : 0, enemy->seen_by[0]);
+    EXPECT_EQ(c.beside, the_rules.hex_same_or_adjacent(&space_map, u->hex, hidden->hex) != 0);
+    EXPECT_EQ(c.beside ? SEEN_MARK : 0, hidden->seen_by[0]);
+    for (int h : seen) EXPECT_EQ(!c.locked, cell(space_map, h).overlay_shown) << h;
+    EXPECT_EQ(!c.locked && sees(43), cell(space_map, 43).phased);
+    EXPECT_EQ(sees(44) ? 1 : 0, cell(space_map, 44).icon2);
+    EXPECT_EQ(!c.beside, sees(43) && sees(44));
+  }
+  release_unit_record(enemy);  // off the map and its player's list
 }
 
 // The count of exploration changes grows exactly when an explored bit is
