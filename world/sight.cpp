@@ -34,6 +34,29 @@ int newly_seen_n = 0;
 int walk[kWalkSize];
 unit* visible_enemy_table[VISIBLE_ENEMY_TABLE_SIZE];
 
+// The marks of the last whole sight pass that made more than putting an empty
+// hex in sight, exploring it and setting it cycling, in the pass's order: the
+// full marks (hexes with a ship or a planet) and the Space Docks' showings
+// again. Kept from the end of the pass until the sight set is reset or marked
+// outside a pass.
+struct pass_mark {
+  int32_t hex;
+  int32_t race;
+  bool dock_again;
+  bool operator==(const pass_mark&) const = default;
+};
+struct kept_pass {
+  bool kept = false;
+  bool in_pass = false;
+  int slot = -1;
+  std::vector<pass_mark> marks;
+};
+kept_pass g_pass;
+
+void forget_kept_pass() {
+  if (!g_pass.in_pass) g_pass.kept = false;
+}
+
 bool space_view_shown() { return space_map.view != nullptr && shown_view() == space_map.view; }
 
 bool in_sight(int hex) { return space_map.in_sight != nullptr && bitset_test(hex + 1, space_map.in_sight) != 0; }
@@ -149,6 +172,7 @@ void set_space_sight_mode() {
 }
 
 void sight_sets_reset() {
+  forget_kept_pass();
   if (space_map.in_sight == nullptr)
     space_map.in_sight = bitset_alloc(MAX_HEXES);
   else
@@ -159,6 +183,7 @@ void sight_sets_reset() {
 }
 
 void mark_hex_seen(int hex, int track_new, int tint, int reveal, int race, int explore) {
+  forget_kept_pass();
   tactical_map* view = space_map.view;
   if (track_new) {
     KV_CHECK(space_map.in_sight != nullptr, 3093);
@@ -192,21 +217,29 @@ namespace {
 // no planet icons and shows no Space Dock: it is put in sight, explored and
 // set cycling here without the calls; any other hex goes through
 // mark_hex_seen.
-void mark_hex_revealed(int hex, int race) {
+// Whether a revealing mark of the hex takes the full mark: the hex shows
+// more than being seen and explored, or there is no sight set to mark in.
+bool full_mark_needed(int hex, int race) {
   const HexState* hexes = space_map.hexes.data();
-  if (space_map.in_sight == nullptr || !valid_race(race) || !hex_on_map(&space_map, hex) ||
-      hexes[hex].ground != nullptr || (hexes[hex].flags & HEX_PLANET) != 0) {
+  return space_map.in_sight == nullptr || !valid_race(race) || !hex_on_map(&space_map, hex) ||
+         hexes[hex].ground != nullptr || (hexes[hex].flags & HEX_PLANET) != 0;
+}
+
+// Returns true where the hex took the full mark.
+bool mark_hex_revealed(int hex, int race) {
+  if (full_mark_needed(hex, race)) {
     mark_hex_seen(hex, 0, 0, 1, race, 1);
-    return;
+    return true;
   }
   bitset_set(hex + 1, space_map.in_sight);
   explore_space_hex(space_map.hexes[static_cast<size_t>(hex)], race);
   tactical_map* view = space_map.view;
-  if (view == nullptr) return;
+  if (view == nullptr) return false;
   KV_CHECK(static_cast<size_t>(hex) < view->cells.size(), 755);
-  if (view->locked) return;
+  if (view->locked) return false;
   note_cell_written(view, hex);
   view->cells[static_cast<size_t>(hex)].overlay_shown = true;
+  return false;
 }
 
 // A ship's hex and those within its spotting radius, each given to mark.
@@ -245,6 +278,7 @@ void spot_from_planet(const map_record* planet, Mark mark) {
 uint32_t g_marked_in_pass[HEX_SET_WORDS];
 uint32_t g_docks_in_pass[HEX_SET_WORDS];
 
+
 bool space_dock_on(int hex) {
   const unit* u = space_map.hexes[static_cast<size_t>(hex)].ground;
   return u != nullptr && u->type != nullptr && !u->type->ground && u->type->unit_class == kSpaceClassSpaceDock;
@@ -255,24 +289,107 @@ bool space_dock_on(int hex) {
 // showing, whose phase moves on at every call: that alone is repeated.
 void mark_hex_seen_in_pass(int hex, int mark_race, int race) {
   if (mark_race != race) {
-    mark_hex_revealed(hex, mark_race);
+    if (mark_hex_revealed(hex, mark_race)) g_pass.marks.push_back({hex, mark_race, false});
   } else if (bitset_test(hex + 1, g_marked_in_pass) == 0) {
-    mark_hex_revealed(hex, race);
+    if (mark_hex_revealed(hex, race)) g_pass.marks.push_back({hex, race, false});
     bitset_set(hex + 1, g_marked_in_pass);
     if (space_dock_on(hex)) bitset_set(hex + 1, g_docks_in_pass);
   } else if (valid_race(race) && bitset_test(hex + 1, g_docks_in_pass) != 0) {
     show_space_dock_if_seen(hex, race);
+    g_pass.marks.push_back({hex, race, true});
   }
 }
 
+// Calls mark(hex, mark_race) for each hex of a slot's whole sight, in the
+// pass's order: its ships on the space map, then its race's planets.
+template <typename Mark>
+void walk_race_sight(int slot, Mark mark) {
+  const int race = players[slot].race;
+  int guard = 0;
+  for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner) {
+    if (is_ground_unit(u) || u->hex < 0 || u->map != &space_map) continue;
+    const int ship_race = u->type->race;
+    spot_from_ship(u, [&](int hex) { mark(hex, ship_race); });
+  }
+  for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i)
+    if (planet_maps[i].owner == race) spot_from_planet(&planet_maps[i], [&](int hex) { mark(hex, race); });
+}
+
+#ifdef KV_VERIFY_CACHES
+// The kept pass stands for a whole pass of the slot made now: a walk of its
+// sight without marking lists the same marks, and each mark it leaves out
+// would change nothing: the hex is in sight, empty, explored for the race,
+// set cycling on an unlocked view, and its cell's write noted already.
+bool kept_pass_holds(int slot) {
+  const int race = players[slot].race;
+  const tactical_map* view = space_map.view;
+  std::vector<pass_mark> walked;
+  std::vector<char> marked(MAX_HEXES, 0), docks(MAX_HEXES, 0);
+  bool unchanged = true;
+  walk_race_sight(slot, [&](int hex, int mark_race) {
+    const bool first = mark_race != race || !marked[static_cast<size_t>(hex)];
+    if (mark_race == race && !first) {
+      if (valid_race(race) && docks[static_cast<size_t>(hex)]) walked.push_back({hex, race, true});
+      return;
+    }
+    if (mark_race == race) {
+      marked[static_cast<size_t>(hex)] = 1;
+      docks[static_cast<size_t>(hex)] = space_dock_on(hex) ? 1 : 0;
+    }
+    if (full_mark_needed(hex, mark_race)) {
+      walked.push_back({hex, mark_race, false});
+      return;
+    }
+    if (!in_sight(hex) || (space_map.hexes[static_cast<size_t>(hex)].explored & (1u << mark_race)) == 0)
+      unchanged = false;
+    if (view != nullptr && !view->locked) {
+      if (!view->cells[static_cast<size_t>(hex)].overlay_shown) unchanged = false;
+      if (!view->every_cell_written) unchanged = false;
+    }
+  });
+  return unchanged && walked == g_pass.marks;
+}
+#endif
+
 }  // namespace
 
+void race_spot_all(int slot) {
+  sight_sets_reset();
+  if (!valid_slot(slot)) return;
+  const int race = players[slot].race;
+  std::memset(g_marked_in_pass, 0, sizeof g_marked_in_pass);
+  std::memset(g_docks_in_pass, 0, sizeof g_docks_in_pass);
+  g_pass.in_pass = true;
+  g_pass.marks.clear();
+  walk_race_sight(slot, [&](int hex, int mark_race) { mark_hex_seen_in_pass(hex, mark_race, race); });
+  g_pass.in_pass = false;
+  g_pass.kept = true;
+  g_pass.slot = slot;
+}
+
+void race_spot_all_again(int slot) {
+  if (!g_pass.kept || g_pass.slot != slot || !valid_slot(slot)) return race_spot_all(slot);
+  KV_VERIFY_CACHE(kept_pass_holds(slot), "a whole sight pass made again");
+  // The sight set, the newly seen hexes (none) and the pass's own sets are
+  // those the pass would make again.
+  g_pass.in_pass = true;
+  for (const pass_mark& m : g_pass.marks) {
+    if (m.dock_again)
+      show_space_dock_if_seen(m.hex, m.race);
+    else
+      mark_hex_seen(m.hex, 0, 0, 1, m.race, 1);
+  }
+  g_pass.in_pass = false;
+}
+
 void planet_spot(map_record* planet, int tint, int track_new, int reveal, int race) {
+  forget_kept_pass();
   spot_from_planet(planet, [&](int hex) { mark_hex_seen(hex, track_new, tint, reveal, race, reveal); });
 }
 
 void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
   if (is_ground_unit(u)) return;
+  forget_kept_pass();
   const int race = u->type->race;
   if (tint == 0 && track_new == 0 && reveal != 0 && explore != 0) {
     spot_from_ship(u, [&](int hex) { mark_hex_revealed(hex, race); });
@@ -320,22 +437,6 @@ int unit_sight_marked(const unit* u, int tint) {
   return marked ? 1 : 0;
 }
 
-void race_spot_all(int slot) {
-  sight_sets_reset();
-  if (!valid_slot(slot)) return;
-  const int race = players[slot].race;
-  std::memset(g_marked_in_pass, 0, sizeof g_marked_in_pass);
-  std::memset(g_docks_in_pass, 0, sizeof g_docks_in_pass);
-  int guard = 0;
-  for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner) {
-    if (is_ground_unit(u) || u->hex < 0 || u->map != &space_map) continue;
-    const int ship_race = u->type->race;
-    spot_from_ship(u, [&](int hex) { mark_hex_seen_in_pass(hex, ship_race, race); });
-  }
-  for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i)
-    if (planet_maps[i].owner == race)
-      spot_from_planet(&planet_maps[i], [&](int hex) { mark_hex_seen_in_pass(hex, race, race); });
-}
 
 void unshade_hex_set(const uint32_t* set) {
   if (set == nullptr || !space_view_shown()) return;
@@ -468,6 +569,7 @@ void update_side_sight() {
 
 void forget_new_sight(unit* u) {
   if (u == nullptr || is_ground_unit(u) || u->map == nullptr) return;
+  forget_kept_pass();
   map_record* map = u->map;
   for (int i = 0; i < newly_seen_n; ++i) {
     const int hex = newly_seen_list[i];

@@ -630,6 +630,45 @@ TEST_F(Sight, ARevealingSightMarksAsItsHexesOneByOne) {
     }
     EXPECT_TRUE(pass == marks());
 
+    // The pass made again for the same slot, after what the start of a turn
+    // marks between (the planets' cycling and icons, the ships' icons),
+    // leaves what a whole pass leaves; after a mark of a move step between,
+    // or a pass of another slot, it is the whole pass.
+    const auto planets_and_ships_marked = [&] {
+      for (int i = 0; i < num_planet_maps; ++i) {
+        tactical_hex_set_cycling(view, planet_maps[i].planet_hex, 0);
+        tactical_hex_set_icons(view, planet_maps[i].planet_hex, 0, 0);
+      }
+      for (const unit* s = players[0].units; s != nullptr; s = s->next_of_owner)
+        if (s->hex >= 0 && s->map == &space_map) tactical_hex_set_icons(view, s->hex, 1, 1);
+    };
+    struct Between {
+      const char* what;
+      std::function<void()> step;
+    };
+    const std::vector<Between> betweens = {
+        {"the turn's marks", planets_and_ships_marked},
+        {"a move step's sight", [&] { unit_spot(enemy, 1, 1, 0, 0); }},
+        {"another slot's pass", [&] { race_spot_all(1); }},
+    };
+    for (const Between& b : betweens) {
+      SCOPED_TRACE(b.what);
+      Marks again, whole;
+      for (Marks* m : {&again, &whole}) {
+        start();
+        tactical_map_clear_marks(view);
+        race_spot_all(0);
+        b.step();
+        if (m == &again)
+          race_spot_all_again(0);
+        else
+          race_spot_all(0);
+        *m = marks();
+      }
+      EXPECT_TRUE(again == whole);
+      EXPECT_EQ(whole.cells, again.cells);
+    }
+
     // What the viewer sees: the enemy when in sight, the concealed ship only
     // with the viewer's ship beside it, the dock shown and the planet's
     // battle icon while in sight, and every hex of the sight cycling.
