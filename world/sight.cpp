@@ -201,7 +201,6 @@ void spot_from_planet(const map_record* planet, Mark mark) {
 uint32_t g_marked_in_pass[HEX_SET_WORDS];
 uint32_t g_docks_in_pass[HEX_SET_WORDS];
 
-
 bool space_dock_on(int hex) {
   const unit* u = space_map.hexes[static_cast<size_t>(hex)].ground;
   return u != nullptr && u->type != nullptr && !u->type->ground && u->type->unit_class == kSpaceClassSpaceDock;
@@ -242,14 +241,16 @@ void walk_race_sight(int slot, Mark mark) {
 // The kept pass stands for a whole pass of the slot made now: a walk of its
 // sight without marking lists the same marks, and each mark it leaves out
 // would change nothing: the hex is in sight, empty, explored for the race,
-// set cycling on an unlocked view, and its cell's write noted already.
+// set cycling on an unlocked view, and its cell's write noted already. The
+// sight set holds the walked hexes and no other, and no hex is newly seen.
 bool kept_pass_holds(int slot) {
   const int race = players[slot].race;
   const tactical_map* view = space_map.view;
   std::vector<pass_mark> walked;
-  std::vector<char> marked(MAX_HEXES, 0), docks(MAX_HEXES, 0);
-  bool unchanged = true;
+  std::vector<char> marked(MAX_HEXES, 0), docks(MAX_HEXES, 0), seen(MAX_HEXES, 0);
+  bool unchanged = newly_seen_n == 0;
   walk_race_sight(slot, [&](int hex, int mark_race) {
+    seen[static_cast<size_t>(hex)] = 1;
     const bool first = mark_race != race || !marked[static_cast<size_t>(hex)];
     if (mark_race == race && !first) {
       if (valid_race(race) && docks[static_cast<size_t>(hex)]) walked.push_back({hex, race, true});
@@ -270,6 +271,8 @@ bool kept_pass_holds(int slot) {
       if (!view->every_cell_written) unchanged = false;
     }
   });
+  for (int hex = 0; hex < MAX_HEXES; ++hex)
+    if (in_sight(hex) != (seen[static_cast<size_t>(hex)] != 0)) unchanged = false;
   return unchanged && walked == g_pass.marks;
 }
 #endif
@@ -359,7 +362,6 @@ int unit_sight_marked(const unit* u, int tint) {
   });
   return marked ? 1 : 0;
 }
-
 
 void unshade_hex_set(const uint32_t* set) {
   if (set == nullptr || !space_view_shown()) return;
