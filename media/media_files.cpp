@@ -173,8 +173,14 @@ shape_table* load_shape_table(const char* path) {
 
 int shape_cache_picture_count(const char* path) {
   if (path == nullptr || *path == '\0') return -1;
-  for (int i = 0; i < g_cache_count; ++i)
-    if (g_cache[i].used && g_cache[i].path == path) return shape_count(g_cache[i].table);
+  // The length first, as the loads compare: the map views ask for their
+  // pictures' counts at every overlay, marker and unit they set.
+  const size_t length = std::strlen(path);
+  for (int i = 0; i < g_cache_count; ++i) {
+    const cache_entry& e = g_cache[i];
+    if (e.used && e.path.size() == length && std::memcmp(e.path.data(), path, length) == 0)
+      return shape_count(e.table);
+  }
   if (g_missing_in != platform::base_dir()) {
     g_missing.clear();
     g_missing_in = platform::base_dir();

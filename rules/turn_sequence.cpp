@@ -160,7 +160,12 @@ void begin_space_turn() {
     copy_hex_set(space_map.in_sight);
   }
   set_space_sight_mode();
-  race_spot_all(slot);
+  // The viewer's sight was built just now, and since then only planet and
+  // ship hexes were marked.
+  if (slot == viewer)
+    race_spot_all_again(slot);
+  else
+    race_spot_all(slot);
   mark_object_hexes_seen(p.race);
   shade_sight();
   show_hex_selection(-1, 0);

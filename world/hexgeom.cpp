@@ -272,7 +272,11 @@ int radius_walk(const map_record* map, int centre, int radius, int* out, int cap
       const int start = r - radius + odd_columns;
       const int first = std::max(start, 1);
       const int last = std::min({start + 2 * radius - k, R - 1, L - col * R});
-      for (int row = first; row <= last; ++row) add(col * R + row);
+      // The run of hexes at once, as far as the list has room.
+      const int n = std::min(last - first + 1, capacity - count);
+      const int from = col * R + first;
+      for (int i = 0; i < n; ++i) out[count + i] = from + i;
+      if (n > 0) count += n;
     }
   }
   return count;

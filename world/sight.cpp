@@ -11,13 +11,11 @@
 #include "world/rules_hooks.h"
 #include "world/screen_hooks.h"
 #include "world/tactical_map.h"
-#include "world/census.h"
 #include "world/game_rules.h"
 #include "world/hexgeom.h"
 #include "world/map.h"
 #include "world/planet_state.h"
 #include "world/unit.h"
-#include "world/unit_places.h"
 #include "world/unit_types.h"
 
 namespace {
@@ -32,7 +30,29 @@ uint32_t newly_seen_set[HEX_SET_WORDS];
 uint16_t newly_seen_list[MAX_HEXES];
 int newly_seen_n = 0;
 int walk[kWalkSize];
-unit* visible_enemy_table[VISIBLE_ENEMY_TABLE_SIZE];
+
+// The marks of the last whole sight pass that made more than putting an empty
+// hex in sight, exploring it and setting it cycling, in the pass's order: the
+// full marks (hexes with a ship or a planet) and the Space Docks' showings
+// again. Kept from the end of the pass until the sight set is reset or marked
+// outside a pass.
+struct pass_mark {
+  int32_t hex;
+  int32_t race;
+  bool dock_again;
+  bool operator==(const pass_mark&) const = default;
+};
+struct kept_pass {
+  bool kept = false;
+  bool in_pass = false;
+  int slot = -1;
+  std::vector<pass_mark> marks;
+};
+kept_pass g_pass;
+
+void forget_kept_pass() {
+  if (!g_pass.in_pass) g_pass.kept = false;
+}
 
 bool space_view_shown() { return space_map.view != nullptr && shown_view() == space_map.view; }
 
@@ -68,79 +88,6 @@ void reveal_ship(int hex, int race, tactical_map* view, int check) {
   tactical_hex_set_units_visible(view, hex, 1);
 }
 
-// The Subether Ships of the space map's list, kept while no unit enters or
-// leaves the space map's list (a ship keeps its class for life); where they
-// stand is read at each use.
-struct subether_roster {
-  bool made = false;
-  uint64_t list_changes = 0;
-  const unit* head = nullptr;  // the list's head it was made from
-  std::vector<const unit*> units;
-};
-subether_roster g_subether;
-
-bool subether_ship(const unit* u) {
-  return u->type != nullptr && !is_ground_unit(u) && u->type->unit_class == kSpaceClassSubether;
-}
-
-void walk_subether_ships(std::vector<const unit*>& out) {
-  out.clear();
-  int guard = 0;
-  for (const unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
-    if (subether_ship(u)) out.push_back(u);
-}
-
-#ifdef KV_VERIFY_CACHES
-// The races with a Subether Ship among their types, from every type.
-uint32_t walked_subether_races() {
-  uint32_t races = 0;
-  for (int i = 0; i < num_unit_types; ++i) {
-    const unit_type& t = unit_types[i];
-    if (!t.ground && t.unit_class == kSpaceClassSubether) races |= race_mask_bit(t.race);
-  }
-  return races;
-}
-#endif
-
-// Hiding asks them in no order: they are read from the place index's units
-// of the races with a Subether Ship among their types (kept with the design
-// lists built from the types), which reads no other unit's record; else
-// from the list.
-void list_subether_ships(std::vector<const unit*>& out) {
-  static std::vector<unit*> of_races;
-  const uint32_t races = census_subether_races();
-  KV_VERIFY_CACHE(races == walked_subether_races(), "the races with a Subether Ship type");
-  if (!units_of_races(&space_map, races, of_races)) return walk_subether_ships(out);
-  out.clear();
-  for (const unit* u : of_races)
-    if (subether_ship(u)) out.push_back(u);
-}
-
-#ifdef KV_VERIFY_CACHES
-bool same_ships(std::vector<const unit*> a, std::vector<const unit*> b) {
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  return a == b;
-}
-#endif
-
-const std::vector<const unit*>& subether_ships() {
-  subether_roster& r = g_subether;
-  const uint64_t changes = unit_places_list_changes_on(&space_map);
-  if (!r.made || r.list_changes != changes || r.head != space_map.units) {
-    list_subether_ships(r.units);
-    r.made = true;
-    r.list_changes = changes;
-    r.head = space_map.units;
-  }
-#ifdef KV_VERIFY_CACHES
-  std::vector<const unit*> walked;
-  walk_subether_ships(walked);
-  KV_VERIFY_CACHE(same_ships(walked, r.units), "the space map's Subether Ships");
-#endif
-  return r.units;
-}
-
 }  // namespace
 
 void set_space_sight_mode() {
@@ -149,6 +96,7 @@ void set_space_sight_mode() {
 }
 
 void sight_sets_reset() {
+  forget_kept_pass();
   if (space_map.in_sight == nullptr)
     space_map.in_sight = bitset_alloc(MAX_HEXES);
   else
@@ -159,6 +107,7 @@ void sight_sets_reset() {
 }
 
 void mark_hex_seen(int hex, int track_new, int tint, int reveal, int race, int explore) {
+  forget_kept_pass();
   tactical_map* view = space_map.view;
   if (track_new) {
     KV_CHECK(space_map.in_sight != nullptr, 3093);
@@ -186,6 +135,35 @@ void mark_hex_seen(int hex, int track_new, int tint, int reveal, int race, int e
 }
 
 namespace {
+
+// Whether a revealing mark of the hex takes the full mark: the hex shows
+// more than being seen and explored, or there is no sight set to mark in.
+bool full_mark_needed(int hex, int race) {
+  const HexState* hexes = space_map.hexes.data();
+  return space_map.in_sight == nullptr || !valid_race(race) || !hex_on_map(&space_map, hex) ||
+         hexes[hex].ground != nullptr || (hexes[hex].flags & HEX_PLANET) != 0;
+}
+
+// mark_hex_seen(hex, 0, 0, 1, race, 1), the mark of a sight pass that reveals
+// and explores. A hex with neither a ship nor a planet reveals nothing, takes
+// no planet icons and shows no Space Dock: it is put in sight, explored and
+// set cycling here without the calls; any other hex goes through
+// mark_hex_seen. Returns true where the hex took the full mark.
+bool mark_hex_revealed(int hex, int race) {
+  if (full_mark_needed(hex, race)) {
+    mark_hex_seen(hex, 0, 0, 1, race, 1);
+    return true;
+  }
+  bitset_set(hex + 1, space_map.in_sight);
+  explore_space_hex(space_map.hexes[static_cast<size_t>(hex)], race);
+  tactical_map* view = space_map.view;
+  if (view == nullptr) return false;
+  KV_CHECK(static_cast<size_t>(hex) < view->cells.size(), 755);
+  if (view->locked) return false;
+  note_cell_written(view, hex);
+  view->cells[static_cast<size_t>(hex)].overlay_shown = true;
+  return false;
+}
 
 // A ship's hex and those within its spotting radius, each given to mark.
 template <typename Mark>
@@ -233,25 +211,116 @@ bool space_dock_on(int hex) {
 // showing, whose phase moves on at every call: that alone is repeated.
 void mark_hex_seen_in_pass(int hex, int mark_race, int race) {
   if (mark_race != race) {
-    mark_hex_seen(hex, 0, 0, 1, mark_race, 1);
+    if (mark_hex_revealed(hex, mark_race)) g_pass.marks.push_back({hex, mark_race, false});
   } else if (bitset_test(hex + 1, g_marked_in_pass) == 0) {
-    mark_hex_seen(hex, 0, 0, 1, race, 1);
+    if (mark_hex_revealed(hex, race)) g_pass.marks.push_back({hex, race, false});
     bitset_set(hex + 1, g_marked_in_pass);
     if (space_dock_on(hex)) bitset_set(hex + 1, g_docks_in_pass);
   } else if (valid_race(race) && bitset_test(hex + 1, g_docks_in_pass) != 0) {
     show_space_dock_if_seen(hex, race);
+    g_pass.marks.push_back({hex, race, true});
   }
 }
 
+// Calls mark(hex, mark_race) for each hex of a slot's whole sight, in the
+// pass's order: its ships on the space map, then its race's planets.
+template <typename Mark>
+void walk_race_sight(int slot, Mark mark) {
+  const int race = players[slot].race;
+  int guard = 0;
+  for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner) {
+    if (is_ground_unit(u) || u->hex < 0 || u->map != &space_map) continue;
+    const int ship_race = u->type->race;
+    spot_from_ship(u, [&](int hex) { mark(hex, ship_race); });
+  }
+  for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i)
+    if (planet_maps[i].owner == race) spot_from_planet(&planet_maps[i], [&](int hex) { mark(hex, race); });
+}
+
+#ifdef KV_VERIFY_CACHES
+// The kept pass stands for a whole pass of the slot made now: a walk of its
+// sight without marking lists the same marks, and each mark it leaves out
+// would change nothing: the hex is in sight, empty, explored for the race,
+// set cycling on an unlocked view, and its cell's write noted already. The
+// sight set holds the walked hexes and no other, and no hex is newly seen.
+bool kept_pass_holds(int slot) {
+  const int race = players[slot].race;
+  const tactical_map* view = space_map.view;
+  std::vector<pass_mark> walked;
+  std::vector<char> marked(MAX_HEXES, 0), docks(MAX_HEXES, 0), seen(MAX_HEXES, 0);
+  bool unchanged = newly_seen_n == 0;
+  walk_race_sight(slot, [&](int hex, int mark_race) {
+    seen[static_cast<size_t>(hex)] = 1;
+    const bool first = mark_race != race || !marked[static_cast<size_t>(hex)];
+    if (mark_race == race && !first) {
+      if (valid_race(race) && docks[static_cast<size_t>(hex)]) walked.push_back({hex, race, true});
+      return;
+    }
+    if (mark_race == race) {
+      marked[static_cast<size_t>(hex)] = 1;
+      docks[static_cast<size_t>(hex)] = space_dock_on(hex) ? 1 : 0;
+    }
+    if (full_mark_needed(hex, mark_race)) {
+      walked.push_back({hex, mark_race, false});
+      return;
+    }
+    if (!in_sight(hex) || (space_map.hexes[static_cast<size_t>(hex)].explored & (1u << mark_race)) == 0)
+      unchanged = false;
+    if (view != nullptr && !view->locked) {
+      if (!view->cells[static_cast<size_t>(hex)].overlay_shown) unchanged = false;
+      if (!view->every_cell_written) unchanged = false;
+    }
+  });
+  for (int hex = 0; hex < MAX_HEXES; ++hex)
+    if (in_sight(hex) != (seen[static_cast<size_t>(hex)] != 0)) unchanged = false;
+  return unchanged && walked == g_pass.marks;
+}
+#endif
+
 }  // namespace
 
+void race_spot_all(int slot) {
+  sight_sets_reset();
+  if (!valid_slot(slot)) return;
+  const int race = players[slot].race;
+  std::memset(g_marked_in_pass, 0, sizeof g_marked_in_pass);
+  std::memset(g_docks_in_pass, 0, sizeof g_docks_in_pass);
+  g_pass.in_pass = true;
+  g_pass.marks.clear();
+  walk_race_sight(slot, [&](int hex, int mark_race) { mark_hex_seen_in_pass(hex, mark_race, race); });
+  g_pass.in_pass = false;
+  g_pass.kept = true;
+  g_pass.slot = slot;
+}
+
+void race_spot_all_again(int slot) {
+  if (!g_pass.kept || g_pass.slot != slot || !valid_slot(slot)) return race_spot_all(slot);
+  KV_VERIFY_CACHE(kept_pass_holds(slot), "a whole sight pass made again");
+  // The sight set, the newly seen hexes (none) and the pass's own sets are
+  // those the pass would make again.
+  g_pass.in_pass = true;
+  for (const pass_mark& m : g_pass.marks) {
+    if (m.dock_again)
+      show_space_dock_if_seen(m.hex, m.race);
+    else
+      mark_hex_seen(m.hex, 0, 0, 1, m.race, 1);
+  }
+  g_pass.in_pass = false;
+}
+
 void planet_spot(map_record* planet, int tint, int track_new, int reveal, int race) {
+  forget_kept_pass();
   spot_from_planet(planet, [&](int hex) { mark_hex_seen(hex, track_new, tint, reveal, race, reveal); });
 }
 
 void unit_spot(unit* u, int tint, int track_new, int reveal, int explore) {
   if (is_ground_unit(u)) return;
+  forget_kept_pass();
   const int race = u->type->race;
+  if (tint == 0 && track_new == 0 && reveal != 0 && explore != 0) {
+    spot_from_ship(u, [&](int hex) { mark_hex_revealed(hex, race); });
+    return;
+  }
   if (reveal != 0 || explore != 0 || (track_new != 0 && space_map.in_sight == nullptr)) {
     spot_from_ship(u, [&](int hex) { mark_hex_seen(hex, track_new, tint, reveal, race, explore); });
     return;
@@ -292,23 +361,6 @@ int unit_sight_marked(const unit* u, int tint) {
     if (tinted && !view->cells[static_cast<size_t>(hex)].tint) marked = false;
   });
   return marked ? 1 : 0;
-}
-
-void race_spot_all(int slot) {
-  sight_sets_reset();
-  if (!valid_slot(slot)) return;
-  const int race = players[slot].race;
-  std::memset(g_marked_in_pass, 0, sizeof g_marked_in_pass);
-  std::memset(g_docks_in_pass, 0, sizeof g_docks_in_pass);
-  int guard = 0;
-  for (unit* u = players[slot].units; u != nullptr && ++guard < kListGuard; u = u->next_of_owner) {
-    if (is_ground_unit(u) || u->hex < 0 || u->map != &space_map) continue;
-    const int ship_race = u->type->race;
-    spot_from_ship(u, [&](int hex) { mark_hex_seen_in_pass(hex, ship_race, race); });
-  }
-  for (int i = 0; i < num_planet_maps && i < MAX_PLANETS; ++i)
-    if (planet_maps[i].owner == race)
-      spot_from_planet(&planet_maps[i], [&](int hex) { mark_hex_seen_in_pass(hex, race, race); });
 }
 
 void unshade_hex_set(const uint32_t* set) {
@@ -367,56 +419,6 @@ void reveal_around_bought_ship(const unit* u) {
     if (hex_on_map(&space_map, walk[i]) && in_sight(walk[i])) reveal_ship(walk[i], race, view, 954);
 }
 
-void hide_unrevealed_units() {
-  if (!space_view_shown() || current_map != &space_map) return;
-  if (space_map.in_sight == nullptr) return;
-  // Only a Subether Ship can stay unseen in sight: only the space map's
-  // Subether Ships are asked about. Hiding a hex twice hides it once, so
-  // the order does not matter.
-  const int last = std::min(space_map.last_hex, static_cast<int>(space_map.hexes.size()) - 1);
-  const HexState* hexes = space_map.hexes.data();
-#ifdef KV_VERIFY_CACHES
-  std::vector<int> hidden;
-#endif
-  for (const unit* u : subether_ships()) {
-    if (!u->live() || u->map != &space_map || u->type == nullptr) continue;
-    const int hex = u->hex;
-    if (hex < 0 || hex > last || hexes[hex].ground != u || !in_sight(hex)) continue;
-    if (u->type->unit_class != kSpaceClassSubether || is_installation(u)) continue;
-    if (the_rules.subether_ship_revealed(hex, 0)) continue;
-    tactical_hex_set_units_visible(space_map.view, hex, 0);
-#ifdef KV_VERIFY_CACHES
-    hidden.push_back(hex);
-#endif
-  }
-#ifdef KV_VERIFY_CACHES
-  // The ship on every hex in sight, read from the map.
-  std::vector<int> scanned;
-  for (int hex = 0; hex <= last; ++hex) {
-    if (!in_sight(hex)) continue;
-    const unit* u = hexes[hex].ground;
-    if (u == nullptr || u->hex != hex || u->map != &space_map || u->type == nullptr) continue;
-    KV_CHECK(!is_ground_unit(u), 3328);
-    if (u->type->unit_class != kSpaceClassSubether || is_installation(u)) continue;
-    if (!the_rules.subether_ship_revealed(hex, 0)) scanned.push_back(hex);
-  }
-  std::sort(hidden.begin(), hidden.end());
-  KV_VERIFY_CACHE(scanned == hidden, "the ships hidden in sight, from the kept Subether Ships");
-  // The whole walk: every listed ship in sight that is not revealed.
-  std::vector<int> walked;
-  int guard = 0;
-  for (unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
-    KV_CHECK(!is_ground_unit(u), 3328);
-    KV_CHECK(u->map == &space_map, 3329);
-    if (is_installation(u) || !hex_on_map(&space_map, u->hex)) continue;
-    if (in_sight(u->hex) && !the_rules.subether_ship_revealed(u->hex, 0)) walked.push_back(u->hex);
-  }
-  std::sort(walked.begin(), walked.end());
-  walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
-  KV_VERIFY_CACHE(walked == hidden, "the ships hidden in sight");
-#endif
-}
-
 void update_side_sight() {
   unit* u = rules_hook::last_moved_unit();
   if (u == nullptr || !u->live() || u->map != &space_map) return;
@@ -442,6 +444,7 @@ void update_side_sight() {
 
 void forget_new_sight(unit* u) {
   if (u == nullptr || is_ground_unit(u) || u->map == nullptr) return;
+  forget_kept_pass();
   map_record* map = u->map;
   for (int i = 0; i < newly_seen_n; ++i) {
     const int hex = newly_seen_list[i];
@@ -459,24 +462,3 @@ int hex_newly_seen(int hex) {
 
 const uint16_t* newly_seen_hexes() { return newly_seen_list; }
 int newly_seen_count() { return newly_seen_n; }
-
-int list_visible_enemies(unit*** out, int excluded_race, int only_race, int with_installations,
-                         int with_combat_units) {
-  KV_CHECK(current_map == &space_map, 541);
-  int count = 0;
-  int guard = 0;
-  for (unit* u = space_map.units; u != nullptr && ++guard < kListGuard; u = u->next_on_map) {
-    KV_CHECK(!is_ground_unit(u), 542);
-    KV_CHECK(u->map == &space_map, 221);
-    const int race = u->type->race;
-    if (race == excluded_race) continue;
-    if (is_installation(u) ? !with_installations : !with_combat_units) continue;
-    if (only_race != -1 && race != only_race) continue;
-    if (!hex_on_map(&space_map, u->hex) || !in_sight(u->hex) || !the_rules.subether_ship_revealed(u->hex, 0))
-      continue;
-    KV_CHECK(count < VISIBLE_ENEMY_TABLE_SIZE - 1, 222);
-    visible_enemy_table[count++] = u;
-  }
-  if (out != nullptr) *out = visible_enemy_table;
-  return count;
-}

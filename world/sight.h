@@ -31,6 +31,14 @@ int unit_sight_marked(const unit* u, int tint);
 // Rebuilds the in-sight set for the race of a player slot: its space units
 // that stand on a hex and its planets.
 void race_spot_all(int slot);
+// race_spot_all for the slot of the last whole pass again, where since that
+// pass no unit, planet or explored bit has changed, no hex left the sight
+// set and no cell has been drawn, and only the cycling and icons of planet
+// hexes and the icons of hexes holding ships were marked: the marks of the
+// hexes with a ship or a planet and the Space Docks' showings are made again
+// in the pass's order, those of the other hexes would change nothing. After
+// any other pass, a reset or a mark outside a pass, the whole pass.
+void race_spot_all_again(int slot);
 // Clear or set the sight tint of a set's hexes; only while the space view is
 // shown.
 void unshade_hex_set(const uint32_t* set);

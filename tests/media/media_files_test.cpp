@@ -106,6 +106,18 @@ TEST_F(MediaFiles, PictureCountsOfShapeFiles) {
   EXPECT_EQ(-1, missing);
   EXPECT_EQ(-1, shape_cache_picture_count(""));
   EXPECT_EQ(2, shape_cache_count());
+  // Names of the same length, one cut short, another spelling: each its own.
+  dir.write("shapes/two.shp", bytes_of(small_shape_file(2)));
+  struct Case {
+    const char* path;
+    int count, cached;
+  } cases[] = {{"shapes\\two.shp", 2, 3}, {"shapes\\one.shp", 1, 3}, {"shapes\\one.sh", -1, 3},
+               {"shapes\\ONE.SHP", 1, 4}, {"shapes\\three.shp", 3, 4}, {"shapes\\two.shp", 2, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.count, shape_cache_picture_count(c.path));
+    EXPECT_EQ(c.cached, shape_cache_count());
+  }
   dir.write("shapes/bad.shp", "\x00\x00\x00\x00\x05\x00\x00\x00");
   EXPECT_FATAL(kBadShapeFileCheck, shape_cache_picture_count("shapes\\bad.shp"));
 }

@@ -116,6 +116,20 @@ TEST(HexGeometry, TheRadiusWalkListsEveryHexOfItsAreaOnce) {
   ASSERT_EQ(3 * 4 * 5, n);
   ASSERT_EQ(10, radius_walk(&big, 15 * 30 + 14, 4, cut.data(), 10));
   EXPECT_EQ(std::vector<int>(whole.begin(), whole.begin() + 10), cut);
+  // Cut at every length, within a column's run or at its end, by the map's
+  // edge too.
+  for (int centre : {15 * 30 + 14, 2 * 30 + 3, 27 * 30 + 26})
+    for (int radius : {4, 9}) {
+      const int all = radius_walk(&big, centre, radius, whole.data(), 2000);
+      for (int room = 0; room <= all + 1; ++room) {
+        SCOPED_TRACE(centre * 10000 + radius * 100 + room);
+        std::vector<int> part(static_cast<size_t>(room) + 1, -7);
+        ASSERT_EQ(std::min(room, all), radius_walk(&big, centre, radius, part.data(), room));
+        EXPECT_EQ(std::vector<int>(whole.begin(), whole.begin() + std::min(room, all)),
+                  std::vector<int>(part.begin(), part.begin() + std::min(room, all)));
+        EXPECT_EQ(-7, part[static_cast<size_t>(std::min(room, all))]);  // nothing past the room
+      }
+    }
 }
 
 TEST(HexGeometry, Distances) {

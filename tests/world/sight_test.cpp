@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,57 +13,15 @@
 #include "base/memory.h"
 #include "rules/movement.h"
 #include "world/census.h"
-#include "tests/world/world_fixture.h"
+#include "tests/world/sight_fixture.h"
 #include "world/hexgeom.h"
+#include "world/planet_state.h"
 #include "world/random_war.h"
 
 namespace {
 
 using namespace worldtest;
-
-class Sight : public World {
- protected:
-  void SetUp() override {
-    World::SetUp();
-    game_state.viewing_slot = 0;
-    planet_maps[0].owner = planet_maps[1].owner = 1;
-    sight_sets_reset();
-    set_shown_view(space_map.view);
-  }
-  void TearDown() override {
-    sight_sets_reset();
-    World::TearDown();
-  }
-  unit* ship(int hex, int type = T_FIGHTER) {
-    game_state.option_bits |= OPT_BUILDING_SCENARIO;
-    unit* u = new_unit(&space_map, hex, type);
-    game_state.option_bits &= ~OPT_BUILDING_SCENARIO;
-    return u;
-  }
-  std::set<int> in_sight() const {
-    std::set<int> hexes;
-    for (int h = 0; h <= space_map.last_hex; ++h)
-      if (bitset_test(h + 1, space_map.in_sight)) hexes.insert(h);
-    return hexes;
-  }
-  // The hexes whose units hiding leaves unseen, every hex shown before.
-  static std::set<int> hidden_now() {
-    for (int h = 0; h <= space_map.last_hex; ++h) tactical_hex_set_units_visible(space_map.view, h, 1);
-    hide_unrevealed_units();
-    std::set<int> hidden;
-    for (int h = 0; h <= space_map.last_hex; ++h)
-      if (!tactical_hex_units_visible(space_map.view, h)) hidden.insert(h);
-    return hidden;
-  }
-  // The centre and its radius walk.
-  std::set<int> area(int centre, int radius) const {
-    std::vector<int> walk(2000);
-    walk.resize(static_cast<size_t>(radius_walk(&space_map, centre, radius, walk.data(), 2000)));
-    std::set<int> hexes(walk.begin(), walk.end());
-    hexes.insert(centre);
-    return hexes;
-  }
-};
+using worldtest::Sight;
 
 TEST_F(Sight, AShipWithSpottingZeroSeesOnlyItsOwnHex) {
   unit* u = ship(53);
@@ -184,137 +143,6 @@ TEST_F(Sight, ShadingOnlyWhileTheSpaceViewIsShown) {
   EXPECT_FALSE(cell(space_map, 12).tint);
   EXPECT_EQ(&planet(), current_map);
   EXPECT_EQ(planet().view, current_view);
-}
-
-TEST_F(Sight, VisibleEnemies) {
-  unit* enemy = ship(63, T_TRANSPORT_B);
-  ship(97, T_TRANSPORT_B);  // out of sight
-  unit* own = ship(13);
-  types_[T_DOCK].race = 1;
-  unit* dock = ship(35, T_DOCK);
-  for (int h : {63, 13, 35}) mark_hex_seen(h, 0, 0, 0, 0, 0);
-  struct Case {
-    const char* name;
-    int excluded, only, installations, combat;
-    std::set<unit*> listed;
-  };
-  const std::vector<Case> cases = {
-      {"enemy combat units", 0, -1, 0, 1, {enemy}},
-      {"enemy units and installations", 0, -1, 1, 1, {enemy, dock}},
-      {"enemy installations", 0, -1, 1, 0, {dock}},
-      {"every race", -1, -1, 0, 1, {enemy, own}},
-      {"only race 0", -1, 0, 0, 1, {own}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    unit** table = nullptr;
-    const int n = list_visible_enemies(&table, c.excluded, c.only, c.installations, c.combat);
-    EXPECT_EQ(c.listed, std::set<unit*>(table, table + n));
-  }
-  // A concealed Subether Ship in sight is never listed.
-  types_[T_TRANSPORT_B].unit_class = 15;
-  unit** table = nullptr;
-  EXPECT_EQ(0, list_visible_enemies(&table, 0, -1, 0, 1));
-  current_map = &planet();
-  EXPECT_FATAL(541, list_visible_enemies(&table, 0, -1, 0, 1));
-  current_map = &space_map;
-}
-
-// Hiding reads only the hexes in sight, yet hides exactly the hexes of the
-// listed ships in sight that are not revealed, as a walk of the whole list
-// does: after placements, moves, a death and a change of sight.
-TEST_F(Sight, HiddenShipsAreThoseOfTheWholeListAfterMovesDeathsAndSightChanges) {
-  types_[T_TRANSPORT_B].unit_class = 15;  // the enemy's Subether Ships
-  types_[T_TRANSPORT].unit_class = 13;    // the viewer's Recon ship
-  types_[T_TRANSPORT].spotting = 2;
-  types_[T_MERCHANT].race = 1;            // an enemy ship that is never hidden
-  build_type_census();                    // the lists built from the types, as at start-up
-  current_map = &space_map;
-  std::vector<unit*> subs;
-  for (int hex : {22, 24, 47, 66, 78, 93, 105, 118}) subs.push_back(ship(hex, T_TRANSPORT_B));
-  unit* own = ship(57);                 // beside the Subether Ships at 47 and 66
-  unit* recon = ship(86, T_TRANSPORT);  // within 2 of 66, 78 and 105
-  ship(36, T_MERCHANT);
-  auto see = [](int first, int last) {
-    sight_sets_reset();
-    for (int h = first; h <= last; ++h) mark_hex_seen(h, 0, 0, 0, 0, 0);
-  };
-  auto walked = [] {
-    std::set<int> hidden;
-    for (unit* u = space_map.units; u != nullptr; u = u->next_on_map)
-      if (!is_installation(u) && bitset_test(u->hex + 1, space_map.in_sight) &&
-          !the_rules.subether_ship_revealed(u->hex, 0))
-        hidden.insert(u->hex);
-    return hidden;
-  };
-  see(0, space_map.last_hex);
-  EXPECT_EQ((std::set<int>{22, 24, 93, 118}), hidden_now());
-  EXPECT_EQ(walked(), hidden_now());
-  see(30, 99);  // the ships at 22, 24, 105 and 118 are out of sight
-  EXPECT_EQ(std::set<int>{93}, hidden_now());
-  relocate_unit_layer(own, 57, 25);     // now beside 24, which is out of sight
-  relocate_unit_layer(recon, 86, 104);  // away from 66 and 78, within 2 of 93
-  EXPECT_EQ((std::set<int>{47, 66, 78}), hidden_now());
-  EXPECT_EQ(walked(), hidden_now());
-  relocate_unit_layer(subs[3], 66, 70);
-  unlink_unit_from_map(subs[4]);  // the one at 78 is gone
-  unlink_unit_from_player(subs[4]);
-  release_unit_record(subs[4]);
-  EXPECT_EQ((std::set<int>{47, 70}), hidden_now());
-  EXPECT_EQ(walked(), hidden_now());
-  see(0, space_map.last_hex);
-  EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
-  EXPECT_EQ(walked(), hidden_now());
-  // A Subether Ship made in sight is hidden; its record freed and taken by
-  // a ship that is never hidden, nothing is hidden there.
-  unit* late = ship(2, T_TRANSPORT_B);
-  EXPECT_EQ((std::set<int>{2, 22, 47, 70, 118}), hidden_now());
-  EXPECT_EQ(walked(), hidden_now());
-  unlink_unit_from_map(late);
-  unlink_unit_from_player(late);
-  release_unit_record(late);
-  EXPECT_EQ(late, ship(2, T_MERCHANT));
-  EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
-  EXPECT_EQ(walked(), hidden_now());
-  // Units entering and leaving a planet's list leave the space map's ships
-  // as they were; a Subether Ship made next, in the record one of them left,
-  // is hidden at once, and one carried off the map no longer.
-  unit* trooper = new_unit(&planet(), 33, T_INFANTRY);
-  EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
-  unlink_unit_from_map(trooper);
-  unlink_unit_from_player(trooper);
-  release_unit_record(trooper);
-  EXPECT_EQ((std::set<int>{22, 47, 70, 118}), hidden_now());
-  unit* reused = ship(3, T_TRANSPORT_B);
-  EXPECT_EQ(trooper, reused);
-  EXPECT_EQ((std::set<int>{3, 22, 47, 70, 118}), hidden_now());
-  EXPECT_EQ(walked(), hidden_now());
-  unlink_unit_from_map(subs[0]);  // the one at 22, off the map as if carried
-  subs[0]->hex = -1;
-  subs[0]->map = nullptr;
-  EXPECT_EQ((std::set<int>{3, 47, 70, 118}), hidden_now());
-  EXPECT_EQ(walked(), hidden_now());
-}
-
-// The ships hidden follow the type table the game's design lists were built
-// from: a table in which a transport is a Subether Ship hides those of its
-// ships in sight that no ship beside them reveals, and one in which it is an
-// ordinary transport again hides none.
-TEST_F(Sight, ShipsOfATypeMadeASubetherShipInANewTableAreHidden) {
-  current_map = &space_map;
-  ship(22, T_TRANSPORT_B);
-  ship(57);  // the viewer's ship, beside 47
-  for (int h = 0; h <= space_map.last_hex; ++h) mark_hex_seen(h, 0, 0, 0, 0, 0);
-  EXPECT_EQ(std::set<int>{}, hidden_now());
-  types_[T_TRANSPORT_B].unit_class = kSpaceClassSubether;
-  build_type_census();
-  ship(47, T_TRANSPORT_B);
-  ship(93, T_TRANSPORT_B);
-  EXPECT_EQ((std::set<int>{22, 93}), hidden_now());
-  types_[T_TRANSPORT_B].unit_class = 7;
-  build_type_census();
-  ship(118, T_TRANSPORT_B);
-  EXPECT_EQ(std::set<int>{}, hidden_now());
 }
 
 TEST_F(Sight, UndoingSightNeedsASpaceUnit) {
@@ -487,6 +315,202 @@ TEST_F(Sight, AMoveStepsSightMarksAsItsHexesOneByOne) {
     EXPECT_EQ(c.track_new ? fresh : std::set<int>{}, std::set<int>(step.listed.begin(), step.listed.end()));
     EXPECT_EQ(c.track_new ? fresh.size() : 0u, step.listed.size());
   }
+}
+
+// A ship's revealing and exploring sight, and a race's whole sight pass,
+// leave what marking their hexes one by one leaves: the hexes in sight and
+// explored, the cells' marks, the cells noted as written in their order, the
+// ships seen and races met. Over empty hexes, ships revealed and concealed,
+// a Space Dock and a planet; on an unlocked and a locked view, before any
+// sight set was made, for a ship of another race's design, and after a
+// placement, a move and a death.
+TEST_F(Sight, ARevealingSightMarksAsItsHexesOneByOne) {
+  types_[T_FIGHTER].spotting = 2;
+  types_[T_TRANSPORT_B].spotting = 1;
+  types_[T_TRANSPORT].unit_class = kSpaceClassSubether;
+  types_[T_TRANSPORT].race = 1;  // the enemy's Subether Ship
+  build_type_census();
+  current_map = &space_map;
+  unit* u = ship(64);
+  ship(43, T_DOCK);  // the viewer's dock, within 2 of 64
+  unit* enemy = ship(54, T_TRANSPORT_B);
+  unit* hidden = ship(66, T_TRANSPORT);      // 2 from 64, no ship of the viewer beside it
+  unit* foreign = ship(86, T_TRANSPORT_B);   // the viewer's, of the other race's design
+  unlink_unit_from_player(foreign);
+  foreign->next_of_owner = players[0].units;
+  players[0].units = foreign;
+  foreign->owner = 0;
+  planet_maps[0].flags |= MAP_INVASION_IN_PROGRESS;  // its hex is 44
+  std::vector<unit*> units = {enemy, hidden, foreign};
+  bool enemy_gone = false;
+  tactical_map* view = space_map.view;
+  const std::vector<HexState> hexes = space_map.hexes;
+  const std::vector<tactical_hex> cells = view->cells;
+  struct Marks {
+    std::set<int> seen;
+    std::vector<std::tuple<int, bool, bool, int, int, bool, int, int>> cells;
+    std::vector<int> written;
+    std::vector<int> seen_by, met;
+    bool operator==(const Marks&) const = default;
+  };
+  auto marks = [&] {
+    Marks m;
+    if (space_map.in_sight != nullptr) m.seen = in_sight();
+    for (int h = 0; h <= space_map.last_hex; ++h) {
+      const tactical_hex& c = cell(space_map, h);
+      m.cells.emplace_back(hs(space_map, h).explored, c.overlay_shown, c.units_visible, c.icon1, c.icon2, c.phased,
+                           c.phase, c.overlay_frame);
+    }
+    m.written = view->written;
+    for (unit* s : units)
+      for (const auto v : s->seen_by) m.seen_by.push_back(v);
+    for (auto& row : game_state.races_met)
+      for (int32_t v : row) m.met.push_back(v);
+    return m;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    bool locked, no_set, beside;
+  };
+  const std::vector<Case> cases = {
+      {"an unlocked view", [] {}, false, false, false},
+      {"a locked view", [] {}, true, false, false},
+      {"no sight set yet", [] {}, false, true, false},
+      {"a ship placed in sight", [&] { units.push_back(ship(65, T_TRANSPORT_B)); }, false, false, false},
+      {"the viewer's ship moved beside the concealed one", [&] { relocate_unit_layer(u, 64, 67); }, false, false,
+       true},
+      {"a ship gone", [&] {
+         unlink_unit_from_map(enemy);
+         unlink_unit_from_player(enemy);
+         enemy_gone = true;
+       }, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    const std::vector<HexState> placed = space_map.hexes;
+    auto start = [&] {
+      for (int h = 0; h <= space_map.last_hex; ++h) {
+        hs(space_map, h) = placed[static_cast<size_t>(h)];
+        hs(space_map, h).explored = hexes[static_cast<size_t>(h)].explored;
+      }
+      view->cells = cells;
+      for (unit* s : units)
+        for (auto& v : s->seen_by) v = 0;
+      for (auto& row : game_state.races_met)
+        for (int32_t& v : row) v = 0;
+      // The phase stagger back to 0, read from a cell out of sight.
+      tactical_hex_set_phased(view, 0, 1);
+      for (int k = (cell(space_map, 0).phase + 1) % 4; k != 0; k = (k + 1) % 4) tactical_hex_set_phased(view, 0, 1);
+      view->cells[0] = cells[0];
+      tactical_map_lock(view, 0);
+      sight_sets_reset();
+      if (c.no_set) {
+        mem_free_sized(space_map.in_sight, bitset_words(MAX_HEXES) * 4, 0);
+        space_map.in_sight = nullptr;
+      }
+      tactical_map_lock(view, c.locked ? 1 : 0);
+      forget_cell_writes(view, 0, view->columns - 1, 0, view->rows - 1);
+    };
+    // The ship's hex, then its radius walk.
+    auto sight_of = [&](const unit* s) {
+      std::vector<int> walk(100);
+      walk.resize(static_cast<size_t>(radius_walk(&space_map, s->hex, s->type->spotting, walk.data(), 100)));
+      walk.insert(walk.begin(), s->hex);
+      return walk;
+    };
+
+    start();
+    unit_spot(u, 0, 0, 1, 1);
+    unit_spot(foreign, 0, 0, 1, 1);
+    const Marks spotted = marks();
+    start();
+    for (const unit* s : {u, foreign})
+      for (int h : sight_of(s)) mark_hex_seen(h, 0, 0, 1, s->type->race, 1);
+    const Marks by_hex = marks();
+    EXPECT_TRUE(spotted == by_hex);
+    EXPECT_EQ(by_hex.cells, spotted.cells);
+    EXPECT_EQ(by_hex.written, spotted.written);
+    EXPECT_FALSE(by_hex.written.empty());
+
+    // The pass marks a hex once for the viewer's race and a dock's showing
+    // again at each ship that sees it, the foreign design's hexes for its
+    // race at each, in the order of the viewer's list.
+    start();
+    race_spot_all(0);
+    const Marks pass = marks();
+    start();
+    std::set<int> marked;
+    for (const unit* s = players[0].units; s != nullptr; s = s->next_of_owner) {
+      if (s->hex < 0 || s->map != &space_map) continue;
+      for (int h : sight_of(s)) {
+        const unit* there = hs(space_map, h).ground;
+        if (s->type->race != 0)
+          mark_hex_seen(h, 0, 0, 1, s->type->race, 1);
+        else if (marked.insert(h).second)
+          mark_hex_seen(h, 0, 0, 1, 0, 1);
+        else if (there != nullptr && there->type == &types_[T_DOCK])
+          show_space_dock_if_seen(h, 0);
+      }
+    }
+    EXPECT_TRUE(pass == marks());
+
+    // The pass made again for the same slot, after what the start of a turn
+    // marks between (the planets' cycling and icons, the ships' icons),
+    // leaves what a whole pass leaves; after a mark of a move step between,
+    // or a pass of another slot, it is the whole pass.
+    const auto planets_and_ships_marked = [&] {
+      for (int i = 0; i < num_planet_maps; ++i) {
+        tactical_hex_set_cycling(view, planet_maps[i].planet_hex, 0);
+        tactical_hex_set_icons(view, planet_maps[i].planet_hex, 0, 0);
+      }
+      for (const unit* s = players[0].units; s != nullptr; s = s->next_of_owner)
+        if (s->hex >= 0 && s->map == &space_map) tactical_hex_set_icons(view, s->hex, 1, 1);
+    };
+    struct Between {
+      const char* what;
+      std::function<void()> step;
+    };
+    const std::vector<Between> betweens = {
+        {"the turn's marks", planets_and_ships_marked},
+        {"a move step's sight", [&] { unit_spot(enemy, 1, 1, 0, 0); }},
+        {"another slot's pass", [&] { race_spot_all(1); }},
+    };
+    for (const Between& b : betweens) {
+      SCOPED_TRACE(b.what);
+      Marks again, whole;
+      for (Marks* m : {&again, &whole}) {
+        start();
+        tactical_map_clear_marks(view);
+        race_spot_all(0);
+        b.step();
+        if (m == &again)
+          race_spot_all_again(0);
+        else
+          race_spot_all(0);
+        *m = marks();
+      }
+      EXPECT_TRUE(again == whole);
+      EXPECT_EQ(whole.cells, again.cells);
+    }
+
+    // What the viewer sees: the enemy when in sight, the concealed ship only
+    // with the viewer's ship beside it, the dock shown and the planet's
+    // battle icon while in sight, and every hex of the sight cycling.
+    start();
+    unit_spot(u, 0, 0, 1, 1);
+    const std::vector<int> seen = sight_of(u);
+    const auto sees = [&](int h) { return std::find(seen.begin(), seen.end(), h) != seen.end(); };
+    EXPECT_EQ(!enemy_gone && sees(enemy->hex) ? SEEN_MARK : 0, enemy->seen_by[0]);
+    EXPECT_EQ(c.beside, the_rules.hex_same_or_adjacent(&space_map, u->hex, hidden->hex) != 0);
+    EXPECT_EQ(c.beside ? SEEN_MARK : 0, hidden->seen_by[0]);
+    for (int h : seen) EXPECT_EQ(!c.locked, cell(space_map, h).overlay_shown) << h;
+    EXPECT_EQ(!c.locked && sees(43), cell(space_map, 43).phased);
+    EXPECT_EQ(sees(44) ? 1 : 0, cell(space_map, 44).icon2);
+    EXPECT_EQ(!c.beside, sees(43) && sees(44));
+  }
+  release_unit_record(enemy);  // off the map and its player's list
 }
 
 // The count of exploration changes grows exactly when an explored bit is
