@@ -70,9 +70,7 @@ void tint(int hex) {
   highlight_list[highlight_count++] = hex;
 }
 
-void untint_list() {
-  for (int i = 0; i < highlight_count; ++i) tactical_hex_set_range_tint(highlight_view, highlight_list[i], 0);
-}
+void untint_list() { tactical_hexes_set_range_tint(highlight_view, highlight_list, highlight_count, 0); }
 
 
 bool explored_by(const HexState& s, int race) { return race >= 0 && race < 8 && (s.explored & (1u << race)) != 0; }

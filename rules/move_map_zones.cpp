@@ -108,8 +108,23 @@ bool marked_foreign_ship = false;
 // only for a ship of another player, so the marks of a hex depend on the
 // units within two hexes of it, taken in the map's list order only where
 // such a ship shares its hex with another unit's marks.
+// The hexes of a table written, as far as its room goes.
+struct hex_log {
+  static constexpr int kRoom = 4096;
+  int32_t hexes[kRoom];
+  int count = 0;
+  bool overflowed = false;  // more hexes were written than listed
+  void add(int hex) {
+    if (count < kRoom)
+      hexes[count++] = hex;
+    else
+      overflowed = true;
+  }
+};
+
+// With `log`, every hex written is added to it.
 inline void mark_unit(const unit* u, const unit* mover, const map_record* map, const int32_t* table,
-                      move_map_entry* marks = move_map) {
+                      move_map_entry* marks = move_map, hex_log* log = nullptr) {
   KV_CHECK(u->live(), 952);
   KV_CHECK(u->hex >= 0 && u->hex < MAX_HEXES, 91);
   KV_CHECK(u->hex <= map->last_hex, 617);
@@ -123,6 +138,11 @@ inline void mark_unit(const unit* u, const unit* mover, const map_record* map, c
       if (h >= 0) marks[h].unit_marks |= bits;
   };
   constexpr uint8_t kStanding = MM_SURFACE_UNIT | MM_AIR_UNIT;
+  if (log != nullptr) {
+    log->add(hex);
+    for (int h : extra)
+      if (h >= 0) log->add(h);
+  }
   move_map_entry& here = marks[hex];
   if (here.unit_marks & kStanding) marked_twice = true;
   for (int h : extra)
@@ -155,6 +175,7 @@ inline void mark_unit(const unit* u, const unit* mover, const map_record* map, c
     the_rules.hex_neighbours(hex, n, map);
   for (int h : n) {
     if (h < 0) continue;
+    if (log != nullptr) log->add(h);
     move_map_entry& e = marks[h];
     e.unit_marks |= MM_NEXT_TO_FOREIGN;
     if (!air) e.unit_marks |= MM_NEXT_TO_FOREIGN_SURFACE;
@@ -204,17 +225,37 @@ zones_key zones_key_of(const unit* mover, const map_record* map) {
 zones_key kept_key;
 bool kept_made = false;
 move_map_entry kept_marks[MAX_HEXES];
+// The hexes of kept_marks written when they were made (the rest is clear),
+// so that making them again clears no more than those.
+hex_log kept_written;
 
 // The marks of every unit of the planet's list standing on it, in the
-// list's order, into the table (clear up to the map's last hex).
-void mark_whole_planet(const unit* mover, const map_record* map, move_map_entry* marks) {
-  const size_t end = static_cast<size_t>(std::min(map->last_hex + 1, MAX_HEXES));
-  std::memset(marks, 0, sizeof marks[0] * end);
+// list's order, into the table. Without a log the table is cleared up to the
+// map's last hex first; with one, the table is clear but for the hexes the
+// log holds (all of it once the log overflowed), which are cleared, and the
+// log then holds the hexes written.
+void mark_whole_planet(const unit* mover, const map_record* map, move_map_entry* marks, hex_log* log = nullptr) {
+  if (log == nullptr) {
+    const size_t end = static_cast<size_t>(std::min(map->last_hex + 1, MAX_HEXES));
+    std::memset(marks, 0, sizeof marks[0] * end);
+  } else {
+    if (log->overflowed)
+      std::memset(marks, 0, sizeof marks[0] * MAX_HEXES);
+    else
+      for (int i = 0; i < log->count; ++i) marks[log->hexes[i]] = move_map_entry{};
+    log->count = 0;
+    log->overflowed = false;
+#ifdef KV_VERIFY_CACHES
+    static const move_map_entry zero{};
+    for (int h = 0; h < MAX_HEXES; ++h)
+      KV_VERIFY_CACHE(std::memcmp(&marks[h], &zero, sizeof zero) == 0, "the kept zones of control cleared");
+#endif
+  }
   const int32_t* table = play_area_neighbours(map);
   int guard = 0;
   for (const unit* u = map->units; u != nullptr && ++guard < 1000000; u = u->next_on_map)
     if (u->hex >= 0 && u->hex <= map->last_hex && static_cast<size_t>(u->hex) < map->hexes.size())
-      mark_unit(u, mover, map, table, marks);
+      mark_unit(u, mover, map, table, marks, log);
 }
 
 // The kept marks of the mover's planet and owner, made on the second ask;
@@ -231,7 +272,7 @@ const move_map_entry* kept_zones_for(const unit* mover, const map_record* map) {
     return nullptr;
   }
   if (!kept_made) {
-    mark_whole_planet(mover, map, kept_marks);
+    mark_whole_planet(mover, map, kept_marks, &kept_written);
     kept_made = true;
   }
 #ifdef KV_VERIFY_CACHES

@@ -291,13 +291,30 @@ void tactical_hex_set_tint(tactical_map* view, int hex, int on) {
   if (tactical_hex* c = written_cell(view, hex, 750)) c->tint = on != 0;
 }
 
-void tactical_hex_set_range_tint(tactical_map* view, int hex, int on) {
-  if (view == nullptr || !shown_or_space(view) || view->locked || !valid_hex(view, hex)) return;
+namespace {
+
+// The range tint of one hex of a view that takes range tints.
+inline void set_range_tint(tactical_map* view, int hex, bool on) {
+  if (!valid_hex(view, hex)) return;
   bool& tint = view->cells[static_cast<size_t>(hex)].range_tint;
-  if (tint == (on != 0)) return;
-  tint = on != 0;
+  if (tint == on) return;
+  tint = on;
   note_cell_written(view, hex);
-  view->range_tints_on += on != 0 ? 1 : -1;
+  view->range_tints_on += on ? 1 : -1;
+}
+
+bool takes_range_tints(const tactical_map* view) { return view != nullptr && shown_or_space(view) && !view->locked; }
+
+}  // namespace
+
+void tactical_hex_set_range_tint(tactical_map* view, int hex, int on) {
+  if (takes_range_tints(view)) set_range_tint(view, hex, on != 0);
+}
+
+void tactical_hexes_set_range_tint(tactical_map* view, const int32_t* hexes, int count, int on) {
+  // Setting a cell's tint changes neither the shown view nor the lock.
+  if (!takes_range_tints(view)) return;
+  for (int i = 0; i < count; ++i) set_range_tint(view, hexes[i], on != 0);
 }
 
 void tactical_map_set_tint_mode(tactical_map* view, int mode) {

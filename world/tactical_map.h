@@ -250,6 +250,9 @@ bool tactical_map_takes_tints(const tactical_map* view);
 // The movement-range tint: ignored for a locked view, for a view that is
 // neither the shown one nor the space map's, and for a hex outside the view.
 void tactical_hex_set_range_tint(tactical_map* view, int hex, int on);
+// The same for each listed hex in turn, with what it asks of the view asked
+// once.
+void tactical_hexes_set_range_tint(tactical_map* view, const int32_t* hexes, int count, int on);
 // Moves a cell's unit picture, marker, blink, selection and icons to another
 // cell; the picture faces left when it moves to a lower column and right
 // when it moves to a higher one.

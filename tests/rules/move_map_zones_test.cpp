@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "tests/rules/move_fixture.h"
@@ -296,6 +297,111 @@ TEST_F(WideMoveMapZones, UnitsOfASideSelectedInTurnOnAPlanetGetTheMarksOfTheWhol
   EXPECT_NE(0, mm(a->hex).unit_marks & MM_FOREIGN_SURFACE);
   select(a);
   EXPECT_EQ(0, mm(a->hex).unit_marks & MM_FOREIGN_SURFACE);
+}
+
+// The marks kept for one planet are made again for the next planet whose
+// units are selected, and for the first one again when its units are
+// selected once more: no mark of a unit of the other planet stays, though a
+// hex of the one is a hex of the other, and none of a unit that has gone.
+TEST_F(WideMoveMapZones, UnitsOfASideSelectedOnOnePlanetThenAnotherGetTheMarksOfEachWholeWalk) {
+  map_record& big = planet_maps[0];
+  map_record& small = planet_maps[1];
+  tactical_map_free(big.view);
+  make_map(big, 0, 40, 30);
+  // The big planet's units stand where the small planet has hexes too.
+  const int centre = 3 * 30 + 8;
+  enter(big);
+  unit* a = ready(big, centre, T_INFANTRY);
+  unit* b = ready(big, away(big, centre, 0, 3), T_AIR);
+  unit* enemy = ready(big, away(big, centre, 1, 2), T_INFANTRY_B);
+  unit* their_complex = ready(big, away(big, centre, 4, 3), T_COMPLEX_B);
+  // The small planet's units stand on hexes the big planet's marks cover.
+  enter(small);
+  unit* c = ready(small, centre, T_INFANTRY);
+  unit* d = ready(small, away(small, centre, 2, 2), T_INFANTRY);
+  ASSERT_NE(0, big.rows - small.rows);
+
+  auto each_in_turn = [&](map_record& m, std::initializer_list<unit*> side) {
+    enter(m);
+    std::vector<int> next_to;
+    for (int round = 0; round < 2; ++round)
+      for (unit* u : side) next_to.push_back(expect_marks_of_whole_walk(m, u));
+    return next_to;
+  };
+  const std::vector<int> on_big = each_in_turn(big, {a, b});
+  EXPECT_GT(on_big[0], 0);
+  const std::vector<int> on_small = each_in_turn(small, {c, d});
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), on_small);
+  enter(small);
+  select(c);
+  for (int h = 0; h <= small.last_hex; ++h) {
+    EXPECT_EQ(0, mm(h).unit_marks & (MM_NEXT_TO_FOREIGN | MM_FOREIGN_SURFACE | MM_BUILDING)) << "hex " << h;
+    EXPECT_EQ(0, mm(h).search_marks & (MS_NEXT_TO_BLOCKING | MS_NEXT_TO_HIDDEN)) << "hex " << h;
+  }
+
+  // Back on the big planet the enemy has died and the complex changed hands.
+  unlink_unit_from_map(enemy);
+  unlink_unit_from_player(enemy);
+  release_unit_record(enemy);
+  ASSERT_EQ(1, change_unit_owner(their_complex, 0));
+  EXPECT_EQ(std::vector<int>(4, 0), each_in_turn(big, {a, b}));
+  enter(big);
+  select(a);
+  EXPECT_NE(0, mm(their_complex->hex).unit_marks & MM_BLOCKING);
+  EXPECT_EQ(0, mm(their_complex->hex).unit_marks & MM_FOREIGN_SURFACE);
+  EXPECT_EQ(std::vector<int>(4, 0), each_in_turn(small, {c, d}));
+}
+
+// A planet so full of units that the hexes their marks were written in are
+// not all listed: the next making clears the whole table, and the one after
+// it, with most units gone, again only the hexes written.
+TEST_F(WideMoveMapZones, UnitsOfASideOnAPlanetFullOfUnitsGetTheMarksOfTheWholeWalk) {
+  tactical_map_free(planet().view);
+  make_map(planet(), 0, 40, 30);
+  enter(planet());
+  const int centre = 20 * 30 + 15;
+  unit* a = ready(planet(), centre, T_INFANTRY);
+  unit* b = ready(planet(), away(planet(), centre, 0, 3), T_INFANTRY);
+  // Every hex of the play area off the side's units holds a foreign unit:
+  // far more marked hexes than the list holds.
+  std::vector<unit*> others;
+  for (int col = 2; col < 38; ++col)
+    for (int row = 2; row < 27; ++row) {
+      const int hex = col * 30 + row;
+      if (the_rules.map_hex_distance(&planet(), centre, hex) > 1 &&
+          the_rules.map_hex_distance(&planet(), b->hex, hex) > 1 && hs(planet(), hex).ground == nullptr)
+        others.push_back(ready(planet(), hex, T_INFANTRY_B));
+    }
+  ASSERT_GT(others.size() * 7, 4096u);
+  auto each_in_turn = [&] {
+    std::vector<int> next_to;
+    for (int round = 0; round < 2; ++round)
+      for (unit* u : {a, b}) next_to.push_back(expect_marks_of_whole_walk(planet(), u));
+    return next_to;
+  };
+  const std::vector<int> full = each_in_turn();
+  EXPECT_GT(full[0], 0);
+  // All but one of the foreign units die: the next making clears every
+  // hex the full planet's marks were written in.
+  unit* last = others.back();
+  others.pop_back();
+  for (unit* o : others) {
+    unlink_unit_from_map(o);
+    unlink_unit_from_player(o);
+    release_unit_record(o);
+  }
+  each_in_turn();
+  select(a);
+  for (int h = 0; h <= planet().last_hex; ++h) {
+    if (the_rules.map_hex_distance(&planet(), last->hex, h) > 1) {
+      EXPECT_EQ(0, mm(h).unit_marks & (MM_NEXT_TO_FOREIGN | MM_FOREIGN_SURFACE)) << "hex " << h;
+    }
+  }
+  // The last one dies too: none is left after a making from the list.
+  unlink_unit_from_map(last);
+  unlink_unit_from_player(last);
+  release_unit_record(last);
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), each_in_turn());
 }
 
 // On a planet the marks within reach come from the units within a hex more;

@@ -527,3 +527,41 @@ TEST_F(MapViewCells, ClearingTheRangeTintsLeavesNoneAfterEveryWayOfSettingThem) 
   EXPECT_EQ((std::vector<int>{11}), range_tinted(v));
   clears_all("a tint left by a locked view");
 }
+
+// A list of hexes tinted or cleared at once: each listed hex as if told
+// alone (one listed twice, one outside the view), the count of tinted cells
+// kept; a locked view and a planet view that is not shown take none of it.
+TEST_F(MapViewCells, AListOfRangeTintsIsTakenAsEachHexAlone) {
+  struct Case {
+    const char* name;
+    bool planet;
+    bool shown;
+    bool locked;
+    std::vector<int> tinted;  // after the list is tinted
+  };
+  const Case cases[] = {
+      {"the space view", false, false, false, {3, 40, 41}},
+      {"a locked space view", false, false, true, {}},
+      {"the shown planet view", true, true, false, {3, 40, 41}},
+      {"a planet view not shown", true, false, false, {}},
+  };
+  const int32_t listed[] = {3, 40, 3, 100000, 41};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tactical_map* v = c.planet ? ground() : space();
+    set_shown_view(c.shown ? v : nullptr);
+    tactical_map_lock(v, c.locked ? 1 : 0);
+    const int before = v->range_tints_on;
+    tactical_hexes_set_range_tint(v, listed, 5, 1);
+    EXPECT_EQ(c.tinted, range_tinted(v));
+    EXPECT_EQ(before + static_cast<int>(c.tinted.size()), v->range_tints_on);
+    tactical_hexes_set_range_tint(v, listed + 1, 2, 0);  // 40 and 3 cleared
+    std::vector<int> left = c.tinted;
+    std::erase_if(left, [](int h) { return h == 3 || h == 40; });
+    EXPECT_EQ(left, range_tinted(v));
+    EXPECT_EQ(before + static_cast<int>(left.size()), v->range_tints_on);
+    tactical_map_lock(v, 0);
+    tactical_map_clear_range_tints(v);
+  }
+  tactical_hexes_set_range_tint(nullptr, listed, 5, 1);  // no view: nothing
+}
