@@ -20,10 +20,6 @@ constexpr int kTargetFrame = 6;
 // When each animation last stepped.
 uint32_t g_cycle_ms = 0, g_phase_ms = 0, g_blink_ms = 0;
 
-bool valid_hex(const tactical_map* v, int hex) {
-  return v != nullptr && hex >= 0 && static_cast<size_t>(hex) < v->cells.size();
-}
-
 void finish_step(tactical_map* view, draw_context& d, int refresh) {
   draw_cursors(d);
   if (refresh && tactical_map_is_shown(view)) tactical_map_refresh(view);
@@ -36,7 +32,7 @@ void tactical_map_cycle_step(tactical_map* view, int refresh) {
   g_cycle_ms = now_ms();
   draw_context d(view);
   for (int hex : listed_cells(view, LISTED_CYCLE)) {
-    if (!valid_hex(view, hex)) continue;
+    if (!view_has_hex(view, hex)) continue;
     tactical_hex& c = view->cells[static_cast<size_t>(hex)];
     if (!c.overlay_shown) continue;
     const int x = c.screen_x, y = c.screen_y;
@@ -57,7 +53,7 @@ void tactical_map_phase_step(tactical_map* view, int refresh) {
   g_phase_ms = now_ms();
   draw_context d(view);
   for (int hex : listed_cells(view, LISTED_PHASE)) {
-    if (!valid_hex(view, hex)) continue;
+    if (!view_has_hex(view, hex)) continue;
     tactical_hex& c = view->cells[static_cast<size_t>(hex)];
     if (unexplored(d, hex) || !frame_set(c.overlay_frame)) continue;
     const int x = c.screen_x, y = c.screen_y;
@@ -81,7 +77,7 @@ void tactical_map_blink_step(tactical_map* view, int refresh) {
   g_blink_phase ^= 1;
   draw_context d(view);
   for (int hex : listed_cells(view, LISTED_BLINK)) {
-    if (!valid_hex(view, hex)) continue;
+    if (!view_has_hex(view, hex)) continue;
     tactical_hex& c = view->cells[static_cast<size_t>(hex)];
     const int x = c.screen_x, y = c.screen_y;
     if (c.units_visible && !draw_units(d, c, x, y, true)) continue;

@@ -42,15 +42,6 @@ std::vector<int> g_in_view_list;
 
 bool is_shown(const tactical_map* view) { return tactical_map_is_shown(view); }
 
-bool valid_hex(const tactical_map* v, int hex) {
-  return v != nullptr && hex >= 0 && static_cast<size_t>(hex) < v->cells.size();
-}
-
-bool cell_in_view(const tactical_map* v, int hex) {
-  return valid_hex(v, hex) && static_cast<size_t>(hex) < v->in_view.size() &&
-         v->in_view[static_cast<size_t>(hex)] == 'Y';
-}
-
 void add_listed(std::vector<int>& list, int hex, int check) {
   KV_CHECK(list.size() < kMaxListed, check);
   list.push_back(hex);
@@ -501,122 +492,16 @@ int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1) {
   return 0;
 }
 
-void draw_tactical_hex(tactical_map* view, int hex, tactical_hex* cell, int x, int y) {
-  if (view == nullptr || cell == nullptr) return;
-  draw_context d(view);
-  // The grid settles the cursor mark of a cell of the view.
-  if (cell >= view->cells.data() && cell < view->cells.data() + view->cells.size())
-    note_cell_written(view, static_cast<int>(cell - view->cells.data()));
-  draw_cell(d, hex, *cell, x, y);
-}
-
-void draw_tactical_hex_units(tactical_map* view, int hex) {
-  if (!valid_hex(view, hex)) return;
-  draw_context d(view);
-  tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-  note_cell_written(view, hex);  // the grid settles its cursor mark
-  if (c.units_visible) draw_units(d, c, c.screen_x, c.screen_y, false);
-  draw_grid(d, hex, c, c.screen_x, c.screen_y);
-}
-
-void ui_redraw_tactical_hex(tactical_map* view, int hex, int refresh) {
-  // Cells of a map not shown change without drawing.
-  if (!is_shown(view)) return;
-  KV_CHECK(valid_hex(view, hex), 782);
-  if (cell_in_view(view, hex)) {
-    draw_context d(view);
-    tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-    note_cell_written(view, hex);  // the grid settles its cursor mark
-    if (unexplored(d, hex))
-      draw_unexplored(d, c, c.screen_x, c.screen_y);
-    else
-      draw_cell(d, hex, c, c.screen_x, c.screen_y);
-  }
-  if (refresh) tactical_map_refresh(view);
-}
-
-void ui_tactical_hex_draw_cursor(tactical_map* view, int hex, int refresh) {
-  KV_CHECK(valid_hex(view, hex), 779);
-  if (!cell_in_view(view, hex) || !is_shown(view)) return;
-  draw_context d(view);
-  const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-  d.shape(d.grid, view->selected_frame, c.screen_x, c.screen_y);
-  if (refresh) tactical_map_refresh(view);
-}
-
-void ui_tactical_hex_draw_shape(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh, int dx,
-                             int dy) {
-  if (!is_shown(view)) return;
-  KV_CHECK(valid_hex(view, hex), 784);
-  if (!cell_in_view(view, hex)) return;
-  draw_context d(view);
-  const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-  d.shape(const_cast<shape_table*>(shapes), frame, c.screen_x + dx, c.screen_y + dy);
-  if (refresh) tactical_map_refresh(view);
-}
-
-void ui_tactical_hex_draw_shape_scaled(tactical_map* view, int hex, const shape_table* shapes, int frame, int refresh,
-                                       int dx, int dy, int32_t x_scale, int32_t y_scale) {
-  if (!is_shown(view)) return;
-  KV_CHECK(valid_hex(view, hex), 781);
-  if (!cell_in_view(view, hex) || back_buffer.data == nullptr || shapes == nullptr || frame < 0 ||
-      !shape_exists(shapes, frame))
-    return;
-  // The shape's scratch image.
-  static std::vector<uint8_t> work;
-  const size_t need = std::max<size_t>(3000, shape_scratch_size(shapes, frame));
-  if (work.size() < need) work.resize(need);
-  const viewport vp = tactical_map_viewport(view);
-  const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-  draw_shape_scaled(&vp, shapes, frame, c.screen_x + dx, c.screen_y + dy, work.data(), 0, x_scale, y_scale, 0);
-  if (refresh) tactical_map_refresh(view);
-}
-
-int ui_tactical_hex_on_screen(const tactical_map* view, int hex) {
-  KV_CHECK(valid_hex(view, hex), 783);
-  if (!cell_in_view(view, hex)) return 0;
-  const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-  return c.screen_x >= 0 && c.screen_x <= view->pane_w - view->cell_width && c.screen_y >= 0 &&
-                 c.screen_y <= view->pane_h - view->cell_height
-             ? 1
-             : 0;
-}
-
-void ui_tactical_map_refresh(tactical_map* view) {
-  if (view == nullptr) return;
-  KV_CHECK(is_shown(view), 3750);
-  const viewport vp = tactical_map_viewport(view);
-  refresh_viewport(&vp);
-}
-
-viewport tactical_map_viewport(const tactical_map* view) {
-  viewport vp;
-  vp.bitmap = &back_buffer;
-  tactical_map_pane_rect(view, &vp.x0, &vp.y0, &vp.x1, &vp.y1);
-  return vp;
-}
-
-shape_table* tactical_map_grid_table(const tactical_map* view) {
-  if (view == nullptr || view->grid_shapes.empty()) return nullptr;
-  return load_shape_table(view->grid_shapes.c_str());
-}
-
-shape_table* load_hexcol_shapes() {
-  static shape_table* held = nullptr;
-  if (held == nullptr) held = read_shape_file("shapes\\hexcol.shp");
-  return held;
-}
-
 namespace map_draw {
 
 void draw_cursors(draw_context& d) {
   tactical_map* v = d.view;
-  if (cell_in_view(v, v->selected_hex)) {
+  if (view_cell_in_view(v, v->selected_hex)) {
     const tactical_hex& c = v->cells[static_cast<size_t>(v->selected_hex)];
     d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
   }
   const int fire = game_state.defensive_fire_hex;
-  if (fire >= 0 && cell_in_view(v, fire)) {
+  if (fire >= 0 && view_cell_in_view(v, fire)) {
     const tactical_hex& c = v->cells[static_cast<size_t>(fire)];
     d.shape(d.grid, v->selected_frame, c.screen_x, c.screen_y);
   }
@@ -629,30 +514,3 @@ const std::vector<int>& listed_cells(const tactical_map* view, uint8_t listed) {
 }
 
 }  // namespace map_draw
-
-namespace {
-
-// The grid shape's target frame over a marked cell of the shown view.
-void ui_draw_tactical_hex_target(tactical_map* view, int hex) {
-  if (!tactical_map_is_shown(view) || back_buffer.data == nullptr) return;
-  const viewport vp = tactical_map_viewport(view);
-  const tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-  if (shape_table* grid = tactical_map_grid_table(view)) draw_shape(&vp, grid, 6, c.screen_x, c.screen_y);
-}
-
-}  // namespace
-
-// The drawer serves the world's and the rules' map views (start-up).
-void register_map_view_drawing() {
-  map_view_hooks& hooks = map_view_hook_slots();
-  hooks.draw = ui_draw_tactical_map;
-  hooks.redraw_hex = ui_redraw_tactical_hex;
-  hooks.draw_cursor = ui_tactical_hex_draw_cursor;
-  hooks.draw_shape = ui_tactical_hex_draw_shape;
-  hooks.draw_shape_scaled = ui_tactical_hex_draw_shape_scaled;
-  hooks.draw_target = ui_draw_tactical_hex_target;
-  hooks.on_screen = ui_tactical_hex_on_screen;
-  hooks.refresh = ui_tactical_map_refresh;
-  hooks.animate = ui_animate_tactical_map;
-  hooks.forget_drawing = ui_tactical_map_forget_drawing;
-}

@@ -22,6 +22,12 @@ shape_table* load_hexcol_shapes();
 
 // Registers the drawing with the map view hooks (start-up).
 void register_map_view_drawing();
+// The draw hook: the cells of the pane, or those outside the keep rectangle
+// (x0, y0)-(x1, y1) when one is given.
+int ui_draw_tactical_map(tactical_map* view, int x0, int y0, int x1, int y1);
+// The forget_drawing hook: nothing kept from the last draw of the view
+// holds any more.
+void ui_tactical_map_forget_drawing(const tactical_map* view);
 
 // The view on the screen: the current map's, or the one the map screen shows.
 bool tactical_map_is_shown(const tactical_map* view);

@@ -31,10 +31,6 @@ int g_scroll_hover = -1;
 
 constexpr int kStep = 12;
 
-bool valid_hex(const tactical_map* v, int hex) {
-  return v != nullptr && hex >= 0 && static_cast<size_t>(hex) < v->cells.size();
-}
-
 // One axis of a scroll: the first cell and the sub-cell offset, clamped at
 // both edges; between them the offset is brought within its range by
 // "settle", which moves the first cell (true: test again). Returns whether
@@ -96,7 +92,7 @@ int pane_width(const tactical_map* v) { return v->pane_w; }
 int pane_height(const tactical_map* v) { return v->pane_h; }
 
 bool wholly_visible(const tactical_map* v, int hex, bool bottom_inclusive) {
-  if (!valid_hex(v, hex) || static_cast<size_t>(hex) >= v->in_view.size() ||
+  if (!view_has_hex(v, hex) || static_cast<size_t>(hex) >= v->in_view.size() ||
       v->in_view[static_cast<size_t>(hex)] != 'Y')
     return false;
   const tactical_hex& c = v->cells[static_cast<size_t>(hex)];
@@ -276,7 +272,7 @@ int pixel_to_hex(const tactical_map* view, int x, int y, int* out) {
   // a column off the map has no cell to read.
   int y0 = view->scroll.sub_y;
   const int probe = c * view->rows + view->scroll.first_row;
-  if (c >= 0 && c < view->columns && view->scroll.first_row < view->rows && valid_hex(view, probe))
+  if (c >= 0 && c < view->columns && view->scroll.first_row < view->rows && view_has_hex(view, probe))
     y0 = view->cells[static_cast<size_t>(probe)].screen_y;
   const int r = (py - y0) / view->cell_height + view->scroll.first_row;
   int best = 999999, found = -1;
@@ -307,7 +303,7 @@ bool tactical_hex_wholly_visible(const tactical_map* view, int hex) { return who
 
 int ui_center_on_hex(tactical_map* view, int hex, int only_if_hidden) {
   if (view == nullptr) return 0;
-  KV_CHECK(valid_hex(view, hex), 776);
+  KV_CHECK(view_has_hex(view, hex), 776);
   if (only_if_hidden && wholly_visible(view, hex, false)) return 0;
   int column = hex / view->rows - view->visible_columns / 2;
   column = column > 0 ? std::min(column, view->max_first_column) : 1;
@@ -319,15 +315,15 @@ int ui_center_on_hex(tactical_map* view, int hex, int only_if_hidden) {
 
 int ui_bring_hex_into_view(tactical_map* view, int hex) {
   if (view == nullptr) return 0;
-  KV_CHECK(valid_hex(view, hex), 777);
+  KV_CHECK(view_has_hex(view, hex), 777);
   if (wholly_visible(view, hex, true)) return 0;
   return move_toward(view, hex) ? 1 : 0;
 }
 
 int ui_tactical_map_show_pair(tactical_map* view, int a, int b) {
   if (view == nullptr) return 0;
-  KV_CHECK(valid_hex(view, a), 774);
-  KV_CHECK(valid_hex(view, b), 775);
+  KV_CHECK(view_has_hex(view, a), 774);
+  KV_CHECK(view_has_hex(view, b), 775);
   if (view == space_map.view && the_rules.hex_unexplored(a) && the_rules.hex_unexplored(b)) return 0;
   if (wholly_visible(view, a, false) && wholly_visible(view, b, false)) return 0;
   bool moved = move_toward(view, a);

@@ -15,15 +15,11 @@
 
 namespace {
 
-bool valid_hex(const tactical_map* v, int hex) {
-  return v != nullptr && hex >= 0 && static_cast<size_t>(hex) < v->cells.size();
-}
-
 // The cell of an operation with a numbered index check: a hex outside the
 // view fails the check. Null only for a null view.
 tactical_hex* checked_cell(tactical_map* v, int hex, int check) {
   if (v == nullptr) return nullptr;
-  KV_CHECK(valid_hex(v, hex), check);
+  KV_CHECK(view_has_hex(v, hex), check);
   return &v->cells[static_cast<size_t>(hex)];
 }
 const tactical_hex* checked_cell(const tactical_map* v, int hex, int check) {
@@ -125,7 +121,7 @@ void tactical_hex_remove_overlay(tactical_map* view, int hex) {
 }
 
 void tactical_hex_swap_overlay(tactical_map* view, int hex_a, int hex_b) {
-  if (!valid_hex(view, hex_a) || !valid_hex(view, hex_b)) return;
+  if (!view_has_hex(view, hex_a) || !view_has_hex(view, hex_b)) return;
   tactical_hex& a = view->cells[static_cast<size_t>(hex_a)];
   tactical_hex& b = view->cells[static_cast<size_t>(hex_b)];
   note_cell_written(view, hex_a);
@@ -275,7 +271,7 @@ void tactical_hex_add_level(tactical_map* view, int hex, int delta) {
 
 void tactical_hex_set_target(tactical_map* view, int hex, int on) {
   if (view == nullptr) return;
-  KV_CHECK(valid_hex(view, hex), 778);
+  KV_CHECK(view_has_hex(view, hex), 778);
   if (static_cast<size_t>(hex) >= view->in_view.size() || view->in_view[static_cast<size_t>(hex)] != 'Y') return;
   view->cells[static_cast<size_t>(hex)].target = on != 0;
   note_cell_written(view, hex);
@@ -295,7 +291,7 @@ namespace {
 
 // The range tint of one hex of a view that takes range tints.
 inline void set_range_tint(tactical_map* view, int hex, bool on) {
-  if (!valid_hex(view, hex)) return;
+  if (!view_has_hex(view, hex)) return;
   bool& tint = view->cells[static_cast<size_t>(hex)].range_tint;
   if (tint == on) return;
   tint = on;
@@ -331,7 +327,7 @@ void tactical_map_select_hex(tactical_map* view, int hex, int on) {
   }
   if (!on || !view->locked) cell->selected = on != 0;
   if (on) {
-    if (view->selected_hex != hex && valid_hex(view, view->selected_hex)) {
+    if (view->selected_hex != hex && view_has_hex(view, view->selected_hex)) {
       view->cells[static_cast<size_t>(view->selected_hex)].selected = false;
       note_cell_written(view, view->selected_hex);
     }

@@ -19,14 +19,6 @@ tactical_map* g_shown_view = nullptr;
 tactical_map* shown_view() { return g_shown_view; }
 void set_shown_view(tactical_map* view) { g_shown_view = view; }
 
-namespace {
-
-bool valid_hex(const tactical_map* v, int hex) {
-  return v != nullptr && hex >= 0 && static_cast<size_t>(hex) < v->cells.size();
-}
-
-}  // namespace
-
 const std::string shape_name::kEmpty;
 
 shape_name::shape_name(const std::string& name) {
@@ -191,7 +183,7 @@ void tactical_map_clear_range_tints(tactical_map* view) {
 
 void tactical_map_unselect(tactical_map* view) {
   if (!view) return;
-  if (valid_hex(view, view->selected_hex)) {
+  if (view_has_hex(view, view->selected_hex)) {
     view->cells[static_cast<size_t>(view->selected_hex)].selected = false;
     note_cell_written(view, view->selected_hex);
   }

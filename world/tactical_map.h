@@ -125,6 +125,16 @@ struct tactical_map {
   shape_name alt_marker_shapes;
 };
 
+// The hex is one of the view's cells.
+inline bool view_has_hex(const tactical_map* v, int hex) {
+  return v != nullptr && hex >= 0 && static_cast<size_t>(hex) < v->cells.size();
+}
+// The hex is a cell the view's last draw placed in or next to its pane.
+inline bool view_cell_in_view(const tactical_map* v, int hex) {
+  return view_has_hex(v, hex) && static_cast<size_t>(hex) < v->in_view.size() &&
+         v->in_view[static_cast<size_t>(hex)] == 'Y';
+}
+
 // How many written hexes a view lists before it counts every cell written.
 constexpr size_t kWrittenCellsListed = 256;
 inline void note_cell_written(tactical_map* view, int hex) {
