@@ -58,6 +58,15 @@ bool counted_for_viewer(const unit* u) {
   return viewer >= 0 && viewer < 7 && u->seen_by[viewer] == SEEN_MARK;
 }
 
+// Whether every design id of a list is a shape number of the type table:
+// the shape maps hold one entry per type, and the ground pictures of the
+// races last in the file run past 150.
+bool design_ids_known(const int* design_ids, int count) {
+  for (int k = 0; k < count; ++k)
+    if (design_ids[k] >= num_unit_types) return false;
+  return true;
+}
+
 }  // namespace
 
 void clear_census_tallies() { std::memset(unit_census, 0, sizeof unit_census); }
@@ -148,7 +157,7 @@ void race_unit_summary(int race, int ground, const int* design_ids, int count, i
   std::fill(out_counts, out_counts + count, 0);
   std::fill(out_experience, out_experience + count, 0);
   std::fill(out_tech, out_tech + count, 0);
-  for (int k = 0; k < count; ++k) KV_CHECK(design_ids[k] < 150, 639);
+  KV_CHECK(design_ids_known(design_ids, count), 639);
   if (race < 0 || race >= 7 || !race_has_player[race]) return;
   const int slot = race_slot[race];
   if (!valid_slot(slot)) return;
@@ -171,7 +180,7 @@ void race_installation_summary(int race, const int* design_ids, int count, int32
   std::fill(out_counts, out_counts + count, 0);
   std::fill(out_income, out_income + count, 0);
   std::fill(out_lost, out_lost + count, 0);
-  for (int k = 0; k < count; ++k) KV_CHECK(design_ids[k] < 150, 657);
+  KV_CHECK(design_ids_known(design_ids, count), 657);
   if (race < 0 || race >= 7 || !race_has_player[race]) return;
   for (int k = 0; k < count; ++k) {
     const int d = design_index(KIND_INSTALLATION, race, design_ids[k]);

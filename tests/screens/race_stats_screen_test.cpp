@@ -217,6 +217,50 @@ TEST_F(RaceStats, WithNoRaceCountedEveryTableIsEmpty) {
   EXPECT_EQ(map_screen, current_screen);
 }
 
+// The units table on the ground side for every race, on both panes: the
+// race last in the type file has ground pictures numbered past 150, and two
+// of its units of the highest numbered design show in its tables like any
+// other race's units; the other races have no ground units.
+TEST_F(RaceStats, EveryRacesGroundUnitsShowOnBothPanes) {
+  int high_race = -1, high_id = -1, high_type = -1;
+  for (int race = 0; race < 7; ++race) {
+    ASSERT_TRUE(race_has_player[race]);
+    for (const unit* u = players[race_slot[race]].units; u; u = u->next_of_owner)
+      ASSERT_FALSE(u->live() && is_ground_unit(u)) << race;
+    int ids[CENSUS_DESIGNS] = {}, types[CENSUS_DESIGNS] = {};
+    const int n = census_type_ids(race, 1, 0, ids);
+    ASSERT_EQ(n, census_type_indices(race, 1, 0, types));
+    for (int k = 0; k < n; ++k)
+      if (ids[k] > high_id) high_race = race, high_id = ids[k], high_type = types[k];
+  }
+  ASSERT_GE(high_id, 150);
+  map_record& p = planet_maps[0];
+  for (int h = 0, placed = 0; h < p.last_hex && placed < 2; ++h)
+    if (const HexState& c = p.hexes[static_cast<size_t>(h)]; c.ground == nullptr && c.air == nullptr && c.object == nullptr) {
+      kvtest::ready_unit(p, h, high_type);
+      ++placed;
+    }
+  ASSERT_EQ(0, kvtest::fatal_code_of([&] { s->screen_show(); }));
+  const int v = s->viewer;
+  click(kUnits);
+  click(kGround);
+  ASSERT_EQ(STATS_GROUND, s->kind[v]);
+  for (int race = 0; race < 7; ++race) {
+    kvtest::DrawnTexts drawn;
+    EXPECT_EQ(0, kvtest::fatal_code_of([&] {
+      click(kFirstLeft + race);
+      click(kFirstRight + race);
+    })) << race;
+    EXPECT_EQ(race, s->left_race[v]);
+    EXPECT_EQ(race, s->right_race[v]);
+    const char* units = race == high_race ? "2" : "0";
+    EXPECT_EQ(units, total(drawn, 0)) << race;
+    EXPECT_EQ(units, total(drawn, 1)) << race;
+  }
+  click(kExit);
+  EXPECT_EQ(map_screen, current_screen);
+}
+
 TEST_F(RaceStats, EachHotSeatViewerKeepsItsOwnChoices) {
   s->screen_show();
   const int first = s->viewer;

@@ -187,4 +187,20 @@ TEST_F(CensusSummary, HiddenMovesCountOnlyTheUnitsTheRaceToMoveHasSeen) {
   }
 }
 
+// A design id is a shape number of the type table, however high it runs;
+// one past the table is fatal to both summaries.
+TEST_F(CensusSummary, DesignIdsUpToTheLastTypeAreSummarised) {
+  struct Case {
+    int id;
+    int unit_fatal, installation_fatal;
+  } cases[] = {{0, 0, 0}, {num_unit_types - 1, 0, 0}, {num_unit_types, 639, 657}, {num_unit_types + 200, 639, 657}};
+  for (const Case& c : cases) {
+    const int ids[2] = {unit_types[T_INFANTRY_B].shape, c.id};
+    int32_t a[2], b[2], d[2];
+    EXPECT_EQ(c.unit_fatal, kvtest::fatal_code_of([&] { race_unit_summary(1, 1, ids, 2, a, b, d); })) << c.id;
+    EXPECT_EQ(c.installation_fatal, kvtest::fatal_code_of([&] { race_installation_summary(1, ids, 2, a, b, d); }))
+        << c.id;
+  }
+}
+
 }  // namespace
