@@ -204,6 +204,9 @@ void landing_hex_action(int hex) {
   if (landing_state.cargo_view) {
     unit* t = landing_state.transport;
     if (t == nullptr) return;
+    // A hex with no unit the side could select leaves the list as it is:
+    // clearing the range would leave no unit for the information screen.
+    if (hex != t->hex && selectable_unit_at_hex(t->map, hex, 0, 0) == nullptr) return;
     // The range the information screen listed for its unit goes before a
     // unit clicked here lists its own.
     if (hex != t->hex) clear_move_range();

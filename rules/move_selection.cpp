@@ -31,16 +31,22 @@ int unit_may_act(const unit* u) {
   return spent ? 0 : 1;
 }
 
-int select_unit_at_hex(map_record* map, int hex, int only_may_act, int include_installations, int refresh_sight) {
-  if (map == nullptr || !hex_on_map(map, hex)) return 0;
+unit* selectable_unit_at_hex(map_record* map, int hex, int only_may_act, int include_installations) {
+  if (map == nullptr || !hex_on_map(map, hex)) return nullptr;
   const HexState& s = map->hexes[static_cast<size_t>(hex)];
   unit* u = nullptr;
   if (s.ground != nullptr && s.air != nullptr)
     u = (s.flags & HEX_AIR_SHOWN) ? s.air : s.ground;
   else
     u = s.ground != nullptr ? s.ground : s.air;
-  if (u == nullptr || !selectable(u, map, include_installations)) return 0;
-  if (only_may_act && !unit_may_act(u)) return 0;
+  if (u == nullptr || !selectable(u, map, include_installations)) return nullptr;
+  if (only_may_act && !unit_may_act(u)) return nullptr;
+  return u;
+}
+
+int select_unit_at_hex(map_record* map, int hex, int only_may_act, int include_installations, int refresh_sight) {
+  unit* u = selectable_unit_at_hex(map, hex, only_may_act, include_installations);
+  if (u == nullptr) return 0;
   if (map->is_space() && !is_ground_unit(u) && u->type->unit_class == kSpaceClassSpaceDock)
     tactical_hex_set_icons(map->view, hex, 0, 0);
   if (u->has(UNIT_HAS_PATH)) {

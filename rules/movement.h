@@ -11,9 +11,12 @@ struct unit;
 // 1 when the unit belongs to the player to move on its map and is not spent
 // (a unit is spent when it has its moved flag and no points or no fuel left).
 int unit_may_act(const unit* u);
-// Selects the unit shown in the hex when it is of the race to move on the map
-// (installations only when included; only units that may act when asked);
-// shows its go-to path or computes its range. 1 when a unit was selected.
+// The unit shown in the hex when it is of the race to move on the map
+// (installations only when included; only units that may act when asked):
+// null when there is none.
+unit* selectable_unit_at_hex(map_record* map, int hex, int only_may_act, int include_installations);
+// Selects that unit of the hex: shows its go-to path or computes its range.
+// 1 when a unit was selected.
 int select_unit_at_hex(map_record* map, int hex, int only_may_act, int include_installations, int refresh_sight);
 // Selects the given unit of the race to move: a local human's unit with a
 // go-to path is only selected, any other gets its range. 1 when selected.

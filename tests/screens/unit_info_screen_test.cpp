@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "base/game_state.h"
 #include "base/game_text.h"
 #include "media/movie_pane.h"
+#include "rules/landing.h"
 #include "rules/map_click.h"
 #include "screens/map_click_actions.h"
 #include "screens/ship_info_screen.h"
@@ -287,6 +289,69 @@ TEST_F(UnitInfoScreen, AfterATransportsCargoAClickOnAnotherOwnUnitShowsThatUnit)
   EXPECT_EQ(other, game_state.selected_unit);
   EXPECT_EQ(other, unit_info_state.shown);
 }
+
+// In the cargo list a click on a hex without a unit the side could select
+// (an empty hex, another side's ship, an own installation) does nothing: the
+// transport stays selected, and Exit or X goes back to its information.
+enum class OnTheHex { kNothing, kAnotherSidesShip, kOwnInstallation };
+struct CargoClickCase {
+  const char* what;
+  OnTheHex on_the_hex;
+  bool close_by_key;  // X instead of the Exit button
+};
+
+void PrintTo(const CargoClickCase& c, std::ostream* os) { *os << c.what; }
+
+class CargoClick : public UnitInfoScreen, public ::testing::WithParamInterface<CargoClickCase> {};
+
+TEST_P(CargoClick, OnAHexWithNoUnitToSelectKeepsTheTransport) {
+  const CargoClickCase c = GetParam();
+  const int middle = (space_map.columns / 2) * space_map.rows + space_map.rows / 2;
+  unit* t = kvtest::ready_unit(space_map, free_hex(space_map, middle), transport_type);
+  const int clicked = free_hex(space_map, t->hex + 1);
+  ASSERT_GE(clicked, 0);
+  if (c.on_the_hex == OnTheHex::kAnotherSidesShip) {
+    int enemy_type = -1;
+    for (int i = 0; i < num_unit_types && unit_types[i].race >= 0 && enemy_type < 0; ++i)
+      if (unit_types[i].race == players[1].race && !unit_types[i].ground && !unit_types[i].installation) enemy_type = i;
+    ASSERT_GE(enemy_type, 0);
+    kvtest::ready_unit(space_map, clicked, enemy_type);
+  } else if (c.on_the_hex == OnTheHex::kOwnInstallation) {
+    ASSERT_GE(dock_type, 0);
+    kvtest::ready_unit(space_map, clicked, dock_type);
+  }
+  open_on(t);
+  auto click_hex = [](int hex) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(kvtest::point_of_hex(hex, &x, &y)) << hex;
+    kvtest::click(x, y);
+    kvtest::pump();
+  };
+  click_hex(t->hex);
+  ASSERT_EQ(transport_screen, current_screen);
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] { click_hex(clicked); }));
+  EXPECT_EQ(transport_screen, current_screen);
+  EXPECT_EQ(t, game_state.selected_unit);
+  EXPECT_EQ(t, landing_state.transport);
+  EXPECT_EQ(0, kvtest::fatal_code_of([&] {
+    if (c.close_by_key) {
+      kvtest::type_text("x");
+      kvtest::pump();
+    } else {
+      click_widget(transport_screen, transport_screen_class::W_EXIT);
+    }
+  }));
+  EXPECT_EQ(unit_info_screen, current_screen);
+  EXPECT_EQ(t, game_state.selected_unit);
+  EXPECT_EQ(t, unit_info_state.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitInfoScreen, CargoClick,
+                         ::testing::Values(CargoClickCase{"EmptyHexThenExit", OnTheHex::kNothing, false},
+                                           CargoClickCase{"EmptyHexThenX", OnTheHex::kNothing, true},
+                                           CargoClickCase{"AnotherSidesShipThenExit", OnTheHex::kAnotherSidesShip, false},
+                                           CargoClickCase{"OwnInstallationThenX", OnTheHex::kOwnInstallation, true}),
+                         [](const ::testing::TestParamInfo<CargoClickCase>& i) { return std::string(i.param.what); });
 
 // The Space Dragon is in no race's table of ship types: a click on its
 // picture shows no ship screen and the information stays.
