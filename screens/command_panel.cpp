@@ -306,9 +306,12 @@ void set_command_panel(int mode) {
   g_key_count = 0;
   command_panel.hot_keys[0] = '\0';
   if (mode == PANEL_MAIN && game_state.selected_unit) mode = PANEL_UNIT;
-  if (mode == PANEL_LAST)
+  if (mode == PANEL_LAST) {
     mode = command_panel.last_mode;
-  else
+    // The unit's options need the unit: with the selection gone meanwhile
+    // (off the map, or cleared by the rules) the panel of no selection shows.
+    if (mode == PANEL_UNIT_OPTIONS && !game_state.selected_unit) mode = command_panel.last_mode = PANEL_MAIN;
+  } else
     command_panel.last_mode = mode;
   switch (mode) {
     case PANEL_OPTIONS: build_options(); break;

@@ -23,6 +23,7 @@
 #include "rules/landing.h"
 #include "rules/go_to_planner.h"
 #include "rules/map_click.h"
+#include "rules/move_map.h"
 #include "rules/relations.h"
 #include "tests/support/seams/screen_seams.h"
 #include "ui/overview_map.h"
@@ -375,6 +376,42 @@ TEST_F(MapScreen, UnitCommandsWithoutASelectedUnitDoNothing) {
   EXPECT_EQ(986, kvtest::fatal_code_of([] { do_map_command(10); }));
   EXPECT_EQ(989, kvtest::fatal_code_of([] { do_map_command(37); }));
   EXPECT_EQ(3637, kvtest::fatal_code_of([] { set_command_panel(PANEL_UNIT_OPTIONS); }));
+}
+
+TEST_F(MapScreen, TheUnitsOptionsLeftWithTheSelectionGoneComeBackAsThePanelOfNoSelection) {
+  set_command_panel(PANEL_MAIN);
+  const std::string main_caption = s->caption_text;
+  const std::string main_keys = command_panel.hot_keys;
+  std::vector<unit*> ships = own_ships(map_current_player(&space_map));
+  ASSERT_FALSE(ships.empty());
+  unit* ship = ships.front();
+  click_hex(ship->hex);
+  ASSERT_EQ(ship, game_state.selected_unit);
+  type("o");
+  ASSERT_EQ(PANEL_UNIT_OPTIONS, command_panel.last_mode);
+  ASSERT_EQ(7, face(0).user_value);  // X: back to the unit panel
+  // A right double click on the selected ship (right-drag scrolling on, so
+  // the first click keeps it) opens its information over the options.
+  right_drag_scrolling = 1;
+  int x = 0, y = 0;
+  ASSERT_TRUE(kvtest::point_of_hex(ship->hex, &x, &y));
+  kvtest::click(x, y, SDL_BUTTON_RIGHT);
+  kvtest::click(x, y, SDL_BUTTON_RIGHT);
+  kvtest::pump();
+  right_drag_scrolling = 0;
+  ASSERT_EQ(unit_info_screen, current_screen);
+  // Meanwhile the rules clear the selection (as a go-to order without a
+  // path does); X back on the map then shows the panel of no selection.
+  clear_move_range();
+  ASSERT_EQ(nullptr, game_state.selected_unit);
+  EXPECT_EQ(0, kvtest::fatal_code_of([this] { type("x"); }));
+  EXPECT_EQ(map_screen, current_screen);
+  EXPECT_EQ(PANEL_MAIN, command_panel.last_mode);
+  EXPECT_EQ(main_caption, s->caption_text);
+  EXPECT_EQ(main_keys, command_panel.hot_keys);
+  // And the panel keeps working: O opens the options.
+  type("o");
+  EXPECT_EQ(PANEL_OPTIONS, command_panel.last_mode);
 }
 
 TEST_F(MapScreen, QuickSaveShowsSavingGameAndClearsTheLine) {
