@@ -89,6 +89,13 @@ class UnitInfoScreen : public kvtest::BattleScreenTest {
     game_state.option_bits2 |= OPT2_UNIT_INFO_OPEN;
     unit_info_screen->screen_show();
   }
+  // A click on the hex of the shown view, the events then pumped.
+  static void click_hex(int hex) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(kvtest::point_of_hex(hex, &x, &y)) << hex;
+    kvtest::click(x, y);
+    kvtest::pump();
+  }
   U* u = nullptr;
   S* sh = nullptr;
   int race = 0, transport_type = -1, warship_type = -1, dock_type = -1, ground_type = -1;
@@ -276,12 +283,6 @@ TEST_F(UnitInfoScreen, AfterATransportsCargoAClickOnAnotherOwnUnitShowsThatUnit)
   unit* t = kvtest::ready_unit(space_map, free_hex(space_map, middle), transport_type);
   unit* other = kvtest::ready_unit(space_map, free_hex(space_map, t->hex + 1), warship_type);
   open_on(t);
-  auto click_hex = [](int hex) {
-    int x = 0, y = 0;
-    ASSERT_TRUE(kvtest::point_of_hex(hex, &x, &y)) << hex;
-    kvtest::click(x, y);
-    kvtest::pump();
-  };
   click_hex(t->hex);
   ASSERT_EQ(transport_screen, current_screen);
   EXPECT_EQ(0, kvtest::fatal_code_of([&] { click_hex(other->hex); }));
@@ -321,12 +322,6 @@ TEST_P(CargoClick, OnAHexWithNoUnitToSelectKeepsTheTransport) {
     kvtest::ready_unit(space_map, clicked, dock_type);
   }
   open_on(t);
-  auto click_hex = [](int hex) {
-    int x = 0, y = 0;
-    ASSERT_TRUE(kvtest::point_of_hex(hex, &x, &y)) << hex;
-    kvtest::click(x, y);
-    kvtest::pump();
-  };
   click_hex(t->hex);
   ASSERT_EQ(transport_screen, current_screen);
   EXPECT_EQ(0, kvtest::fatal_code_of([&] { click_hex(clicked); }));

@@ -141,6 +141,13 @@ class SpaceViewRedraw : public SpaceViewDraw {
     }
     return out;
   }
+  // The ships standing in the hexes with a unit of hexes_in_pane.
+  std::vector<unit*> ships_in_pane() const {
+    std::vector<unit*> ships;
+    for (const int hex : hexes_in_pane(true))
+      if (unit* u = space_map.hexes[static_cast<size_t>(hex)].ground) ships.push_back(u);
+    return ships;
+  }
   tactical_map* v = nullptr;
   map_draw::pane_rect pane;
   uint8_t kept_remap[256] = {};

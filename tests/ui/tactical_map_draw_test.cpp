@@ -271,13 +271,10 @@ TEST_F(SpaceViewRedraw, ARedrawAskingOnlyTheWrittenCellsShowsWhatADrawOfEveryCel
   draw_tactical_map(v, 0, 0, 0, 0);
   EXPECT_FALSE(v->every_cell_written);
   EXPECT_TRUE(v->written.empty());
-  const std::vector<int> units = hexes_in_pane(true), empty = hexes_in_pane(false);
-  ASSERT_GE(units.size(), 3u);
+  const std::vector<int> empty = hexes_in_pane(false);
   ASSERT_GE(empty.size(), 4u);
   // Ships of the space map standing in the pane.
-  std::vector<unit*> ships;
-  for (const int hex : units)
-    if (unit* u = space_map.hexes[static_cast<size_t>(hex)].ground) ships.push_back(u);
+  const std::vector<unit*> ships = ships_in_pane();
   ASSERT_GE(ships.size(), 3u);
   unit* walker = ships[0];
   unit* seer = ships[1];
