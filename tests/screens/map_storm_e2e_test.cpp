@@ -1,7 +1,8 @@
 // A storm of clicks, right clicks, presses, moves, keys (with and without
 // Shift, Ctrl and Alt) and typed characters on the map screen of a battle,
 // played by the real program, two humans at one machine and one against the
-// computer (whose turns take the events in the idle pump's polls): whatever
+// computer (whose turns take the events in the idle pump's polls), and of a
+// random war of two humans and a computer: whatever
 // the storm opens, answers, saves, loads or starts, the program neither stops
 // on a numbered check nor hangs, and it takes input to the storm's end or
 // ends through its own quit. KV_STORM_SEED and KV_STORM_EVENTS choose another
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -57,13 +59,17 @@ std::string screen_name() {
       {load_screen, "load"}, {race_stats_screen, "race stats"}, {ship_info_screen, "ship info"},
       {end_screen, "end"}, {title_screen, "title"}, {diplomacy_screen, "diplomacy"},
       {one_button_box, "one-button box"}, {two_button_box, "two-button box"}, {no_button_box, "box"},
-      {interstitial_screen, "interstitial"}, {battle_select_screen, "battle selection"}, {briefing_screen, "briefing"}};
+      {interstitial_screen, "interstitial"}, {battle_select_screen, "battle selection"}, {briefing_screen, "briefing"},
+      {war_setup_screen, "war setup"}};
   for (const auto& [s, name] : known)
     if (s != nullptr && current_screen == s) return name;
   return current_screen == nullptr ? "none" : "another";
 }
 
 int g_events = 0, g_events_in_computer_turns = 0;
+// In a war the turn's end also takes a Return, which passes the hand-over
+// box and the status report between the humans' turns.
+bool g_return_with_turn_end = false;
 
 // One event of the storm: most of them land on the map pane and the panels
 // beside it, some anywhere, also past the screen's edges.
@@ -73,6 +79,7 @@ void storm_event(std::mt19937& rng) {
   // goes on through the next turns (and the computer's).
   if (++g_events % 200 == 0) {
     kvtest::mouse_up(0, 0);
+    if (g_return_with_turn_end) kvtest::key(SDLK_RETURN);
     for (const char* k : {"x", "t", "y"}) kvtest::type_text(k);
     return;
   }
@@ -109,15 +116,41 @@ void add_battle_against_the_computer_steps(kvtest::input_script& script) {
   script.step("briefing", [] { return kvtest::showing(briefing_screen); }, [] { kvtest::key(SDLK_RETURN); });
 }
 
-// The storm on the map of the battle: two humans at one machine, or one
-// against the computer.
-[[noreturn]] void storm_the_map(const char* dir, bool hot_seat) {
+// A random war on a small map set up on the war setup screen: races 0 and
+// 1 human at one machine, race 2 a computer player.
+void add_war_steps(kvtest::input_script& script) {
+  kvtest::add_intro_step(script);
+  script.step("title", [] { return kvtest::showing(title_screen); }, [] { kvtest::click_widget(title_screen, 1); });
+  script.step("battle selection", [] { return kvtest::showing(battle_select_screen); },
+              [] { kvtest::click_widget(battle_select_screen, 23); });  // the war setup
+  script.step("war setup", [] { return kvtest::showing(war_setup_screen); }, [] {
+    for (int r = 0; r < 7; ++r)
+      if (game_state.war_setup.race_present[r]) kvtest::click_widget(war_setup_screen, 59 + r);  // race off
+    kvtest::click_widget(war_setup_screen, 33);  // small map
+    kvtest::click_widget(war_setup_screen, 66);  // race 0 human
+    kvtest::click_widget(war_setup_screen, 68);  // race 1 human
+    kvtest::click_widget(war_setup_screen, 71);  // race 2 computer
+  });
+  script.step("two humans and a computer", [] {
+    const war_setup_record& w = game_state.war_setup;
+    return w.race_present[0] && w.race_present[1] && w.race_present[2] && w.human[0] && w.human[1] && !w.human[2];
+  }, [] { kvtest::click_widget(war_setup_screen, 2); });  // Begin
+}
+
+enum class storm_game { hot_seat_battle, battle_against_the_computer, war };
+
+// The storm on the map of the game: a battle of two humans at one machine or
+// of one against the computer, or a war of two humans and a computer.
+[[noreturn]] void storm_the_map(const char* dir, storm_game game) {
   static kvtest::input_script script;
   static std::mt19937 rng(env_or("KV_STORM_SEED", 1));
-  if (hot_seat)
+  if (game == storm_game::hot_seat_battle)
     kvtest::add_hot_seat_battle_steps(script);
-  else
+  else if (game == storm_game::battle_against_the_computer)
     add_battle_against_the_computer_steps(script);
+  else
+    add_war_steps(script);
+  g_return_with_turn_end = game == storm_game::war;
   kvtest::add_turn_start_steps(script, "1.0");
   script.step("map", kvtest::map_turn_of_human, [] {});
   const unsigned events = env_or("KV_STORM_EVENTS", 1500);
@@ -137,18 +170,24 @@ void add_battle_against_the_computer_steps(kvtest::input_script& script) {
 TEST(E2EChild, StormsTheMapOfAHotSeatBattle) {
   const char* dir = std::getenv(kvtest::kE2EDirVar);
   if (!dir) GTEST_SKIP() << "run by EndToEnd.AStormOnTheMapOfABattle";
-  storm_the_map(dir, true);
+  storm_the_map(dir, storm_game::hot_seat_battle);
 }
 
 TEST(E2EChild, StormsTheMapOfABattleAgainstTheComputer) {
   const char* dir = std::getenv(kvtest::kE2EDirVar);
   if (!dir) GTEST_SKIP() << "run by EndToEnd.AStormOnTheMapOfABattle";
-  storm_the_map(dir, false);
+  storm_the_map(dir, storm_game::battle_against_the_computer);
 }
 
-TEST(EndToEnd, AStormOnTheMapOfABattle) {
-  for (const char* child :
-       {"E2EChild.StormsTheMapOfAHotSeatBattle", "E2EChild.StormsTheMapOfABattleAgainstTheComputer"}) {
+TEST(E2EChild, StormsTheMapOfAWar) {
+  const char* dir = std::getenv(kvtest::kE2EDirVar);
+  if (!dir) GTEST_SKIP() << "run by EndToEnd.AStormOnTheMapOfAWar";
+  storm_the_map(dir, storm_game::war);
+}
+
+// Runs each child's storm and asserts what a player would see of it.
+void storm(std::initializer_list<const char*> children) {
+  for (const char* child : children) {
     SCOPED_TRACE(child);
     kvtest::TempDir dir;
     kvtest::copy_shared_data(dir.path());
@@ -167,5 +206,11 @@ TEST(EndToEnd, AStormOnTheMapOfABattle) {
                 dir.read("stormed").c_str(), trace.back().c_str());
   }
 }
+
+TEST(EndToEnd, AStormOnTheMapOfABattle) {
+  storm({"E2EChild.StormsTheMapOfAHotSeatBattle", "E2EChild.StormsTheMapOfABattleAgainstTheComputer"});
+}
+
+TEST(EndToEnd, AStormOnTheMapOfAWar) { storm({"E2EChild.StormsTheMapOfAWar"}); }
 
 }  // namespace
