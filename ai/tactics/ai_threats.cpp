@@ -346,6 +346,10 @@ void narrow_down(classify_context& x, unit* const* candidates, const int32_t* ca
   last.last_hex = x.map->last_hex;
   last.from = x.u->hex;
   near_candidates.clear();
+  // Without a radius no candidate threatens a hex and no planet lies nearer
+  // than it: on a map of rows, where passing them over misses no check,
+  // neither is looked at.
+  const bool none_near = x.radius <= 0 && by_place;
   const int candidate_reach = reach + std::max(x.radius, 2);
   // A hex of the map lies at least as far from the unit as their columns lie
   // apart, and the hexes are numbered column by column: a hex of the map
@@ -359,7 +363,7 @@ void narrow_down(classify_context& x, unit* const* candidates, const int32_t* ca
     band_low = std::max(uc - kept, 0) * rows;
     band_high = (uc + kept + 1) * rows;
   }
-  for (int i = 0; i < candidate_count; ++i) {
+  for (int i = 0; i < (none_near ? 0 : candidate_count); ++i) {
     // Given the candidates' hexes, only those near enough have their
     // records read.
     int32_t h = -1;
@@ -412,7 +416,7 @@ void narrow_down(classify_context& x, unit* const* candidates, const int32_t* ca
       planet_low = std::max(uc - within, 0) * rows;
       planet_high = (uc + within + 1) * rows;
     }
-    for (int i = 0; i < num_planet_maps; ++i)
+    for (int i = 0; i < (none_near ? 0 : num_planet_maps); ++i)
       if (const int h = planet_maps[i].planet_hex;
           h >= 0 && h < map_hexes && (h < planet_low || h >= planet_high)) {
         KV_VERIFY_CACHE(from_unit.to(h) > reach + x.radius, "a planet outside the band of columns lies beyond reach");

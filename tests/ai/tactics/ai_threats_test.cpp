@@ -118,6 +118,41 @@ TEST_F(Threats, PlanetSurroundings) {
   }
 }
 
+// Without a radius a hex beside hostile ships, an own Tender or a hostile
+// planet stays on the space map, with no prediction drawn; the same list
+// with a radius loses them.
+TEST_F(Threats, WithoutARadiusNoShipOrPlanetThreatens) {
+  place_planet(1, at(14, 10));
+  planet_maps[1].owner = 1;
+  const int beside_planet = beside(space_map, at(14, 10), SLOT_BELOW);
+  struct Case {
+    const char* what;
+    int unit_class, race, cls, hex;
+    std::vector<int32_t> left_with_radius;
+  } cases[] = {
+      {"a hostile Cruiser", 3, 1, 3, at(10, 13), {at(10, 16)}},
+      {"a hostile Battleship the unit would not beat", 3, 1, 0, at(10, 13), {at(10, 16)}},
+      {"a Battleship beside a Missile Boat", 10, 1, 0, at(10, 12), {}},
+      {"an own Tender", 3, 0, 16, at(10, 13), {at(10, 16)}},
+  };
+  for (const Case& c : cases) {
+    unit* u = armed(0, c.unit_class, at(10, 10));
+    unit* cand = armed(c.race, c.cls, c.hex, 3, 90);
+    const std::vector<int32_t> hexes = {at(10, 12), beside_planet, at(10, 14), at(10, 16)};
+    {
+      ScriptedRandom spy({kYes}, true);
+      int result = -1;
+      EXPECT_EQ(hexes, filter(u, 0, hexes, {cand}, 1, 1, &result)) << c.what;
+      EXPECT_EQ(0, result) << c.what;
+      EXPECT_TRUE(spy.draws().empty()) << c.what;
+    }
+    ScriptedRandom random({kNo});
+    EXPECT_EQ(c.left_with_radius, filter(u, 2, hexes, {cand}, 1, 1)) << c.what;
+    kill_unit(&unit_selection, cand, 1);
+    kill_unit(&unit_selection, u, 1);
+  }
+}
+
 TEST_F(Threats, Race6KeepsItsShipsTogether) {
   // Race 6's ship at (10, 10), nobody else around: hexes far from its own
   // side go by chance, up to three draws each.
