@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/cache_check.h"
@@ -44,6 +45,7 @@ void sort_by_list(std::vector<unit*>& units) {
 
 bool in_set(const uint32_t* set, int hex) { return (set[hex / 32] & (uint32_t{1} << (hex % 32))) != 0; }
 
+#ifdef KV_VERIFY_CACHES
 // The units of the races on hexes of the set, by a walk of the map's list.
 void walk_hex_set(const map_record* map, const uint32_t* set, uint32_t races, std::vector<unit*>& into) {
   into.clear();
@@ -51,16 +53,30 @@ void walk_hex_set(const map_record* map, const uint32_t* set, uint32_t races, st
   for (unit* u = map->units; u != nullptr && ++guard < kListGuard; u = u->next_on_map)
     if (indexable(map, u->hex) && in_set(set, u->hex) && (race_bit(u) & races) != 0) into.push_back(u);
 }
+#endif
 
-// units_on_hex_set worked out from the index (or the list).
+// units_on_hex_set worked out from the index.
 void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t* set, int last, uint32_t races,
                      std::vector<unit*>& out) {
-  // The list is walked where it holds fewer units than the set holds hexes.
-  size_t listed = 0, in_set = 0;
+  // The blocks are read whole where they hold fewer units than the set
+  // holds hexes.
+  size_t listed = 0, set_hexes = 0;
   for (const std::vector<place_entry>& block : p.blocks) listed += block.size();
-  for (int w = 0; w * 32 <= last; ++w) in_set += static_cast<size_t>(__builtin_popcount(set[w]));
-  if (listed < in_set) {
-    walk_hex_set(map, set, races, out);
+  for (int w = 0; w * 32 <= last; ++w) set_hexes += static_cast<size_t>(__builtin_popcount(set[w]));
+  if (listed < set_hexes) {
+    // The blocks' entries in place of the list's records: the same units,
+    // put in the list's order by their stamps.
+    static std::vector<std::pair<uint64_t, unit*>> stamped;
+    stamped.clear();
+    for (size_t b = 0; b < p.blocks.size(); ++b) {
+      if ((p.block_races[b] & races) == 0) continue;
+      for (const place_entry& e : p.blocks[b])
+        if (in_set(set, e.hex) && (e.race & races) != 0) stamped.push_back({e.stamp, e.u});
+    }
+    std::sort(stamped.begin(), stamped.end(),
+              [](const std::pair<uint64_t, unit*>& x, const std::pair<uint64_t, unit*>& y) { return x.first > y.first; });
+    out.clear();
+    for (const auto& [stamp, u] : stamped) out.push_back(u);
     return;
   }
   out.clear();
@@ -81,6 +97,10 @@ void find_on_hex_set(const map_record* map, const map_places& p, const uint32_t*
 // More hexes than these turned in or out of the set, or more units moved,
 // and the answer is worked out afresh.
 constexpr size_t kPatchedMost = 256;
+
+// The words of a set compared at a time when a kept answer is brought up
+// to date: most of a sight set stays as it was.
+constexpr size_t kSameRun = 16;
 
 // The sieve of patch_answer: a bit of kSieveWords words for each unit
 // record, from its address.
@@ -111,14 +131,23 @@ bool patch_answer(const map_record* map, const map_places& p, const uint32_t* se
   if (static_cast<size_t>(g_touched.end() - first) > kPatchedMost) return false;
   for (auto it = first; it != g_touched.end(); ++it) dirty.push_back(it->u);
   size_t turned = 0;
-  for (size_t w = 0; w < a.words.size(); ++w)
-    for (uint32_t bits = a.words[w] ^ set[w]; bits != 0; bits &= bits - 1) {
-      const int h = static_cast<int>(w * 32) + __builtin_ctz(bits);
-      if (h > last) break;
-      if (++turned > kPatchedMost) return false;
-      for (const place_entry& e : p.blocks[static_cast<size_t>(block_of(p, h))])
-        if (e.hex == h) dirty.push_back(e.u);
+  // The words in runs: a run the same in both sets is passed over whole.
+  const size_t words = a.words.size();
+  for (size_t w = 0; w < words;) {
+    const size_t run_end = std::min(words, w + kSameRun);
+    if (std::memcmp(&a.words[w], set + w, (run_end - w) * sizeof(uint32_t)) == 0) {
+      w = run_end;
+      continue;
     }
+    for (; w < run_end; ++w)
+      for (uint32_t bits = a.words[w] ^ set[w]; bits != 0; bits &= bits - 1) {
+        const int h = static_cast<int>(w * 32) + __builtin_ctz(bits);
+        if (h > last) break;
+        if (++turned > kPatchedMost) return false;
+        for (const place_entry& e : p.blocks[static_cast<size_t>(block_of(p, h))])
+          if (e.hex == h) dirty.push_back(e.u);
+      }
+  }
   std::sort(dirty.begin(), dirty.end());
   dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
   // A sieve of the changed units' records: a kept unit whose bit is clear

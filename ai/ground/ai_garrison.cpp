@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "ai/tactics/ai_forces.h"
 #include "ai/ground/ai_ground.h"
 #include "ai/ground/ai_ground_work.h"
@@ -134,15 +138,42 @@ bool air_rules(const garrison_turn& g, unit* u) {
   return true;
 }
 
-// Drops the hex and its six neighbours from the hex list.
-void drop_hex_and_neighbours(const map_record* planet, int hex, int32_t (&ring)[6]) {
-  int32_t excluded[7];
-  excluded[0] = hex;
-  int n[6];
-  the_rules.hex_neighbours(hex, n, planet);
-  for (int k = 0; k < 6; ++k) excluded[k + 1] = ring[k] = n[k];
-  ai_drop_excluded_and_sort(excluded, 7, ground_work.hexes, &ground_work.hex_count);
-}
+// The hexes the belt keeps free around a zone: the zone, its neighbours and
+// theirs, and for artillery the ring beyond, each listed once (a hex met
+// again carries the call's stamp already, so no mark needs clearing).
+class belt_hexes {
+ public:
+  int list_around(const map_record* planet, int zone, bool artillery) {
+    if (++stamp_ == 0) {
+      std::fill(std::begin(marks_), std::end(marks_), 0u);
+      stamp_ = 1;
+    }
+    count_ = 0;
+    list_ring(planet, zone, artillery ? 3 : 2);
+    return count_;
+  }
+  const int32_t* hexes() const { return listed_; }
+
+ private:
+  void list_ring(const map_record* planet, int hex, int depth) {
+    if (hex < 0 || hex >= MAX_HEXES) return;
+    if (marks_[hex] != stamp_) {
+      marks_[hex] = stamp_;
+      listed_[count_++] = hex;
+    }
+    if (depth == 0) return;
+    int n[6];
+    the_rules.hex_neighbours(hex, n, planet);
+    for (int next : n) list_ring(planet, next, depth - 1);
+  }
+  // Three steps of six neighbours at most, whatever the map's edges.
+  static constexpr int kMost = 1 + 6 + 36 + 216;
+  uint32_t marks_[MAX_HEXES] = {};
+  uint32_t stamp_ = 0;
+  int32_t listed_[kMost] = {};
+  int count_ = 0;
+};
+belt_hexes g_belt;
 
 // Combat units form a belt around the landing zones, keeping each zone and
 // its surroundings free for own transports.
@@ -167,19 +198,8 @@ void combat_rules(garrison_turn& g, unit* u) {
   }
   const int cls = u->type->unit_class;
   const bool artillery = cls == 3 || cls == 4 || cls == 11;
-  int32_t first_ring[6];
-  drop_hex_and_neighbours(g.planet, zone, first_ring);
-  for (int32_t next : first_ring) {
-    if (next < 0) continue;
-    int32_t second_ring[6];
-    drop_hex_and_neighbours(g.planet, next, second_ring);
-    if (!artillery) continue;
-    for (int32_t outer : second_ring) {
-      if (outer < 0) continue;
-      int32_t third_ring[6];
-      drop_hex_and_neighbours(g.planet, outer, third_ring);
-    }
-  }
+  const int free_hexes = g_belt.list_around(g.planet, zone, artillery);
+  ai_drop_excluded_and_sort(g_belt.hexes(), free_hexes, ground_work.hexes, &ground_work.hex_count);
   if (ground_work.hex_count == 0) return;
   int target = zone;
   if (ground_distance(u->hex, zone) <= (artillery ? 4 : 2)) {

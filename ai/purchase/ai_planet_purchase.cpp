@@ -33,9 +33,6 @@ constexpr int kAfv = 0, kHunter = 1, kAssault = 2, kArtillery = 3, kMilArtillery
 
 bool chance(double p) { return random_chance(p) != 0.0; }
 
-// Ends the operation that is buying (a stop).
-struct stop {};
-
 class planet_buyer {
  public:
   planet_buyer(int race, int32_t budget)
@@ -46,59 +43,66 @@ class planet_buyer {
 
   int stored() const { return stored_; }
 
-  // ai_purchase_planets.
+  // ai_purchase_planets. Each step returns early once the buying stopped
+  // (stopped_ set): nothing after a stop buys or draws.
   void planets() {
-    rp_check();
+    if (rp_low()) return;
     in_battle_reinforcements();
     develop_one_planet();
-    if (p_.rp <= 10 || budget_ < 10) throw stop{};
+    if (stopped_ || stop_if(p_.rp <= 10 || budget_ < 10)) return;
     for (map_record* m = p_.planets; m != nullptr; m = m->next_planet_of_owner) {
       show_ai_running();
       idle_tick();
       garrison(m);
+      if (stopped_) return;
     }
   }
 
   // ai_purchase_battle_planet.
   void battle(map_record* planet) {
     if (chance(0.35)) add_rp(p_.rp, 25 + random_range(0, 15));
-    rp_check();
+    if (rp_low()) return;
     int n = own_cities(planet);
     if (n >= 3 && tally(planet, TALLY_MILITARY_COMPLEXES) <= 0)
       buy(planet, kMilitaryComplex, 0, 1);
     else
       n += 3;
-    buy_up_to(planet, kMilInfantry, n), rp_check();
-    buy_up_to(planet, kMilArtillery, n), budget_check(20), rp_check();
-    buy_up_to(planet, kMilInfantry, 2 * n), rp_check();
+    buy_up_to(planet, kMilInfantry, n);
+    if (rp_low()) return;
+    buy_up_to(planet, kMilArtillery, n);
+    if (budget_below(20) || rp_low()) return;
+    buy_up_to(planet, kMilInfantry, 2 * n);
+    if (rp_low()) return;
     if (tally(planet, TALLY_MILITARY_COMPLEXES) <= 0) {
       buy(planet, kMilitaryComplex, 0, 1);
-      if (tally(planet, TALLY_MILITARY_COMPLEXES) <= 0) throw stop{};
+      if (stop_if(tally(planet, TALLY_MILITARY_COMPLEXES) <= 0)) return;
     }
-    buy_up_to(planet, kAfv, 3), budget_check(20), rp_check();
+    buy_up_to(planet, kAfv, 3);
+    if (budget_below(20) || rp_low()) return;
     const bool in_battle = planet->invasion_in_progress();
     if (in_battle) {
-      buy_up_to(planet, kFighter, invader_air(planet)), rp_check(), budget_check(20);
-      armour(planet, 20);
+      buy_up_to(planet, kFighter, invader_air(planet));
+      if (rp_low() || budget_below(20)) return;
+      if (armour(planet, 20)) return;
     }
     if (!in_battle && tally(planet, TALLY_MILITARY_COMPLEXES) > 0) {
       const int k = own_transports_near(planet);
       const int f = free_transport_capacity_near(race_, planet->planet_hex, 2);
       if (f >= k || (ai_opening_game() && space_map.round_counter <= 2)) {
-        if (chance(0.85)) buy_more_each(planet, {{kAssault, 2}, {kAfv, 1}, {kHunter, 2}, {kHeavies, 1}});
-        budget_check(100);
-        if (chance(0.5)) buy_more_each(planet, {{kFighter, 1}, {kTacticalBomber, 1}});
-        budget_check(100);
-        if (chance(0.65)) buy_more_each(planet, {{kAssault, 1}, {kAfv, 1}, {kHunter, 1}});
+        if (chance(0.85) && buy_more_each(planet, {{kAssault, 2}, {kAfv, 1}, {kHunter, 2}, {kHeavies, 1}})) return;
+        if (budget_below(100)) return;
+        if (chance(0.5) && buy_more_each(planet, {{kFighter, 1}, {kTacticalBomber, 1}})) return;
+        if (budget_below(100)) return;
+        if (chance(0.65) && buy_more_each(planet, {{kAssault, 1}, {kAfv, 1}, {kHunter, 1}})) return;
       } else {
         int units = 0;
         for (const unit* u = planet->units; u != nullptr; u = u->next_on_map)
           if (!is_installation(u)) ++units;
         const bool by_chance = chance(0.3);
-        if ((by_chance && units > 3 * n) || units > 4 * n) throw stop{};
+        if (stop_if((by_chance && units > 3 * n) || units > 4 * n)) return;
       }
     }
-    if (in_battle && outnumbered_invader(planet, 3, 2)) throw stop{};
+    if (stop_if(in_battle && outnumbered_invader(planet, 3, 2))) return;
     rotation(planet, (3 * n) / 2, n, false);
   }
 
@@ -154,16 +158,22 @@ class planet_buyer {
     buy(planet, cls, have, have + more);
   }
   // Each class in turn up to its own count plus the number, with the RP
-  // check after each.
-  void buy_more_each(map_record* planet, std::initializer_list<std::pair<int, int>> classes) {
-    for (const auto& [cls, more] : classes) buy_more(planet, cls, more), rp_check();
+  // check after each. True when the buying stopped.
+  bool buy_more_each(map_record* planet, std::initializer_list<std::pair<int, int>> classes) {
+    for (const auto& [cls, more] : classes) {
+      buy_more(planet, cls, more);
+      if (rp_low()) return true;
+    }
+    return false;
   }
-  void rp_check() const {
-    if (p_.rp <= 10) throw stop{};
+  // The stops: each true (and the buying stopped for good) when its test
+  // holds.
+  bool stop_if(bool test) {
+    if (test) stopped_ = true;
+    return test;
   }
-  void budget_check(int n) const {
-    if (budget_ < n) throw stop{};
-  }
+  bool rp_low() { return stop_if(p_.rp <= 10); }
+  bool budget_below(int n) { return stop_if(budget_ < n); }
   void purchase(map_record* planet, int type, int hex, int cls, int price) {
     ai_log("AI Purchase (Planet) - race %d class %d for %d\n", race_, cls, price);
     purchase_unit(&unit_selection, slot_, type, hex, planet);
@@ -178,12 +188,14 @@ class planet_buyer {
            count(planet, inv, 24) / 2 + count(planet, inv, 28) / 2;
   }
   // AFVs against the invader's AFVs and Assaults, the second time counting
-  // the race's Hunters as held.
-  void armour(map_record* planet, int floor) {
+  // the race's Hunters as held. True when the buying stopped.
+  bool armour(map_record* planet, int floor) {
     const int g = count(planet, planet->invader, kAfv) + count(planet, planet->invader, kAssault);
-    if (g <= 0) return;
-    buy(planet, kAfv, own(planet, kAfv), g), budget_check(floor), rp_check();
-    buy(planet, kAfv, own(planet, kHunter), g), budget_check(floor), rp_check();
+    if (g <= 0) return false;
+    buy(planet, kAfv, own(planet, kAfv), g);
+    if (budget_below(floor) || rp_low()) return true;
+    buy(planet, kAfv, own(planet, kHunter), g);
+    return budget_below(floor) || rp_low();
   }
   int own_transports_near(const map_record* planet) const {
     const int carriers[3] = {8, 9, 25};
@@ -249,9 +261,9 @@ class planet_buyer {
   void develop(map_record* m, int cities) {
     buy(m, kFactory, 0, 1), buy(m, kPlant, 0, 1);
     add_rp(p_.rp, p_.rp / 10);
-    rp_check();
+    if (rp_low()) return;
     buy(m, kBioDome, 0, 1), buy(m, kMine, 0, 1);
-    rp_check();
+    if (rp_low()) return;
     buy(m, kMilitaryComplex, 0, 1), buy(m, kTechFacility, 0, 1), buy(m, kAfv, 0, 1);
     for (int i = 0; i < cities / 2; ++i) ai_keep_economy(m, race_, &budget_);
   }
@@ -264,10 +276,14 @@ class planet_buyer {
     if (!in_battle) {
       if (threat_near(m)) {
         ai_buy_militia(m, race_, c, &budget_);
-        buy(m, kAfv, 0, 3), budget_check(100), rp_check();
-        if (chance(0.67)) buy(m, kAssault, 0, 2), budget_check(100), rp_check();
-        if (chance(0.67)) buy(m, kArtillery, 0, 2), budget_check(100), rp_check();
-        if (chance(0.33)) buy(m, kHunter, 0, 2), budget_check(100), rp_check();
+        buy(m, kAfv, 0, 3);
+        if (budget_below(100) || rp_low()) return;
+        const std::pair<double, int> classes[3] = {{0.67, kAssault}, {0.67, kArtillery}, {0.33, kHunter}};
+        for (const auto& [p, cls] : classes) {
+          if (!chance(p)) continue;
+          buy(m, cls, 0, 2);
+          if (budget_below(100) || rp_low()) return;
+        }
       }
       if (own(m, kMilInfantry) < c)
         for (const city* ct = m->cities; ct != nullptr; ct = ct->next_on_map)
@@ -277,13 +293,15 @@ class planet_buyer {
         if (chance(0.45)) ai_keep_economy(m, race_, &budget_);
     } else {
       ai_buy_militia(m, race_, c, &budget_);
-      buy(m, kAfv, 0, 3), budget_check(150), rp_check();
-      buy_up_to(m, kFighter, invader_air(m)), budget_check(150), rp_check();
-      armour(m, 150);
+      buy(m, kAfv, 0, 3);
+      if (budget_below(150) || rp_low()) return;
+      buy_up_to(m, kFighter, invader_air(m));
+      if (budget_below(150) || rp_low()) return;
+      if (armour(m, 150)) return;
     }
-    budget_check(10);
-    if (!in_battle && m->totals[TALLY_MILITARY_COMPLEXES] > 0) transport_reserve(m);
-    if (in_battle && outnumbered_invader(m, 2, 5)) throw stop{};
+    if (budget_below(10)) return;
+    if (!in_battle && m->totals[TALLY_MILITARY_COMPLEXES] > 0 && transport_reserve(m)) return;
+    if (stop_if(in_battle && outnumbered_invader(m, 2, 5))) return;
     rotation(m, (3 * c) / 2, c, true);
   }
 
@@ -302,24 +320,25 @@ class planet_buyer {
     return most_units > 1 || most_transports > 0;
   }
 
-  void transport_reserve(map_record* m) {
-    if (own_transports_near(m) <= 0) return;
+  // True when the buying stopped.
+  bool transport_reserve(map_record* m) {
+    if (own_transports_near(m) <= 0) return false;
     const int room = free_transport_capacity_near(race_, m->planet_hex, 2);
     const int units = tally(m, TALLY_UNITS);
     int margin = tally(m, TALLY_TECH_FACILITIES) > 0 ? 10 : 6;
     if (tally(m, TALLY_MILITARY_COMPLEXES) > 0) margin += 2;
-    if (!(room >= units - margin || (ai_opening_game() && space_map.round_counter <= 2))) return;
+    if (!(room >= units - margin || (ai_opening_game() && space_map.round_counter <= 2))) return false;
     bool bought = false;
     if (chance(0.85)) {
       bought = true;
-      buy_more_each(m, {{kAssault, 2}, {kAfv, 1}, {kHunter, 2}, {kHeavies, 1}});
+      if (buy_more_each(m, {{kAssault, 2}, {kAfv, 1}, {kHunter, 2}, {kHeavies, 1}})) return true;
     }
-    budget_check(30);
+    if (budget_below(30)) return true;
     if (chance(0.65)) {
       bought = true;
-      buy_more_each(m, {{kAssault, 1}, {kAfv, 1}, {kHunter, 1}});
+      if (buy_more_each(m, {{kAssault, 1}, {kAfv, 1}, {kHunter, 1}})) return true;
     }
-    if (!bought && margin > 6) buy_more_each(m, {{kAssault, 1}, {kAfv, 2}, {kHunter, 2}});
+    return !bought && margin > 6 && buy_more_each(m, {{kAssault, 1}, {kAfv, 2}, {kHunter, 2}});
   }
 
   // The rotation over the ground classes from the stored start, by purchase
@@ -380,6 +399,7 @@ class planet_buyer {
   int start_;
   int stored_;
   bool ended_ = false;
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -387,10 +407,7 @@ class planet_buyer {
 int ai_purchase_planets(int race, int32_t share) {
   if (player_of_race(race) == nullptr) return 0;
   planet_buyer buyer(race, share);
-  try {
-    buyer.planets();
-  } catch (const stop&) {
-  }
+  buyer.planets();
   ai_purchase_rotation[0][race] = buyer.stored();
   return buyer.stored();
 }
@@ -398,10 +415,7 @@ int ai_purchase_planets(int race, int32_t share) {
 int ai_purchase_battle_planet(int race, int32_t budget, map_record* planet) {
   if (player_of_race(race) == nullptr || planet == nullptr) return 0;
   planet_buyer buyer(race, budget);
-  try {
-    buyer.battle(planet);
-  } catch (const stop&) {
-  }
+  buyer.battle(planet);
   ai_purchase_rotation[0][race] = buyer.stored();
   return buyer.stored();
 }

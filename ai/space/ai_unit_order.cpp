@@ -1,5 +1,7 @@
 #include "ai/space/ai_unit_order.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +65,11 @@ struct kept_list {
   // front and ends with those it moved to the back, the others between.
   std::vector<unit_class_move> moves;
   size_t front = 0, back = 0;
+  // How the ends hold their classes: the sizes of the front's classes in
+  // list order (each class together, the last one moved standing first)
+  // and the count of classes at the back.
+  std::vector<size_t> front_classes;
+  int back_classes = 0;
 };
 constexpr int kKeptLists = MAX_PLAYERS;
 kept_list g_walked[kKeptLists];
@@ -189,6 +196,34 @@ void order_listed(const unit_class_move* moves, int count, std::vector<int>& ord
   order.insert(order.end(), g_back.begin(), g_back.end());
 }
 
+// Notes in the kept list how the ends order_listed left hold their classes.
+void note_end_classes(kept_list& kept, const unit_class_move* moves, int count) {
+  kept.front_classes.clear();
+  kept.back_classes = 0;
+  for (int k = count; k-- > 0;)
+    if (moves[k].to_front && !g_members[k].empty()) kept.front_classes.push_back(g_members[k].size());
+  for (int k = 0; k < count; ++k) kept.back_classes += !moves[k].to_front && !g_members[k].empty();
+}
+
+// The same moves made again on the list they left, as order_listed would
+// make them: with two classes or more at the front, no class leads the list
+// and each class's units come forward one by one, so each class stands
+// where it stood, its units in reverse order; one class at the front leads
+// the list and stays. At the back, one class ends the list, so its last
+// unit stays ahead of the others; two classes or more go back in order.
+// Within a class the units share their key.
+void order_ends_in_place(kept_list& kept) {
+  if (kept.front_classes.size() >= 2) {
+    auto at = kept.units.begin();
+    for (size_t size : kept.front_classes) {
+      std::reverse(at, at + static_cast<std::ptrdiff_t>(size));
+      at += static_cast<std::ptrdiff_t>(size);
+    }
+  }
+  if (kept.back_classes == 1 && kept.back > 1)
+    std::rotate(kept.units.end() - static_cast<std::ptrdiff_t>(kept.back), kept.units.end() - 1, kept.units.end());
+}
+
 #ifdef KV_VERIFY_CACHES
 // The new order of the whole kept list, as positions in it.
 std::vector<int> whole_order(const kept_list& kept, const unit_class_move* moves, int count, const class_moves& named) {
@@ -209,30 +244,28 @@ unit* order_ends_again(kept_list& kept, const unit_class_move* moves, int count,
   const size_t n = kept.units.size(), front = kept.front, back = kept.back, middle = n - front - back;
 #ifdef KV_VERIFY_CACHES
   const std::vector<int> whole = whole_order(kept, moves, count, named);
-#endif
+  const std::vector<unit*> before = kept.units;
   g_list.clear();
   for (size_t i = 0; i < front; ++i) g_list.push_back({kept.units[i], named.of(kept.keys[i], moves, count)});
   for (size_t i = n - back; i < n; ++i) g_list.push_back({kept.units[i], named.of(kept.keys[i], moves, count)});
   order_listed(moves, count, g_order);
   KV_VERIFY_CACHE(g_front.size() == front && g_back.size() == back, "the ends of a kept order of a player's units");
-#ifdef KV_VERIFY_CACHES
   for (size_t j = 0; j < n; ++j) {
     const size_t at = j < front ? static_cast<size_t>(g_order[j])
                       : j < front + middle ? j
                                            : static_cast<size_t>(g_order[j - middle]) + middle;
     KV_VERIFY_CACHE(static_cast<size_t>(whole[j]) == at, "the order of a player's units from its ends");
   }
+#else
+  (void)moves;
+  (void)named;
 #endif
   for (int k = 0; k < count; ++k) idle_tick();
-  // The ends in their new order, written over the kept ones, keys with them.
-  g_keys.clear();
-  for (int i : g_order) g_keys.push_back(i < static_cast<int>(front) ? kept.keys[static_cast<size_t>(i)]
-                                                                      : kept.keys[static_cast<size_t>(i) + middle]);
-  for (size_t j = 0; j < g_order.size(); ++j) {
-    const size_t at = j < front ? j : j + middle;
-    kept.units[at] = g_list[static_cast<size_t>(g_order[j])].u;
-    kept.keys[at] = g_keys[j];
-  }
+  order_ends_in_place(kept);
+#ifdef KV_VERIFY_CACHES
+  for (size_t j = 0; j < n; ++j)
+    KV_VERIFY_CACHE(kept.units[j] == before[static_cast<size_t>(whole[j])], "the ends of a player's units in place");
+#endif
   // Only the links that changed are written.
   auto link = [](unit* u, unit* next) {
     if (u->next_of_owner != next) u->next_of_owner = next;
@@ -306,6 +339,7 @@ unit* move_units_of_classes(unit* head, const unit_class_move* moves, int count)
     kept->moves.assign(moves, moves + count);
     kept->front = g_front.size();
     kept->back = g_back.size();
+    note_end_classes(*kept, moves, count);
   }
   return new_head;
 }

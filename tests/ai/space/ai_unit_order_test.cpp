@@ -161,6 +161,7 @@ TEST_F(KeptUnitOrder, AGroundOrderRepeatedUnchangedIsOrderedAsAWalkOrdersIt) {
       {"no named class", {0, 5, 20, 0}, 4},
       {"the front end only", {25, 24, 25, 24, 25}, 0},
       {"two classes at the back", {9, 11, 9, 11, 9}, 1},
+      {"one unit at the back, two classes at the front", {0, 3, 27, 25, 27, 5}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
