@@ -97,10 +97,14 @@ void read_cell(const draw_context& d, int hex, const tactical_hex& c, int x, int
 
 // The cell is drawn as the kept one was: the same fields read, where the
 // kept one was placed, with the same cursor, blink step, owner and darkness.
+// Without pixels its tints do not count: a draw only picks the tinted or the
+// plain way of drawing nothing with them, so a cell whose tint alone changed
+// is not drawn again, its record taking the cell's fields as a draw would.
 inline bool drawn_alike(const draw_context& d, const drawn_cell& kept, const tactical_hex& c, bool dark, bool range_mode,
                         bool strategic) {
   return kept.dark == dark && kept.at_cursor == (d.view->selected_hex == kept.hex) &&
-         kept.blink_alt == (c.blink && g_blink_phase == 1) && same_drawn(kept.cell, c, range_mode) &&
+         kept.blink_alt == (c.blink && g_blink_phase == 1) &&
+         (d.pixels ? same_drawn(kept.cell, c, range_mode) : same_drawn_untinted(kept.cell, c)) &&
          (!strategic || kept.owner == the_rules.hex_owner_race(kept.hex));
 }
 
@@ -322,9 +326,12 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
       std::memset(view->in_view.data() + first, 'Y', c.count);
     }
     for (const size_t i : asked) {
-      const drawn_cell& kept = g_basis.cells[i];
-      if (drawn_alike(d, kept, view->cells[static_cast<size_t>(kept.hex)], kept.dark, range_mode, strategic))
+      drawn_cell& kept = g_basis.cells[i];
+      const tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
+      if (drawn_alike(d, kept, c, kept.dark, range_mode, strategic)) {
+        if (!d.pixels) kept.cell = c;
         continue;
+      }
       if (changed.size() == limit) return false;
       changed.emplace_back(i, kept.dark);
     }
@@ -342,12 +349,15 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
 #endif
   } else {
     for (size_t i = 0; i < g_basis.cells.size(); ++i) {
-      const drawn_cell& kept = g_basis.cells[i];
+      drawn_cell& kept = g_basis.cells[i];
       const tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
       view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
       const bool dark = explored_alike ? kept.dark : unexplored(d, kept.hex);
       KV_VERIFY_CACHE(dark == unexplored(d, kept.hex), "the darkness of a map cell with nothing explored since");
-      if (drawn_alike(d, kept, c, dark, range_mode, strategic)) continue;
+      if (drawn_alike(d, kept, c, dark, range_mode, strategic)) {
+        if (!d.pixels) kept.cell = c;
+        continue;
+      }
       if (changed.size() == limit) return false;
       changed.emplace_back(i, dark);
     }
