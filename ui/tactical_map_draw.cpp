@@ -116,6 +116,7 @@ void draw_either(draw_context& d, int hex, tactical_hex& c, int x, int y, bool d
 }
 
 inline void list_cell(int hex, uint8_t bits) {
+  if (bits == 0) return;  // most cells
   if (bits & LISTED_CYCLE) add_listed(g_cycle_list, hex, 140);
   if (bits & LISTED_BLINK) add_listed(g_blink_list, hex, 141);
   if (bits & LISTED_PHASE) add_listed(g_phase_list, hex, 142);
@@ -162,7 +163,10 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
   g_listed_view = view;
 
   const int first_col = view->scroll.first_col, first_row = view->scroll.first_row;
-  const int rows = view->rows;
+  const int rows = view->rows, columns = view->columns, cell_height = view->cell_height;
+  const int cell_count = static_cast<int>(view->cells.size());
+  tactical_hex* const cells = view->cells.data();
+  uint8_t* const in_view = view->in_view.data();
   g_basis.columns.clear();
   g_basis.first_column = first_col - 1;
   int x = view->scroll.sub_x - view->column_pitch;
@@ -181,28 +185,44 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
     }
     // A map narrower or shorter than the pane ends at its last column and
     // row; the rows after the last are not the next column's cells.
-    if (col < 0 || col >= view->columns) continue;
-    for (; row < first_row + view->visible_rows + 2 - parity; ++row, y += view->cell_height) {
-      if (row < 0) continue;
-      if (row >= rows) break;
-      const int hex = col * rows + row;
-      if (hex >= static_cast<int>(view->cells.size())) break;
-      tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-      view->in_view[static_cast<size_t>(hex)] = 'Y';
-      g_in_view_list.push_back(hex);
+    if (col < 0 || col >= columns) continue;
+    if (row < 0) {
+      y -= row * cell_height;
+      row = 0;
+    }
+    const int end = std::min({first_row + view->visible_rows + 2 - parity, rows, cell_count - col * rows});
+    if (row >= end) continue;
+    const int column_hex = col * rows;
+    std::memset(in_view + column_hex + row, 'Y', static_cast<size_t>(end - row));
+    for (int r = row; r < end; ++r) g_in_view_list.push_back(column_hex + r);
+    // The rows was_row to was_end of the column the last draw kept, their
+    // records from was_cells[0] on.
+    drawn_cell* was_cells = nullptr;
+    int was_row = 0, was_end = 0;
+    if (take_kept) {
+      const int at = col - was_first_column;
+      if (at >= 0 && static_cast<size_t>(at) < was_columns.size() && was_columns[static_cast<size_t>(at)].count > 0) {
+        const drawn_column& wc = was_columns[static_cast<size_t>(at)];
+        was_cells = g_previous_cells.data() + wc.first;
+        was_row = wc.first_row;
+        was_end = wc.first_row + static_cast<int>(wc.count);
+      }
+    }
+    // Every cell the walk goes over keeps a record, the column's in a run.
+    if (whole) {
+      column->first_row = row;
+      column->first = kept;
+      column->count = static_cast<size_t>(end - row);
+      if (g_basis.cells.size() < kept + column->count) g_basis.cells.resize(kept + column->count);
+    }
+    for (; row < end; ++row, y += cell_height) {
+      const int hex = column_hex + row;
+      tactical_hex& c = cells[hex];
       c.screen_x = static_cast<int16_t>(x);
       c.screen_y = static_cast<int16_t>(y);
       // The cell's record in the last draw, if it kept one.
-      drawn_cell* was = nullptr;
-      if (take_kept) {
-        const int at = col - was_first_column;
-        if (at >= 0 && static_cast<size_t>(at) < was_columns.size()) {
-          const drawn_column& wc = was_columns[static_cast<size_t>(at)];
-          if (row >= wc.first_row && static_cast<size_t>(row - wc.first_row) < wc.count)
-            was = &g_previous_cells[wc.first + static_cast<size_t>(row - wc.first_row)];
-        }
-        KV_VERIFY_CACHE(was == nullptr || was->hex == hex, "the kept record of a scrolled map cell");
-      }
+      drawn_cell* was = row >= was_row && row < was_end ? was_cells + (row - was_row) : nullptr;
+      KV_VERIFY_CACHE(was == nullptr || was->hex == hex, "the kept record of a scrolled map cell");
       const bool dark = was != nullptr && explored_alike ? was->dark : unexplored(d, hex);
       KV_VERIFY_CACHE(dark == unexplored(d, hex), "the darkness of a map cell with nothing explored since");
       if (was != nullptr) {
@@ -210,12 +230,7 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
         was->cell.screen_x = c.screen_x;
         was->cell.screen_y = c.screen_y;
         if (drawn_alike(d, *was, c, dark, range_mode, strategic)) {
-          if (column->count++ == 0) {
-            column->first_row = row;
-            column->first = kept;
-          }
-          drawn_cell& r = kept < g_basis.cells.size() ? g_basis.cells[kept] : g_basis.cells.emplace_back();
-          ++kept;
+          drawn_cell& r = g_basis.cells[kept++];
           r = *was;
           r.x = static_cast<int16_t>(x);
           r.y = static_cast<int16_t>(y);
@@ -230,12 +245,7 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
         draw_either(d, hex, c, x, y, dark);
         continue;
       }
-      if (column->count++ == 0) {
-        column->first_row = row;
-        column->first = kept;
-      }
-      drawn_cell& r = kept < g_basis.cells.size() ? g_basis.cells[kept] : g_basis.cells.emplace_back();
-      ++kept;
+      drawn_cell& r = g_basis.cells[kept++];
       read_cell(d, hex, c, x, y, dark, &r);
       list_cell(hex, r.bits);
       d.extent = &r.extent;
