@@ -126,13 +126,17 @@ inline void list_cell(int hex, uint8_t bits) {
 // the next draw's.
 std::vector<drawn_cell> g_previous_cells;
 
+bool written_cells(const tactical_map* view, bool explored_alike, bool strategic, std::vector<size_t>* out);
+
 // The walk over every cell in or next to the pane; a draw of every cell
 // keeps what it went over for the next. Without pixels a cell's draw
 // depends on its place only for where it is said to lie, and on the tint
 // mode not at all: with take_kept set (the kept draw was of this view, the
 // same but for the scroll, the tint mode and the viewer) a kept cell drawn
 // the same way again takes its record over at its new place without being
-// drawn.
+// drawn. Where the view lists the cells written since that draw, only the
+// written ones and those the cursor left or went to are compared with their
+// records.
 void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1, bool take_kept = false) {
   tactical_map* view = d.view;
   g_basis.valid = false;
@@ -141,12 +145,18 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
   int was_first_column = 0;
   bool explored_alike = false;
   const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
+  // Where the view lists the cells written since the last draw, the kept
+  // records asked again, ascending: the others are drawn as they were.
+  static std::vector<size_t> asked;
+  bool writes_listed = false;
+  size_t next_asked = 0;
   if (take_kept) {
+    explored_alike = g_basis.exploration == space_exploration_changes &&
+                     g_basis.place.numbers[drawn_place::kDarkRace] == d.dark_race;
+    writes_listed = written_cells(view, explored_alike, strategic, &asked);
     g_previous_cells.swap(g_basis.cells);
     was_columns.swap(g_basis.columns);
     was_first_column = g_basis.first_column;
-    explored_alike = g_basis.exploration == space_exploration_changes &&
-                     g_basis.place.numbers[drawn_place::kDarkRace] == d.dark_race;
   }
   // The kept records are written over where there are some already.
   size_t kept = 0;
@@ -229,7 +239,19 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
         // Its place as the walk gave it now, and the rest as it was drawn.
         was->cell.screen_x = c.screen_x;
         was->cell.screen_y = c.screen_y;
-        if (drawn_alike(d, *was, c, dark, range_mode, strategic)) {
+        // The walk meets the kept records in their order.
+        bool alike;
+        if (writes_listed) {
+          const size_t i = static_cast<size_t>(was - g_previous_cells.data());
+          while (next_asked < asked.size() && asked[next_asked] < i) ++next_asked;
+          alike = (next_asked < asked.size() && asked[next_asked] == i) ? drawn_alike(d, *was, c, dark, range_mode, strategic)
+                                                                       : true;
+          KV_VERIFY_CACHE(alike == drawn_alike(d, *was, c, dark, range_mode, strategic),
+                          "a scrolled map cell not written since the last draw");
+        } else {
+          alike = drawn_alike(d, *was, c, dark, range_mode, strategic);
+        }
+        if (alike) {
           drawn_cell& r = g_basis.cells[kept++];
           r = *was;
           r.x = static_cast<int16_t>(x);
