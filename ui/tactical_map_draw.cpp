@@ -39,6 +39,9 @@ const tactical_map* g_listed_view = nullptr;  // the view the lists were built f
 // The cells the last full draw of g_listed_view marked in view: the next
 // draw of that view clears them alone.
 std::vector<int> g_in_view_list;
+// For each hex of g_listed_view, where the last draw of every cell kept its
+// record, or -1: set for the hexes of g_in_view_list alone.
+std::vector<int32_t> g_slots;
 
 bool is_shown(const tactical_map* view) { return tactical_map_is_shown(view); }
 
@@ -160,11 +163,15 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
   }
   // The kept records are written over where there are some already.
   size_t kept = 0;
-  if (view == g_listed_view && view->in_view.size() == view->cells.size()) {
-    for (const int hex : g_in_view_list) view->in_view[static_cast<size_t>(hex)] = 0;
+  if (view == g_listed_view && view->in_view.size() == view->cells.size() && g_slots.size() == view->cells.size()) {
+    for (const int hex : g_in_view_list) {
+      view->in_view[static_cast<size_t>(hex)] = 0;
+      g_slots[static_cast<size_t>(hex)] = -1;
+    }
   } else {
     std::fill(view->in_view.begin(), view->in_view.end(), 0);
     view->in_view.resize(view->cells.size(), 0);
+    g_slots.assign(view->cells.size(), -1);
   }
   g_in_view_list.clear();
   g_cycle_list.clear();
@@ -224,6 +231,7 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
       column->first = kept;
       column->count = static_cast<size_t>(end - row);
       if (g_basis.cells.size() < kept + column->count) g_basis.cells.resize(kept + column->count);
+      for (int r = row; r < end; ++r) g_slots[static_cast<size_t>(column_hex + r)] = static_cast<int32_t>(kept) + (r - row);
     }
     for (; row < end; ++row, y += cell_height) {
       const int hex = column_hex + row;
@@ -303,7 +311,8 @@ bool written_cells(const tactical_map* view, bool explored_alike, bool strategic
   static std::vector<uint64_t> asked_bits;
   asked_bits.resize((g_basis.cells.size() + 63) / 64, 0);
   const auto ask = [&](int hex) {
-    const int64_t i = g_basis.slot_of(hex, view->rows);
+    const int64_t i = hex >= 0 && static_cast<size_t>(hex) < g_slots.size() ? g_slots[static_cast<size_t>(hex)] : -1;
+    KV_VERIFY_CACHE(i == g_basis.slot_of(hex, view->rows), "the kept place of a map cell");
     if (i < 0) return;
     KV_VERIFY_CACHE(g_basis.cells[static_cast<size_t>(i)].hex == hex, "the kept place of a map cell");
     asked_bits[static_cast<size_t>(i) / 64] |= uint64_t{1} << (static_cast<size_t>(i) % 64);
