@@ -36,6 +36,10 @@ void delay_ms(int ms);
 inline int idle_pump(int animate);
 // idle_pump(1); called inside long computer-player loops.
 inline void idle_tick();
+// True when the next idle_pump call would run its pass (it is not nested
+// and fast mode does not pass over it): what the pass may draw must be
+// finished before that call.
+inline bool idle_pump_due();
 // Set while the idle pump runs its pass (its re-entry guard): widget callbacks
 // and hot keys then ignore the input it polls.
 extern int32_t in_idle_pump;
@@ -44,15 +48,22 @@ extern int idle_fast_calls;
 // A pass of the pump once the guard and fast mode let it run.
 int idle_pass(int animate);
 
+// In fast mode one call in this many runs the pass.
+constexpr int kFastModeCallsPerPass = 100;
+
 inline int idle_pump(int animate) {
   if (in_idle_pump) return 0;
   if (game_state.option_bits2 & OPT2_FAST_MODE) {
-    if (++idle_fast_calls < 100) return 0;
+    if (++idle_fast_calls < kFastModeCallsPerPass) return 0;
     idle_fast_calls = 0;
   }
   return idle_pass(animate);
 }
 inline void idle_tick() { idle_pump(1); }
+inline bool idle_pump_due() {
+  return !in_idle_pump &&
+         (!(game_state.option_bits2 & OPT2_FAST_MODE) || idle_fast_calls + 1 >= kFastModeCallsPerPass);
+}
 
 // The idle pump's re-entry guard; the main loop clears it after the abandon-
 // game exception left a pass.

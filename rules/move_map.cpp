@@ -40,7 +40,9 @@ constexpr int kNearBudget = 96;
 // the left, then the one to the right.
 constexpr int kSlotColumn[6] = {0, 0, -1, -1, 1, 1};
 
-int32_t highlight_list[MAX_HEXES];
+// One entry of room past the hexes: the range search writes each reached
+// hex at the end and counts it only when it is tinted.
+int32_t highlight_list[MAX_HEXES + 1];
 int highlight_count = 0;
 tactical_map* highlight_view = nullptr;
 unit* the_range_unit = nullptr;
@@ -68,6 +70,12 @@ void tint(int hex) {
   tactical_hex_set_range_tint(highlight_view, hex, 1);
   move_map[hex].search_marks |= MS_TINTED;
   highlight_list[highlight_count++] = hex;
+}
+
+// Tints the listed hexes from `from` on, which the range search listed but
+// did not tint yet.
+void tint_listed_from(int from) {
+  if (highlight_count > from) tactical_hexes_set_range_tint(highlight_view, highlight_list + from, highlight_count - from, 1);
 }
 
 void untint_list() { tactical_hexes_set_range_tint(highlight_view, highlight_list, highlight_count, 0); }
@@ -190,6 +198,9 @@ struct range_search {
 // again whenever its cost drops, and the later entry is taken first: an
 // entry whose cost is no longer the hex's was already spread from at the
 // hex's present cost, and spreading again would change nothing.
+// The hexes first reached within the budget are listed as they are reached
+// and tinted together before the next idle pass that runs, which may draw
+// the view, and at the end: nothing else reads the view meanwhile.
 template <bool Near, bool Air, bool Space>
 void run_search(const range_search& q) {
   const step_rules& rules = q.rules;
@@ -199,24 +210,32 @@ void run_search(const range_search& q) {
   const uint8_t points_budget = q.points_budget, fuel_budget = q.fuel_budget;
   const bool info_open = q.info_open;
   int depth = 0;
+  int tinted = highlight_count;  // highlight_list is tinted up to here
   stack_column[depth] = static_cast<int16_t>(start / rows);
   stack[depth++] = start;
   while (depth > 0) {
-    if (q.ai_turn) idle_tick();
+    if (q.ai_turn) {
+      if (idle_pump_due()) {
+        tint_listed_from(tinted);
+        tinted = highlight_count;
+      }
+      idle_tick();
+    }
     const int h = stack[--depth] & 0xffff;
     const move_map_entry& here = move_map[h];
     if ((stack[depth] >> 16) != here.cost) continue;
     if (h != start) {
+      // Whether the unit must stop here, asked in one test.
+      bool stops;
       if (Air) {
-        if (blocked_for(true, here)) continue;
-        if ((here.search_marks & MS_NEXT_TO_FOREIGN_AIR) && (here.unit_marks & MM_NEXT_TO_FOREIGN)) continue;
+        stops = blocked_for(true, here) |
+                (((here.search_marks & MS_NEXT_TO_FOREIGN_AIR) != 0) & ((here.unit_marks & MM_NEXT_TO_FOREIGN) != 0));
       } else {
-        if (blocked_for(false, here)) continue;
-        if ((here.search_marks & MS_NEXT_TO_BLOCKING) &&
-            (here.unit_marks & (MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN)) ==
-                (MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN))
-          continue;
+        constexpr uint8_t kNextToBoth = MM_NEXT_TO_FOREIGN_SURFACE | MM_NEXT_TO_FOREIGN;
+        stops = blocked_for(false, here) |
+                (((here.search_marks & MS_NEXT_TO_BLOCKING) != 0) & ((here.unit_marks & kNextToBoth) == kNextToBoth));
       }
+      if (stops) continue;
     }
     const int col = stack_column[depth];
     const int row = h - col * rows;
@@ -247,20 +266,26 @@ void run_search(const range_search& q) {
       } else if ((s.flags & (HEX_PLANET | HEX_ASTEROID)) && explored_by(s, rules.race)) {
         return;
       }
-      if (e.cost == 0) e.cost = 255;
+      // A hex never looked at (0) is looked at now (255), whatever follows.
+      const uint8_t seen = static_cast<uint8_t>(e.cost - (e.cost == 0));
+      e.cost = seen;
       int fuel = 0;
       int points = Space ? space_move_cost(rules, s, nh, &fuel) : planet_move_cost(rules, s, &fuel);
       if (info_open) points = kImpassableFuel;
       // 8-bit sums: an amount above 255 adds its low byte.
       const uint8_t cost = static_cast<uint8_t>(here_cost + points);
       const uint8_t fuel_sum = static_cast<uint8_t>(here_fuel + fuel);
-      if (cost >= e.cost) return;
+      if (cost >= seen) return;
       e.cost = cost;
       e.fuel = fuel_sum;
       e.predecessor = static_cast<int16_t>(h);
       if (cost > points_budget || fuel_sum > fuel_budget) return;
-      e.search_marks |= MS_REACHABLE;
-      if (!(e.search_marks & MS_TINTED) && !taken_for(Air, e)) tint(nh);
+      // Listed for its tint the first time it is reached where it could stop.
+      const bool first = ((e.search_marks & MS_TINTED) == 0) & !taken_for(Air, e);
+      e.search_marks |= static_cast<uint8_t>(MS_REACHABLE | (first ? MS_TINTED : 0));
+      highlight_list[highlight_count] = nh;
+      highlight_count += first;
+      if (depth >= kStackSize - 1) tint_listed_from(tinted);
       KV_CHECK(depth < kStackSize - 1, 104);
       stack_column[depth] = static_cast<int16_t>(ncol);
       stack[depth++] = nh | (cost << 16);
@@ -291,6 +316,7 @@ void run_search(const range_search& q) {
       for (int k = 0; k < 6; ++k) visit(n[k], col + kSlotColumn[k]);
     }
   }
+  tint_listed_from(tinted);
 }
 
 }  // namespace

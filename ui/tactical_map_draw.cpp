@@ -39,6 +39,9 @@ const tactical_map* g_listed_view = nullptr;  // the view the lists were built f
 // The cells the last full draw of g_listed_view marked in view: the next
 // draw of that view clears them alone.
 std::vector<int> g_in_view_list;
+// For each hex of g_listed_view, where the last draw of every cell kept its
+// record, or -1: set for the hexes of g_in_view_list alone.
+std::vector<int32_t> g_slots;
 
 bool is_shown(const tactical_map* view) { return tactical_map_is_shown(view); }
 
@@ -97,10 +100,14 @@ void read_cell(const draw_context& d, int hex, const tactical_hex& c, int x, int
 
 // The cell is drawn as the kept one was: the same fields read, where the
 // kept one was placed, with the same cursor, blink step, owner and darkness.
+// Without pixels its tints do not count: a draw only picks the tinted or the
+// plain way of drawing nothing with them, so a cell whose tint alone changed
+// is not drawn again, its record taking the cell's fields as a draw would.
 inline bool drawn_alike(const draw_context& d, const drawn_cell& kept, const tactical_hex& c, bool dark, bool range_mode,
                         bool strategic) {
   return kept.dark == dark && kept.at_cursor == (d.view->selected_hex == kept.hex) &&
-         kept.blink_alt == (c.blink && g_blink_phase == 1) && same_drawn(kept.cell, c, range_mode) &&
+         kept.blink_alt == (c.blink && g_blink_phase == 1) &&
+         (d.pixels ? same_drawn(kept.cell, c, range_mode) : same_drawn_untinted(kept.cell, c)) &&
          (!strategic || kept.owner == the_rules.hex_owner_race(kept.hex));
 }
 
@@ -112,6 +119,7 @@ void draw_either(draw_context& d, int hex, tactical_hex& c, int x, int y, bool d
 }
 
 inline void list_cell(int hex, uint8_t bits) {
+  if (bits == 0) return;  // most cells
   if (bits & LISTED_CYCLE) add_listed(g_cycle_list, hex, 140);
   if (bits & LISTED_BLINK) add_listed(g_blink_list, hex, 141);
   if (bits & LISTED_PHASE) add_listed(g_phase_list, hex, 142);
@@ -121,13 +129,17 @@ inline void list_cell(int hex, uint8_t bits) {
 // the next draw's.
 std::vector<drawn_cell> g_previous_cells;
 
+bool written_cells(const tactical_map* view, bool explored_alike, bool strategic, std::vector<size_t>* out);
+
 // The walk over every cell in or next to the pane; a draw of every cell
 // keeps what it went over for the next. Without pixels a cell's draw
 // depends on its place only for where it is said to lie, and on the tint
 // mode not at all: with take_kept set (the kept draw was of this view, the
 // same but for the scroll, the tint mode and the viewer) a kept cell drawn
 // the same way again takes its record over at its new place without being
-// drawn.
+// drawn. Where the view lists the cells written since that draw, only the
+// written ones and those the cursor left or went to are compared with their
+// records.
 void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1, bool take_kept = false) {
   tactical_map* view = d.view;
   g_basis.valid = false;
@@ -136,20 +148,30 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
   int was_first_column = 0;
   bool explored_alike = false;
   const bool range_mode = d.range_mode(), strategic = (game_state.option_bits & OPT_STRATEGIC_MAP) != 0;
+  // Where the view lists the cells written since the last draw, the kept
+  // records asked again, ascending: the others are drawn as they were.
+  static std::vector<size_t> asked;
+  bool writes_listed = false;
+  size_t next_asked = 0;
   if (take_kept) {
+    explored_alike = g_basis.exploration == space_exploration_changes &&
+                     g_basis.place.numbers[drawn_place::kDarkRace] == d.dark_race;
+    writes_listed = written_cells(view, explored_alike, strategic, &asked);
     g_previous_cells.swap(g_basis.cells);
     was_columns.swap(g_basis.columns);
     was_first_column = g_basis.first_column;
-    explored_alike = g_basis.exploration == space_exploration_changes &&
-                     g_basis.place.numbers[drawn_place::kDarkRace] == d.dark_race;
   }
   // The kept records are written over where there are some already.
   size_t kept = 0;
-  if (view == g_listed_view && view->in_view.size() == view->cells.size()) {
-    for (const int hex : g_in_view_list) view->in_view[static_cast<size_t>(hex)] = 0;
+  if (view == g_listed_view && view->in_view.size() == view->cells.size() && g_slots.size() == view->cells.size()) {
+    for (const int hex : g_in_view_list) {
+      view->in_view[static_cast<size_t>(hex)] = 0;
+      g_slots[static_cast<size_t>(hex)] = -1;
+    }
   } else {
     std::fill(view->in_view.begin(), view->in_view.end(), 0);
     view->in_view.resize(view->cells.size(), 0);
+    g_slots.assign(view->cells.size(), -1);
   }
   g_in_view_list.clear();
   g_cycle_list.clear();
@@ -158,7 +180,10 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
   g_listed_view = view;
 
   const int first_col = view->scroll.first_col, first_row = view->scroll.first_row;
-  const int rows = view->rows;
+  const int rows = view->rows, columns = view->columns, cell_height = view->cell_height;
+  const int cell_count = static_cast<int>(view->cells.size());
+  tactical_hex* const cells = view->cells.data();
+  uint8_t* const in_view = view->in_view.data();
   g_basis.columns.clear();
   g_basis.first_column = first_col - 1;
   int x = view->scroll.sub_x - view->column_pitch;
@@ -177,41 +202,65 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
     }
     // A map narrower or shorter than the pane ends at its last column and
     // row; the rows after the last are not the next column's cells.
-    if (col < 0 || col >= view->columns) continue;
-    for (; row < first_row + view->visible_rows + 2 - parity; ++row, y += view->cell_height) {
-      if (row < 0) continue;
-      if (row >= rows) break;
-      const int hex = col * rows + row;
-      if (hex >= static_cast<int>(view->cells.size())) break;
-      tactical_hex& c = view->cells[static_cast<size_t>(hex)];
-      view->in_view[static_cast<size_t>(hex)] = 'Y';
-      g_in_view_list.push_back(hex);
+    if (col < 0 || col >= columns) continue;
+    if (row < 0) {
+      y -= row * cell_height;
+      row = 0;
+    }
+    const int end = std::min({first_row + view->visible_rows + 2 - parity, rows, cell_count - col * rows});
+    if (row >= end) continue;
+    const int column_hex = col * rows;
+    std::memset(in_view + column_hex + row, 'Y', static_cast<size_t>(end - row));
+    for (int r = row; r < end; ++r) g_in_view_list.push_back(column_hex + r);
+    // The rows was_row to was_end of the column the last draw kept, their
+    // records from was_cells[0] on.
+    drawn_cell* was_cells = nullptr;
+    int was_row = 0, was_end = 0;
+    if (take_kept) {
+      const int at = col - was_first_column;
+      if (at >= 0 && static_cast<size_t>(at) < was_columns.size() && was_columns[static_cast<size_t>(at)].count > 0) {
+        const drawn_column& wc = was_columns[static_cast<size_t>(at)];
+        was_cells = g_previous_cells.data() + wc.first;
+        was_row = wc.first_row;
+        was_end = wc.first_row + static_cast<int>(wc.count);
+      }
+    }
+    // Every cell the walk goes over keeps a record, the column's in a run.
+    if (whole) {
+      column->first_row = row;
+      column->first = kept;
+      column->count = static_cast<size_t>(end - row);
+      if (g_basis.cells.size() < kept + column->count) g_basis.cells.resize(kept + column->count);
+      for (int r = row; r < end; ++r) g_slots[static_cast<size_t>(column_hex + r)] = static_cast<int32_t>(kept) + (r - row);
+    }
+    for (; row < end; ++row, y += cell_height) {
+      const int hex = column_hex + row;
+      tactical_hex& c = cells[hex];
       c.screen_x = static_cast<int16_t>(x);
       c.screen_y = static_cast<int16_t>(y);
       // The cell's record in the last draw, if it kept one.
-      drawn_cell* was = nullptr;
-      if (take_kept) {
-        const int at = col - was_first_column;
-        if (at >= 0 && static_cast<size_t>(at) < was_columns.size()) {
-          const drawn_column& wc = was_columns[static_cast<size_t>(at)];
-          if (row >= wc.first_row && static_cast<size_t>(row - wc.first_row) < wc.count)
-            was = &g_previous_cells[wc.first + static_cast<size_t>(row - wc.first_row)];
-        }
-        KV_VERIFY_CACHE(was == nullptr || was->hex == hex, "the kept record of a scrolled map cell");
-      }
+      drawn_cell* was = row >= was_row && row < was_end ? was_cells + (row - was_row) : nullptr;
+      KV_VERIFY_CACHE(was == nullptr || was->hex == hex, "the kept record of a scrolled map cell");
       const bool dark = was != nullptr && explored_alike ? was->dark : unexplored(d, hex);
       KV_VERIFY_CACHE(dark == unexplored(d, hex), "the darkness of a map cell with nothing explored since");
       if (was != nullptr) {
         // Its place as the walk gave it now, and the rest as it was drawn.
         was->cell.screen_x = c.screen_x;
         was->cell.screen_y = c.screen_y;
-        if (drawn_alike(d, *was, c, dark, range_mode, strategic)) {
-          if (column->count++ == 0) {
-            column->first_row = row;
-            column->first = kept;
-          }
-          drawn_cell& r = kept < g_basis.cells.size() ? g_basis.cells[kept] : g_basis.cells.emplace_back();
-          ++kept;
+        // The walk meets the kept records in their order.
+        bool alike;
+        if (writes_listed) {
+          const size_t i = static_cast<size_t>(was - g_previous_cells.data());
+          while (next_asked < asked.size() && asked[next_asked] < i) ++next_asked;
+          alike = (next_asked < asked.size() && asked[next_asked] == i) ? drawn_alike(d, *was, c, dark, range_mode, strategic)
+                                                                       : true;
+          KV_VERIFY_CACHE(alike == drawn_alike(d, *was, c, dark, range_mode, strategic),
+                          "a scrolled map cell not written since the last draw");
+        } else {
+          alike = drawn_alike(d, *was, c, dark, range_mode, strategic);
+        }
+        if (alike) {
+          drawn_cell& r = g_basis.cells[kept++];
           r = *was;
           r.x = static_cast<int16_t>(x);
           r.y = static_cast<int16_t>(y);
@@ -226,12 +275,7 @@ void draw_all_cells(draw_context& d, bool whole, int x0, int y0, int x1, int y1,
         draw_either(d, hex, c, x, y, dark);
         continue;
       }
-      if (column->count++ == 0) {
-        column->first_row = row;
-        column->first = kept;
-      }
-      drawn_cell& r = kept < g_basis.cells.size() ? g_basis.cells[kept] : g_basis.cells.emplace_back();
-      ++kept;
+      drawn_cell& r = g_basis.cells[kept++];
       read_cell(d, hex, c, x, y, dark, &r);
       list_cell(hex, r.bits);
       d.extent = &r.extent;
@@ -267,7 +311,8 @@ bool written_cells(const tactical_map* view, bool explored_alike, bool strategic
   static std::vector<uint64_t> asked_bits;
   asked_bits.resize((g_basis.cells.size() + 63) / 64, 0);
   const auto ask = [&](int hex) {
-    const int64_t i = g_basis.slot_of(hex, view->rows);
+    const int64_t i = hex >= 0 && static_cast<size_t>(hex) < g_slots.size() ? g_slots[static_cast<size_t>(hex)] : -1;
+    KV_VERIFY_CACHE(i == g_basis.slot_of(hex, view->rows), "the kept place of a map cell");
     if (i < 0) return;
     KV_VERIFY_CACHE(g_basis.cells[static_cast<size_t>(i)].hex == hex, "the kept place of a map cell");
     asked_bits[static_cast<size_t>(i) / 64] |= uint64_t{1} << (static_cast<size_t>(i) % 64);
@@ -322,9 +367,12 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
       std::memset(view->in_view.data() + first, 'Y', c.count);
     }
     for (const size_t i : asked) {
-      const drawn_cell& kept = g_basis.cells[i];
-      if (drawn_alike(d, kept, view->cells[static_cast<size_t>(kept.hex)], kept.dark, range_mode, strategic))
+      drawn_cell& kept = g_basis.cells[i];
+      const tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
+      if (drawn_alike(d, kept, c, kept.dark, range_mode, strategic)) {
+        if (!d.pixels) kept.cell = c;
         continue;
+      }
       if (changed.size() == limit) return false;
       changed.emplace_back(i, kept.dark);
     }
@@ -342,12 +390,15 @@ bool changed_parts(draw_context& d, std::vector<pane_rect>* parts, bool* relist)
 #endif
   } else {
     for (size_t i = 0; i < g_basis.cells.size(); ++i) {
-      const drawn_cell& kept = g_basis.cells[i];
+      drawn_cell& kept = g_basis.cells[i];
       const tactical_hex& c = view->cells[static_cast<size_t>(kept.hex)];
       view->in_view[static_cast<size_t>(kept.hex)] = 'Y';  // as the walk marks it, whatever cleared it since
       const bool dark = explored_alike ? kept.dark : unexplored(d, kept.hex);
       KV_VERIFY_CACHE(dark == unexplored(d, kept.hex), "the darkness of a map cell with nothing explored since");
-      if (drawn_alike(d, kept, c, dark, range_mode, strategic)) continue;
+      if (drawn_alike(d, kept, c, dark, range_mode, strategic)) {
+        if (!d.pixels) kept.cell = c;
+        continue;
+      }
       if (changed.size() == limit) return false;
       changed.emplace_back(i, dark);
     }

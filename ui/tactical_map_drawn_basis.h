@@ -84,18 +84,19 @@ static_assert(sizeof(tactical_hex) == kMaskSize && offsetof(tactical_hex, select
 struct byte_mask {
   alignas(16) uint8_t bytes[kMaskSize] = {};
 };
-// 0xFF on the bytes a draw reads: the runs, the cursor mark and the tint the
-// mode draws (the range tint in range mode, else the sight tint).
-constexpr byte_mask drawn_mask(bool range_mode) {
+// 0xFF on the bytes a draw reads: the runs, the cursor mark and, tinted, the
+// tint the mode draws (the range tint in range mode, else the sight tint).
+constexpr byte_mask drawn_mask(bool range_mode, bool tinted = true) {
   byte_mask m;
   for (size_t i = 0; i < kNamesEnd; ++i) m.bytes[i] = 0xFF;
   for (size_t i = kFramesBegin; i < kFramesEnd; ++i) m.bytes[i] = 0xFF;
   for (size_t i = kPlaceBegin; i < kPlaceEnd; ++i) m.bytes[i] = 0xFF;
-  m.bytes[range_mode ? offsetof(tactical_hex, range_tint) : offsetof(tactical_hex, tint)] = 0xFF;
+  if (tinted) m.bytes[range_mode ? offsetof(tactical_hex, range_tint) : offsetof(tactical_hex, tint)] = 0xFF;
   m.bytes[offsetof(tactical_hex, selected)] = 0xFF;
   return m;
 }
-inline constexpr byte_mask kSightMask = drawn_mask(false), kRangeMask = drawn_mask(true);
+inline constexpr byte_mask kSightMask = drawn_mask(false), kRangeMask = drawn_mask(true),
+                           kUntintedMask = drawn_mask(false, false);
 
 template <typename T>
 inline T at(const unsigned char* p, size_t offset) {
@@ -129,6 +130,13 @@ inline bool same_masked(const unsigned char* a, const unsigned char* b, const by
 inline bool same_drawn(const tactical_hex& a, const tactical_hex& b, bool range_mode) {
   return drawn_runs::same_masked(reinterpret_cast<const unsigned char*>(&a), reinterpret_cast<const unsigned char*>(&b),
                                  range_mode ? drawn_runs::kRangeMask : drawn_runs::kSightMask);
+}
+
+// The fields a draw without pixels reads the same: those of same_drawn but
+// for the tints, which only choose between two ways of drawing nothing.
+inline bool same_drawn_untinted(const tactical_hex& a, const tactical_hex& b) {
+  return drawn_runs::same_masked(reinterpret_cast<const unsigned char*>(&a), reinterpret_cast<const unsigned char*>(&b),
+                                 drawn_runs::kUntintedMask);
 }
 
 // A cell as the draw went over it: its fields after the draw, where the

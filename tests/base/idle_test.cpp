@@ -74,6 +74,25 @@ TEST(Idle, TicksAndPumpsShareTheFastModeCountAndNestedCallsCountNone) {
   EXPECT_EQ(5, passes.count());
 }
 
+// Before each call the pump tells whether that call will run a pass: in fast
+// mode the hundredth, nested never, out of fast mode every one.
+TEST(Idle, ThePumpTellsWhetherItsNextCallPasses) {
+  FastMode fast;
+  kvtest::IdlePassCounter passes;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 150; ++i) {
+      const bool due = idle_pump_due();
+      const int before = passes.count();
+      idle_tick();
+      EXPECT_EQ(due, passes.count() > before) << "round " << round << ", call " << i;
+      if (round == 1 && i == 120) in_idle_pump = 1;  // nested from here on
+    }
+    in_idle_pump = 0;
+    if (round == 1) game_state.option_bits2 &= ~OPT2_FAST_MODE;
+  }
+  EXPECT_EQ(1 + 1 + 150, passes.count());
+}
+
 TEST(Idle, WaitZeroRunsOnePassUntilTheClockMoves) {
   FakeClock clock;
   reset_idle_pump();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/idle.h"
 #include "tests/rules/move_fixture.h"
 #include "tests/support/built_data.h"
 #include "world/unit_places.h"
@@ -294,6 +295,97 @@ TEST_F(WideMoveMap, OnAPlanetTheOfferedHexesAreThoseTheCheapestWayReaches) {
     u->movement_used = at.used;
     select(u);
     EXPECT_EQ(at.offered, expect_cheapest_ways(m, u, start, u->type->movement - at.used));
+    take_off({u});
+  }
+}
+
+// What each idle pass found on the searched map's view during a range
+// search: the range hexes listed by then, and whether the view's tinted
+// cells were exactly those.
+struct tints_at_pass {
+  int listed;
+  bool as_listed;
+};
+std::vector<tints_at_pass> passes_seen;
+const map_record* searched_map = nullptr;
+
+int note_tints_at_pass() {
+  const int listed = range_highlight_count();
+  std::vector<bool> in_list(static_cast<size_t>(searched_map->last_hex + 1));
+  for (int i = 0; i < listed; ++i) in_list[static_cast<size_t>(range_highlight_hexes()[i])] = true;
+  bool same = true;
+  for (int h = 0; h <= searched_map->last_hex; ++h)
+    same = same && searched_map->view->cells[static_cast<size_t>(h)].range_tint == in_list[static_cast<size_t>(h)];
+  passes_seen.push_back({listed, same});
+  return 0;
+}
+
+// The idle pass of a computer's range search may draw the map: whenever it
+// runs, every hex the range has listed so far is tinted and no other, on
+// space and on planets, with every idle call passing or one in a hundred.
+TEST_F(WideMoveMap, EachIdlePassOfAComputersRangeFindsTheListedHexesTinted) {
+  struct Case {
+    const char* name;
+    bool planet;
+    int type;
+    bool fast;   // one idle call in a hundred passes, else every one
+    int listed;  // hexes of the range listed at its end
+  };
+  const Case cases[] = {
+      {"ship, every call passes", false, T_FIGHTER, false, 61},
+      {"ship, fast mode", false, T_FIGHTER, true, 61},
+      {"ground unit on a planet", true, T_INFANTRY, false, 53},
+      {"air unit on a planet", true, T_AIR, false, 61},
+  };
+  const idle_services saved = registered_idle_services();
+  idle_services noting = saved;
+  noting.poll_event = note_tints_at_pass;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_record& m = c.planet ? planet() : space_map;
+    if (c.planet) {
+      clear_move_range();
+      tactical_map_free(planet().view);
+      make_map(planet(), 0, 40, 30);
+      enter(planet());
+      for (int h = 0; h <= m.last_hex; ++h)
+        if (h % 5 == 0) hs(m, h).flags |= HEX_FOREST;
+    }
+    unit* u = ready(m, 20 * m.rows + 15, c.type);
+    searched_map = &m;
+    passes_seen.clear();
+    game_state.option_bits |= OPT_AI_TURN;
+    if (c.fast)
+      game_state.option_bits2 |= OPT2_FAST_MODE;
+    else
+      game_state.option_bits2 &= ~OPT2_FAST_MODE;
+    reset_idle_pump();
+    idle_fast_calls = 60;  // in fast mode the 40th call passes
+    set_idle_services(noting);
+    select(u);
+    set_idle_services(saved);
+    game_state.option_bits &= ~OPT_AI_TURN;
+    game_state.option_bits2 |= OPT2_FAST_MODE;
+    // Every listed hex is taken from the search's stack once at least, and
+    // each idle call comes as an entry is taken.
+    if (c.fast)
+      EXPECT_EQ(1u, passes_seen.size());
+    else
+      EXPECT_GE(static_cast<int>(passes_seen.size()), c.listed);
+    EXPECT_EQ(c.listed, range_highlight_count());
+    int before = 0;
+    for (const tints_at_pass& p : passes_seen) {
+      EXPECT_TRUE(p.as_listed) << "at " << p.listed << " hexes listed";
+      EXPECT_GE(p.listed, before);
+      before = p.listed;
+    }
+    if (!passes_seen.empty()) {
+      EXPECT_LT(passes_seen.front().listed, range_highlight_count());  // a pass came before the end
+    }
+    for (int h = 0; h <= m.last_hex; ++h) {
+      const int32_t* end = range_highlight_hexes() + range_highlight_count();
+      EXPECT_EQ(std::find(range_highlight_hexes(), end, h) != end, tinted(m, h)) << "hex " << h;
+    }
     take_off({u});
   }
 }

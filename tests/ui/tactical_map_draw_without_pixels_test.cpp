@@ -69,6 +69,93 @@ TEST_F(SpaceViewRedraw, WithoutPixelsARedrawOfMostOfThePaneKeepsWhatADrawOfEvery
   back_buffer.data = pixels;
 }
 
+// Without pixels a cell's tints change nothing a draw does: a redraw at the
+// same place after tints alone changed, in either tint mode, with the cursor
+// or a unit moved onto a tinted cell, on the normal and the strategic map,
+// keeps the cells, the cells in view and the animations a draw of every cell
+// keeps, and the cells keep their new tints.
+TEST_F(SpaceViewRedraw, WithoutPixelsARedrawAfterTintsChangedKeepsWhatADrawOfEveryCellKeeps) {
+  draw_tactical_map(v, 0, 0, 0, 0);
+  const std::vector<int> units = hexes_in_pane(true), empty = hexes_in_pane(false);
+  ASSERT_GE(units.size(), 1u);
+  ASSERT_GE(empty.size(), 4u);
+  std::vector<int> in_pane;
+  for (int hex = 0; hex <= space_map.last_hex; ++hex)
+    if (v->in_view[static_cast<size_t>(hex)] == 'Y') in_pane.push_back(hex);
+  // Every other cell of the pane, as a unit's range tints a block of them.
+  std::vector<int> half;
+  for (size_t i = 0; i < in_pane.size(); i += 2) half.push_back(in_pane[i]);
+  const int e = empty[0], f = empty[1];
+  uint8_t* const pixels = back_buffer.data;
+  back_buffer.data = nullptr;
+  struct tint_case {
+    std::string what;
+    std::function<void()> change;
+    int tinted_hex;  // a hex whose drawn tint the case sets, or -1
+    bool range_tint;
+  };
+  const std::vector<tint_case> cases = {
+      {"range tints over half the pane in range mode", [&] {
+         tactical_map_set_tint_mode(v, 2);
+         draw_tactical_map(v, 0, 0, 0, 0);
+         for (const int hex : half) tactical_hex_set_range_tint(v, hex, 1);
+       }, half[0], true},
+      {"sight tints under the range tints", [&] {
+         for (const int hex : in_pane) tactical_hex_set_tint(v, hex, 1);
+       }, -1, false},
+      {"a range tint cleared and the cursor put on its cell", [&] {
+         tactical_hex_set_range_tint(v, e, 0);
+         tactical_map_select_hex(v, e, 1);
+       }, -1, true},
+      {"a cell range tinted as a unit moves onto it", [&] {
+         tactical_hex_set_range_tint(v, f, 1);
+         tactical_hex_move_unit(v, units[0], f);
+       }, f, true},
+      {"the range tints swept", [&] { tactical_map_clear_range_tints(v); }, -1, true},
+      {"range tints on the strategic map", [&] {
+         game_state.option_bits |= OPT_STRATEGIC_MAP;
+         draw_tactical_map(v, 0, 0, 0, 0);
+         for (const int hex : half) tactical_hex_set_range_tint(v, hex, 1);
+       }, half[0], true},
+      {"the sight tints swept in sight mode", [&] {
+         game_state.option_bits &= ~OPT_STRATEGIC_MAP;
+         tactical_map_set_tint_mode(v, 1);
+         draw_tactical_map(v, 0, 0, 0, 0);
+         tactical_map_clear_tints(v);
+       }, -1, false},
+      {"one sight tint back", [&] { tactical_hex_set_tint(v, e, 1); }, e, false},
+  };
+  for (const tint_case& t : cases) {
+    t.change();
+    const std::vector<tactical_hex> before = v->cells;
+    draw_tactical_map(v, 0, 0, 0, 0);
+    const std::vector<tactical_hex> cells = v->cells;
+    const std::vector<uint8_t> in_view = v->in_view;
+    tactical_map_cycle_step(v, 0);
+    tactical_map_phase_step(v, 0);
+    const std::vector<tactical_hex> stepped = v->cells;
+    v->cells = before;
+    note_every_cell_written(v);
+    tactical_map_forget_drawing(v);
+    draw_tactical_map(v, 0, 0, 0, 0);
+    EXPECT_EQ(in_view, v->in_view) << t.what;
+    const auto same = [](const std::vector<tactical_hex>& a, const std::vector<tactical_hex>& b) {
+      bool out = a.size() == b.size();
+      for (size_t i = 0; out && i < a.size(); ++i) out = map_draw::same_cell(a[i], b[i]);
+      return out;
+    };
+    EXPECT_TRUE(same(cells, v->cells)) << t.what;
+    tactical_map_cycle_step(v, 0);
+    tactical_map_phase_step(v, 0);
+    EXPECT_TRUE(same(stepped, v->cells)) << t.what << ", the animation steps";
+    if (t.tinted_hex >= 0) {
+      const tactical_hex& c = v->cells[static_cast<size_t>(t.tinted_hex)];
+      EXPECT_TRUE(t.range_tint ? c.range_tint : c.tint) << t.what;
+    }
+  }
+  back_buffer.data = pixels;
+}
+
 // Without pixels a draw after the view scrolled, its tint mode or its viewer
 // changed takes the records of the cells it kept over at their new places:
 // after scrolls by one and several columns and rows, by pixels and to the

@@ -153,50 +153,52 @@ tactical_hex filled_cell() {
 struct field_case {
   const char* field;
   std::function<void(tactical_hex&)> change;
-  bool drawn_in_sight_mode, drawn_in_range_mode;
+  bool drawn_in_sight_mode, drawn_in_range_mode, drawn_without_pixels;
 };
 
 TEST(DrawnCell, EveryFieldADrawReadsTellsTwoCellsApartAndNoOther) {
   const field_case cases[] = {
-      {"terrain_shapes", [](tactical_hex& c) { c.terrain_shapes = "shapes\\other.shp"; }, true, true},
-      {"overlay_shapes", [](tactical_hex& c) { c.overlay_shapes.clear(); }, true, true},
-      {"unit_shapes", [](tactical_hex& c) { c.unit_shapes = "shapes\\ships2.shp"; }, true, true},
-      {"unit2_shapes", [](tactical_hex& c) { c.unit2_shapes = "shapes\\ships.shp"; }, true, true},
-      {"marker_shapes", [](tactical_hex& c) { c.marker_shapes = "shapes\\marker2.shp"; }, true, true},
-      {"marker_alt_shapes", [](tactical_hex& c) { c.marker_alt_shapes.clear(); }, true, true},
-      {"terrain_class", [](tactical_hex& c) { c.terrain_class = 4; }, false, false},
-      {"terrain_frame", [](tactical_hex& c) { c.terrain_frame = 7 + 256; }, true, true},
-      {"overlay_frame", [](tactical_hex& c) { c.overlay_frame = NO_FRAME; }, true, true},
-      {"marker_frame", [](tactical_hex& c) { c.marker_frame = -2; }, true, true},
-      {"level", [](tactical_hex& c) { c.level = 1 << 20; }, true, true},
-      {"icon1", [](tactical_hex& c) { c.icon1 = 0; }, true, true},
-      {"icon2", [](tactical_hex& c) { c.icon2 = 2; }, true, true},
-      {"phase", [](tactical_hex& c) { c.phase = 3; }, false, false},
-      {"screen_x", [](tactical_hex& c) { c.screen_x = 90 + 256; }, true, true},
-      {"screen_y", [](tactical_hex& c) { c.screen_y = 25; }, true, true},
-      {"unit_frame", [](tactical_hex& c) { c.unit_frame = NO_FRAME; }, true, true},
-      {"unit2_frame", [](tactical_hex& c) { c.unit2_frame = 6; }, true, true},
-      {"animated", [](tactical_hex& c) { c.animated = false; }, true, true},
-      {"phased", [](tactical_hex& c) { c.phased = false; }, true, true},
-      {"overlay_shown", [](tactical_hex& c) { c.overlay_shown = false; }, true, true},
-      {"unit_mirror", [](tactical_hex& c) { c.unit_mirror = false; }, true, true},
-      {"unit2_mirror", [](tactical_hex& c) { c.unit2_mirror = false; }, true, true},
-      {"units_visible", [](tactical_hex& c) { c.units_visible = false; }, true, true},
-      {"blink", [](tactical_hex& c) { c.blink = false; }, true, true},
-      {"target", [](tactical_hex& c) { c.target = false; }, false, false},
-      {"tint", [](tactical_hex& c) { c.tint = false; }, true, false},
-      {"range_tint", [](tactical_hex& c) { c.range_tint = false; }, false, true},
-      {"selected", [](tactical_hex& c) { c.selected = false; }, true, true},
+      {"terrain_shapes", [](tactical_hex& c) { c.terrain_shapes = "shapes\\other.shp"; }, true, true, true},
+      {"overlay_shapes", [](tactical_hex& c) { c.overlay_shapes.clear(); }, true, true, true},
+      {"unit_shapes", [](tactical_hex& c) { c.unit_shapes = "shapes\\ships2.shp"; }, true, true, true},
+      {"unit2_shapes", [](tactical_hex& c) { c.unit2_shapes = "shapes\\ships.shp"; }, true, true, true},
+      {"marker_shapes", [](tactical_hex& c) { c.marker_shapes = "shapes\\marker2.shp"; }, true, true, true},
+      {"marker_alt_shapes", [](tactical_hex& c) { c.marker_alt_shapes.clear(); }, true, true, true},
+      {"terrain_class", [](tactical_hex& c) { c.terrain_class = 4; }, false, false, false},
+      {"terrain_frame", [](tactical_hex& c) { c.terrain_frame = 7 + 256; }, true, true, true},
+      {"overlay_frame", [](tactical_hex& c) { c.overlay_frame = NO_FRAME; }, true, true, true},
+      {"marker_frame", [](tactical_hex& c) { c.marker_frame = -2; }, true, true, true},
+      {"level", [](tactical_hex& c) { c.level = 1 << 20; }, true, true, true},
+      {"icon1", [](tactical_hex& c) { c.icon1 = 0; }, true, true, true},
+      {"icon2", [](tactical_hex& c) { c.icon2 = 2; }, true, true, true},
+      {"phase", [](tactical_hex& c) { c.phase = 3; }, false, false, false},
+      {"screen_x", [](tactical_hex& c) { c.screen_x = 90 + 256; }, true, true, true},
+      {"screen_y", [](tactical_hex& c) { c.screen_y = 25; }, true, true, true},
+      {"unit_frame", [](tactical_hex& c) { c.unit_frame = NO_FRAME; }, true, true, true},
+      {"unit2_frame", [](tactical_hex& c) { c.unit2_frame = 6; }, true, true, true},
+      {"animated", [](tactical_hex& c) { c.animated = false; }, true, true, true},
+      {"phased", [](tactical_hex& c) { c.phased = false; }, true, true, true},
+      {"overlay_shown", [](tactical_hex& c) { c.overlay_shown = false; }, true, true, true},
+      {"unit_mirror", [](tactical_hex& c) { c.unit_mirror = false; }, true, true, true},
+      {"unit2_mirror", [](tactical_hex& c) { c.unit2_mirror = false; }, true, true, true},
+      {"units_visible", [](tactical_hex& c) { c.units_visible = false; }, true, true, true},
+      {"blink", [](tactical_hex& c) { c.blink = false; }, true, true, true},
+      {"target", [](tactical_hex& c) { c.target = false; }, false, false, false},
+      {"tint", [](tactical_hex& c) { c.tint = false; }, true, false, false},
+      {"range_tint", [](tactical_hex& c) { c.range_tint = false; }, false, true, false},
+      {"selected", [](tactical_hex& c) { c.selected = false; }, true, true, true},
   };
   const tactical_hex a = filled_cell();
   EXPECT_TRUE(map_draw::same_drawn(a, a, false));
   EXPECT_TRUE(map_draw::same_drawn(a, a, true));
   EXPECT_TRUE(map_draw::same_drawn(tactical_hex{}, tactical_hex{}, false));
+  EXPECT_TRUE(map_draw::same_drawn_untinted(a, a));
   for (const field_case& f : cases) {
     tactical_hex b = a;
     f.change(b);
     EXPECT_EQ(!f.drawn_in_sight_mode, map_draw::same_drawn(a, b, false)) << f.field;
     EXPECT_EQ(!f.drawn_in_range_mode, map_draw::same_drawn(b, a, true)) << f.field;
+    EXPECT_EQ(!f.drawn_without_pixels, map_draw::same_drawn_untinted(a, b)) << f.field;
     EXPECT_FALSE(map_draw::same_cell(a, b)) << f.field;
   }
   // A cell and its copy are the same, and a default cell differs from a set
