@@ -1,6 +1,7 @@
 #include "world/unit_places.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -63,11 +64,18 @@ void count_list_change(const map_record* map) {
 // The changes of each map's places, as g_changes counts them all.
 uint64_t g_map_changes[MAX_PLANETS + 1] = {};
 
-// One change of the index, made by the unit on the map.
-void count_change(unit* u, const map_record* map) {
+// The same made by the units of each race (by the index of race_bit): the
+// changes on a map less those of one race are the changes made by the
+// other races' units, or by no single race.
+uint64_t g_map_race_changes[MAX_PLANETS + 1][32] = {};
+
+// One change of the index, made by the unit on the map; one that may change
+// the unit's race (of_its_race false) is counted for every race.
+void count_change(unit* u, const map_record* map, bool of_its_race = true) {
   ++g_changes;
   const int slot = slot_of(map);
   if (slot >= 0) ++g_map_changes[slot];
+  if (slot >= 0 && of_its_race) ++g_map_race_changes[slot][std::countr_zero(race_bit(u))];
   if (g_touched.size() >= kTouchedKept) {
     g_touched.clear();
     g_touched_from = g_changes;
@@ -280,7 +288,7 @@ void unit_places_follow(unit* u) {
 
 void unit_places_retype(unit* u) {
   if (u == nullptr || u->place_map == nullptr) return;
-  count_change(u, u->place_map);  // the races on the map's list may change
+  count_change(u, u->place_map, false);  // the races on the map's list may change
   if (u->place_block < 0) return;
   const int slot = slot_of(u->place_map);
   if (slot < 0) return;
@@ -322,6 +330,13 @@ uint64_t unit_places_changes() { return g_changes; }
 uint64_t unit_places_changes_on(const map_record* map) {
   const int slot = slot_of(map);
   return slot >= 0 ? g_map_changes[slot] : g_changes;
+}
+
+uint64_t unit_places_changes_by_others_on(const map_record* map, int race) {
+  const int slot = slot_of(map);
+  if (slot < 0) return g_changes;
+  if (race < 0 || race >= 31) return g_map_changes[slot];  // bit 31 is shared by every other race
+  return g_map_changes[slot] - g_map_race_changes[slot][race];
 }
 
 void unit_places_rebuild() {

@@ -41,6 +41,10 @@ uint64_t unit_places_changes();
 // changing type, the map read again. For a map the index does not keep,
 // every change.
 uint64_t unit_places_changes_on(const map_record* map);
+// The same less the changes made by the race's units entering or leaving
+// the map's list or moving on it (a unit changing type counts for every
+// race): answers about the other races' units may be kept while it stays.
+uint64_t unit_places_changes_by_others_on(const map_record* map, int race);
 
 // The units of the map's list standing within distance radius of the hex,
 // in the list's order. False (out untouched) when the index cannot answer

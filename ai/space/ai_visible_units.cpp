@@ -21,13 +21,15 @@ bool hex_in_sight(int hex) {
 }
 
 // The last answer worked out from the place index: the ships of other races
-// on the hexes in sight, in the order of the map's list, with their hexes
-// and the ship each hex showed. While no unit entered, left or moved on a
-// map and the hexes in sight are the same, the same ships stand on them;
-// while no unit changed type (a Space Dock changing hands with its planet
-// does, counted with the owners' lists), each keeps its race and class. A
-// ship is revealed whatever else changed when the ship its hex shows is no
-// Subether Ship, and only the others are asked again.
+// on the hexes in sight, in the order of the map's list, with their hexes.
+// While no unit of another race entered, left or moved on the space map, no
+// unit there changed type (a Space Dock changing hands with its planet
+// does) and the hexes in sight are the same, the same ships stand on them
+// in the same order: the race's own ships and every unit on a planet's map
+// may come and go. A ship that its hex showed and that was no Subether Ship
+// is still there with its type while the answer holds: it is revealed
+// whatever else changed while its hex still shows it, and only the others
+// are asked again.
 struct visible_answer {
   bool made = false;
   int race = -1;
@@ -38,7 +40,7 @@ struct visible_answer {
   std::vector<uint32_t> words;
   std::vector<unit*> others;
   std::vector<int32_t> hex;
-  std::vector<const unit*> shown;  // the ship the hex showed, null to ask again
+  std::vector<const unit*> shown;  // the ship itself where its hex showed it, null to ask again
 };
 visible_answer g_kept;
 
@@ -54,8 +56,8 @@ size_t sight_words() {
 
 bool answer_holds(int race) {
   const visible_answer& a = g_kept;
-  return a.made && a.race == race && a.changes == unit_places_changes() && a.owner_lists == owner_lists_changes() &&
-         a.hexes == space_map.hexes.data() &&
+  return a.made && a.race == race && a.changes == unit_places_changes_by_others_on(&space_map, race) &&
+         a.owner_lists == owner_lists_changes() && a.hexes == space_map.hexes.data() &&
          a.set == space_map.in_sight && a.words.size() == sight_words() &&
          std::equal(a.words.begin(), a.words.end(), space_map.in_sight);
 }
@@ -81,7 +83,7 @@ void keep_revealed(int race, const std::vector<unit*>& seen, std::vector<unit*>&
   visible_answer& a = g_kept;
   a.made = true;
   a.race = race;
-  a.changes = unit_places_changes();
+  a.changes = unit_places_changes_by_others_on(&space_map, race);
   a.owner_lists = owner_lists_changes();
   a.hexes = space_map.hexes.data();
   a.set = space_map.in_sight;
@@ -93,11 +95,13 @@ void keep_revealed(int race, const std::vector<unit*>& seen, std::vector<unit*>&
     KV_VERIFY_CACHE(e->type->race != race, "a ship in sight of another race");
     const int h = e->hex;
     const unit* ship = hex_on_map(&space_map, h) ? space_map.hexes[static_cast<size_t>(h)].ground : nullptr;
-    const unit* shown = shows_plain_ship(ship) ? ship : nullptr;
+    // Only the ship itself: it leaves or changes type with the answer, where
+    // another unit on its hex need not.
+    const unit* shown = ship == e && shows_plain_ship(ship) ? ship : nullptr;
     a.others.push_back(e);
     a.hex.push_back(h);
     a.shown.push_back(shown);
-    const bool revealed = shown != nullptr || the_rules.subether_ship_revealed(h, 0);
+    const bool revealed = shows_plain_ship(ship) || the_rules.subether_ship_revealed(h, 0);
     KV_VERIFY_CACHE(revealed == (the_rules.subether_ship_revealed(h, 0) != 0), "a ship in sight revealed");
     if (revealed) out.push_back(e);
   }

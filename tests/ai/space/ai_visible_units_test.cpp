@@ -2,7 +2,8 @@
 // the hexes in sight, a Subether Ship only where the viewer finds it, in the
 // order of the map's list; asked again after moves, deaths, sight changes,
 // a planet changing hands, a Space Dock taken with it and another viewer,
-// the answer is the one worked out from the map's whole list.
+// the answer is the one worked out from the map's whole list; what happens
+// on a planet's map leaves it as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +136,95 @@ TEST_F(VisibleUnits, AskedAgainAfterEveryChangeTheAnswerIsTheWalks) {
   EXPECT_EQ(walked(0), by_race0);
   EXPECT_TRUE(holds(by_race0, own));
   EXPECT_FALSE(holds(by_race0, near));
+}
+
+// Units placed, moved, destroyed and taken on planets between the changes
+// on the space map: race 1 sees the same ships as the whole list shows
+// after each, asked with the hexes and without.
+TEST_F(VisibleUnits, PlanetChangesLeaveTheShipsInSightAndSpaceChangesShow) {
+  unit* own = ship_at(1, 3, at(10, 10));
+  unit* near = ship_at(0, 3, at(12, 10));
+  unit* far = ship_at(2, 6, at(30, 20));
+  map_record& held = add_planet(2, at(25, 15));
+  held.owner = 2;
+  unit_type hall = trooper(2, 14);
+  hall.installation = 1;
+  unit* building = put(held, hex_at(held, 4, 4), hall);
+  unit* soldier = trooper_at(0, 1, hex_at(planet(), 2, 2));
+  unit* newcomer = nullptr;
+  unit* dock = nullptr;
+  // The race's type of the class taking the place of its table entry while
+  // the planet is taken.
+  auto take_held = [&](int race, int cls, bool ground) {
+    unit_type t = ground ? trooper(race, cls) : ship(race, cls);
+    t.installation = 1;
+    int& entry = ground ? ground_type_table[race][cls][t.tech_level] : space_type_table[race][cls][t.tech_level];
+    const int kept_entry = entry;
+    entry = add_type(t);
+    capture_planet_installations(&held, race);
+    entry = kept_entry;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::function<std::vector<unit*>()> seen;  // by race 1
+  };
+  const Step steps[] = {
+      {"placed", [] {}, [&] { return std::vector<unit*>{far, near}; }},
+      {"a trooper moved on Terra",
+       [&] { relocate_unit_layer(soldier, soldier->hex, hex_at(planet(), 3, 2)); },
+       [&] { return std::vector<unit*>{far, near}; }},
+      {"a trooper placed on Terra", [&] { trooper_at(2, 1, hex_at(planet(), 5, 5)); },
+       [&] { return std::vector<unit*>{far, near}; }},
+      {"a ship placed", [&] { newcomer = ship_at(0, 5, at(20, 20)); },
+       [&] { return std::vector<unit*>{newcomer, far, near}; }},
+      {"the trooper destroyed", [&] { destroy(soldier); },
+       [&] { return std::vector<unit*>{newcomer, far, near}; }},
+      {"a ship moved", [&] { relocate_unit_layer(near, near->hex, at(14, 14)); },
+       [&] { return std::vector<unit*>{newcomer, far, near}; }},
+      {"a building on the held planet taken", [&] { take_held(1, 14, true); },
+       [&] { return std::vector<unit*>{newcomer, far, near}; }},
+      {"a Space Dock placed by the planet",
+       [&] {
+         unit_type t = ship(2, kSpaceClassSpaceDock);
+         t.installation = 1;
+         dock = put(space_map, at(25, 16), t);
+       },
+       [&] { return std::vector<unit*>{dock, newcomer, far, near}; }},
+      {"the building moved on its planet",
+       [&] { relocate_unit_layer(building, building->hex, hex_at(held, 6, 4)); },
+       [&] { return std::vector<unit*>{dock, newcomer, far, near}; }},
+      {"the Space Dock taken with the planet", [&] { take_held(1, kSpaceClassSpaceDock, false); },
+       [&] { return std::vector<unit*>{newcomer, far, near}; }},
+      {"one of race 1's ships moved", [&] { relocate_unit_layer(own, own->hex, at(11, 11)); },
+       [&] { return std::vector<unit*>{newcomer, far, near}; }},
+      {"one of race 1's ships placed", [&] { ship_at(1, 4, at(9, 9)); },
+       [&] { return std::vector<unit*>{newcomer, far, near}; }},
+      {"the building destroyed", [&] { destroy(building); },
+       [&] { return std::vector<unit*>{newcomer, far, near}; }},
+      {"the Space Dock taken back", [&] { take_held(2, kSpaceClassSpaceDock, false); },
+       [&] { return std::vector<unit*>{dock, newcomer, far, near}; }},
+      {"one of race 1's ships destroyed", [&] { destroy(own); },
+       [&] { return std::vector<unit*>{dock, newcomer, far, near}; }},
+      {"the hex of a ship out of sight", [&] { bitset_reset(far->hex + 1, space_map.in_sight); },
+       [&] { return std::vector<unit*>{dock, newcomer, near}; }},
+      {"a ship destroyed", [&] { destroy(near); }, [&] { return std::vector<unit*>{dock, newcomer}; }},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    SCOPED_TRACE(s.what);
+    std::vector<unit*> with{nullptr};
+    std::vector<int32_t> hexes{-5};
+    ai_visible_space_units(1, with, hexes);
+    const std::vector<unit*> got = visible(1);
+    EXPECT_EQ(s.seen(), got);
+    EXPECT_EQ(walked(1), got);
+    EXPECT_EQ(got, with);
+    std::vector<int32_t> stand;
+    for (const unit* e : got) stand.push_back(e->hex);
+    EXPECT_EQ(stand, hexes);
+  }
+  EXPECT_EQ(2, dock->type->race);
 }
 
 }  // namespace
